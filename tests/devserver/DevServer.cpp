@@ -274,11 +274,11 @@ bool DevServer::computed(const FakeRequest &request, FakeResponse *response)
 {
     return m_documents.answer(request, response) || m_quotes.answer(request, response)
         || m_stock.answer(request, response) || m_reports.answer(request, response)
-        || m_products.answer(request, response)
-        || m_counts.answer(request, response) || m_hr.answer(request, response)
-        || m_finance.answer(request, response) || m_catalogs.answer(request, response)
-        || m_labels.answer(request, response) || m_field.answer(request, response)
-        || m_photos.answer(request, response) || m_stockImports.answer(request, response)
+        || m_products.answer(request, response) || m_counts.answer(request, response)
+        || m_hr.answer(request, response) || m_finance.answer(request, response)
+        || m_catalogs.answer(request, response) || m_labels.answer(request, response)
+        || m_field.answer(request, response) || m_photos.answer(request, response)
+        || m_stockImports.answer(request, response)
         || DevServerReferences::answer(m_fixtures, request, response);
 }
 

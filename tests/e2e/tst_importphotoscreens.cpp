@@ -293,6 +293,21 @@ private slots:
     {
         show(ExcelImport);
         QVERIFY(fill(QStringLiteral("importReference"), QStringLiteral("SAYIM-2026-21")));
+        // First with a warehouse that does not exist: its row is named,
+        // and nothing can be applied.
+        preview(workbook({ { QStringLiteral("KBL-NYM-325"), QStringLiteral("DEPO-9"),
+                               QStringLiteral("1260,5") },
+            { QStringLiteral("KBL-NYM-315"), QStringLiteral("MERKEZ"), QStringLiteral("700") } }));
+        QTRY_VERIFY(shown(QStringLiteral("importErrorsTab")));
+        m_client->settle();
+        QStringList errors = shownTexts();
+        for (const QString &expected : { QStringLiteral("Hatalar (1)"),
+                 QStringLiteral("Geçerli (1)"), QStringLiteral("Excel satırı 2"),
+                 QStringLiteral("Depo kodu: DEPO-9 kodlu depo yok.") })
+            QVERIFY2(errors.contains(expected), qPrintable(errors.join(QLatin1String(" | "))));
+        QVERIFY(!shown(QStringLiteral("applyImportButton"))->isEnabled());
+        shot(QStringLiteral("stock workbook in error.png"));
+
         preview(workbook(
             { { QStringLiteral("KBL-NYM-325"), QStringLiteral("MERKEZ"), QStringLiteral("1260,5") },
                 { QStringLiteral("KBL-NYM-315"), QStringLiteral("MERKEZ"), QStringLiteral("700") },
