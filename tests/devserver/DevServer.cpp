@@ -170,12 +170,14 @@ bool DevServer::load(const QString &fixturesDir, QString *error)
     m_labels.load(m_fixtures);
     m_field.load(m_fixtures, &m_documents);
     m_photos.load(m_fixtures);
+    m_stockImports.load(m_fixtures, &m_stock);
     for (const QString &route : DevServerDocuments::fixedRoutes() + DevServerQuotes::fixedRoutes()
             + DevServerStock::fixedRoutes() + DevServerProducts::fixedRoutes()
             + DevServerCounts::fixedRoutes() + DevServerHr::fixedRoutes()
             + DevServerFinance::fixedRoutes() + DevServerCatalogs::fixedRoutes()
             + DevServerLabels::fixedRoutes() + DevServerField::fixedRoutes()
-            + DevServerReports::fixedRoutes() + DevServerPhotos::fixedRoutes()) {
+            + DevServerReports::fixedRoutes() + DevServerPhotos::fixedRoutes()
+            + DevStockImports::fixedRoutes()) {
         const qsizetype space = route.indexOf(QLatin1Char(' '));
         const QByteArray method = route.left(space).toLatin1();
         const QString path = route.mid(space + 1);
@@ -272,11 +274,11 @@ bool DevServer::computed(const FakeRequest &request, FakeResponse *response)
 {
     return m_documents.answer(request, response) || m_quotes.answer(request, response)
         || m_stock.answer(request, response) || m_reports.answer(request, response)
-        || m_products.answer(request, response)
-        || m_counts.answer(request, response) || m_hr.answer(request, response)
-        || m_finance.answer(request, response) || m_catalogs.answer(request, response)
-        || m_labels.answer(request, response) || m_field.answer(request, response)
-        || m_photos.answer(request, response)
+        || m_products.answer(request, response) || m_counts.answer(request, response)
+        || m_hr.answer(request, response) || m_finance.answer(request, response)
+        || m_catalogs.answer(request, response) || m_labels.answer(request, response)
+        || m_field.answer(request, response) || m_photos.answer(request, response)
+        || m_stockImports.answer(request, response)
         || DevServerReferences::answer(m_fixtures, request, response);
 }
 

@@ -15,6 +15,7 @@
 #include "DevServerQuotes.h"
 #include "DevServerReports.h"
 #include "DevServerStock.h"
+#include "DevStockImports.h"
 #include "FakeServer.h"
 
 #include <QHash>
@@ -50,7 +51,8 @@
 // fiscal receipts (DevServerDocuments), quotes (DevServerQuotes), stock
 // movements and their history (DevServerStock), products, their currency
 // references and repricing by a rate (DevServerProducts), stock counts
-// (DevServerCounts), HR postings (DevServerHr), finance and treasury
+// (DevServerCounts), the stock workbooks sent for import (DevStockImports),
+// HR postings (DevServerHr), finance and treasury
 // operations (DevServerFinance, DevFinanceOperation), catalog links, rules,
 // discounts and plans (DevServerCatalogs), the catalog files sent for import
 // (DevCatalogImports), labels (DevServerLabels), field work (DevServerField)
@@ -224,6 +226,7 @@ private:
     DevServerLabels m_labels;
     DevServerField m_field;
     DevServerPhotos m_photos;
+    DevStockImports m_stockImports;
     QMetaObject::Connection m_logCleaner;
     bool m_hostile = false;
     bool m_wrongTypes = false;

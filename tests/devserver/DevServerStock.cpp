@@ -5,10 +5,6 @@
 #include "DevPricing.h"
 #include "DevStockCosts.h"
 
-#include <QFile>
-#include <QJsonDocument>
-#include <QRegularExpression>
-
 namespace {
 
 const QString kApi = QStringLiteral("/api/v1");
@@ -21,7 +17,6 @@ const auto text = &DevFixtures::text;
 void DevServerStock::load(const DevFixtures &fixtures)
 {
     m_fixtures = fixtures;
-    m_imports.clear();
 }
 
 QStringList DevServerStock::fixedRoutes()
@@ -294,26 +289,6 @@ FakeResponse DevServerStock::summary(const FakeRequest &request) const
         { QStringLiteral("movement_count"), moved } });
 }
 
-// The apply of a stock workbook: the answer of the workbook's fixture (the
-// server's reading of the file, which no record can give) the first time;
-// the same import applied again is recognised and writes nothing.
-bool DevServerStock::applyImport(const QString &importId, FakeResponse *response)
-{
-    QFile file(m_fixtures.folder() + QStringLiteral("/POST/api/v1/imports/") + importId
-        + QStringLiteral("/apply.json"));
-    if (importId.contains(QLatin1String("..")) || !file.open(QIODevice::ReadOnly))
-        return false;
-    if (m_imports.contains(importId)) {
-        *response = FakeResponse::json(QJsonObject { { QStringLiteral("created"), 0 },
-            { QStringLiteral("updated"), 0 }, { QStringLiteral("movements"), QJsonArray() },
-            { QStringLiteral("replayed"), true } });
-        return true;
-    }
-    m_imports.append(importId);
-    *response = FakeResponse::json(QJsonDocument::fromJson(file.readAll()).object());
-    return true;
-}
-
 bool DevServerStock::answer(const FakeRequest &request, FakeResponse *response)
 {
     if (request.method == "GET" && request.path == QLatin1String("/api/v1/stock/movements")) {
@@ -326,10 +301,6 @@ bool DevServerStock::answer(const FakeRequest &request, FakeResponse *response)
     }
     if (request.method != "POST")
         return false;
-    static const QRegularExpression importApply(QStringLiteral("^/api/v1/imports/([^/]+)/apply$"));
-    const QRegularExpressionMatch imported = importApply.match(request.path);
-    if (imported.hasMatch())
-        return applyImport(imported.captured(1), response);
     const QJsonObject body = request.json().toObject();
     if (request.path == QLatin1String("/api/v1/stock/conversion")) {
         QString error;

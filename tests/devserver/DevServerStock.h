@@ -20,9 +20,7 @@
 // is converted to the product's base unit with the packaging's record. A
 // manual issue beyond the balance is refused. Every movement is costed and
 // every stock valued by one rule (DevStockCosts): the history shows each
-// movement's cost, the reports and the product card the same. An applied stock workbook
-// answers its fixture's result and records no movement; applied again it is
-// recognised and writes nothing.
+// movement's cost, the reports and the product card the same.
 class DevServerStock
 {
 public:
@@ -72,10 +70,8 @@ private:
     FakeResponse movement(const QJsonObject &body, bool receipt);
     FakeResponse history(const FakeRequest &request) const;
     FakeResponse summary(const FakeRequest &request) const;
-    bool applyImport(const QString &importId, FakeResponse *response);
     // Puts `movement` in the store, in place of its record when it has one.
     void keep(const QJsonObject &movement);
 
     DevFixtures m_fixtures;
-    QStringList m_imports; // the stock workbooks applied
 };

@@ -1,5 +1,7 @@
 #include "DevServer.h"
 #include "DevServerCalls.h"
+#include "DevStockImports.h"
+#include "DevXlsx.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -1075,30 +1077,34 @@ private slots:
         QVERIFY(pdf.body.trimmed().endsWith("%%EOF"));
     }
 
-    // The stock import: a preview with rows of every operation, its apply
-    // and a real workbook as the template.
+    // The stock import: a workbook previewed as rows of each operation its
+    // mode and the cards give, applied, and a real workbook as the template.
     void stockImportIsServed()
     {
-        const QByteArray token
-            = signIn(QStringLiteral("yonetici"), QStringLiteral("yarnelit-gelistirme"));
-        const Answer preview = send("POST",
+        const auto run = DevServerRun::start();
+        QVERIFY(run);
+        const QByteArray workbook = DevXlsx::workbook(QStringLiteral("Stok"),
+            { DevStockImports::headings(), { "AKS-BNT-19", "SUBE1", "3" },
+                { "AKS-LED-99", "SUBE1", "2", "ADET", "LED ampul 9W" },
+                { "BGL-DBL-8", "", "", "", "", "", "", "30" } });
+        const DevServerCalls::Answer preview = run->calls->sendBytes("POST",
             QStringLiteral(
-                "/api/v1/imports/preview?kind=STOCK&mode=BALANCE&document_reference=S-1"),
-            {}, token);
+                "/api/v1/imports/preview?kind=STOCK&mode=RECEIPT&document_reference=S-1"),
+            workbook, "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
         QCOMPARE(preview.status, 200);
         QStringList operations;
         for (const QJsonValue row : preview.object.value(QLatin1String("rows")).toArray())
             operations << row.toObject().value(QLatin1String("operation")).toString();
-        QCOMPARE(operations, (QStringList { "BALANCE", "RECEIPT", "CREATE", "UPDATE" }));
+        QCOMPARE(operations, (QStringList { "RECEIPT", "CREATE", "RECEIPT", "UPDATE" }));
         const QString id = preview.object.value(QLatin1String("id")).toString();
-        const Answer applied
-            = send("POST", QStringLiteral("/api/v1/imports/%1/apply").arg(id), {}, token);
+        const DevServerCalls::Answer applied
+            = run->calls->send("POST", QStringLiteral("/api/v1/imports/%1/apply").arg(id));
         QCOMPARE(applied.status, 200);
         QCOMPARE(applied.object.value(QLatin1String("movements")).toArray().size(), 2);
-        const File workbook = fetch(m_network, "GET",
-            m_server.url().resolved(QUrl(QStringLiteral("/api/v1/imports/template"))), token);
-        QCOMPARE(workbook.status, 200);
-        QVERIFY(workbook.body.startsWith("PK"));
+        const DevServerCalls::Answer workbookAnswer
+            = run->calls->get(QStringLiteral("/api/v1/imports/template"));
+        QCOMPARE(workbookAnswer.status, 200);
+        QVERIFY(workbookAnswer.body.startsWith("PK"));
     }
 
     // A fixture file that is no JSON is served byte for byte with the content

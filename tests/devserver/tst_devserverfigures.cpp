@@ -2,6 +2,8 @@
 #include "DevPdf.h"
 #include "DevServer.h"
 #include "DevServerCalls.h"
+#include "DevStockImports.h"
+#include "DevXlsx.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -244,6 +246,19 @@ private:
                 post(calls,
                     "/api/v1/catalogs/stock/" + plan.object.value("id").toString() + "/apply",
                     { { "expected_hash", plan.object.value("expected_hash") } }),
+                200);
+        }
+        if (write == QLatin1String("stock import")) {
+            const DevServerCalls::Answer preview = calls.sendBytes("POST",
+                "/api/v1/imports/preview?kind=STOCK&mode=BALANCE&document_reference=SAYIM-2026-11",
+                DevXlsx::workbook(QStringLiteral("Stok"),
+                    { DevStockImports::headings(), { "KBL-NYM-315", "MERKEZ", "725" } }),
+                "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
+            if (preview.status != 200)
+                return expect(preview, 200);
+            return expect(
+                calls.send(
+                    "POST", "/api/v1/imports/" + preview.object.value("id").toString() + "/apply"),
                 200);
         }
         return QStringLiteral("no write named ") + write;
@@ -661,7 +676,7 @@ private slots:
         QVERIFY(run);
         DevServerCalls &calls = *run->calls;
         for (const char *write : { "receipt", "count", "sale", "invoice", "purchase in USD",
-                 "quote delivery", "shelf count" }) {
+                 "quote delivery", "shelf count", "stock import" }) {
             const QString failed = written(calls, QLatin1String(write));
             QVERIFY2(failed.isEmpty(), qPrintable(QLatin1String(write) + ": " + failed));
         }
@@ -714,6 +729,10 @@ private slots:
                             .toString();
             } else if (kind == QLatin1String("QUOTE_DELIVERY")) {
                 shown = deliveries.value(document).value("delivery_no").toString();
+            } else if (kind == QLatin1String("STOCK_IMPORT")) {
+                shown = calls.get("/api/v1/imports/" + document)
+                            .object.value("document_reference")
+                            .toString();
             }
             if (shown.isEmpty() || shown != number)
                 wrong << QStringLiteral("%1: %2 %3 (%4) opens as \"%5\"")
@@ -721,7 +740,8 @@ private slots:
         }
         QCOMPARE(wrong, QStringList());
         QCOMPARE(kinds,
-            QSet<QString>({ "SALE", "INVOICE", "PURCHASE_RECEIPT", "COUNT", "QUOTE_DELIVERY" }));
+            QSet<QString>({ "SALE", "INVOICE", "PURCHASE_RECEIPT", "COUNT", "QUOTE_DELIVERY",
+                "STOCK_IMPORT" }));
     }
 
     // The goods of a sale ship on one dispatch note: a second one, before

@@ -3,6 +3,8 @@
 #include "DevPdf.h"
 #include "DevServer.h"
 #include "DevServerCalls.h"
+#include "DevStockImports.h"
+#include "DevXlsx.h"
 #include "TestSupport.h"
 
 #include <QDirIterator>
@@ -1122,20 +1124,34 @@ private slots:
     }
 
     // A stock workbook applied again (its apply carries no key: the import
-    // names itself) is recognised and writes nothing.
+    // names itself) is recognised: it answers what the first apply wrote,
+    // and writes nothing.
     void stockWorkbookAppliedAgainIsReplayed()
     {
         const auto run = start();
         QVERIFY(run);
-        const QString apply = QStringLiteral("/api/v1/imports/imp-nym-0001/apply");
+        const DevServerCalls::Answer preview = run->calls->sendBytes("POST",
+            QStringLiteral(
+                "/api/v1/imports/preview?kind=STOCK&mode=RECEIPT&document_reference=IRS-1"),
+            DevXlsx::workbook(QStringLiteral("Stok"),
+                { DevStockImports::headings(), { "KBL-NYM-325", "MERKEZ", "5" } }),
+            "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
+        QCOMPARE(preview.status, 200);
+        const QString apply
+            = QStringLiteral("/api/v1/imports/%1/apply").arg(preview.object.value("id").toString());
         const DevServerCalls::Answer first = run->calls->send("POST", apply);
         QCOMPARE(first.status, 200);
         QVERIFY(!first.object.value("replayed").toBool());
-        QVERIFY(!first.object.value("movements").toArray().isEmpty());
+        QCOMPARE(first.object.value("movements").toArray().size(), 1);
+        const auto movements = [&run] {
+            return run->calls->get("/api/v1/stock/movements?page_size=1").object.value("total");
+        };
+        const QJsonValue written = movements();
         const DevServerCalls::Answer again = run->calls->send("POST", apply);
         QCOMPARE(again.status, 200);
         QVERIFY(again.object.value("replayed").toBool());
-        QVERIFY(again.object.value("movements").toArray().isEmpty());
+        QCOMPARE(again.object.value("movements"), first.object.value("movements"));
+        QCOMPARE(movements(), written);
     }
 
     // Every id that a fixture file names (a customer, supplier, product,

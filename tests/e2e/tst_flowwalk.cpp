@@ -5,6 +5,7 @@
 #include "DevSampleFiles.h"
 #include "DevServer.h"
 #include "DevServerCalls.h"
+#include "DevXlsx.h"
 #include "FitCheck.h"
 #include "InventoryController.h"
 #include "ListPageCases.h"
@@ -2052,8 +2053,8 @@ private slots:
         shot(QStringLiteral("supplier-import-applied.png"));
     }
 
-    // The Excel stock import: the template saved, a workbook previewed and
-    // applied.
+    // The Excel stock import: the template saved, filled in with a row of
+    // the branch's tape, previewed and applied as the branch's new balance.
     void excelImport()
     {
         show(6);
@@ -2063,10 +2064,20 @@ private slots:
         QVERIFY(idle(imports));
         QVERIFY2(!imports->property("failed").toBool(),
             qPrintable(imports->property("message").toString()));
-        QVERIFY(
-            QMetaObject::invokeMethod(imports, "preview", Q_ARG(QUrl, saveTarget("template.xlsx")),
-                Q_ARG(QString, QStringLiteral("STOCK")), Q_ARG(QString, QStringLiteral("BALANCE")),
-                Q_ARG(QString, QStringLiteral("SAYIM-2026-03"))));
+        QFile saved(saveTarget("template.xlsx").toLocalFile());
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QList<DevXlsx::Row> sheet;
+        QString error;
+        QVERIFY2(DevXlsx::sheet(saved.readAll(), &sheet, &error), qPrintable(error));
+        QCOMPARE(sheet.size(), 1);
+        QList<QStringList> filled { sheet.first().cells };
+        filled << QStringList { QStringLiteral("AKS-BNT-19"), QStringLiteral("SUBE1"),
+            QStringLiteral("12") };
+        QVERIFY(TestSupport::writeFile(saveTarget("sayım.xlsx").toLocalFile(),
+            DevXlsx::workbook(QStringLiteral("Stok"), filled)));
+        QVERIFY(QMetaObject::invokeMethod(imports, "preview", Q_ARG(QUrl, saveTarget("sayım.xlsx")),
+            Q_ARG(QString, QStringLiteral("STOCK")), Q_ARG(QString, QStringLiteral("BALANCE")),
+            Q_ARG(QString, QStringLiteral("SAYIM-2026-03"))));
         QVERIFY(idle(imports));
         QVERIFY2(imports->property("canApply").toBool(),
             qPrintable(imports->property("message").toString()));
@@ -2074,6 +2085,18 @@ private slots:
         QVERIFY(idle(imports));
         QVERIFY2(!imports->property("failed").toBool(),
             qPrintable(imports->property("message").toString()));
+        DevServerCalls calls(m_server);
+        QVERIFY(calls.signIn());
+        QCOMPARE(calls
+                     .get(QStringLiteral(
+                         "/api/v1/products/prd-bant-19/warehouse-stocks?warehouse_id=wh-sube"))
+                     .object.value(QLatin1String("items"))
+                     .toArray()
+                     .first()
+                     .toObject()
+                     .value(QLatin1String("quantity"))
+                     .toString(),
+            QStringLiteral("12.000"));
         shot(QStringLiteral("excel-import-applied.png"));
     }
 

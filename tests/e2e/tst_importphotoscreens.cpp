@@ -4,6 +4,8 @@
 #include "DevSampleFiles.h"
 #include "DevServer.h"
 #include "DevServerCalls.h"
+#include "DevStockImports.h"
+#include "DevXlsx.h"
 #include "PhotoController.h"
 #include "ProductDetailsController.h"
 #include "TestSupport.h"
@@ -50,12 +52,13 @@ private:
             return QUrl();
         return QUrl::fromLocalFile(out.fileName());
     }
-    QUrl workbook() const
+    // A stock workbook of the template's headings and `rows`.
+    QUrl workbook(const QList<QStringList> &rows = { { QStringLiteral("KBL-NYM-325"),
+                      QStringLiteral("MERKEZ"), QStringLiteral("1260,5") } }) const
     {
-        QFile in(DevServer::defaultFixtures()
-            + QStringLiteral("/resources/GET/api/v1/imports/template.xlsx"));
-        return in.open(QIODevice::ReadOnly) ? file(QStringLiteral("sayım.xlsx"), in.readAll())
-                                            : QUrl();
+        return file(QStringLiteral("sayım.xlsx"),
+            DevXlsx::workbook(
+                QStringLiteral("Stok"), QList<QStringList> { DevStockImports::headings() } + rows));
     }
 
     // Chooses `chosen` in the import's file dialog and asks for its preview.
@@ -280,6 +283,96 @@ private slots:
         QCOMPARE(shown(QStringLiteral("importMode"))->property("currentIndex").toInt(), 0);
         QVERIFY(!shown(QStringLiteral("applyImportButton"))->isEnabled());
         shot(QStringLiteral("refused - %1.png").arg(QLatin1String(QTest::currentDataTag())));
+    }
+
+    // A count of the cables in Merkez depo chosen in the Excel import as a
+    // workbook of final balances: the review shows each row's stock before
+    // and after and the socket's new price, the confirmed apply writes the
+    // two movements, and the product list shows the new balances.
+    void stockWorkbookAppliesAsPreviewed()
+    {
+        show(ExcelImport);
+        QVERIFY(fill(QStringLiteral("importReference"), QStringLiteral("SAYIM-2026-21")));
+        // First with a warehouse that does not exist: its row is named,
+        // and nothing can be applied.
+        preview(workbook({ { QStringLiteral("KBL-NYM-325"), QStringLiteral("DEPO-9"),
+                               QStringLiteral("1260,5") },
+            { QStringLiteral("KBL-NYM-315"), QStringLiteral("MERKEZ"), QStringLiteral("700") } }));
+        QTRY_VERIFY(shown(QStringLiteral("importErrorsTab")));
+        m_client->settle();
+        QStringList errors = shownTexts();
+        for (const QString &expected : { QStringLiteral("Hatalar (1)"),
+                 QStringLiteral("Geçerli (1)"), QStringLiteral("Excel satırı 2"),
+                 QStringLiteral("Depo kodu: DEPO-9 kodlu depo yok.") })
+            QVERIFY2(errors.contains(expected), qPrintable(errors.join(QLatin1String(" | "))));
+        QVERIFY(!shown(QStringLiteral("applyImportButton"))->isEnabled());
+        shot(QStringLiteral("stock workbook in error.png"));
+
+        preview(workbook(
+            { { QStringLiteral("KBL-NYM-325"), QStringLiteral("MERKEZ"), QStringLiteral("1260,5") },
+                { QStringLiteral("KBL-NYM-315"), QStringLiteral("MERKEZ"), QStringLiteral("700") },
+                { QStringLiteral("AKS-PRZ-01"), QString(), QString(), QString(), QString(),
+                    QString(), QStringLiteral("89,90") } }));
+        QTRY_VERIFY(shown(QStringLiteral("importPlanCard")));
+        m_client->settle();
+        QStringList texts = shownTexts();
+        for (const QString &expected : { QStringLiteral("KBL-NYM-325 · Son bakiye"),
+                 QStringLiteral("EXCEL SATIRI 2 · MERKEZ · MT"), QStringLiteral("1250.500"),
+                 QStringLiteral("1260.500"), QStringLiteral("10.000"),
+                 QStringLiteral("KBL-NYM-315 · Son bakiye"), QStringLiteral("-20.000") })
+            QVERIFY2(texts.contains(expected), qPrintable(texts.join(QLatin1String(" | "))));
+        QVERIFY2(!texts.contains(QStringLiteral("ELK-NYM-325 · Son bakiye")),
+            "the review shows rows that the workbook does not hold");
+        shot(QStringLiteral("stock workbook previewed.png"));
+        // The socket's card, further down the review.
+        QQuickItem *review = shown(QStringLiteral("importReviewList"));
+        QVERIFY(review);
+        QVERIFY(QMetaObject::invokeMethod(review, "positionViewAtEnd"));
+        m_client->settle();
+        texts = shownTexts();
+        QVERIFY2(texts.contains(QStringLiteral("AKS-PRZ-01 · Güncelleme")),
+            qPrintable(texts.join(QLatin1String(" | "))));
+        QVERIFY2(texts.contains(QStringLiteral("Satış net: 79.9000 → 89.9000")),
+            qPrintable(texts.join(QLatin1String(" | "))));
+        shot(QStringLiteral("stock workbook card row.png"));
+
+        QVERIFY(press(QStringLiteral("applyImportButton")));
+        QVERIFY(opened("importConfirmDialog"));
+        m_client->settle();
+        shot(QStringLiteral("stock workbook confirm.png"));
+        QVERIFY(m_client->press(inPopup("importConfirmDialog", "importConfirmButton")));
+        QVERIFY(idle(backend()->imports()));
+        QTRY_COMPARE(banner("importMessage"),
+            QStringLiteral("Aktarım tamamlandı. 0 ürün açıldı, 1 ürün güncellendi, 2 stok "
+                           "hareketi yazıldı."));
+        QVERIFY(waitShown(QStringLiteral("importResultCard")));
+        m_client->settle();
+        shot(QStringLiteral("stock workbook applied.png"));
+
+        // The product list of Merkez depo, read again after the apply.
+        show(ProductList);
+        QTRY_VERIFY2(shownTexts().contains(QStringLiteral("1260,500 MT"))
+                && shownTexts().contains(QStringLiteral("700,000 MT")),
+            qPrintable(shownTexts().join(QLatin1String(" | "))));
+        m_client->settle();
+        shot(QStringLiteral("stock workbook balances.png"));
+        DevServerCalls calls(m_server);
+        QVERIFY(calls.signIn());
+        const QJsonObject newest = calls
+                                       .get(QStringLiteral("/api/v1/stock/movements?warehouse_id="
+                                                           "wh-merkez&product_id=prd-nym-3x25"))
+                                       .object.value(QLatin1String("items"))
+                                       .toArray()
+                                       .first()
+                                       .toObject();
+        QCOMPARE(newest.value(QLatin1String("reference_number")).toString(),
+            QStringLiteral("SAYIM-2026-21"));
+        QCOMPARE(newest.value(QLatin1String("created_by_username")).toString(),
+            QStringLiteral("yonetici"));
+
+        show(ExcelImport);
+        QVERIFY(press(QStringLiteral("editImportSource")));
+        QVERIFY(waitShown(QStringLiteral("chooseImportFile")));
     }
 
     // The cable's second photo archived through its viewer, then the

@@ -1,5 +1,7 @@
 #include "AppController.h"
 #include "DevServer.h"
+#include "DevStockImports.h"
+#include "DevXlsx.h"
 #include "PendingWriteAccess.h"
 #include "TestSupport.h"
 
@@ -173,10 +175,13 @@ void TestWriteOutcomes::addWrites()
             QStringLiteral("aynı işlemi yeniden deneyin"), QString(),
             QStringLiteral("movementPending") });
     m_writes.insert(QStringLiteral("stock workbook"),
-        { "POST", QStringLiteral("/api/v1/imports/imp-nym-0001/apply"),
+        // Each case's server gives its first import the first id.
+        { "POST", QStringLiteral("/api/v1/imports/imp-0001/apply"),
             [this](AppController &app) {
                 const QString file = m_files.filePath(QStringLiteral("stok.xlsx"));
-                QVERIFY(TestSupport::writeFile(file, QByteArray("PK\x03\x04 stok")));
+                QVERIFY(TestSupport::writeFile(file,
+                    DevXlsx::workbook(QStringLiteral("Stok"),
+                        { DevStockImports::headings(), { "KBL-NYM-325", "MERKEZ", "2" } })));
                 app.imports()->preview(QUrl::fromLocalFile(file), QStringLiteral("STOCK"),
                     QStringLiteral("RECEIPT"), QStringLiteral("IRS-2026-1"));
             },
