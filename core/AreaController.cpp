@@ -284,6 +284,7 @@ void AreaController::endSession()
 {
     ++m_sessionNumber;
     m_requests = 0;
+    m_unknownSentence.clear();
     writeAnswered();
     m_listFailure.clear();
     m_listFailureOwner.clear();

@@ -41,6 +41,9 @@ class AreaController : public QObject
     Q_PROPERTY(QStringList refusedFields READ refusedFields NOTIFY changed)
     // Raised by every answer that refuses fields, also the same ones again.
     Q_PROPERTY(int refusals READ refusals NOTIFY changed)
+    // The outcome shown is a write's that may have been carried out: no
+    // failure, its result is not known (a controller marks it so).
+    Q_PROPERTY(bool outcomeUnknown READ outcomeUnknown NOTIFY changed)
 
 public:
     using Answer = std::function<void(const ApiResult &)>;
@@ -58,6 +61,10 @@ public:
     QString listFailureOwner() const { return m_listFailureOwner; }
     QStringList refusedFields() const { return m_refusedFields; }
     int refusals() const { return m_refusals; }
+    bool outcomeUnknown() const
+    {
+        return m_failed && !m_unknownSentence.isEmpty() && m_message == m_unknownSentence;
+    }
 
     // A page or dialog that shows this controller's outcomes opens: its tag
     // for this opening, which owns the requests sent until it closes or
@@ -142,6 +149,8 @@ protected:
     // answer's sentence for a failure, followed by `advice` (what to look at,
     // how to retry) when the write may have been carried out.
     void writeOutcome(const ApiResult &result, const QString &done, const QString &advice = {});
+    // The outcome shown now is of unknown result, until another is shown.
+    void markUnknown() { m_unknownSentence = m_message; }
 
     // Whose outcome the controller shows in its `failed` and `message`. A
     // write's outcome (saved, refused, or not known) belongs to that write
@@ -202,6 +211,8 @@ private:
     QString m_listFailureOwner;
     QStringList m_refusedFields;
     int m_refusals = 0;
+    // The sentence of the last outcome marked as of unknown result.
+    QString m_unknownSentence;
     // The fields an answer refused become the outcome's.
     void takeRefusal(const ApiResult &result);
 };

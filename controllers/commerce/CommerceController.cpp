@@ -409,16 +409,6 @@ void CommerceController::leaveUnresolvedCustomer()
     emit changed();
 }
 
-void CommerceController::markUnknown()
-{
-    m_unknownSentence = message();
-}
-
-bool CommerceController::outcomeUnknown() const
-{
-    return failed() && !m_unknownSentence.isEmpty() && message() == m_unknownSentence;
-}
-
 // ---------------------------------------------------------------------------
 // Quote list, opening and status
 // ---------------------------------------------------------------------------
@@ -954,7 +944,6 @@ void CommerceController::dropSessionState()
     m_failedRevision = 0;
     m_customerCreates.clear();
     m_unresolvedCustomer = QJsonObject();
-    m_unknownSentence.clear();
     AreaController::dropSessionState();
     emit changed();
     emit quoteLoaded();

@@ -59,9 +59,6 @@ class CommerceController : public AreaController
     // The revision of the open quote whose read failed while another one
     // stayed shown (0 when none): the page offers to read it again.
     Q_PROPERTY(int failedRevision READ failedRevision NOTIFY changed)
-    // The outcome shown is a write's that may have been carried out (a card,
-    // a status): no failure, its result is not known.
-    Q_PROPERTY(bool outcomeUnknown READ outcomeUnknown NOTIFY changed)
     // A new card's create may have been carried out and its card is not
     // listed: the editor offers to look for it again, and to send it again
     // by a choice that says a second card may come of it.
@@ -95,7 +92,6 @@ public:
     int customersSent() const { return m_customers.sent; }
     int quotesSent() const { return m_quotes.sent; }
     int failedRevision() const { return m_failedRevision; }
-    bool outcomeUnknown() const;
     bool customerUnresolved() const { return !m_unresolvedCustomer.isEmpty(); }
 
     // Customer cards. An empty activity lists active and archived cards.
@@ -174,8 +170,6 @@ private:
     // Looks for the card of `sent`; `sendIfMissing` sends it when it is not
     // listed. `said` leads the sentence of a card not found.
     void checkCustomer(const QJsonObject &sent, bool sendIfMissing, const QString &said);
-    // The outcome shown now is of unknown result.
-    void markUnknown();
     // `advice` follows the sentence of a write whose outcome is unknown.
     void applyOutcome(const ApiResult &result, const QString &advice = {});
 
@@ -221,6 +215,4 @@ private:
     ContactCreateCheck m_customerCreates;
     // The body of the new card whose send waits on a look at the list.
     QJsonObject m_unresolvedCustomer;
-    // The sentence of the last outcome of unknown result.
-    QString m_unknownSentence;
 };

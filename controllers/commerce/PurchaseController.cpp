@@ -268,11 +268,6 @@ void PurchaseController::leaveUnresolvedSupplier()
     emit changed();
 }
 
-bool PurchaseController::outcomeUnknown() const
-{
-    return failed() && !m_unknownSentence.isEmpty() && message() == m_unknownSentence;
-}
-
 // ---------------------------------------------------------------------------
 // Receipts
 // ---------------------------------------------------------------------------
@@ -505,7 +500,6 @@ void PurchaseController::dropSessionState()
     m_pendingBody = QJsonObject();
     m_supplierCreates.clear();
     m_unresolvedSupplier = QJsonObject();
-    m_unknownSentence.clear();
     AreaController::dropSessionState();
     emit changed();
     emit receiptLoaded();

@@ -46,9 +46,6 @@ class PurchaseController : public AreaController
     // page holds (the lists keep only the page); 0 otherwise.
     Q_PROPERTY(int suppliersSent READ suppliersSent NOTIFY changed)
     Q_PROPERTY(int receiptsSent READ receiptsSent NOTIFY changed)
-    // The outcome shown is a card save's that may have been carried out: no
-    // failure, its result is not known.
-    Q_PROPERTY(bool outcomeUnknown READ outcomeUnknown NOTIFY changed)
     // A new card's create may have been carried out and its card is not
     // listed: the editor offers to look for it again, and to send it again
     // by a choice that says a second card may come of it.
@@ -76,7 +73,6 @@ public:
     bool receiptsRead() const { return m_receipts.query.read(); }
     int suppliersSent() const { return m_suppliers.sent; }
     int receiptsSent() const { return m_receipts.sent; }
-    bool outcomeUnknown() const;
     bool supplierUnresolved() const { return !m_unresolvedSupplier.isEmpty(); }
 
     // Supplier cards. An empty activity lists active and archived cards.
@@ -144,8 +140,6 @@ private:
     // Looks for the card of `sent`; `sendIfMissing` sends it when it is not
     // listed. `said` leads the sentence of a card not found.
     void checkSupplier(const QJsonObject &sent, bool sendIfMissing, const QString &said);
-    // The outcome shown now is of unknown result.
-    void markUnknown() { m_unknownSentence = message(); }
 
     PagedList m_suppliers;
     PagedList m_receipts;
@@ -159,6 +153,4 @@ private:
     ContactCreateCheck m_supplierCreates;
     // The body of the new card whose send waits on a look at the list.
     QJsonObject m_unresolvedSupplier;
-    // The sentence of the last outcome of unknown result.
-    QString m_unknownSentence;
 };

@@ -378,7 +378,6 @@ void PackagingController::dropSessionState()
     m_uncertainDefinition.clear();
     m_unknownDefinitions.clear();
     m_unresolved = Definition();
-    m_unknownSentence.clear();
     m_requestCount = 0;
     ++m_conversionGeneration;
     m_catalogs.clear();

@@ -37,9 +37,6 @@ class PackagingController : public AreaController
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
     Q_PROPERTY(bool failed READ failed NOTIFY changed)
     Q_PROPERTY(QString outcomeProduct READ outcomeProduct NOTIFY changed)
-    // The outcome shown is a write's that may have been carried out: no
-    // failure, its result is not known.
-    Q_PROPERTY(bool outcomeUnknown READ outcomeUnknown NOTIFY changed)
     // A definition asked again while an earlier send of it may have been
     // carried out, and not listed: it was not sent, and the define dialog
     // offers to send it by a choice that says a second one may come of it.
@@ -58,10 +55,6 @@ public:
     bool busy() const { return m_requestCount > 0; }
     // The product whose request the outcome shown answers.
     QString outcomeProduct() const { return m_outcomeProduct; }
-    bool outcomeUnknown() const
-    {
-        return failed() && !m_unknownSentence.isEmpty() && message() == m_unknownSentence;
-    }
     bool definitionUnresolved() const { return !m_unresolved.body.isEmpty(); }
 
     // Reads the product's packagings; sent also while busy, and only the
@@ -123,8 +116,6 @@ private:
     // Reads the product's list and looks for `definition` in it.
     void lookFor(const Definition &definition, Look look);
     void sendDefinition(const Definition &definition);
-    // The outcome shown now is of unknown result.
-    void markUnknown() { m_unknownSentence = message(); }
 
     QVariantMap m_catalogs;
     QVariantMap m_conversion;
@@ -143,5 +134,4 @@ private:
     QList<Definition> m_unknownDefinitions;
     // The definition asked again and not sent, while it is offered.
     Definition m_unresolved;
-    QString m_unknownSentence;
 };
