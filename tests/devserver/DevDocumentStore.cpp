@@ -2,8 +2,6 @@
 
 #include "DevDocumentPrint.h"
 
-#include <algorithm>
-
 namespace {
 
 const QString kApi = QStringLiteral("/api/v1");
@@ -28,14 +26,10 @@ QString quotes()
 }
 
 // The rows newest first; rows of the same moment keep their order.
-QJsonArray newestFirst(QList<QJsonObject> rows)
+QJsonArray newestFirst(const QList<QJsonObject> &rows)
 {
-    std::stable_sort(rows.begin(), rows.end(), [](const QJsonObject &a, const QJsonObject &b) {
-        return DevFixtures::instant(text(a, QStringLiteral("created_at")))
-            > DevFixtures::instant(text(b, QStringLiteral("created_at")));
-    });
     QJsonArray list;
-    for (const QJsonObject &row : rows)
+    for (const QJsonObject &row : DevFixtures::newestFirst(rows))
         list.append(row);
     return list;
 }

@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -48,7 +49,7 @@ void startClock(const QTime &time)
     const QDateTime newest = businessClock().newest;
     QDateTime start = businessDay(QTime(time.hour(), time.minute(), time.second()));
     if (newest.isValid() && newest.addSecs(1) > start)
-        start = newest.addSecs(1).toOffsetFromUtc(kTurkeyOffset);
+        start = newest.addSecs(1);
     businessClock().start = start;
     businessClock().elapsed.start();
 }
@@ -69,8 +70,23 @@ QDateTime DevFixtures::instant(const QString &time)
         return {};
     // A time without an offset is Turkey time.
     if (read.timeSpec() == Qt::LocalTime)
-        read = QDateTime(read.date(), read.time(), Qt::OffsetFromUTC, kTurkeyOffset);
-    return read;
+        return QDateTime(read.date(), read.time(), Qt::OffsetFromUTC, kTurkeyOffset);
+    return read.toOffsetFromUtc(kTurkeyOffset);
+}
+
+QList<QJsonObject> DevFixtures::newestFirst(const QList<QJsonObject> &rows)
+{
+    QList<QPair<QDateTime, QJsonObject>> timed;
+    timed.reserve(rows.size());
+    for (const QJsonObject &row : rows)
+        timed.append({ instant(text(row, QStringLiteral("created_at"))), row });
+    std::stable_sort(
+        timed.begin(), timed.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    QList<QJsonObject> sorted;
+    sorted.reserve(timed.size());
+    for (const auto &entry : std::as_const(timed))
+        sorted.append(entry.second);
+    return sorted;
 }
 
 QString DevFixtures::now()
@@ -113,9 +129,7 @@ void noteNewest(const QJsonValue &value, QDateTime *newest)
         if (it.key() == QLatin1String("created_at") || it.key() == QLatin1String("updated_at")
             || it.key() == QLatin1String("applied_at")) {
             const QDateTime at = DevFixtures::instant(it.value().toString());
-            if (at.isValid()
-                && at.toOffsetFromUtc(kTurkeyOffset).date().toString(Qt::ISODate)
-                    == DevFixtures::today()
+            if (at.isValid() && at.date().toString(Qt::ISODate) == DevFixtures::today()
                 && (!newest->isValid() || at > *newest))
                 *newest = at;
         } else {
@@ -123,10 +137,6 @@ void noteNewest(const QJsonValue &value, QDateTime *newest)
         }
     }
 }
-
-} // namespace
-
-namespace {
 
 void visitStrings(const QJsonValue &value, const std::function<void(const QString &)> &visit)
 {

@@ -83,9 +83,13 @@ public:
     // before the fixtures' newest record of that day); it moves on from
     // there.
     static void setClock(const QTime &time);
-    // The instant of a record's time: an ISO date-time with an offset, or
-    // one without, which is Turkey time; invalid for anything else.
+    // The instant of a record's time in Turkey time: an ISO date-time with
+    // an offset, or one without, which is Turkey time already; invalid for
+    // anything else.
     static QDateTime instant(const QString &time);
+    // `rows` newest first by their "created_at" instants, each read once;
+    // rows of one moment keep their order.
+    static QList<QJsonObject> newestFirst(const QList<QJsonObject> &rows);
     // Rows `page` (counted from 1) of `rows`, `size` a page.
     static QJsonArray page(const QJsonArray &rows, int page, int size);
     // That page as a list answer: "items", "total", "page", "page_size".

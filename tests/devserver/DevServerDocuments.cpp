@@ -8,8 +8,6 @@
 #include <QJsonArray>
 #include <QRegularExpression>
 
-#include <algorithm>
-
 namespace {
 
 const QString kApi = QStringLiteral("/api/v1");
@@ -182,7 +180,7 @@ QString DevServerDocuments::shippedBy(const QString &wanted) const
 // shipped yet.
 QJsonArray DevServerDocuments::dispatchSources() const
 {
-    QList<QPair<QString, QJsonObject>> found;
+    QList<QJsonObject> found;
     for (const QString &id : m_store.ids(sales())) {
         const QJsonObject sale = m_store.record(sales(), id);
         const QString kind = text(sale, QStringLiteral("kind"));
@@ -193,12 +191,12 @@ QJsonArray DevServerDocuments::dispatchSources() const
         if (!shippedBy(shipment(QStringLiteral("source_sale_id"), id)).isEmpty())
             continue;
         const QString code = text(sale, QStringLiteral("document_no"));
-        found.append({ text(sale, QStringLiteral("created_at")),
-            QJsonObject { { QStringLiteral("id"), id },
-                { QStringLiteral("source_kind"), QStringLiteral("sale") },
-                { QStringLiteral("code"), code },
-                { QStringLiteral("name"),
-                    code + QStringLiteral(" · ") + text(sale, QStringLiteral("party_name")) } } });
+        found.append(QJsonObject { { QStringLiteral("id"), id },
+            { QStringLiteral("source_kind"), QStringLiteral("sale") },
+            { QStringLiteral("code"), code },
+            { QStringLiteral("name"),
+                code + QStringLiteral(" · ") + text(sale, QStringLiteral("party_name")) },
+            { QStringLiteral("created_at"), text(sale, QStringLiteral("created_at")) } });
     }
     for (const QString &id : m_store.ids(QStringLiteral("quotes"))) {
         const QJsonObject quote = m_store.record(QStringLiteral("quotes"), id);
@@ -209,19 +207,19 @@ QJsonArray DevServerDocuments::dispatchSources() const
                     .isEmpty())
             continue;
         const QString code = text(delivery, QStringLiteral("delivery_no"));
-        found.append({ text(delivery, QStringLiteral("created_at")),
-            QJsonObject { { QStringLiteral("id"), delivery.value(QStringLiteral("id")) },
-                { QStringLiteral("source_kind"), QStringLiteral("delivery") },
-                { QStringLiteral("code"), code },
-                { QStringLiteral("name"),
-                    code + QStringLiteral(" · ") + text(quote, QStringLiteral("party_name")) } } });
+        found.append(QJsonObject { { QStringLiteral("id"), delivery.value(QStringLiteral("id")) },
+            { QStringLiteral("source_kind"), QStringLiteral("delivery") },
+            { QStringLiteral("code"), code },
+            { QStringLiteral("name"),
+                code + QStringLiteral(" · ") + text(quote, QStringLiteral("party_name")) },
+            { QStringLiteral("created_at"), text(delivery, QStringLiteral("created_at")) } });
     }
-    std::stable_sort(found.begin(), found.end(), [](const auto &a, const auto &b) {
-        return DevFixtures::instant(a.first) > DevFixtures::instant(b.first);
-    });
+    // The time orders the sources; it is no part of the answer.
     QJsonArray rows;
-    for (const auto &row : found)
-        rows.append(row.second);
+    for (QJsonObject row : DevFixtures::newestFirst(found)) {
+        row.remove(QStringLiteral("created_at"));
+        rows.append(row);
+    }
     return rows;
 }
 

@@ -42,9 +42,7 @@ QDate dayOf(const QString &value)
 QString timeLabel(const QString &time)
 {
     const QDateTime at = DevFixtures::instant(time);
-    return at.isValid()
-        ? at.toOffsetFromUtc(kTurkeyOffset).toString(QStringLiteral("dd.MM.yyyy HH:mm"))
-        : QString();
+    return at.isValid() ? at.toString(QStringLiteral("dd.MM.yyyy HH:mm")) : QString();
 }
 
 // What a movement is in the cost report: the kind of the document that made

@@ -27,14 +27,14 @@ QString key(const QString &productId, const QString &warehouseId)
 
 QList<QJsonObject> DevStockCosts::oldestFirst(const QJsonArray &movements)
 {
-    QList<QJsonObject> ordered;
-    for (qsizetype i = movements.size() - 1; i >= 0; --i)
-        ordered.append(movements.at(i).toObject());
-    std::stable_sort(
-        ordered.begin(), ordered.end(), [](const QJsonObject &a, const QJsonObject &b) {
-            return DevFixtures::instant(text(a, QStringLiteral("created_at")))
-                < DevFixtures::instant(text(b, QStringLiteral("created_at")));
-        });
+    QList<QJsonObject> rows;
+    rows.reserve(movements.size());
+    for (const QJsonValue &movement : movements)
+        rows.append(movement.toObject());
+    // The newest-first order backwards: those of one moment, listed newest
+    // first, come out in the order they were made.
+    QList<QJsonObject> ordered = DevFixtures::newestFirst(rows);
+    std::reverse(ordered.begin(), ordered.end());
     return ordered;
 }
 

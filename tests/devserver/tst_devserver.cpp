@@ -121,6 +121,34 @@ private slots:
         QVERIFY(copy.claim(prefix) != first);
     }
 
+    // Records carry times in UTC, with Turkey's offset or with none (Turkey
+    // time): they are read as Turkey time, so a late UTC time falls on the
+    // next Turkish day, and rows are listed newest first by the instant, not
+    // by the text; rows of one moment keep their order, an unreadable time
+    // goes last.
+    void recordTimesAreTurkeyInstants()
+    {
+        const QDateTime late = DevFixtures::instant(QStringLiteral("2026-03-01T22:30:00Z"));
+        QCOMPARE(late.offsetFromUtc(), 3 * 60 * 60);
+        QCOMPARE(late.date(), QDate(2026, 3, 2));
+        QCOMPARE(late.time(), QTime(1, 30));
+        const QDateTime plain = DevFixtures::instant(QStringLiteral("2026-03-02T09:00:00"));
+        QCOMPARE(plain.offsetFromUtc(), 3 * 60 * 60);
+        QCOMPARE(plain.time(), QTime(9, 0));
+        QVERIFY(!DevFixtures::instant(QStringLiteral("2026-03-02")).isValid());
+
+        const auto row = [](const char *id, const char *at) {
+            return QJsonObject { { "id", id }, { "created_at", at } };
+        };
+        const QList<QJsonObject> rows { row("a", "2026-03-02T08:30:00+03:00"), row("b", ""),
+            row("c", "2026-03-02T06:00:00Z"), row("d", "2026-03-02T09:00:00"),
+            row("e", "2026-03-02T10:00:00+03:00"), row("f", "2026-03-02T05:45:00.500Z") };
+        QStringList ids;
+        for (const QJsonObject &sorted : DevFixtures::newestFirst(rows))
+            ids.append(sorted.value("id").toString());
+        QCOMPARE(ids, QStringList({ "e", "c", "d", "f", "a", "b" }));
+    }
+
     void signInChecksTheAccount_data()
     {
         QTest::addColumn<QString>("username");
