@@ -1,5 +1,9 @@
 #include "DevServerCalls.h"
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QNetworkReply>
 #include <QSignalSpy>
@@ -40,14 +44,48 @@ DevServerCalls::Answer DevServerCalls::sendBytes(const QByteArray &method, const
     return answer;
 }
 
-std::unique_ptr<DevServerRun> DevServerRun::start()
+std::unique_ptr<DevServerRun> DevServerRun::start(const QString &fixtures)
 {
     auto run = std::make_unique<DevServerRun>();
     QString error;
-    if (!run->server.load(DevServer::defaultFixtures(), &error) || !run->server.listen())
+    if (!run->server.load(fixtures, &error)) {
+        qWarning(
+            "the development server cannot load %s: %s", qPrintable(fixtures), qPrintable(error));
+        return nullptr;
+    }
+    if (!run->server.listen())
         return nullptr;
     run->calls = std::make_unique<DevServerCalls>(run->server);
     if (!run->calls->signIn())
         return nullptr;
     return run;
+}
+
+bool DevServerRun::copyFixtures(const QString &folder)
+{
+    const QString source = DevServer::defaultFixtures();
+    QDirIterator files(source, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        const QString copy = folder + QLatin1Char('/') + file.mid(source.size() + 1);
+        if (!QDir().mkpath(QFileInfo(copy).path()) || !QFile::copy(file, copy))
+            return false;
+    }
+    return true;
+}
+
+QJsonObject DevServerRun::readFixture(const QString &folder, const QString &name)
+{
+    QFile file(folder + QLatin1Char('/') + name);
+    return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object()
+                                          : QJsonObject();
+}
+
+bool DevServerRun::writeFixture(
+    const QString &folder, const QString &name, const QJsonObject &object)
+{
+    QFile file(folder + QLatin1Char('/') + name);
+    const QByteArray bytes = QJsonDocument(object).toJson();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        && file.write(bytes) == bytes.size();
 }

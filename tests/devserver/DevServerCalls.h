@@ -57,6 +57,16 @@ struct DevServerRun
     DevServer server;
     std::unique_ptr<DevServerCalls> calls;
 
-    // Null when the server could not load its fixtures, listen or sign in.
-    static std::unique_ptr<DevServerRun> start();
+    // On `fixtures`, the development fixtures unless given. Null when the
+    // server could not load them, listen or sign in.
+    static std::unique_ptr<DevServerRun> start(
+        const QString &fixtures = DevServer::defaultFixtures());
+
+    // A copy of the development fixtures in `folder`, for a test to change
+    // before it starts a server on it.
+    static bool copyFixtures(const QString &folder);
+    // The JSON object of the fixture file `name` (a path below `folder`), and
+    // that file written again as `object`.
+    static QJsonObject readFixture(const QString &folder, const QString &name);
+    static bool writeFixture(const QString &folder, const QString &name, const QJsonObject &object);
 };

@@ -1,5 +1,6 @@
 #include "DevDecimal.h"
 #include "DevPdf.h"
+#include "DevSampleForms.h"
 #include "DevServer.h"
 #include "DevServerCalls.h"
 
@@ -443,11 +444,7 @@ private slots:
                    "Genel toplam (KDV dahil):  11.616,00 TRY" };
 
         QTest::newRow("collection")
-            << "/api/v1/documents/forms"
-            << QJsonObject { { "kind", "COLLECTION" }, { "customer_id", "cus-karadeniz" },
-                   { "title", "Tahsilat" }, { "document_date", "2026-03-02" },
-                   { "amount", "2500.50" }, { "payment_method", "BANK" }, { "reference", "EFT-1" },
-                   { "notes", QJsonValue() } }
+            << "/api/v1/documents/forms" << DevSampleForms::collection()
             << "/api/v1/documents/forms/calculate"
             << QStringList { "id~^mkb-\\d{4}$", "document_no~^TAH/2026/\\d{4}$", "kind=COLLECTION",
                    "customer_id=cus-karadeniz", "grand_total=2500.50", "payment_terms.method=BANK",
@@ -458,21 +455,18 @@ private slots:
 
         // A dispatch note ships the material of its sale, at no price, and
         // moves nothing: the sale did.
-        QTest::newRow("dispatch")
-            << "/api/v1/documents/forms"
-            << QJsonObject { { "kind", "DISPATCH" }, { "source_sale_id", "sat-0043" },
-                   { "title", "Sevk" }, { "document_date", "2026-03-02" },
-                   { "shipment_at", "2026-03-02T09:00:00+03:00" },
-                   { "shipping_address", "Moda Cad. 12" }, { "plate", "34 YRN 128" },
-                   { "driver", "Mehmet Yıldız" }, { "receiver", "Serkan Aydın" },
-                   { "notes", QJsonValue() } }
-            << "/api/v1/documents/forms/calculate"
-            << QStringList { "document_no~^IRS/2026/\\d{4}$", "customer_id=cus-anadolu",
-                   "lines.0.sku_snapshot=MD-080", "lines.0.quantity=3.000",
-                   "lines.1.sku_snapshot=KBL-NYM-325", "lines.1.quantity=25.000",
-                   "lines.2=[missing]", "grand_total=0.00", "snapshot.source_number=SAT/2026/0043" }
-            << formReads << QStringList() << "/api/v1/documents/forms/%1/pdf"
-            << QStringList { "MD-080", "KBL-NYM-325" };
+        QTest::newRow("dispatch") << "/api/v1/documents/forms"
+                                  << DevSampleForms::dispatchNote("source_sale_id", "sat-0043")
+                                  << "/api/v1/documents/forms/calculate"
+                                  << QStringList { "document_no~^IRS/2026/\\d{4}$",
+                                         "customer_id=cus-anadolu", "lines.0.sku_snapshot=MD-080",
+                                         "lines.0.quantity=3.000",
+                                         "lines.1.sku_snapshot=KBL-NYM-325",
+                                         "lines.1.quantity=25.000", "lines.2=[missing]",
+                                         "grand_total=0.00",
+                                         "snapshot.source_number=SAT/2026/0043" }
+                                  << formReads << QStringList() << "/api/v1/documents/forms/%1/pdf"
+                                  << QStringList { "MD-080", "KBL-NYM-325" };
 
         // A dispatch note of a quote delivery ships the quote's glass to the
         // quote's customer.

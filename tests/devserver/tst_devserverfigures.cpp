@@ -1,14 +1,11 @@
 #include "BarcodeDecoder.h"
 #include "DevPdf.h"
+#include "DevSampleForms.h"
 #include "DevServer.h"
 #include "DevServerCalls.h"
 #include "DevStockImports.h"
 #include "DevXlsx.h"
 
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QImage>
 #include <QJsonArray>
@@ -88,20 +85,6 @@ private:
     {
         const QStringList failed = failures(calls, checks);
         QVERIFY2(failed.isEmpty(), qPrintable(failed.join(QLatin1Char('\n'))));
-    }
-
-    // A copy of the development fixtures in `folder`.
-    static bool copyFixtures(const QString &folder)
-    {
-        const QString source = DevServer::defaultFixtures();
-        QDirIterator files(source, QDir::Files, QDirIterator::Subdirectories);
-        while (files.hasNext()) {
-            const QString file = files.next();
-            const QString copy = folder + QLatin1Char('/') + file.mid(source.size() + 1);
-            if (!QDir().mkpath(QFileInfo(copy).path()) || !QFile::copy(file, copy))
-                return false;
-        }
-        return true;
     }
 
     // The text a PDF of the server shows, as a reader reads it back.
@@ -778,11 +761,7 @@ private slots:
         const auto run = start();
         QVERIFY(run);
         DevServerCalls &calls = *run->calls;
-        const QJsonObject note { { "kind", "DISPATCH" }, { key, source }, { "title", "Sevk" },
-            { "document_date", "2026-03-02" }, { "shipment_at", "2026-03-02T09:00:00+03:00" },
-            { "shipping_address", "Moda Cad. 12" }, { "plate", "34 YRN 128" },
-            { "driver", "Mehmet Yıldız" }, { "receiver", "Serkan Aydın" },
-            { "notes", QJsonValue() } };
+        const QJsonObject note = DevSampleForms::dispatchNote(key, source);
         const QString sources = QStringLiteral("/api/v1/documents/dispatch-sources?page=1");
         const auto offered = [&] {
             QStringList ids;
@@ -859,24 +838,15 @@ private slots:
 
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        QVERIFY(copyFixtures(dir.path()));
-        const QString file = dir.filePath("resources/GET/api/v1/fx/rates.json");
-        QFile in(file);
-        QVERIFY(in.open(QIODevice::ReadOnly));
-        QJsonObject older = QJsonDocument::fromJson(in.readAll()).object();
-        in.close();
+        QVERIFY(DevServerRun::copyFixtures(dir.path()));
+        const QString rates = QStringLiteral("resources/GET/api/v1/fx/rates.json");
+        QJsonObject older = DevServerRun::readFixture(dir.path(), rates);
+        QVERIFY(older.contains("rate_date"));
         older.insert("rate_date", "2026-02-27");
-        QFile out(file);
-        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        out.write(QJsonDocument(older).toJson());
-        out.close();
-        DevServer server;
-        QString error;
-        QVERIFY2(server.load(dir.path(), &error), qPrintable(error));
-        QVERIFY(server.listen());
-        DevServerCalls calls(server);
-        QVERIFY(calls.signIn());
-        const QJsonObject refreshed = calls.send("POST", "/api/v1/fx/rates/refresh").object;
+        QVERIFY(DevServerRun::writeFixture(dir.path(), rates, older));
+        const auto stale = DevServerRun::start(dir.path());
+        QVERIFY(stale);
+        const QJsonObject refreshed = stale->calls->send("POST", "/api/v1/fx/rates/refresh").object;
         QCOMPARE(refreshed.value("rate_date").toString(), QStringLiteral("2026-02-27"));
         QCOMPARE(refreshed.value("stale").toBool(), true);
         QCOMPARE(refreshed.value("message").toString(),

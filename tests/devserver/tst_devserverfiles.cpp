@@ -1,5 +1,6 @@
 #include "DevPdf.h"
 #include "DevSampleFiles.h"
+#include "DevSampleForms.h"
 #include "DevServer.h"
 #include "DevServerCalls.h"
 #include "DevZip.h"
@@ -179,6 +180,25 @@ private:
                 { QStringLiteral("expected_hash"), plan.value(QLatin1String("expected_hash")) } });
     }
 
+    // A supplier workbook sent for its preview as the client sends it.
+    static Answer previewWorkbook(DevServerCalls &calls, const QByteArray &workbook,
+        const QString &filename, const QString &mode = QStringLiteral("CATALOG"))
+    {
+        return calls.sendBytes("POST",
+            QStringLiteral("/api/v1/catalogs/imports/xlsx?idempotency_key=%1&filename=%2&mode=%3")
+                .arg(QUuid::createUuid().toString(QUuid::WithoutBraces), filename, mode),
+            workbook, xlsxType);
+    }
+
+    // The sentence of the error an answer carries; empty when it has none.
+    static QString refusal(const Answer &answer)
+    {
+        return answer.object.value(QLatin1String("error"))
+            .toObject()
+            .value(QLatin1String("message"))
+            .toString();
+    }
+
     static QJsonArray rowsOf(DevServerCalls &calls, const QString &path)
     {
         return calls.get(path + QStringLiteral("?page_size=100"))
@@ -348,11 +368,7 @@ private slots:
         const Answer preview = previewPhotos(calls, upload);
         QCOMPARE(preview.status, status);
         if (status != 200) {
-            QVERIFY(!preview.object.value(QLatin1String("error"))
-                         .toObject()
-                         .value(QLatin1String("message"))
-                         .toString()
-                         .isEmpty());
+            QVERIFY(!refusal(preview).isEmpty());
             return;
         }
         const QJsonObject batch = preview.object;
@@ -595,11 +611,7 @@ private slots:
         QVERIFY(run);
         const Answer preview = previewPdf(*run->calls, pdf, manufacturer, basis);
         QCOMPARE(preview.status, 422);
-        QVERIFY(!preview.object.value(QLatin1String("error"))
-                     .toObject()
-                     .value(QLatin1String("message"))
-                     .toString()
-                     .isEmpty());
+        QVERIFY(!refusal(preview).isEmpty());
     }
 
     // A supplier workbook is previewed from its rows under the headings it
@@ -643,11 +655,8 @@ private slots:
             { "Bilinmeyen Tedarikçi", "ZZ-1", "Deneme", "", "10", "TRY", "" },
         });
         const int products = rowsOf(calls, QStringLiteral("/api/v1/products")).size();
-        const Answer preview = calls.sendBytes("POST",
-            QStringLiteral(
-                "/api/v1/catalogs/imports/xlsx?idempotency_key=%1&filename=tedarik.xlsx&mode=%2")
-                .arg(QUuid::createUuid().toString(QUuid::WithoutBraces), mode),
-            workbook, xlsxType);
+        const Answer preview
+            = previewWorkbook(calls, workbook, QStringLiteral("tedarik.xlsx"), mode);
         QVERIFY2(preview.status == 200, preview.body.constData());
         const QJsonObject plan = preview.object;
         const QJsonArray rows = plan.value(QLatin1String("items")).toArray();
@@ -695,13 +704,7 @@ private slots:
 
         // The same workbook previewed and applied again changes nothing.
         const QJsonObject again
-            = calls
-                  .sendBytes("POST",
-                      QStringLiteral("/api/v1/catalogs/imports/"
-                                     "xlsx?idempotency_key=%1&filename=tedarik.xlsx&mode=%2")
-                          .arg(QUuid::createUuid().toString(QUuid::WithoutBraces), mode),
-                      workbook, xlsxType)
-                  .object;
+            = previewWorkbook(calls, workbook, QStringLiteral("tedarik.xlsx"), mode).object;
         const int catalogCount = rowsOf(calls, QStringLiteral("/api/v1/catalogs")).size();
         const Answer twice = applyPlan(calls, QStringLiteral("imports/xlsx"), again);
         QCOMPARE(twice.status, 200);
@@ -728,17 +731,9 @@ private slots:
         QFETCH(QByteArray, workbook);
         auto run = start();
         QVERIFY(run);
-        const Answer preview = run->calls->sendBytes("POST",
-            QStringLiteral(
-                "/api/v1/catalogs/imports/xlsx?idempotency_key=%1&filename=a.xlsx&mode=CATALOG")
-                .arg(QUuid::createUuid().toString(QUuid::WithoutBraces)),
-            workbook, xlsxType);
+        const Answer preview = previewWorkbook(*run->calls, workbook, QStringLiteral("a.xlsx"));
         QCOMPARE(preview.status, 422);
-        QVERIFY(!preview.object.value(QLatin1String("error"))
-                     .toObject()
-                     .value(QLatin1String("message"))
-                     .toString()
-                     .isEmpty());
+        QVERIFY(!refusal(preview).isEmpty());
     }
 
     // A catalog package is previewed catalog by catalog from its manifest,
@@ -856,12 +851,7 @@ private slots:
             << QStringList { "74,8484", "2026-03-02" };
         QTest::newRow("dispatch note")
             << "/api/v1/documents/forms"
-            << QJsonObject { { "kind", "DISPATCH" }, { "source_sale_id", "sat-0043" },
-                   { "title", "Sevk" }, { "document_date", "2026-03-02" },
-                   { "shipment_at", "2026-03-02T09:00:00+03:00" },
-                   { "shipping_address", "Moda Cad. 12" }, { "plate", "34 YRN 128" },
-                   { "driver", "Mehmet Yıldız" }, { "receiver", "Serkan Aydın" },
-                   { "notes", QJsonValue() } }
+            << DevSampleForms::dispatchNote("source_sale_id", "sat-0043")
             << "/api/v1/documents/forms/%1/pdf"
             << QStringList { "Kaynak belge:  SAT/2026/0043", "Sevk zamanı:  02.03.2026 09:00",
                    "Plaka:  34 YRN 128", "#  Ürün  Kod  Miktar  Birim",
@@ -869,11 +859,7 @@ private slots:
                    "Sevk irsaliyesi fiyat içermez." }
             << QStringList { "TRY", "Genel toplam" };
         QTest::newRow("collection receipt")
-            << "/api/v1/documents/forms"
-            << QJsonObject { { "kind", "COLLECTION" }, { "customer_id", "cus-karadeniz" },
-                   { "title", "Tahsilat" }, { "document_date", "2026-03-02" },
-                   { "amount", "2500.50" }, { "payment_method", "BANK" }, { "reference", "EFT-1" },
-                   { "notes", QJsonValue() } }
+            << "/api/v1/documents/forms" << DevSampleForms::collection()
             << "/api/v1/documents/forms/%1/pdf"
             << QStringList { "Cari:  Karadeniz Otel İşletmeleri Tic. Ltd. Şti. · Karadeniz V.D. "
                              "5280011223",
@@ -1028,13 +1014,7 @@ private slots:
                 "USD" },
         });
         const QJsonObject plan
-            = calls
-                  .sendBytes("POST",
-                      QStringLiteral("/api/v1/catalogs/imports/"
-                                     "xlsx?idempotency_key=%1&filename=kilit.xlsx&mode=CATALOG")
-                          .arg(QUuid::createUuid().toString(QUuid::WithoutBraces)),
-                      workbook, xlsxType)
-                  .object;
+            = previewWorkbook(calls, workbook, QStringLiteral("kilit.xlsx")).object;
         const QJsonArray rows = plan.value(QLatin1String("items")).toArray();
         QCOMPARE(column(rows, "duplicate_code"), QStringList({ "true", "true" }));
         QCOMPARE(column(rows, "source_record_key"), QStringList({ "KL-68#2", "KL-68#3" }));

@@ -9,7 +9,6 @@
 
 #include <QDirIterator>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -1988,36 +1987,20 @@ private slots:
     {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const QString source = DevServer::defaultFixtures();
-        QDirIterator files(source, QDir::Files, QDirIterator::Subdirectories);
-        while (files.hasNext()) {
-            const QString file = files.next();
-            const QString copy = dir.filePath(file.mid(source.size() + 1));
-            QVERIFY(QDir().mkpath(QFileInfo(copy).path()));
-            QVERIFY(QFile::copy(file, copy));
-        }
+        QVERIFY(DevServerRun::copyFixtures(dir.path()));
         // The list without its first count, whose record stays.
-        const QString list = dir.filePath(QStringLiteral("resources/GET/api/v1/stock-counts.json"));
-        QFile in(list);
-        QVERIFY(in.open(QIODevice::ReadOnly));
-        QJsonObject counts = QJsonDocument::fromJson(in.readAll()).object();
-        in.close();
+        const QString list = QStringLiteral("resources/GET/api/v1/stock-counts.json");
+        QJsonObject counts = DevServerRun::readFixture(dir.path(), list);
         QJsonArray items = counts.value("items").toArray();
         QCOMPARE(items.first().toObject().value("id").toString(), QStringLiteral("cnt-0008"));
         items.removeFirst();
         counts.insert(QStringLiteral("items"), items);
         counts.insert(QStringLiteral("total"), items.size());
-        QFile out(list);
-        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        out.write(QJsonDocument(counts).toJson());
-        out.close();
+        QVERIFY(DevServerRun::writeFixture(dir.path(), list, counts));
 
-        DevServer server;
-        QString error;
-        QVERIFY2(server.load(dir.path(), &error), qPrintable(error));
-        QVERIFY(server.listen());
-        DevServerCalls calls(server);
-        QVERIFY(calls.signIn());
+        const auto run = DevServerRun::start(dir.path());
+        QVERIFY(run);
+        DevServerCalls &calls = *run->calls;
         QCOMPARE(calls.get(QStringLiteral("/api/v1/stock-counts/cnt-0008")).status, 404);
         QCOMPARE(calls
                      .send("POST", QStringLiteral("/api/v1/stock-counts/cnt-0008/cancel"),

@@ -248,6 +248,9 @@ void TestDevServerRights::everyRouteByRole()
                                  .arg(QString::fromUtf8(answer.body.left(300)));
         if (allowed.contains(account)) {
             QVERIFY2(answer.status >= 200 && answer.status < 300, qPrintable(seen));
+            // What a refused write must leave as it was shows the write carried out.
+            if (!readBack.isEmpty())
+                QVERIFY2(run->master->get(readBack).body != before, qPrintable(seen));
         } else {
             QVERIFY2(answer.status == 403, qPrintable(seen));
             QVERIFY2(!answer.object.value("error").toObject().value("message").toString().isEmpty(),

@@ -10,6 +10,7 @@
 #include "ProductDetailsController.h"
 #include "PurchaseController.h"
 #include "ReferenceController.h"
+#include "SessionManager.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -734,6 +735,22 @@ void WindowFixture::verifyLocked(const QStringList &notCarried, bool fieldsShown
 void WindowFixture::closePopups() const
 {
     WalkSupport::closePopups(*m_client);
+}
+
+bool WindowFixture::signOut() const
+{
+    closePopups();
+    if (!press(QStringLiteral("navigationAccount")) || !opened("navigationAccountMenu")
+        || !press(QStringLiteral("navigationAccountLogout")))
+        return false;
+    SessionManager *session = backend()->session();
+    const bool out = QTest::qWaitFor([this, session] {
+        QQuickItem *login = m_client->item(QStringLiteral("loginButton"));
+        return !session->authenticated() && login && login->isVisible();
+    });
+    if (!out)
+        qWarning("the sign-in page did not come after the sign-out");
+    return out;
 }
 
 QStringList WindowFixture::shownTexts() const

@@ -186,6 +186,10 @@ protected:
     // with `fieldsShown`, there is at least one such field.
     void verifyLocked(const QStringList &notCarried = {}, bool fieldsShown = true) const;
     void closePopups() const;
+    // Signs out as a person does, from the sidebar's account menu, and
+    // waits for the sign-in page; false, with a warning, when it does not
+    // come.
+    bool signOut() const;
     // Every text the window shows now, its open popups included.
     QStringList shownTexts() const;
     // Page slot `slot` in a window of 1280 by 900.

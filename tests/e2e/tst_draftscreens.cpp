@@ -228,27 +228,72 @@ private:
         return backend()->commerce()->dirty() ? quotes : nullptr;
     }
 
-    // The quotes section with TKL-2026-0042 (revision 2) open from its row.
-    QQuickItem *openQuoteRow()
+    // The quotes section with the quote `id` open from its row in the list.
+    QQuickItem *openQuote(const QString &id)
     {
         show(8);
         QQuickItem *commerce = m_client->page(8);
         if (!WalkSupport::commerceSectionShown(*m_client, commerce, 1))
             return nullptr;
         CommerceController *controller = backend()->commerce();
+        if (!idle(controller))
+            return nullptr;
         const QVariantList rows = controller->quotes();
         int index = -1;
         for (int i = 0; i < rows.size(); ++i) {
-            if (rows.at(i).toMap().value(QStringLiteral("id")).toString()
-                == QLatin1String("tkl-0042"))
+            if (rows.at(i).toMap().value(QStringLiteral("id")).toString() == id)
                 index = i;
         }
+        if (index < 0) {
+            qWarning("%s is not listed", qPrintable(id));
+            return nullptr;
+        }
         QQuickItem *quotes = item(QStringLiteral("quotesPage"));
-        if (index < 0 || !press(QStringLiteral("quoteTableOpen%1").arg(index)) || !idle(controller)
-            || !TestSupport::waitUntil([quotes] { return quotes->property("editing").toBool(); })
-            || controller->quote().value(QStringLiteral("revision")).toInt() != 2)
+        if (!press(QStringLiteral("quoteTableOpen%1").arg(index)) || !idle(controller)
+            || !TestSupport::waitUntil([quotes] { return quotes->property("editing").toBool(); }))
             return nullptr;
         return quotes;
+    }
+
+    // The quotes section with TKL-2026-0042 (revision 2) open from its row.
+    QQuickItem *openQuoteRow()
+    {
+        QQuickItem *quotes = openQuote(QStringLiteral("tkl-0042"));
+        if (!quotes
+            || backend()->commerce()->quote().value(QStringLiteral("revision")).toInt() != 2)
+            return nullptr;
+        return quotes;
+    }
+
+    // The open quote line editor's product changed to the cable duct by its
+    // code, as a person types it and presses Return; waits for the duct's
+    // prices.
+    bool changeLineToDuct()
+    {
+        if (!fill(QStringLiteral("quoteLineCode"), QStringLiteral("BGL-KNL-4016")))
+            return false;
+        QTest::keyClick(m_client->window(), Qt::Key_Return);
+        const bool changed = TestSupport::waitUntil([this] {
+            return item(QStringLiteral("quoteProduct"))->property("currentValue").toString()
+                == QLatin1String("prd-kanal-40")
+                && backend()->catalogs()->property("prices").toMap().value("product_id").toString()
+                == QLatin1String("prd-kanal-40");
+        });
+        m_client->settle();
+        return changed;
+    }
+
+    // The open line editor's line added: the quote's first line is the cable
+    // duct's, under the duct's own name.
+    void verifyDuctLineAdded()
+    {
+        QVERIFY(press(QStringLiteral("addQuoteLineButton")));
+        QTRY_VERIFY(closed("quoteLineEditorDialog"));
+        const QVariantMap line = backend()->commerce()->lines().constFirst().toMap();
+        QCOMPARE(
+            line.value(QStringLiteral("product_id")).toString(), QStringLiteral("prd-kanal-40"));
+        QCOMPARE(line.value(QStringLiteral("description")).toString(),
+            QStringLiteral("Kablo kanalı 40x16 mm"));
     }
 
     // The document centre's list, whatever the page showed before.
@@ -755,16 +800,7 @@ private slots:
                 QVERIFY(
                     choose(QStringLiteral("quoteProduct"), product(QStringLiteral("prd-priz-ak"))));
             } else {
-                const QVariantList rows = commerce->quotes();
-                int index = -1;
-                for (int i = 0; i < rows.size(); ++i) {
-                    if (rows.at(i).toMap().value(QStringLiteral("id")).toString() == document)
-                        index = i;
-                }
-                QVERIFY(index >= 0);
-                QVERIFY(press(QStringLiteral("quoteTableOpen%1").arg(index)));
-                QVERIFY(idle(commerce));
-                QTRY_VERIFY(quotes->property("editing").toBool());
+                QCOMPARE(openQuote(document), quotes);
                 QCOMPARE(WalkSupport::shownText(*m_client, QStringLiteral("quoteHead")),
                     QStringLiteral("TKL-2026-0043 / Sürüm 1 / SENT"));
                 QVERIFY(press(QStringLiteral("quoteLinesEdit0")));
@@ -902,14 +938,7 @@ private slots:
         if (read == QLatin1String("fail"))
             QTRY_COMPARE(dialog->property("nameReading").toString(), QString());
         verifyText(QStringLiteral("quoteLineDescription"), QStringLiteral("Topraklı priz beyaz"));
-        QVERIFY(fill(QStringLiteral("quoteLineCode"), QStringLiteral("BGL-KNL-4016")));
-        QTest::keyClick(m_client->window(), Qt::Key_Return);
-        QTRY_COMPARE(item(QStringLiteral("quoteProduct"))->property("currentValue").toString(),
-            QStringLiteral("prd-kanal-40"));
-        QTRY_COMPARE(
-            backend()->catalogs()->property("prices").toMap().value("product_id").toString(),
-            QStringLiteral("prd-kanal-40"));
-        m_client->settle();
+        QVERIFY(changeLineToDuct());
 
         // Nothing is decided while the old product's name is unknown, and
         // the dialog says so.
@@ -955,13 +984,7 @@ private slots:
         QVERIFY(press(QStringLiteral("quoteLineNameReadAgain")));
         QTRY_VERIFY(!shown(QStringLiteral("quoteLineNameNotice")));
         verifyText(QStringLiteral("quoteLineDescription"), QStringLiteral("Kablo kanalı 40x16 mm"));
-        QVERIFY(press(QStringLiteral("addQuoteLineButton")));
-        QTRY_VERIFY(closed("quoteLineEditorDialog"));
-        const QVariantMap line = controller->lines().constFirst().toMap();
-        QCOMPARE(
-            line.value(QStringLiteral("product_id")).toString(), QStringLiteral("prd-kanal-40"));
-        QCOMPARE(line.value(QStringLiteral("description")).toString(),
-            QStringLiteral("Kablo kanalı 40x16 mm"));
+        verifyDuctLineAdded();
         leaveQuote();
     }
 
@@ -974,23 +997,8 @@ private slots:
     // says so, and the calculation sends the duct under the name chosen.
     void ownNameWrongTyped()
     {
-        show(8);
-        QQuickItem *commerce = m_client->page(8);
-        QVERIFY(WalkSupport::commerceSectionShown(*m_client, commerce, 1));
+        QVERIFY2(openQuote(QStringLiteral("tkl-0043")), "TKL-2026-0043 opens from the list");
         CommerceController *controller = backend()->commerce();
-        QVERIFY(idle(controller));
-        const QVariantList rows = controller->quotes();
-        int index = -1;
-        for (int i = 0; i < rows.size(); ++i) {
-            if (rows.at(i).toMap().value(QStringLiteral("id")).toString()
-                == QLatin1String("tkl-0043"))
-                index = i;
-        }
-        QVERIFY2(index >= 0, "TKL-2026-0043 is listed");
-        QQuickItem *quotes = item(QStringLiteral("quotesPage"));
-        QVERIFY(press(QStringLiteral("quoteTableOpen%1").arg(index)));
-        QVERIFY(idle(controller));
-        QTRY_VERIFY(quotes->property("editing").toBool());
         QCOMPARE(controller->lines().constFirst().toMap().value("product_id").toString(),
             QStringLiteral("prd-om120"));
 
@@ -1017,14 +1025,7 @@ private slots:
             QStringLiteral("quoteLineDescription"), QStringLiteral("Otel odası mobilya takımı"));
         shot(QStringLiteral("own-name-wrong-typed-opened.png"));
 
-        QVERIFY(fill(QStringLiteral("quoteLineCode"), QStringLiteral("BGL-KNL-4016")));
-        QTest::keyClick(m_client->window(), Qt::Key_Return);
-        QTRY_COMPARE(item(QStringLiteral("quoteProduct"))->property("currentValue").toString(),
-            QStringLiteral("prd-kanal-40"));
-        QTRY_COMPARE(
-            backend()->catalogs()->property("prices").toMap().value("product_id").toString(),
-            QStringLiteral("prd-kanal-40"));
-        m_client->settle();
+        QVERIFY(changeLineToDuct());
 
         // The furniture's record was read again at the change and still
         // cannot be used: the dialog says so and takes no line meanwhile.
@@ -1050,13 +1051,7 @@ private slots:
         if (QQuickItem *price = shown(QStringLiteral("quoteLinePrice"));
             price && price->property("text").toString().isEmpty())
             QVERIFY(fill(QStringLiteral("quoteLinePrice"), QStringLiteral("1,2500")));
-        QVERIFY(press(QStringLiteral("addQuoteLineButton")));
-        QTRY_VERIFY(closed("quoteLineEditorDialog"));
-        const QVariantMap line = controller->lines().constFirst().toMap();
-        QCOMPARE(
-            line.value(QStringLiteral("product_id")).toString(), QStringLiteral("prd-kanal-40"));
-        QCOMPARE(line.value(QStringLiteral("description")).toString(),
-            QStringLiteral("Kablo kanalı 40x16 mm"));
+        verifyDuctLineAdded();
         m_nameRead.clear();
         m_nameKey = QString::fromLatin1(kSocketKey);
         QVERIFY(press(QStringLiteral("calculateQuoteButton")));

@@ -684,9 +684,9 @@ private slots:
             m_server.retypeOnce("POST", path);
         else {
             // The client gives up on the create after 1 s; the server saves
-            // it after 6 s.
+            // it only when the test says so.
             backend()->api()->setDeadlineLimit(1000);
-            m_server.server().carryOutLateOnce("POST", path, 6000);
+            m_server.server().carryOutLateOnce("POST", path);
         }
         QVERIFY(m_client->press(inPopup("customerEditor", "saveCustomerButton")));
         QTRY_COMPARE(sentTo("POST", path), before + 1);
@@ -721,6 +721,7 @@ private slots:
                 key(pressed);
             QVERIFY(idle(commerce));
             QCOMPARE(sentTo("POST", path), before + 1);
+            QVERIFY(commerce->property("customerUnresolved").toBool());
             verifyLocked();
             QCOMPARE(sentTo("POST", path), before + 1);
 
@@ -740,7 +741,8 @@ private slots:
             QCOMPARE(sentTo("POST", path), before + 1);
 
             // The server has finished now: looked for again, the card is there.
-            QTRY_VERIFY_WITH_TIMEOUT(cardsNamed(name) == 1, 15000);
+            m_server.server().carryOutLate();
+            QCOMPARE(cardsNamed(name), 1);
             QVERIFY(m_client->press(inPopup("customerEditor", "saveCustomerButton")));
         }
         QVERIFY(closed("customerEditor"));

@@ -31,6 +31,8 @@ public:
     // One form and the refusal it meets.
     struct Case
     {
+        // The row's name, which also names its screenshot.
+        const char *name;
         // Brings the form to the press that sends it; the button pressed.
         QString (TestRefusalScreens::*prepare)() = nullptr;
         // The sentence under the refused field, and what is said above the
@@ -233,49 +235,40 @@ private:
         return QStringLiteral("workEntryPreview");
     }
 
-    static QHash<QString, Case> cases()
+    static QList<Case> cases()
     {
         using T = TestRefusalScreens;
         const QString zero = QStringLiteral("Bu değer sıfırdan büyük olmalı.");
         const QString refused = QStringLiteral("Sunucu bu değeri kabul etmedi.");
         return {
-            { QStringLiteral("customer card"),
-                { &T::customerCard, QStringLiteral("customer_nameMessage"), refused,
-                    QStringLiteral("customerEditorMessage"),
-                    QStringLiteral("Müşteri adı gerekli. Kontrol edin: Ad / unvan."),
-                    QStringLiteral("customer_name") } },
-            { QStringLiteral("supplier card"),
-                { &T::supplierCard, QStringLiteral("supplier_nameMessage"), refused,
-                    QStringLiteral("supplierEditorMessage"),
-                    QStringLiteral("Tedarikçi adı gerekli. Kontrol edin: Ad."),
-                    QStringLiteral("supplier_name") } },
-            { QStringLiteral("document line quantity"),
-                { &T::documentLine, QStringLiteral("documentQuantityMessage"), zero,
-                    QStringLiteral("entryErrorBanner"), QString() } },
-            { QStringLiteral("collection amount"),
-                { &T::collection, QStringLiteral("documentAmountMessage"), refused,
-                    QStringLiteral("accountingDocumentBanner"),
-                    QStringLiteral("Değer kabul edilmedi (deneme). Kontrol edin: Tutar."),
-                    QStringLiteral("documentAmount") } },
-            { QStringLiteral("quote line quantity"),
-                { &T::quoteLine, QStringLiteral("quoteLineQuantityMessage"), zero,
-                    QStringLiteral("entryErrorBanner"), QString() } },
-            { QStringLiteral("sale line quantity"),
-                { &T::saleLine, QStringLiteral("saleQuantityMessage"), zero,
-                    QStringLiteral("entryErrorBanner"), QString() } },
-            { QStringLiteral("purchase line quantity"),
-                { &T::purchaseLine, QStringLiteral("purchaseQuantityMessage"), zero,
-                    QStringLiteral("entryErrorBanner"), QString() } },
-            { QStringLiteral("HR payment amount"),
-                { &T::hrPayment, QStringLiteral("hrPayment_amountMessage"), refused,
-                    QStringLiteral("entryErrorBanner"),
-                    QStringLiteral("Değer kabul edilmedi (deneme). Kontrol edin: Tutar."),
-                    QStringLiteral("hrPayment_amount") } },
-            { QStringLiteral("work entry quantity"),
-                { &T::workEntry, QStringLiteral("workEntry_quantityMessage"), refused,
-                    QStringLiteral("entryErrorBanner"),
-                    QStringLiteral("Değer kabul edilmedi (deneme). Kontrol edin: Miktar."),
-                    QStringLiteral("workEntry_quantity") } },
+            { "customer card", &T::customerCard, QStringLiteral("customer_nameMessage"), refused,
+                QStringLiteral("customerEditorMessage"),
+                QStringLiteral("Müşteri adı gerekli. Kontrol edin: Ad / unvan."),
+                QStringLiteral("customer_name") },
+            { "supplier card", &T::supplierCard, QStringLiteral("supplier_nameMessage"), refused,
+                QStringLiteral("supplierEditorMessage"),
+                QStringLiteral("Tedarikçi adı gerekli. Kontrol edin: Ad."),
+                QStringLiteral("supplier_name") },
+            { "document line quantity", &T::documentLine, QStringLiteral("documentQuantityMessage"),
+                zero, QStringLiteral("entryErrorBanner"), QString() },
+            { "collection amount", &T::collection, QStringLiteral("documentAmountMessage"), refused,
+                QStringLiteral("accountingDocumentBanner"),
+                QStringLiteral("Değer kabul edilmedi (deneme). Kontrol edin: Tutar."),
+                QStringLiteral("documentAmount") },
+            { "quote line quantity", &T::quoteLine, QStringLiteral("quoteLineQuantityMessage"),
+                zero, QStringLiteral("entryErrorBanner"), QString() },
+            { "sale line quantity", &T::saleLine, QStringLiteral("saleQuantityMessage"), zero,
+                QStringLiteral("entryErrorBanner"), QString() },
+            { "purchase line quantity", &T::purchaseLine, QStringLiteral("purchaseQuantityMessage"),
+                zero, QStringLiteral("entryErrorBanner"), QString() },
+            { "HR payment amount", &T::hrPayment, QStringLiteral("hrPayment_amountMessage"),
+                refused, QStringLiteral("entryErrorBanner"),
+                QStringLiteral("Değer kabul edilmedi (deneme). Kontrol edin: Tutar."),
+                QStringLiteral("hrPayment_amount") },
+            { "work entry quantity", &T::workEntry, QStringLiteral("workEntry_quantityMessage"),
+                refused, QStringLiteral("entryErrorBanner"),
+                QStringLiteral("Değer kabul edilmedi (deneme). Kontrol edin: Miktar."),
+                QStringLiteral("workEntry_quantity") },
         };
     }
 
@@ -309,20 +302,20 @@ private slots:
         m_client.reset();
     }
 
+    // One row a case, in the order of the table.
     void refusalToldAtTheField_data()
     {
-        QTest::addColumn<QString>("name");
-        for (const char *name : { "customer card", "supplier card", "document line quantity",
-                 "collection amount", "quote line quantity", "sale line quantity",
-                 "purchase line quantity", "HR payment amount", "work entry quantity" })
-            QTest::newRow(name) << QString::fromUtf8(name);
+        QTest::addColumn<int>("index");
+        const QList<Case> all = cases();
+        for (int index = 0; index < all.size(); ++index)
+            QTest::newRow(all.at(index).name) << index;
     }
 
     void refusalToldAtTheField()
     {
-        QFETCH(QString, name);
-        const Case c = cases().value(name);
-        QVERIFY(c.prepare);
+        QFETCH(int, index);
+        const Case c = cases().at(index);
+        const QString name = QString::fromUtf8(c.name);
         const QString file = QString(name).replace(QLatin1Char(' '), QLatin1Char('-'));
         const QString submit = (this->*c.prepare)();
         QVERIFY2(!submit.isEmpty(), "the form did not reach its last press");

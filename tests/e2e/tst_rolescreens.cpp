@@ -29,21 +29,12 @@ public:
 private:
     QString m_account = QStringLiteral("yonetici");
 
-    void signOut()
-    {
-        closePopups();
-        QVERIFY(press(QStringLiteral("navigationAccount")));
-        QVERIFY(opened("navigationAccountMenu"));
-        QVERIFY(press(QStringLiteral("navigationAccountLogout")));
-        QTRY_VERIFY(!backend()->session()->authenticated());
-    }
-
     // Signs in as `account` through the sign-in page.
     void signInAs(const QString &account)
     {
         if (m_account == account)
             return;
-        signOut();
+        QVERIFY(signOut());
         // The page keeps the last user name: the person selects it to type over it.
         QQuickItem *username = waitShown(QStringLiteral("loginUsername"));
         QVERIFY(username);
@@ -148,24 +139,27 @@ private slots:
     void documentTasksOfEachAccount_data()
     {
         QTest::addColumn<QString>("account");
-        // The kinds the account cannot prepare; null when it has no
-        // document centre at all.
+        // Whether the account has a document centre at all.
+        QTest::addColumn<bool>("centre");
+        // The kinds the account cannot prepare there.
         QTest::addColumn<QStringList>("withheld");
-        QTest::newRow("yonetici (MASTER)") << QStringLiteral("yonetici") << QStringList();
-        QTest::newRow("satis (SELLER)")
-            << QStringLiteral("satis") << QStringList { QStringLiteral("PURCHASE_RECEIPT") };
-        QTest::newRow("depo (USER)") << QStringLiteral("depo") << QStringList();
+        QTest::newRow("yonetici (MASTER)") << QStringLiteral("yonetici") << true << QStringList();
+        QTest::newRow("satis (SELLER)") << QStringLiteral("satis") << true
+                                        << QStringList { QStringLiteral("PURCHASE_RECEIPT") };
+        QTest::newRow("depo (USER)") << QStringLiteral("depo") << false << QStringList();
     }
 
     void documentTasksOfEachAccount()
     {
         QFETCH(QString, account);
+        QFETCH(bool, centre);
         QFETCH(QStringList, withheld);
         signInAs(account);
         if (QTest::currentTestFailed())
             return;
 
-        if (!backend()->session()->canCommerce()) {
+        QCOMPARE(backend()->session()->canCommerce(), centre);
+        if (!centre) {
             // No way leads to the document centre, and nothing of it is read.
             QVERIFY(!openDocumentCentre());
             const int before = m_client->window()->property("pageIndex").toInt();

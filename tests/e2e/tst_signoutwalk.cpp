@@ -214,17 +214,6 @@ private:
         shot(QStringLiteral("yonetici - slot 01 · kod okundu.png"));
     }
 
-    // Signs out as a person does, from the sidebar's account menu.
-    void signOut()
-    {
-        closePopups();
-        QVERIFY(press(QStringLiteral("navigationAccount")));
-        QVERIFY(opened("navigationAccountMenu"));
-        QVERIFY(press(QStringLiteral("navigationAccountLogout")));
-        QTRY_VERIFY(!backend()->session()->authenticated());
-        QTRY_VERIFY(m_client->item(QStringLiteral("loginButton"))->isVisible());
-    }
-
     // Signs in as `account` on the sign-in page, which keeps the last user
     // name: the person replaces it and types the password.
     void signIn(const QString &account, const QString &lastAccount)
@@ -326,14 +315,14 @@ private slots:
 
     void sellerFindsNoTrace()
     {
-        signOut();
+        QVERIFY(signOut());
         signIn(QStringLiteral("satis"), QStringLiteral("yonetici"));
         lookEverywhere(QStringLiteral("satis"));
     }
 
     void storeKeeperFindsNoTrace()
     {
-        signOut();
+        QVERIFY(signOut());
         signIn(QStringLiteral("depo"), QStringLiteral("satis"));
         lookEverywhere(QStringLiteral("depo"));
     }
@@ -341,7 +330,7 @@ private slots:
     // The same account reaches the same places and fields again.
     void managerFindsNoTraceAgain()
     {
-        signOut();
+        QVERIFY(signOut());
         signIn(QStringLiteral("yonetici"), QStringLiteral("depo"));
         lookEverywhere(QStringLiteral("yonetici again"));
         QCOMPARE(m_again, m_traces->changed());

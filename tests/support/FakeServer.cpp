@@ -1,6 +1,7 @@
 #include "FakeServer.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "TestSupport.h"
 
@@ -615,9 +616,22 @@ void FakeServer::hangUpOnce(const QByteArray &method, const QString &path)
     m_hangUps.append({ method, path });
 }
 
-void FakeServer::carryOutLateOnce(const QByteArray &method, const QString &path, int delayMs)
+void FakeServer::carryOutLateOnce(const QByteArray &method, const QString &path)
 {
-    m_late.append({ method, path, delayMs });
+    m_late.append({ method, path });
+}
+
+void FakeServer::carryOutLate()
+{
+    const QList<Kept> kept = std::exchange(m_kept, {});
+    for (const Kept &late : kept) {
+        FakeResponse response = route(late.request);
+        if (m_answerFilter)
+            response = m_answerFilter(late.request, response);
+        std::shared_ptr<Connection> alive = late.connection.lock();
+        if (alive && alive->socket)
+            respond(alive.get(), response);
+    }
 }
 
 void FakeServer::dispatch(Connection *connection, const Queued &queued)
@@ -627,24 +641,13 @@ void FakeServer::dispatch(Connection *connection, const Queued &queued)
         return;
     }
     const FakeRequest &request = queued.request;
-    for (qsizetype i = 0; i < m_late.size(); ++i) {
-        const Late late = m_late.at(i);
-        if (late.method != request.method || late.path != request.path)
-            continue;
-        m_late.removeAt(i);
-        std::weak_ptr<Connection> weak;
-        for (const auto &candidate : std::as_const(m_connections)) {
-            if (candidate.get() == connection)
-                weak = candidate;
-        }
-        QTimer::singleShot(late.delayMs, this, [this, weak, request] {
-            FakeResponse response = route(request);
-            if (m_answerFilter)
-                response = m_answerFilter(request, response);
-            std::shared_ptr<Connection> alive = weak.lock();
-            if (alive && alive->socket)
-                respond(alive.get(), response);
-        });
+    std::shared_ptr<Connection> owner;
+    for (const auto &candidate : std::as_const(m_connections)) {
+        if (candidate.get() == connection)
+            owner = candidate;
+    }
+    if (m_late.removeOne({ request.method, request.path })) {
+        m_kept.append({ owner, request });
         return;
     }
     FakeResponse response = route(request);
@@ -657,11 +660,6 @@ void FakeServer::dispatch(Connection *connection, const Queued &queued)
             response = FakeResponse::hangUp();
             break;
         }
-    }
-    std::shared_ptr<Connection> owner;
-    for (const auto &candidate : std::as_const(m_connections)) {
-        if (candidate.get() == connection)
-            owner = candidate;
     }
     if (response.hold) {
         m_held.append({owner, response});

@@ -127,10 +127,13 @@ public:
     // The next request for `method` `path` runs its route, as if carried out,
     // and then gets no answer: the connection is closed.
     void hangUpOnce(const QByteArray &method, const QString &path);
-    // The next request for `method` `path` runs its route only after
-    // `delayMs`, as a server that carries it out late, whether or not its
-    // client still waits; the answer goes to a connection still open.
-    void carryOutLateOnce(const QByteArray &method, const QString &path, int delayMs);
+    // The next request for `method` `path` is carried out late: its route
+    // runs only at `carryOutLate()`, as a server still at it, whether or
+    // not its client still waits.
+    void carryOutLateOnce(const QByteArray &method, const QString &path);
+    // Carries out the requests that `carryOutLateOnce` kept back, in their
+    // order; each answer goes to its connection when that is still open.
+    void carryOutLate();
     void clearRoutes();
 
     QList<FakeRequest> requests() const { return m_requests; }
@@ -197,13 +200,14 @@ private:
     AnswerFilter m_answerFilter;
     QList<FakeRequest> m_requests;
     QList<QPair<QByteArray, QString>> m_hangUps;
-    struct Late
+    QList<QPair<QByteArray, QString>> m_late;
+    // Requests kept back by `carryOutLateOnce`, with their connections.
+    struct Kept
     {
-        QByteArray method;
-        QString path;
-        int delayMs;
+        std::weak_ptr<Connection> connection;
+        FakeRequest request;
     };
-    QList<Late> m_late;
+    QList<Kept> m_kept;
     QList<std::shared_ptr<Connection>> m_connections;
     struct Held
     {
