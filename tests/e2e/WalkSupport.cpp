@@ -4,6 +4,7 @@
 #include "ClientWindow.h"
 #include "CommerceController.h"
 #include "DevServer.h"
+#include "FinanceController.h"
 #include "FieldController.h"
 #include "LockedFields.h"
 #include "PhotoController.h"
@@ -785,6 +786,72 @@ QQuickItem *WindowFixture::openManualReceipt(const QString &id) const
         || !TestSupport::waitUntil([page] { return page->property("step").toInt() == 1; }))
         return nullptr;
     return page;
+}
+
+QQuickItem *WindowFixture::quickSaleWithLine() const
+{
+    QObject *business = backend()->business();
+    m_client->showSlot(12);
+    QQuickItem *page = m_client->page(12);
+    if (!idle(business))
+        return nullptr;
+    if (page->property("step").toInt() != 0)
+        press(QStringLiteral("saleBackButton"));
+    if (!press(QStringLiteral("newSaleButton"))
+        || !TestSupport::waitUntil([page] { return page->property("step").toInt() == 1; }))
+        return nullptr;
+    choose(QStringLiteral("saleCustomerPicker"),
+        { { "id", "cus-anadolu" }, { "name", "Anadolu Yapı Market Ltd. Şti." } });
+    choose(QStringLiteral("saleWarehousePicker"), { { "id", "wh-merkez" }, { "name", "Merkez depo" } });
+    if (!press(QStringLiteral("openSaleLineEditor")))
+        return nullptr;
+    const QVariantMap product = WalkSupport::fixtureProduct(backend());
+    choose(QStringLiteral("saleProductPicker"), product);
+    QObject *catalogs = backend()->catalogs();
+    const QString id = product.value(QStringLiteral("id")).toString();
+    if (!TestSupport::waitUntil([catalogs, id] {
+            return catalogs->property("prices").toMap().value(QStringLiteral("product_id")) == id;
+        }))
+        return nullptr;
+    fill(QStringLiteral("saleQuantity"), QStringLiteral("3"));
+    if (!press(QStringLiteral("addSaleLineButton"))
+        || !TestSupport::waitUntil([page] { return !page->property("lines").toList().isEmpty(); }))
+        return nullptr;
+    return page;
+}
+
+QVariantMap WindowFixture::hrPaymentFilled() const
+{
+    QObject *hr = backend()->hr();
+    m_client->showSlot(11);
+    if (!TestSupport::waitUntil([hr] {
+            return !hr->property("busy").toBool() && !hr->property("employees").toList().isEmpty();
+        }))
+        return {};
+    const QVariantMap first = hr->property("employees").toList().constFirst().toMap();
+    // "Diğer işlemler" and its "Ödeme / avans".
+    if (!press(QStringLiteral("hrActionsButton")) || !press(QStringLiteral("hrTask6"))
+        || !choose(QStringLiteral("hrOperationEmployeePicker"), first) || !idle(hr)
+        || !fill(QStringLiteral("hrPayment_amount"), QStringLiteral("1500")))
+        return {};
+    fill(QStringLiteral("hrPayment_note"), QStringLiteral("Mart avansı elden"));
+    return first;
+}
+
+bool WindowFixture::treasuryExpenseFilled() const
+{
+    FinanceController *treasury = backend()->treasury();
+    m_client->showSlot(22);
+    QQuickItem *page = m_client->page(22);
+    if (!WalkSupport::listShown(treasury))
+        return false;
+    const QVariant account = QVariantMap { { QStringLiteral("id"), QStringLiteral("ta-0001") } };
+    QMetaObject::invokeMethod(page, "openRow", Q_ARG(QVariant, account));
+    return TestSupport::waitUntil([page, treasury] {
+        return page->property("profile").toBool() && !treasury->busy();
+    }) && press(QStringLiteral("treasuryExpense"))
+        && fill(QStringLiteral("treasuryForm_amount"), QStringLiteral("250"))
+        && fill(QStringLiteral("treasuryForm_description"), QStringLiteral("Kırtasiye gideri"));
 }
 
 bool WindowFixture::idle(QObject *controller, int timeoutMs)

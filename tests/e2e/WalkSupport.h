@@ -199,6 +199,18 @@ protected:
     // The stock page's manual receipt of the product `id`, opened from the
     // product list's command at its first step; null when it did not open.
     QQuickItem *openManualReceipt(const QString &id) const;
+    // A "Hızlı satış" for Anadolu Yapı Market from Merkez depo with three of
+    // the fixtures' product added at its card price: the sale page at the
+    // line step, or null when a step did not come.
+    QQuickItem *quickSaleWithLine() const;
+    // "Ödeme / avans" of 1500 TRY, "Mart avansı elden", to the first
+    // employee, filled up to its check: that employee, or an empty map when
+    // a step did not come.
+    QVariantMap hrPaymentFilled() const;
+    // "Diğer para çıkışı" of 250 TRY, "Kırtasiye gideri", from the cash
+    // account ta-0001, filled up to its "Kontrol et"; false when a step did
+    // not come.
+    bool treasuryExpenseFilled() const;
     // Waits until `controller` (any of the client's controllers) is no
     // longer busy.
     static bool idle(QObject *controller, int timeoutMs = 15000);

@@ -172,24 +172,11 @@ private:
     // server and the review's "Onayla ve kaydet".
     QQuickItem *hrPayment()
     {
-        QObject *hr = backend()->hr();
-        m_client->showSlot(11);
-        if (!TestSupport::waitUntil([hr] {
-                return !hr->property("busy").toBool()
-                    && !hr->property("employees").toList().isEmpty();
-            }))
+        const QVariantMap employee = hrPaymentFilled();
+        if (employee.isEmpty())
             return nullptr;
-        const QVariantMap first = hr->property("employees").toList().constFirst().toMap();
-        m_employeeId = first.value(QStringLiteral("id")).toString();
-        // "Diğer işlemler" and its "Ödeme / avans".
-        if (!press(QStringLiteral("hrActionsButton")) || !press(QStringLiteral("hrTask6")))
-            return nullptr;
-        if (!choose(QStringLiteral("hrOperationEmployeePicker"), first) || !idle(hr))
-            return nullptr;
-        if (!fill(QStringLiteral("hrPayment_amount"), QStringLiteral("1500")))
-            return nullptr;
-        fill(QStringLiteral("hrPayment_note"), QStringLiteral("Mart avansı elden"));
-        if (!press(QStringLiteral("previewHrOperation")) || !idle(hr))
+        m_employeeId = employee.value(QStringLiteral("id")).toString();
+        if (!press(QStringLiteral("previewHrOperation")) || !idle(backend()->hr()))
             return nullptr;
         return waitShown(QStringLiteral("postHrOperation"));
     }
@@ -203,25 +190,8 @@ private:
     // "Diğer para çıkışı" of the cash account: the form and its review.
     QQuickItem *treasuryPayment()
     {
-        FinanceController *treasury = backend()->treasury();
-        m_client->showSlot(22);
-        QQuickItem *page = m_client->page(22);
-        if (!WalkSupport::listShown(treasury))
-            return nullptr;
-        const QVariant account
-            = QVariantMap { { QStringLiteral("id"), QStringLiteral("ta-0001") } };
-        QMetaObject::invokeMethod(page, "openRow", Q_ARG(QVariant, account));
-        if (!TestSupport::waitUntil([page, treasury] {
-                return page->property("profile").toBool() && !treasury->busy();
-            }))
-            return nullptr;
-        if (!press(QStringLiteral("treasuryExpense")))
-            return nullptr;
-        if (!fill(QStringLiteral("treasuryForm_amount"), QStringLiteral("250"))
-            || !fill(
-                QStringLiteral("treasuryForm_description"), QStringLiteral("Kırtasiye gideri")))
-            return nullptr;
-        if (!press(QStringLiteral("treasuryEntrySubmit")) || !idle(treasury))
+        if (!treasuryExpenseFilled() || !press(QStringLiteral("treasuryEntrySubmit"))
+            || !idle(backend()->treasury()))
             return nullptr;
         return waitShown(QStringLiteral("treasuryReviewConfirm"));
     }
@@ -378,37 +348,10 @@ private:
     // the review's save.
     QQuickItem *quickSale()
     {
+        QQuickItem *page = quickSaleWithLine();
+        if (!page)
+            return nullptr;
         QObject *business = backend()->business();
-        m_client->showSlot(12);
-        QQuickItem *page = m_client->page(12);
-        if (!idle(business))
-            return nullptr;
-        if (page->property("step").toInt() != 0)
-            press(QStringLiteral("saleBackButton"));
-        if (!press(QStringLiteral("newSaleButton")))
-            return nullptr;
-        if (!TestSupport::waitUntil([page] { return page->property("step").toInt() == 1; }))
-            return nullptr;
-        choose(QStringLiteral("saleCustomerPicker"),
-            { { "id", "cus-anadolu" }, { "name", "Anadolu Yapı Market Ltd. Şti." } });
-        choose(QStringLiteral("saleWarehousePicker"),
-            { { "id", "wh-merkez" }, { "name", "Merkez depo" } });
-        if (!press(QStringLiteral("openSaleLineEditor")))
-            return nullptr;
-        const QVariantMap product = WalkSupport::fixtureProduct(backend());
-        choose(QStringLiteral("saleProductPicker"), product);
-        QObject *catalogs = backend()->catalogs();
-        const QString id = product.value(QStringLiteral("id")).toString();
-        if (!TestSupport::waitUntil([catalogs, id] {
-                return catalogs->property("prices").toMap().value(QStringLiteral("product_id"))
-                    == id;
-            }))
-            return nullptr;
-        fill(QStringLiteral("saleQuantity"), QStringLiteral("3"));
-        if (!press(QStringLiteral("addSaleLineButton")))
-            return nullptr;
-        if (!TestSupport::waitUntil([page] { return !page->property("lines").toList().isEmpty(); }))
-            return nullptr;
         if (!press(QStringLiteral("saleNextButton")) || !idle(business))
             return nullptr;
         if (!TestSupport::waitUntil([page] { return page->property("step").toInt() == 3; }))

@@ -55,25 +55,7 @@ private:
     // "Kontrol et".
     QQuickItem *treasuryPayment()
     {
-        FinanceController *treasury = backend()->treasury();
-        m_client->showSlot(22);
-        QQuickItem *page = m_client->page(22);
-        if (!WalkSupport::listShown(treasury))
-            return nullptr;
-        const QVariant account
-            = QVariantMap { { QStringLiteral("id"), QStringLiteral("ta-0001") } };
-        QMetaObject::invokeMethod(page, "openRow", Q_ARG(QVariant, account));
-        if (!TestSupport::waitUntil([page, treasury] {
-                return page->property("profile").toBool() && !treasury->busy();
-            }))
-            return nullptr;
-        if (!press(QStringLiteral("treasuryExpense")))
-            return nullptr;
-        if (!fill(QStringLiteral("treasuryForm_amount"), QStringLiteral("250"))
-            || !fill(
-                QStringLiteral("treasuryForm_description"), QStringLiteral("Kırtasiye gideri")))
-            return nullptr;
-        return waitShown(QStringLiteral("treasuryEntrySubmit"));
+        return treasuryExpenseFilled() ? waitShown(QStringLiteral("treasuryEntrySubmit")) : nullptr;
     }
     bool treasuryReviewShown() const
     {
@@ -90,22 +72,8 @@ private:
     // "Ödeme / avans" of 1500 TRY to the first employee, up to its check.
     QQuickItem *hrPayment()
     {
-        QObject *hr = backend()->hr();
-        m_client->showSlot(11);
-        if (!TestSupport::waitUntil([hr] {
-                return !hr->property("busy").toBool()
-                    && !hr->property("employees").toList().isEmpty();
-            }))
-            return nullptr;
-        const QVariantMap first = hr->property("employees").toList().constFirst().toMap();
-        if (!press(QStringLiteral("hrActionsButton")) || !press(QStringLiteral("hrTask6")))
-            return nullptr;
-        if (!choose(QStringLiteral("hrOperationEmployeePicker"), first) || !idle(hr))
-            return nullptr;
-        if (!fill(QStringLiteral("hrPayment_amount"), QStringLiteral("1500")))
-            return nullptr;
-        fill(QStringLiteral("hrPayment_note"), QStringLiteral("Mart avansı elden"));
-        return waitShown(QStringLiteral("previewHrOperation"));
+        return hrPaymentFilled().isEmpty() ? nullptr
+                                           : waitShown(QStringLiteral("previewHrOperation"));
     }
     bool hrReviewShown() const { return shown(QStringLiteral("postHrOperation")) != nullptr; }
     void hrKept()
@@ -118,36 +86,8 @@ private:
     // calculation.
     QQuickItem *quickSale()
     {
-        QObject *business = backend()->business();
-        m_client->showSlot(12);
-        QQuickItem *page = m_client->page(12);
-        if (!idle(business))
-            return nullptr;
-        if (page->property("step").toInt() != 0)
-            press(QStringLiteral("saleBackButton"));
-        if (!press(QStringLiteral("newSaleButton")))
-            return nullptr;
-        if (!TestSupport::waitUntil([page] { return page->property("step").toInt() == 1; }))
-            return nullptr;
-        choose(QStringLiteral("saleCustomerPicker"),
-            { { "id", "cus-anadolu" }, { "name", "Anadolu Yapı Market Ltd. Şti." } });
-        choose(QStringLiteral("saleWarehousePicker"),
-            { { "id", "wh-merkez" }, { "name", "Merkez depo" } });
-        if (!press(QStringLiteral("openSaleLineEditor")))
-            return nullptr;
-        const QVariantMap product = WalkSupport::fixtureProduct(backend());
-        choose(QStringLiteral("saleProductPicker"), product);
-        QObject *catalogs = backend()->catalogs();
-        const QString id = product.value(QStringLiteral("id")).toString();
-        if (!TestSupport::waitUntil([catalogs, id] {
-                return catalogs->property("prices").toMap().value(QStringLiteral("product_id"))
-                    == id;
-            }))
-            return nullptr;
-        fill(QStringLiteral("saleQuantity"), QStringLiteral("3"));
-        if (!press(QStringLiteral("addSaleLineButton")))
-            return nullptr;
-        if (!TestSupport::waitUntil([page] { return !page->property("lines").toList().isEmpty(); }))
+        QQuickItem *page = quickSaleWithLine();
+        if (!page)
             return nullptr;
         return waitShown(QStringLiteral("saleNextButton"));
     }
