@@ -74,6 +74,12 @@ QDateTime DevFixtures::instant(const QString &time)
     return read.toOffsetFromUtc(kTurkeyOffset);
 }
 
+QDate DevFixtures::day(const QString &value)
+{
+    const QDateTime at = instant(value);
+    return at.isValid() ? at.date() : QDate::fromString(value.left(10), Qt::ISODate);
+}
+
 QList<QJsonObject> DevFixtures::newestFirst(const QList<QJsonObject> &rows)
 {
     QList<QPair<QDateTime, QJsonObject>> timed;

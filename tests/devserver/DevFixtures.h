@@ -87,6 +87,9 @@ public:
     // an offset, or one without, which is Turkey time already; invalid for
     // anything else.
     static QDateTime instant(const QString &time);
+    // The day in Turkey of a record's date ("2026-03-02") or time; invalid
+    // for anything else.
+    static QDate day(const QString &value);
     // `rows` newest first by their "created_at" instants, each read once;
     // rows of one moment keep their order.
     static QList<QJsonObject> newestFirst(const QList<QJsonObject> &rows);

@@ -14,9 +14,6 @@ using Test = DevListQuery::Test;
 using Filter = DevListQuery::Filter;
 using DevDecimal::Value;
 
-// The Turkish business day of the rows' times.
-const int kTurkeyOffset = 3 * 60 * 60;
-
 // A filter of `key` that tests the row's `field` (the key itself when none).
 Filter filter(const char *key, const char *field = nullptr, Test test = Test::Equal)
 {
@@ -76,13 +73,8 @@ QDate dayOf(const QJsonValue &value)
     if (match.hasMatch())
         return QDate(
             match.captured(3).toInt(), match.captured(2).toInt(), match.captured(1).toInt());
-    if (text.size() > 10) {
-        const QDateTime time = QDateTime::fromString(text, Qt::ISODateWithMs);
-        if (time.isValid())
-            return time.timeSpec() == Qt::LocalTime ? time.date()
-                                                    : time.toOffsetFromUtc(kTurkeyOffset).date();
-    }
-    return isoDay(text.left(10));
+    const QDateTime time = DevFixtures::instant(text);
+    return time.isValid() ? time.date() : isoDay(text.left(10));
 }
 
 // The match state of a catalog entry: linked to a product, waiting for a

@@ -1,13 +1,13 @@
 #include "DevPrintSheet.h"
 
 #include "DevDecimal.h"
+#include "DevFixtures.h"
 
 #include <QDateTime>
 
 namespace {
 
 const double kColumnGap = 10;
-const int kTurkeyOffset = 3 * 60 * 60;
 
 using DevPdf::Align;
 using DevPdf::Cell;
@@ -208,37 +208,16 @@ QByteArray DevPrintSheet::pdf(const QString &footer) const
     return DevPdf::layout(m_lines, m_landscape, footer);
 }
 
-namespace {
-
-// A time as Turkey's clock shows it; one written without an offset is
-// Turkey's already.
-QDateTime turkeyTime(const QString &iso)
-{
-    QDateTime time = QDateTime::fromString(iso, Qt::ISODateWithMs);
-    if (!time.isValid())
-        return time;
-    if (time.timeSpec() == Qt::LocalTime) {
-        time.setOffsetFromUtc(kTurkeyOffset);
-        return time;
-    }
-    return time.toOffsetFromUtc(kTurkeyOffset);
-}
-
-} // namespace
-
 QString DevPrintSheet::date(const QString &iso)
 {
-    if (iso.size() > 10 && turkeyTime(iso).isValid())
-        return turkeyTime(iso).date().toString(QStringLiteral("dd.MM.yyyy"));
-    const QDate day = QDate::fromString(iso.left(10), Qt::ISODate);
+    const QDate day = DevFixtures::day(iso);
     return day.isValid() ? day.toString(QStringLiteral("dd.MM.yyyy")) : iso;
 }
 
 QString DevPrintSheet::dateTime(const QString &iso)
 {
-    if (iso.size() <= 10 || !turkeyTime(iso).isValid())
-        return date(iso);
-    return turkeyTime(iso).toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+    const QDateTime at = DevFixtures::instant(iso);
+    return at.isValid() ? at.toString(QStringLiteral("dd.MM.yyyy HH:mm")) : date(iso);
 }
 
 QString DevPrintSheet::money(const QString &amount, const QString &currency)

@@ -1,6 +1,7 @@
 #include "DevProductSections.h"
 
 #include "DevDecimal.h"
+#include "DevFixtures.h"
 #include "DevListQuery.h"
 #include "DevServerReports.h"
 #include "DevServerStock.h"
@@ -16,23 +17,12 @@ namespace {
 using DevDecimal::Value;
 
 const QString kApi = QStringLiteral("/api/v1");
-const int kTurkeyOffset = 3 * 60 * 60;
 
 const auto text = &DevFixtures::text;
 
 QString historyPath(const QString &productId)
 {
     return kApi + QStringLiteral("/products/") + productId + QStringLiteral("/price-history");
-}
-
-// The day of a record's time, in Turkey.
-QDate dayOf(const QString &value)
-{
-    const QDateTime time = QDateTime::fromString(value, Qt::ISODateWithMs);
-    if (time.isValid())
-        return time.timeSpec() == Qt::LocalTime ? time.date()
-                                                : time.toOffsetFromUtc(kTurkeyOffset).date();
-    return QDate::fromString(value.left(10), Qt::ISODate);
 }
 
 QJsonValue orNull(const QString &value)
@@ -204,12 +194,12 @@ QJsonArray DevProductSections::analysis(const QString &productId, const QString 
         side->highest = qMax(side->highest, price);
     };
     for (const QJsonValue &row : purchases(productId)) {
-        const QDate day = dayOf(text(row.toObject(), QStringLiteral("created_at")));
+        const QDate day = DevFixtures::day(text(row.toObject(), QStringLiteral("created_at")));
         if (day >= since && day <= today && !row.toObject().value(QStringLiteral("reversed")).toBool())
             add(&periods[periodOf(day)].first, row.toObject(), "unit_cost_net");
     }
     for (const QJsonValue &row : sales(productId)) {
-        const QDate day = dayOf(text(row.toObject(), QStringLiteral("created_at")));
+        const QDate day = DevFixtures::day(text(row.toObject(), QStringLiteral("created_at")));
         if (day >= since && day <= today)
             add(&periods[periodOf(day)].second, row.toObject(), "unit_price_net");
     }
@@ -224,7 +214,7 @@ QJsonArray DevProductSections::analysis(const QString &productId, const QString 
         QDate earliest;
         for (const QJsonValue &value : history) {
             const QJsonObject change = value.toObject();
-            const QDate changed = dayOf(text(change, QStringLiteral("created_at")));
+            const QDate changed = DevFixtures::day(text(change, QStringLiteral("created_at")));
             if (changed <= day && (!latest.isValid() || changed >= latest)) {
                 latest = changed;
                 found = change.value(QLatin1String(key));

@@ -1,6 +1,7 @@
 #include "DevServerReports.h"
 
 #include "DevDocumentPrint.h"
+#include "DevFixtures.h"
 #include "DevListQuery.h"
 #include "DevPricing.h"
 #include "DevReportPrint.h"
@@ -22,21 +23,8 @@ const QString kReports = QStringLiteral("/api/v1/reports/");
 // The most rows an export holds.
 const int kExportRows = 5000;
 // The Turkish business day of the records' times.
-const int kTurkeyOffset = 3 * 60 * 60;
 
 const auto text = &DevFixtures::text;
-
-// The day of a record's date ("2026-03-02") or time, in Turkey.
-QDate dayOf(const QString &value)
-{
-    if (value.size() > 10) {
-        const QDateTime time = QDateTime::fromString(value, Qt::ISODateWithMs);
-        if (time.isValid())
-            return time.timeSpec() == Qt::LocalTime ? time.date()
-                                                    : time.toOffsetFromUtc(kTurkeyOffset).date();
-    }
-    return QDate::fromString(value.left(10), Qt::ISODate);
-}
 
 // A record's time as a person in Turkey reads it: "02.03.2026 09:05".
 QString timeLabel(const QString &time)
@@ -304,7 +292,8 @@ QList<DevServerReports::Sale> DevServerReports::sales(const DevFixtures &fixture
             continue;
         sale.number = text(document, QStringLiteral("document_no"));
         const QString date = text(document, QStringLiteral("document_date"));
-        sale.day = dayOf(date.isEmpty() ? text(document, QStringLiteral("created_at")) : date);
+        sale.day = DevFixtures::day(
+            date.isEmpty() ? text(document, QStringLiteral("created_at")) : date);
         const QJsonObject party = snapshot.value(QStringLiteral("customer_snapshot")).toObject();
         sale.customerName = text(document, QStringLiteral("party_name"));
         if (sale.customerName.isEmpty())
@@ -495,7 +484,7 @@ bool DevServerReports::stockReport(
         // The list is newest first: the first movement met is the newest.
         if (!lastMoved.contains(key))
             lastMoved.insert(key, time);
-        if (within(dayOf(time), first, last))
+        if (within(DevFixtures::day(time), first, last))
             movedInPeriod.insert(key);
         movedProducts.insert(productId);
     }
@@ -598,7 +587,7 @@ bool DevServerReports::movementReport(
     // Newest first, by their times.
     for (const QJsonValue &value : m_stock->movements()) {
         const QJsonObject movement = value.toObject();
-        if (!within(dayOf(text(movement, QStringLiteral("created_at"))), first, last))
+        if (!within(DevFixtures::day(text(movement, QStringLiteral("created_at"))), first, last))
             continue;
         const QString productId = text(movement, QStringLiteral("product_id"));
         const QJsonObject product = m_fixtures.row(kApi + QStringLiteral("/products"), productId);
