@@ -37,17 +37,6 @@ const QString kResentSaved = QStringLiteral("Önceki gönderim kaydedilmiş: tek
 // the card's version: sent again after it was carried out, it is refused.
 const QString kCustomerAdvice = QStringLiteral(
     "Müşteri listesi yeniden okundu; kartı listede kontrol edin, yoksa yeniden kaydedin.");
-// A new card whose create may have been carried out, as the list showed it.
-const QString kCustomerFound
-    = QStringLiteral("“%1” kartı kaydedilmiş; müşteri listesinde görünüyor.");
-const QString kCustomerMissing = QStringLiteral(
-    "“%1” kartı müşteri listesinde henüz görünmüyor; sunucu kaydı geç tamamlayabilir. "
-    "“Kartı yeniden ara” ile yeniden bakın. Kart yine yoksa “Yeniden gönder…” ile gönderin; "
-    "göndermeden önce kart listede bir kez daha aranır.");
-const QString kCustomerUnread = QStringLiteral(
-    "“%1” kartı müşteri listesinde aranamadı: %2 “Kartı yeniden ara” ile yeniden bakın.");
-const QString kCustomerEarlier
-    = QStringLiteral("“%1” kartının önceki kaydının sonucu bilinmiyor; kart gönderilmedi.");
 const QString kStatusAdvice
     = QStringLiteral("Teklif yeniden açıldı; durumunu kontrol edin, gerekirse yeniden değiştirin.");
 const QString kArchived = QStringLiteral("Teklif arşive taşındı.");
@@ -164,7 +153,7 @@ CommerceController::CommerceController(
     ApiClient *api, SessionManager *session, FileSaver *saver, QObject *parent)
     : AreaController(api, session, parent)
     , m_saver(saver)
-    , m_customerCreates(kCustomers)
+    , m_customerCreates(kCustomers, QStringLiteral("müşteri"))
 {
     connect(session, &SessionManager::signedIn, this, [this] {
         if (!canCommerce())
@@ -302,11 +291,10 @@ void CommerceController::saveCustomer(const QString &id, const QVariantMap &valu
     nullWhenBlank(body, { "tax_office", "tax_number", "phone", "email", "address" });
     if (id.isEmpty())
         body.remove(QLatin1String("is_active"));
-    m_unresolvedCustomer = QJsonObject();
+    m_customerCreates.leave();
     // The same card's earlier create may have been carried out.
     if (id.isEmpty() && m_customerCreates.remembers(body)) {
-        checkCustomer(body, false,
-            kCustomerEarlier.arg(body.value(QLatin1String("name")).toString().trimmed()));
+        checkCustomer(body, false, ContactCreateCheck::earlier(body));
         return;
     }
     sendCustomer(id, path, body);
@@ -343,70 +331,49 @@ void CommerceController::sendCustomer(
 void CommerceController::checkCustomer(
     const QJsonObject &sent, bool sendIfMissing, const QString &said)
 {
-    const QString name = sent.value(QLatin1String("name")).toString().trimmed();
     const auto read = [this](const QString &path, std::function<void(const ApiResult &)> answer) {
         send("GET", path, QJsonObject(), std::move(answer), AnswerReader::Shape::Envelope);
     };
-    m_customerCreates.lookFor(sent, read,
-        [this, sent, sendIfMissing, said, name](
+    m_customerCreates.check(sent, sendIfMissing, read,
+        [this, sent, sendIfMissing, said](
             ContactCreateCheck::Found found, const QJsonObject &card, const QString &failure) {
+            using Found = ContactCreateCheck::Found;
             writeAnswered();
-            switch (found) {
-            case ContactCreateCheck::Found::Card:
-                m_customerCreates.forget(sent);
-                m_unresolvedCustomer = QJsonObject();
-                setOutcome(false, kCustomerFound.arg(name));
-                emit changed();
-                emit customerSaved(card.toVariantMap());
-                loadCustomers(m_customerSearch, m_customers.page, m_customerActivity);
-                return;
-            case ContactCreateCheck::Found::Missing:
-                if (sendIfMissing) {
-                    m_unresolvedCustomer = QJsonObject();
-                    sendCustomer(QString(), kCustomers, sent);
-                    emit changed();
-                    return;
-                }
-                m_unresolvedCustomer = sent;
-                setOutcome(true,
-                    (said.isEmpty() ? QString() : said + QLatin1Char(' '))
-                        + kCustomerMissing.arg(name));
-                markUnknown();
-                emit changed();
-                loadCustomers(m_customerSearch, m_customers.page, m_customerActivity);
-                return;
-            case ContactCreateCheck::Found::Unread:
-                m_unresolvedCustomer = sent;
-                setOutcome(true,
-                    (said.isEmpty() ? QString() : said + QLatin1Char(' '))
-                        + kCustomerUnread.arg(name, failure));
-                markUnknown();
+            if (found == Found::Missing && sendIfMissing) {
+                sendCustomer(QString(), kCustomers, sent);
                 emit changed();
                 return;
             }
+            const bool saved = found == Found::Card;
+            setOutcome(!saved, m_customerCreates.told(found, sent, said, failure));
+            if (!saved)
+                markUnknown();
+            emit changed();
+            if (saved)
+                emit customerSaved(card.toVariantMap());
+            if (found != Found::Unread)
+                loadCustomers(m_customerSearch, m_customers.page, m_customerActivity);
         });
 }
 
 void CommerceController::lookForCustomer()
 {
-    if (busy() || m_unresolvedCustomer.isEmpty())
+    if (busy() || m_customerCreates.unresolved().isEmpty())
         return;
-    checkCustomer(m_unresolvedCustomer, false, QString());
+    checkCustomer(m_customerCreates.unresolved(), false, QString());
 }
 
 void CommerceController::sendCustomerAgain()
 {
-    if (busy() || m_unresolvedCustomer.isEmpty() || !canCommerce())
+    if (busy() || m_customerCreates.unresolved().isEmpty() || !canCommerce())
         return;
-    checkCustomer(m_unresolvedCustomer, true, QString());
+    checkCustomer(m_customerCreates.unresolved(), true, QString());
 }
 
 void CommerceController::leaveUnresolvedCustomer()
 {
-    if (m_unresolvedCustomer.isEmpty())
-        return;
-    m_unresolvedCustomer = QJsonObject();
-    emit changed();
+    if (m_customerCreates.leave())
+        emit changed();
 }
 
 // ---------------------------------------------------------------------------
@@ -943,7 +910,6 @@ void CommerceController::dropSessionState()
     m_pendingIsDelivery = false;
     m_failedRevision = 0;
     m_customerCreates.clear();
-    m_unresolvedCustomer = QJsonObject();
     AreaController::dropSessionState();
     emit changed();
     emit quoteLoaded();

@@ -92,7 +92,7 @@ public:
     int customersSent() const { return m_customers.sent; }
     int quotesSent() const { return m_quotes.sent; }
     int failedRevision() const { return m_failedRevision; }
-    bool customerUnresolved() const { return !m_unresolvedCustomer.isEmpty(); }
+    bool customerUnresolved() const { return !m_customerCreates.unresolved().isEmpty(); }
 
     // Customer cards. An empty activity lists active and archived cards.
     // Shown again after its last read failed, the list "customers" or
@@ -213,6 +213,4 @@ private:
     bool m_pendingResent = false;
     int m_failedRevision = 0;
     ContactCreateCheck m_customerCreates;
-    // The body of the new card whose send waits on a look at the list.
-    QJsonObject m_unresolvedCustomer;
 };

@@ -22,10 +22,21 @@ QString held(const QJsonValue &value)
     return value.toVariant().toString();
 }
 
+const QString kFound = QStringLiteral("“%1” kartı kaydedilmiş; %2 listesinde görünüyor.");
+const QString kMissing = QStringLiteral(
+    "“%1” kartı %2 listesinde henüz görünmüyor; sunucu kaydı geç tamamlayabilir. "
+    "“Kartı yeniden ara” ile yeniden bakın. Kart yine yoksa “Yeniden gönder…” ile gönderin; "
+    "göndermeden önce kart listede bir kez daha aranır.");
+const QString kUnread = QStringLiteral(
+    "“%1” kartı %2 listesinde aranamadı: %3 “Kartı yeniden ara” ile yeniden bakın.");
+const QString kEarlier
+    = QStringLiteral("“%1” kartının önceki kaydının sonucu bilinmiyor; kart gönderilmedi.");
+
 } // namespace
 
-ContactCreateCheck::ContactCreateCheck(const QString &listPath)
+ContactCreateCheck::ContactCreateCheck(const QString &listPath, const QString &listName)
     : m_listPath(listPath)
+    , m_listName(listName)
 {
 }
 
@@ -84,6 +95,45 @@ void ContactCreateCheck::lookFor(
         }
         done(Found::Missing, {}, QString());
     });
+}
+
+void ContactCreateCheck::check(
+    const QJsonObject &sent, bool sendIfMissing, const Read &read, const Done &done)
+{
+    lookFor(sent, read,
+        [this, sent, sendIfMissing, done](
+            Found found, const QJsonObject &card, const QString &failure) {
+            if (found == Found::Card)
+                forget(sent);
+            const bool sentNow = found == Found::Missing && sendIfMissing;
+            m_unresolved = found == Found::Card || sentNow ? QJsonObject() : sent;
+            done(found, card, failure);
+        });
+}
+
+QString ContactCreateCheck::told(
+    Found found, const QJsonObject &sent, const QString &said, const QString &failure) const
+{
+    const QString name = nameOf(sent);
+    if (found == Found::Card)
+        return kFound.arg(name, m_listName);
+    const QString lead = said.isEmpty() ? QString() : said + QLatin1Char(' ');
+    return lead
+        + (found == Found::Missing ? kMissing.arg(name, m_listName)
+                                   : kUnread.arg(name, m_listName, failure));
+}
+
+QString ContactCreateCheck::earlier(const QJsonObject &sent)
+{
+    return kEarlier.arg(nameOf(sent));
+}
+
+bool ContactCreateCheck::leave()
+{
+    if (m_unresolved.isEmpty())
+        return false;
+    m_unresolved = QJsonObject();
+    return true;
 }
 
 void ContactCreateCheck::remember(const QJsonObject &sent)

@@ -14,7 +14,9 @@
 // server could know it again by, so it is never sent a second time unlooked:
 // the card is looked for in its list first, by the name sent and the values
 // sent with it. The cards of a session are remembered until one is found, so
-// that a create of the same card made again looks first as well.
+// that a create of the same card made again looks first as well. A card
+// looked for and not found stays unresolved: its editor offers to look again
+// or to send it again.
 class ContactCreateCheck
 {
 public:
@@ -31,8 +33,9 @@ public:
     static constexpr int PageSize = 20;
     static constexpr int MaxPages = 5;
 
-    // `listPath` is the list of the cards ("/api/v1/customers").
-    explicit ContactCreateCheck(const QString &listPath);
+    // `listPath` is the list of the cards ("/api/v1/customers"), `listName`
+    // the word the sentences name it by ("müşteri").
+    ContactCreateCheck(const QString &listPath, const QString &listName);
 
     // The listed card that a create of `sent` made: one with the name sent
     // (trimmed, as the server keeps it) whose other values are those sent,
@@ -43,16 +46,38 @@ public:
 
     // Looks for the card of `sent` page by page through `read`.
     void lookFor(const QJsonObject &sent, const Read &read, const Done &done, int page = 1) const;
+    // `lookFor`, keeping the outcome: a card found is forgotten, and one not
+    // found becomes the unresolved card unless `sendIfMissing` sends it now.
+    void check(const QJsonObject &sent, bool sendIfMissing, const Read &read, const Done &done);
+
+    // What the person is told of a look for `sent` that ended in `found`,
+    // after `said` (what was said of the create) when the card is not found.
+    QString told(
+        Found found, const QJsonObject &sent, const QString &said, const QString &failure) const;
+    // A create of `sent` while its earlier create's outcome is unknown.
+    static QString earlier(const QJsonObject &sent);
+
+    // The card looked for and not found, empty when none.
+    const QJsonObject &unresolved() const { return m_unresolved; }
+    // It is no longer offered; returns whether there was one.
+    bool leave();
 
     // The creates whose outcome is unknown, by the card they would make.
     void remember(const QJsonObject &sent);
     bool remembers(const QJsonObject &sent) const;
     void forget(const QJsonObject &sent);
-    void clear() { m_unknown.clear(); }
+    // The session ended: nothing of it is remembered or offered.
+    void clear()
+    {
+        m_unknown.clear();
+        m_unresolved = QJsonObject();
+    }
 
 private:
     static QString nameOf(const QJsonObject &card);
 
     QString m_listPath;
+    QString m_listName;
     QList<QJsonObject> m_unknown;
+    QJsonObject m_unresolved;
 };

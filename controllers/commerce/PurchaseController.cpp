@@ -19,17 +19,6 @@ const QString kDone = QStringLiteral("İşlem tamamlandı.");
 // A supplier card keeps nothing: one that may have been saved is looked for in the list.
 const QString kSupplierAdvice = QStringLiteral(
     "Tedarikçi listesi yeniden okundu; kartı listede kontrol edin, yoksa yeniden kaydedin.");
-// A new card whose create may have been carried out, as the list showed it.
-const QString kSupplierFound
-    = QStringLiteral("“%1” kartı kaydedilmiş; tedarikçi listesinde görünüyor.");
-const QString kSupplierMissing = QStringLiteral(
-    "“%1” kartı tedarikçi listesinde henüz görünmüyor; sunucu kaydı geç tamamlayabilir. "
-    "“Kartı yeniden ara” ile yeniden bakın. Kart yine yoksa “Yeniden gönder…” ile gönderin; "
-    "göndermeden önce kart listede bir kez daha aranır.");
-const QString kSupplierUnread = QStringLiteral(
-    "“%1” kartı tedarikçi listesinde aranamadı: %2 “Kartı yeniden ara” ile yeniden bakın.");
-const QString kSupplierEarlier
-    = QStringLiteral("“%1” kartının önceki kaydının sonucu bilinmiyor; kart gönderilmedi.");
 const QString kLineLimit = QStringLiteral("Alış teslimi en fazla 100 satır olabilir.");
 const QString kPreview
     = QStringLiteral("Önizleme hazır. Henüz alış, stok veya ödeme kaydedilmedi.");
@@ -94,7 +83,7 @@ bool isBlank(const QVariant &value)
 
 PurchaseController::PurchaseController(ApiClient *api, SessionManager *session, QObject *parent)
     : AreaController(api, session, parent)
-    , m_supplierCreates(kSuppliers)
+    , m_supplierCreates(kSuppliers, QStringLiteral("tedarikçi"))
 {
     connect(session, &SessionManager::signedIn, this, [this] {
         if (!canPurchase())
@@ -164,11 +153,10 @@ void PurchaseController::saveSupplier(const QString &id, const QVariantMap &fiel
     // A new card is always created active.
     if (id.isEmpty())
         body.remove(QLatin1String("is_active"));
-    m_unresolvedSupplier = QJsonObject();
+    m_supplierCreates.leave();
     // The same card's earlier create may have been carried out.
     if (id.isEmpty() && m_supplierCreates.remembers(body)) {
-        checkSupplier(body, false,
-            kSupplierEarlier.arg(body.value(QLatin1String("name")).toString().trimmed()));
+        checkSupplier(body, false, ContactCreateCheck::earlier(body));
         return;
     }
     sendSupplier(id, path, body);
@@ -205,67 +193,49 @@ void PurchaseController::sendSupplier(
 void PurchaseController::checkSupplier(
     const QJsonObject &sent, bool sendIfMissing, const QString &said)
 {
-    const QString name = sent.value(QLatin1String("name")).toString().trimmed();
     const auto read = [this](const QString &path, std::function<void(const ApiResult &)> answer) {
         send("GET", path, QJsonObject(), std::move(answer), AnswerReader::Shape::Envelope);
     };
-    const QString lead = said.isEmpty() ? QString() : said + QLatin1Char(' ');
-    m_supplierCreates.lookFor(sent, read,
-        [this, sent, sendIfMissing, lead, name](
+    m_supplierCreates.check(sent, sendIfMissing, read,
+        [this, sent, sendIfMissing, said](
             ContactCreateCheck::Found found, const QJsonObject &card, const QString &failure) {
+            using Found = ContactCreateCheck::Found;
             writeAnswered();
-            switch (found) {
-            case ContactCreateCheck::Found::Card:
-                m_supplierCreates.forget(sent);
-                m_unresolvedSupplier = QJsonObject();
-                setOutcome(false, kSupplierFound.arg(name));
-                emit changed();
-                emit supplierSaved(card.toVariantMap());
-                loadSuppliers(m_supplierSearch, m_suppliers.page, m_supplierActivity);
-                return;
-            case ContactCreateCheck::Found::Missing:
-                if (sendIfMissing) {
-                    m_unresolvedSupplier = QJsonObject();
-                    sendSupplier(QString(), kSuppliers, sent);
-                    emit changed();
-                    return;
-                }
-                m_unresolvedSupplier = sent;
-                setOutcome(true, lead + kSupplierMissing.arg(name));
-                markUnknown();
-                emit changed();
-                loadSuppliers(m_supplierSearch, m_suppliers.page, m_supplierActivity);
-                return;
-            case ContactCreateCheck::Found::Unread:
-                m_unresolvedSupplier = sent;
-                setOutcome(true, lead + kSupplierUnread.arg(name, failure));
-                markUnknown();
+            if (found == Found::Missing && sendIfMissing) {
+                sendSupplier(QString(), kSuppliers, sent);
                 emit changed();
                 return;
             }
+            const bool saved = found == Found::Card;
+            setOutcome(!saved, m_supplierCreates.told(found, sent, said, failure));
+            if (!saved)
+                markUnknown();
+            emit changed();
+            if (saved)
+                emit supplierSaved(card.toVariantMap());
+            if (found != Found::Unread)
+                loadSuppliers(m_supplierSearch, m_suppliers.page, m_supplierActivity);
         });
 }
 
 void PurchaseController::lookForSupplier()
 {
-    if (busy() || m_unresolvedSupplier.isEmpty())
+    if (busy() || m_supplierCreates.unresolved().isEmpty())
         return;
-    checkSupplier(m_unresolvedSupplier, false, QString());
+    checkSupplier(m_supplierCreates.unresolved(), false, QString());
 }
 
 void PurchaseController::sendSupplierAgain()
 {
-    if (!idle() || m_unresolvedSupplier.isEmpty() || !canPurchase())
+    if (!idle() || m_supplierCreates.unresolved().isEmpty() || !canPurchase())
         return;
-    checkSupplier(m_unresolvedSupplier, true, QString());
+    checkSupplier(m_supplierCreates.unresolved(), true, QString());
 }
 
 void PurchaseController::leaveUnresolvedSupplier()
 {
-    if (m_unresolvedSupplier.isEmpty())
-        return;
-    m_unresolvedSupplier = QJsonObject();
-    emit changed();
+    if (m_supplierCreates.leave())
+        emit changed();
 }
 
 // ---------------------------------------------------------------------------
@@ -499,7 +469,6 @@ void PurchaseController::dropSessionState()
     m_receipt.clear();
     m_pendingBody = QJsonObject();
     m_supplierCreates.clear();
-    m_unresolvedSupplier = QJsonObject();
     AreaController::dropSessionState();
     emit changed();
     emit receiptLoaded();

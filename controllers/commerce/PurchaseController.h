@@ -73,7 +73,7 @@ public:
     bool receiptsRead() const { return m_receipts.query.read(); }
     int suppliersSent() const { return m_suppliers.sent; }
     int receiptsSent() const { return m_receipts.sent; }
-    bool supplierUnresolved() const { return !m_unresolvedSupplier.isEmpty(); }
+    bool supplierUnresolved() const { return !m_supplierCreates.unresolved().isEmpty(); }
 
     // Supplier cards. An empty activity lists active and archived cards.
     // Shown again after its last read failed, the list "suppliers" or
@@ -151,6 +151,4 @@ private:
     QString m_supplierSearch;
     QString m_receiptSearch;
     ContactCreateCheck m_supplierCreates;
-    // The body of the new card whose send waits on a look at the list.
-    QJsonObject m_unresolvedSupplier;
 };

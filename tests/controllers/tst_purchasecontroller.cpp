@@ -421,11 +421,19 @@ private slots:
                     "“Trakya Kablo” kartı kaydedilmiş; tedarikçi listesinde görünüyor."));
             return;
         }
+        QVERIFY2(purchases->message().contains(
+                     "“Trakya Kablo” kartı tedarikçi listesinde henüz görünmüyor"),
+            qPrintable(purchases->message()));
         rig->server.clearRequests();
         purchases->saveSupplier(QString(), fields);
         QVERIFY(settle());
         QCOMPARE(rig->server.requestCount("POST", kSuppliers), 0);
         QVERIFY(purchases->supplierUnresolved());
+        // Saved again, it is looked for and not sent, and the editor says why.
+        QVERIFY2(purchases->message().startsWith(
+                     "“Trakya Kablo” kartının önceki kaydının sonucu bilinmiyor; kart "
+                     "gönderilmedi. “Trakya Kablo” kartı tedarikçi listesinde henüz görünmüyor"),
+            qPrintable(purchases->message()));
 
         rig->server.on("POST", kSuppliers, FakeResponse::json(card, 201));
         purchases->sendSupplierAgain();
