@@ -54,15 +54,12 @@ QString listQuery(const QVariantMap &filters, int page)
 }
 
 // A list answer with its "items" cut to one page; every other key as sent.
+// Only answers read as paged lists reach it.
 QVariantMap onePage(const QJsonObject &answer)
 {
-    const ListEnvelope page
-        = AnswerReader::envelope(answer, FinanceController::PageSize).value_or(ListEnvelope());
-    QJsonObject stored = answer;
-    stored.insert(QLatin1String("items"), page.items);
-    stored.insert(QLatin1String("total"), page.total);
-    stored.insert(AnswerReader::SentKey, page.sent);
-    return stored.toVariantMap();
+    return AnswerReader::envelopeObject(answer, FinanceController::PageSize)
+        .value_or(answer)
+        .toVariantMap();
 }
 
 QDateTime systemClock()
