@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import "Lists.js" as Lists
+import "Refusals.js" as Refusals
 
 // The declarative form: one labelled editor per field descriptor in a grid of
 // one column (below 640 px) or two. It fills the editors from a record, hands
@@ -20,7 +20,7 @@ Item {
     // The fields the server refused (their keys, or dotted paths whose last
     // part is a key): each shows `refusedText` until the person edits it.
     property var refused: []
-    property string refusedText: "Sunucu bu değeri kabul etmedi."
+    property string refusedText: Refusals.text
     property var refusedEdited: ({})
     readonly property string validationMessage: errors && Object.keys(errors).length > 0
                                                 ? "İşaretlenen alanları kontrol edin." : ""
@@ -59,14 +59,7 @@ Item {
     function refusalFor(key) {
         if (key === "" || refusedEdited[key])
             return ""
-        const paths = Lists.items(refused)
-        for (let i = 0; i < paths.length; ++i) {
-            const path = String(paths[i])
-            const parts = path.split(".")
-            if (path === key || (parts[parts.length - 1] === key && parts.indexOf("lines") < 0))
-                return refusedText
-        }
-        return ""
+        return Refusals.names(refused, key) ? refusedText : ""
     }
 
     // Raised by the owner with every answer that refuses fields: a new
