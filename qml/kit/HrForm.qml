@@ -75,7 +75,17 @@ Item {
             return
         const first = rows().find(row => row.control && row.visible && refusalFor(row.key) !== "")
         if (first)
-            focusField(first.key)
+            focusControl(first.control, refusedFocusElsewhere)
+    }
+
+    // The focus is on a refused field of another form: the forms of one
+    // page share a refusal, and the first of them took the focus to its field.
+    function refusedFocusElsewhere() {
+        for (let item = Window.activeFocusItem; item; item = item.parent) {
+            if (item.form !== undefined && item.key !== undefined && item.form !== hrForm)
+                return !!item.form && item.form.refusalFor(item.key) !== ""
+        }
+        return false
     }
 
     function load(record) {
@@ -173,14 +183,16 @@ Item {
     // On the next turn of the event loop, so that rows just shown are laid
     // out; an editor destroyed or taken out of the window meanwhile (its row
     // rebuilt from new fields) is skipped.
-    function focusControl(control) {
+    // `control` takes the focus once the window has settled, unless
+    // `passOver`, asked then, says to leave the focus where it is.
+    function focusControl(control, passOver) {
         if (!control)
             return
         const guard = guardComponent.createObject(hrForm, { target: control })
         Qt.callLater(function() {
             const target = guard.target
             guard.destroy()
-            if (!target || !target.Window.window)
+            if (!target || !target.Window.window || (passOver && passOver()))
                 return
             target.forceActiveFocus()
             hrForm.revealRequested(target)
