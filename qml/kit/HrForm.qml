@@ -75,15 +75,21 @@ Item {
             return
         const first = rows().find(row => row.control && row.visible && refusalFor(row.key) !== "")
         if (first)
-            focusControl(first.control, refusedFocusElsewhere)
+            focusControl(first.control, () => refusedFocusBefore(first.control))
     }
 
-    // The focus is on a refused field of another form: the forms of one
-    // page share a refusal, and the first of them took the focus to its field.
-    function refusedFocusElsewhere() {
+    // The focus is on a refused field of another form that comes before
+    // `control` on the page: the forms of one page share a refusal, and the
+    // focus goes to the first field refused, whichever form moves first.
+    function refusedFocusBefore(control) {
         for (let item = Window.activeFocusItem; item; item = item.parent) {
-            if (item.form !== undefined && item.key !== undefined && item.form !== hrForm)
-                return !!item.form && item.form.refusalFor(item.key) !== ""
+            if (item.form === undefined || item.key === undefined)
+                continue
+            if (!item.form || item.form === hrForm || item.form.refusalFor(item.key) === "")
+                return false
+            const there = item.mapToItem(null, 0, 0)
+            const here = control.mapToItem(null, 0, 0)
+            return there.y < here.y || (there.y === here.y && there.x < here.x)
         }
         return false
     }

@@ -511,13 +511,21 @@ Item {
         }
 
         // Forms of one page share the refusal: the focus goes to the refused
-        // field of the first of them and stays there, not to the last form's.
-        function test_refusalOverSeveralFormsFocusesTheFirst() {
+        // field of the one above and stays there, whichever form hears of the
+        // refusal first.
+        function test_refusalOverSeveralFormsFocusesTheFirst_data() {
+            return [
+                { tag: "the upper form first", lowerFirst: false },
+                { tag: "the lower form first", lowerFirst: true },
+            ]
+        }
+        function test_refusalOverSeveralFormsFocusesTheFirst(data) {
             const upper = make([{ key: "tax_number", label: "Vergi numarası" }], { prefix: "upper", width: 300 })
             const lower = make([{ key: "invoice_prefix", label: "Seri" }], { prefix: "lower", y: 200, width: 300 })
-            for (const form of [upper, lower])
+            const forms = data.lowerFirst ? [lower, upper] : [upper, lower]
+            for (const form of forms)
                 form.refused = ["tax_number", "invoice_prefix"]
-            for (const form of [upper, lower])
+            for (const form of forms)
                 form.refusals = 1
             tryCompare(editor(upper, "tax_number"), "activeFocus", true)
             wait(0)
