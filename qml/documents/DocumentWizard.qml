@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Yarnelit
+import "Refusals.js" as Refusals
 
 // The create mode of the document centre: one form whose fields follow the
 // kind, the draft lines with their editor, the server's calculation for
@@ -57,17 +58,7 @@ Item {
     // The refusal of the field sent under any of `keys`; "" when there is
     // none or the person changed the field since.
     function refusal(keys) {
-        const paths = page.listOf(refusedFields)
-        for (const key of keys) {
-            if (refusalsSeen[key])
-                continue
-            for (const path of paths) {
-                const parts = String(path).split(".")
-                if (String(path) === key || (parts[parts.length - 1] === key && parts.indexOf("lines") < 0))
-                    return "Sunucu bu değeri kabul etmedi."
-            }
-        }
-        return ""
+        return keys.some(key => !refusalsSeen[key] && Refusals.names(refusedFields, key)) ? Refusals.text : ""
     }
     function editedField(keys) {
         if (refusal(keys) === "")

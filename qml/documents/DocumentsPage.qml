@@ -109,7 +109,7 @@ Item {
         type => session.canCommerce === true && taskRights[textOf(type.kind)] !== undefined && !canStart(type.kind))
     readonly property string withheldNote: withheldTypes.map(
         type => textOf(type.name) + " bu hesapla hazırlanamaz; "
-                + (taskRights[textOf(type.kind)] || { "reason": "" }).reason).join("\n")
+                + taskRights[textOf(type.kind)].reason).join("\n")
     readonly property var filterKinds: [""].concat(typeList().map(type => textOf(type.kind)), ["SALE", "REVERSAL"])
     readonly property var filterNames: ["Tüm belgeler"].concat(typeList().map(type => textOf(type.name)),
                                                                ["Satış kaydı", "Makbuz ters kaydı"])

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import "Lists.js" as Lists
+import "Refusals.js" as Refusals
 
 // The declarative form: one labelled editor per field descriptor in a grid of
 // one column (below 640 px) or two. It fills the editors from a record, hands
@@ -20,7 +20,7 @@ Item {
     // The fields the server refused (their keys, or dotted paths whose last
     // part is a key): each shows `refusedText` until the person edits it.
     property var refused: []
-    property string refusedText: "Sunucu bu değeri kabul etmedi."
+    property string refusedText: Refusals.text
     property var refusedEdited: ({})
     readonly property string validationMessage: errors && Object.keys(errors).length > 0
                                                 ? "İşaretlenen alanları kontrol edin." : ""
@@ -59,14 +59,7 @@ Item {
     function refusalFor(key) {
         if (key === "" || refusedEdited[key])
             return ""
-        const paths = Lists.items(refused)
-        for (let i = 0; i < paths.length; ++i) {
-            const path = String(paths[i])
-            const parts = path.split(".")
-            if (path === key || (parts[parts.length - 1] === key && parts.indexOf("lines") < 0))
-                return refusedText
-        }
-        return ""
+        return Refusals.names(refused, key) ? refusedText : ""
     }
 
     // Raised by the owner with every answer that refuses fields: a new
@@ -82,7 +75,23 @@ Item {
             return
         const first = rows().find(row => row.control && row.visible && refusalFor(row.key) !== "")
         if (first)
-            focusField(first.key)
+            focusControl(first.control, () => refusedFocusBefore(first.control))
+    }
+
+    // The focus is on a refused field of another form that comes before
+    // `control` on the page: the forms of one page share a refusal, and the
+    // focus goes to the first field refused, whichever form moves first.
+    function refusedFocusBefore(control) {
+        for (let item = Window.activeFocusItem; item; item = item.parent) {
+            if (item.form === undefined || item.key === undefined)
+                continue
+            if (!item.form || item.form === hrForm || item.form.refusalFor(item.key) === "")
+                return false
+            const there = item.mapToItem(null, 0, 0)
+            const here = control.mapToItem(null, 0, 0)
+            return there.y < here.y || (there.y === here.y && there.x < here.x)
+        }
+        return false
     }
 
     function load(record) {
@@ -180,14 +189,16 @@ Item {
     // On the next turn of the event loop, so that rows just shown are laid
     // out; an editor destroyed or taken out of the window meanwhile (its row
     // rebuilt from new fields) is skipped.
-    function focusControl(control) {
+    // `control` takes the focus once the window has settled, unless
+    // `passOver`, asked then, says to leave the focus where it is.
+    function focusControl(control, passOver) {
         if (!control)
             return
         const guard = guardComponent.createObject(hrForm, { target: control })
         Qt.callLater(function() {
             const target = guard.target
             guard.destroy()
-            if (!target || !target.Window.window)
+            if (!target || !target.Window.window || (passOver && passOver()))
                 return
             target.forceActiveFocus()
             hrForm.revealRequested(target)

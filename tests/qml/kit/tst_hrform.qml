@@ -510,6 +510,29 @@ Item {
             compare(message(form, "name").text, "")
         }
 
+        // Forms of one page share the refusal: the focus goes to the refused
+        // field of the one above and stays there, whichever form hears of the
+        // refusal first.
+        function test_refusalOverSeveralFormsFocusesTheFirst_data() {
+            return [
+                { tag: "the upper form first", lowerFirst: false },
+                { tag: "the lower form first", lowerFirst: true },
+            ]
+        }
+        function test_refusalOverSeveralFormsFocusesTheFirst(data) {
+            const upper = make([{ key: "tax_number", label: "Vergi numarası" }], { prefix: "upper", width: 300 })
+            const lower = make([{ key: "invoice_prefix", label: "Seri" }], { prefix: "lower", y: 200, width: 300 })
+            const forms = data.lowerFirst ? [lower, upper] : [upper, lower]
+            for (const form of forms)
+                form.refused = ["tax_number", "invoice_prefix"]
+            for (const form of forms)
+                form.refusals = 1
+            tryCompare(editor(upper, "tax_number"), "activeFocus", true)
+            wait(0)
+            verify(editor(upper, "tax_number").activeFocus, "the first refused field keeps the focus")
+            compare(message(lower, "invoice_prefix").text, "Sunucu bu değeri kabul etmedi.")
+        }
+
         function test_focusFieldIgnoresUnknownKey() {
             const form = make([{ key: "name", label: "Ad" }])
             const revealed = spy(form, "revealRequested")

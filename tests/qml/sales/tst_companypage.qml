@@ -232,6 +232,27 @@ Item {
             compare(part("integrationPassword").text, "")
         }
 
+        // A refusal that names fields of the profile and of the integration
+        // is told under each; the focus goes to the first of them, in the
+        // profile, and stays there.
+        function test_refusalOfBothSectionsFocusesTheFirst() {
+            signInAs("MASTER", stored)
+            type("company_city", "Bursa")
+            openReview()
+            backend.route("PUT", settingsPath,
+                          { "error": { "message": "Değer kabul edilmedi.",
+                                       "fields": ["profile.tax_number", "integration.invoice_prefix"] } },
+                          { "status": 422 })
+            confirmReview()
+            idle()
+            compare(page.step, 0)
+            compare(part("company_tax_numberMessage").text, "Sunucu bu değeri kabul etmedi.")
+            compare(part("integration_invoice_prefixMessage").text, "Sunucu bu değeri kabul etmedi.")
+            tryCompare(part("company_tax_number"), "activeFocus", true)
+            wait(0)
+            verify(part("company_tax_number").activeFocus, "the first refused field keeps the focus")
+        }
+
         // A save answered with what is not the settings record (a value of
         // another type) may have been carried out: the page keeps the forms,
         // says the outcome is not known and offers the same request again,
