@@ -1100,10 +1100,7 @@ FakeResponse DevCatalogImports::apply(
                 && linkedProduct(row.code, {}).isEmpty()) {
                 // A new product of the workbook opens as a card to review;
                 // a variant that shares its code takes the same card.
-                Source &source = bySupplier[supplierId];
-                source.createProducts = true;
-                newProduct(row, source);
-                source.createProducts = false;
+                newProduct(row, bySupplier[supplierId]);
             }
             bySupplier[supplierId].rows.append(row);
         }
