@@ -815,22 +815,26 @@ QJsonObject DevCatalogImports::keep(Plan plan, const QJsonObject &body, int page
     m_order.append(id);
     while (m_order.size() > kKeptPlans)
         m_plans.remove(m_order.takeFirst());
-    return QJsonDocument::fromJson(planPage(id, 1, pageSize).body).object();
+    return planPageOf(plan.plan, 1, pageSize, false);
+}
+
+QJsonObject DevCatalogImports::planPageOf(QJsonObject plan, int page, int size, bool applied)
+{
+    size = size > 0 ? qMin(size, 100) : 20;
+    page = qMax(1, page);
+    plan.insert(QStringLiteral("items"),
+        DevFixtures::page(plan.value(QStringLiteral("items")).toArray(), page, size));
+    plan.insert(QStringLiteral("page"), page);
+    plan.insert(QStringLiteral("page_size"), size);
+    if (applied)
+        plan.insert(QStringLiteral("can_apply"), false);
+    return plan;
 }
 
 FakeResponse DevCatalogImports::planPage(const QString &id, int page, int size) const
 {
     const Plan plan = m_plans.value(id);
-    QJsonObject answer = plan.plan;
-    size = size > 0 ? qMin(size, 100) : 20;
-    page = qMax(1, page);
-    answer.insert(QStringLiteral("items"),
-        DevFixtures::page(plan.plan.value(QStringLiteral("items")).toArray(), page, size));
-    answer.insert(QStringLiteral("page"), page);
-    answer.insert(QStringLiteral("page_size"), size);
-    if (plan.applied)
-        answer.insert(QStringLiteral("can_apply"), false);
-    return FakeResponse::json(answer);
+    return FakeResponse::json(planPageOf(plan.plan, page, size, plan.applied));
 }
 
 QString DevCatalogImports::linkedProduct(
@@ -1096,10 +1100,7 @@ FakeResponse DevCatalogImports::apply(
                 && linkedProduct(row.code, {}).isEmpty()) {
                 // A new product of the workbook opens as a card to review;
                 // a variant that shares its code takes the same card.
-                Source &source = bySupplier[supplierId];
-                source.createProducts = true;
-                newProduct(row, source);
-                source.createProducts = false;
+                newProduct(row, bySupplier[supplierId]);
             }
             bySupplier[supplierId].rows.append(row);
         }

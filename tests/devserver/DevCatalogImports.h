@@ -61,6 +61,9 @@ public:
     static QList<Row> priceRows(const QStringList &lines, int page);
     // "14,20" or "1.234,50" or "14.20": the decimal string, or empty.
     static QString decimalOf(const QString &written);
+    // One page of a kept plan as a preview answers it: its rows of `page`
+    // (20 a page unless asked, at most 100), and no apply once applied.
+    static QJsonObject planPageOf(QJsonObject plan, int page, int size, bool applied);
 
 private:
     // A manufacturer's catalog as read from a file, before it is kept.

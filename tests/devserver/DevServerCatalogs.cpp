@@ -561,17 +561,9 @@ FakeResponse DevServerCatalogs::keepPlan(QJsonObject plan, const QJsonObject &bo
 FakeResponse DevServerCatalogs::planPage(const QString &id, int page, int size) const
 {
     QJsonObject plan = m_plans.value(id);
-    const QJsonArray all = plan.value(QStringLiteral("items")).toArray();
-    size = size > 0 ? qMin(size, 100) : 20;
-    page = qMax(1, page);
-    const QJsonArray items = DevFixtures::page(all, page, size);
-    plan.insert(QStringLiteral("items"), items);
-    plan.insert(QStringLiteral("page"), page);
-    plan.insert(QStringLiteral("page_size"), size);
     plan.remove(QStringLiteral("drafts"));
-    if (m_applied.contains(id))
-        plan.insert(QStringLiteral("can_apply"), false);
-    return FakeResponse::json(plan);
+    return FakeResponse::json(
+        DevCatalogImports::planPageOf(plan, page, size, m_applied.contains(id)));
 }
 
 FakeResponse DevServerCatalogs::previewShelf(const QJsonObject &body)

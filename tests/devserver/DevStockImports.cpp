@@ -1,5 +1,6 @@
 #include "DevStockImports.h"
 
+#include "DevListQuery.h"
 #include "DevPricing.h"
 #include "DevProductSections.h"
 #include "DevServerReferences.h"
@@ -7,7 +8,6 @@
 
 #include <QCryptographicHash>
 #include <QJsonDocument>
-#include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -65,7 +65,7 @@ QString headingOf(const QString &key)
 // blanks single ("STOK  KODU" is "stok kodu").
 QString folded(const QString &heading)
 {
-    return QLocale(QLocale::Turkish, QLocale::Turkey).toLower(heading.simplified());
+    return DevListQuery::lower(heading.simplified());
 }
 
 bool isPrice(const QString &key)
