@@ -284,7 +284,7 @@ FakeResponse DevServerStock::summary(const FakeRequest &request) const
         critical += DevServerStock::critical(quantity, minimum);
     }
     int moved = 0;
-    for (const QJsonValue &movement : movements())
+    for (const QJsonValue &movement : m_fixtures.rows(kMovements))
         moved += warehouses.contains(text(movement.toObject(), QStringLiteral("warehouse_id")));
     return FakeResponse::json(QJsonObject { { QStringLiteral("active_products"), active },
         { QStringLiteral("critical_products"), critical },
