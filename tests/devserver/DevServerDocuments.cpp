@@ -544,17 +544,14 @@ FakeResponse DevServerDocuments::priced(
     const QJsonObject source = dispatchSource(sent, kind);
     QJsonObject body = sent;
     if (kind == QLatin1String("DISPATCH")) {
-        if (source.isEmpty())
-            return DevFixtures::refused(
-                QStringLiteral("Sevk edilecek satış veya teslim bulunamadı."),
-                text(sent, QStringLiteral("source_delivery_id")).isEmpty()
-                    ? QStringLiteral("source_sale_id")
-                    : QStringLiteral("source_delivery_id"));
-        // The goods of a sale or delivery ship once, and whole: a second
-        // note of them is refused while no note ships a part.
         const QString key = text(sent, QStringLiteral("source_delivery_id")).isEmpty()
             ? QStringLiteral("source_sale_id")
             : QStringLiteral("source_delivery_id");
+        if (source.isEmpty())
+            return DevFixtures::refused(
+                QStringLiteral("Sevk edilecek satış veya teslim bulunamadı."), key);
+        // The goods of a sale or delivery ship once, and whole: a second
+        // note of them is refused while no note ships a part.
         const QString shipped = shippedBy(shipment(key, text(sent, key)));
         if (!shipped.isEmpty())
             return DevFixtures::refused(

@@ -22,7 +22,6 @@ const QString kApi = QStringLiteral("/api/v1");
 const QString kReports = QStringLiteral("/api/v1/reports/");
 // The most rows an export holds.
 const int kExportRows = 5000;
-// The Turkish business day of the records' times.
 
 const auto text = &DevFixtures::text;
 

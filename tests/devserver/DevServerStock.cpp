@@ -144,10 +144,12 @@ QString DevServerStock::pair(const QString &productId, const QString &warehouseI
 
 QJsonArray DevServerStock::movements() const
 {
-    const QList<QJsonObject> oldest = DevStockCosts::oldestFirst(m_fixtures.rows(kMovements));
+    QList<QJsonObject> rows;
+    for (const QJsonValue &movement : m_fixtures.rows(kMovements))
+        rows.append(movement.toObject());
     QJsonArray newest;
-    for (auto it = oldest.crbegin(); it != oldest.crend(); ++it)
-        newest.append(*it);
+    for (const QJsonObject &movement : DevFixtures::newestFirst(rows))
+        newest.append(movement);
     return newest;
 }
 
@@ -282,7 +284,7 @@ FakeResponse DevServerStock::summary(const FakeRequest &request) const
         critical += DevServerStock::critical(quantity, minimum);
     }
     int moved = 0;
-    for (const QJsonValue &movement : movements())
+    for (const QJsonValue &movement : m_fixtures.rows(kMovements))
         moved += warehouses.contains(text(movement.toObject(), QStringLiteral("warehouse_id")));
     return FakeResponse::json(QJsonObject { { QStringLiteral("active_products"), active },
         { QStringLiteral("critical_products"), critical },

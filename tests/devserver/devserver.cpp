@@ -15,9 +15,8 @@
 // that ignores it would; with --oversized-path only the lists at PATH and
 // below it. --clock starts its business clock, the time its writes are
 // stamped with, at HH:MM of the business day (the demo's 09:00) instead of
-// at the machine's time of day.
-// below it. --token-lifetime ends a sign-in's token after SECONDS (1 to
-// 3600, the client's range; an hour unless given).
+// at the machine's time of day. --token-lifetime ends a sign-in's token
+// after SECONDS (1 to 3600, the client's range; an hour unless given).
 // It prints its address ("http://127.0.0.1:<port>"), writes the port to FILE
 // when asked, and then one line per request (method and target; never a
 // header or a body), "MISSING <METHOD> <path>" for each request that no
