@@ -330,6 +330,9 @@ private slots:
         // Above the form the refusal is said once, naming each field once,
         // or not at all when the field alone tells it.
         QCOMPARE(banner(c.banner.toUtf8().constData(), wherePersonIs()), c.bannerSays);
+        // Nowhere else in the window is the field's sentence said again.
+        const QStringList texts = shownTexts();
+        QVERIFY2(texts.count(c.fieldSays) == 1, qPrintable(texts.join(QStringLiteral(" | "))));
 
         if (!c.typedInto.isEmpty()) {
             QVERIFY(fill(c.typedInto, QStringLiteral("7")));
