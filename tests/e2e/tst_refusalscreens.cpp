@@ -190,16 +190,7 @@ private:
     // refuses the amount.
     QString hrPayment()
     {
-        QObject *hr = backend()->hr();
-        show(11);
-        if (!TestSupport::waitUntil([hr] {
-                return !hr->property("busy").toBool()
-                    && !hr->property("employees").toList().isEmpty();
-            }))
-            return {};
-        const QVariantMap first = hr->property("employees").toList().constFirst().toMap();
-        if (!press(QStringLiteral("hrActionsButton")) || !press(QStringLiteral("hrTask6"))
-            || !choose(QStringLiteral("hrOperationEmployeePicker"), first) || !idle(hr)
+        if (hrPaymentFilled().isEmpty()
             || !fill(QStringLiteral("hrPayment_amount"), QStringLiteral("999999999")))
             return {};
         m_refusing = QStringLiteral("/api/v1/hr/payments/preview");
