@@ -1,14 +1,12 @@
 #include "DevRequestChecks.h"
 #include "DevServer.h"
 #include "DevServerCalls.h"
+#include "DevServerProcess.h"
 #include "FramingCases.h"
 #include "RawExchange.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -164,19 +162,11 @@ void TestDevServerRequests::logLinesAreOneLineEach()
 // one line of the program, never a line that looks like another request.
 void TestDevServerRequests::theLogWritesNoLineARequestMade()
 {
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    QProcess server;
-    server.setProgram(QStringLiteral(YARNELIT_DEVSERVER_PROGRAM));
-    server.setArguments({ QStringLiteral("--port-file"), folder.filePath(QStringLiteral("port")) });
-    server.setProcessChannelMode(QProcess::MergedChannels);
-    server.start();
-    QVERIFY(server.waitForStarted());
-    QFile portFile(folder.filePath(QStringLiteral("port")));
-    QTRY_VERIFY_WITH_TIMEOUT(portFile.size() > 0, 20000);
-    QVERIFY(portFile.open(QIODevice::ReadOnly));
-    const quint16 port = quint16(portFile.readAll().trimmed().toUInt());
-    QVERIFY(port > 0);
+    DevServerProcess server;
+    QString error;
+    QVERIFY2(
+        server.start(QStringLiteral(YARNELIT_DEVSERVER_PROGRAM), {}, &error), qPrintable(error));
+    const quint16 port = server.port();
 
     const auto exchange = [port](const QByteArray &bytes) {
         RawExchange raw(port);
@@ -196,9 +186,8 @@ void TestDevServerRequests::theLogWritesNoLineARequestMade()
     QCOMPARE(exchange("GET /api/v1/users?page=1 HTTP/1.1\r\n" + bearer + "\r\n"), 403);
     QCOMPARE(exchange("GET /api/v1/products?page=1 HTTP/1.1\r\n" + bearer + "\r\n"), 200);
 
-    server.terminate();
-    QVERIFY(server.waitForFinished(10000));
-    const QList<QByteArray> lines = server.readAll().split('\n');
+    QVERIFY(server.stop());
+    const QList<QByteArray> lines = server.lines();
     QVERIFY(lines.contains("MISSING GET /api/v1/x%0AGET /api/v1/forged%0D%0A"));
     QVERIFY(lines.contains("REFUSED 400 POST /api/v1/customers"));
     QVERIFY(lines.contains("FORBIDDEN GET /api/v1/users"));

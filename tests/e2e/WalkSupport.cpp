@@ -677,13 +677,10 @@ QQuickItem *WindowFixture::wherePersonIs() const
     return item;
 }
 
-namespace {
-
-// The pop-ups open in the window, by name.
-QStringList openPopups(const ClientWindow &client)
+QStringList WindowFixture::openPopups() const
 {
     QStringList open;
-    for (QObject *popup : client.window()->findChildren<QObject *>()) {
+    for (QObject *popup : m_client->window()->findChildren<QObject *>()) {
         if (popup->inherits("QQuickPopup") && popup->property("visible").toBool())
             open.append(popup->objectName().isEmpty()
                     ? QString::fromLatin1(popup->metaObject()->className())
@@ -693,24 +690,21 @@ QStringList openPopups(const ClientWindow &client)
     return open;
 }
 
-// The requests that would change something on the server.
-int writesTo(const DevServer &server)
+int WindowFixture::writes() const
 {
     int count = 0;
-    for (const FakeRequest &request : server.server().requests())
+    for (const FakeRequest &request : m_server.server().requests())
         count += request.method == "GET" ? 0 : 1;
     return count;
 }
-
-} // namespace
 
 void WindowFixture::verifyLocked(const QStringList &notCarried, bool fieldsShown) const
 {
     m_client->settle();
     QQuickItem *where = wherePersonIs();
     QVERIFY(where);
-    const int writes = writesTo(m_server);
-    const QStringList popups = openPopups(*m_client);
+    const int before = writes();
+    const QStringList popups = openPopups();
 
     // Enter and Space where the held write left the focus. A button the
     // person sees whole and can press is theirs to press (the retry they
@@ -729,8 +723,8 @@ void WindowFixture::verifyLocked(const QStringList &notCarried, bool fieldsShown
     const QStringList faults = LockedFields::faults(*m_client, where, notCarried, &count);
     QVERIFY2(count > 0 || !fieldsShown, "no field of the held write where the person is");
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
-    QCOMPARE(openPopups(*m_client), popups);
-    QCOMPARE(writesTo(m_server), writes);
+    QCOMPARE(openPopups(), popups);
+    QCOMPARE(writes(), before);
 }
 
 void WindowFixture::closePopups() const

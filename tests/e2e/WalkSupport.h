@@ -186,6 +186,10 @@ protected:
     // with `fieldsShown`, there is at least one such field.
     void verifyLocked(const QStringList &notCarried = {}, bool fieldsShown = true) const;
     void closePopups() const;
+    // The pop-ups open in the window by name (by class when unnamed), sorted.
+    QStringList openPopups() const;
+    // The requests so far that would change something on the server.
+    int writes() const;
     // Signs out as a person does, from the sidebar's account menu, and
     // waits for the sign-in page; false, with a warning, when it does not
     // come.

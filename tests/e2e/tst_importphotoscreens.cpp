@@ -105,9 +105,9 @@ private slots:
     }
 
     // A ZIP of one photo of the cord and one of the data cable, chosen in
-    // the product list's photo import: the preview lists those two files
-    // and nothing else, the apply adds them, and each product's photos tab
-    // shows its new photo.
+    // the product list's photo import through the file chooser window: the
+    // preview lists those two files and nothing else, the apply adds them,
+    // and each product's photos tab shows its new photo.
     void photoArchiveAddsItsTwoPhotos()
     {
         PhotoController *photos = backend()->photos();
@@ -125,8 +125,18 @@ private slots:
         const QUrl zip = file(QStringLiteral("iki foto.zip"),
             DevSampleFiles::photoArchive(
                 { { QStringLiteral("prd-ttr-2x1"), 1 }, { QStringLiteral("prd-cat6"), 1 } }));
-        QVERIFY(m_client->answerChooser(QStringLiteral("photoZipFileDialog"), zip));
+        // Chosen in the client's own file chooser window, its path typed as
+        // a person types it.
+        QObject *chooser
+            = m_client->window()->findChild<QObject *>(QStringLiteral("photoZipFileDialog"));
+        QVERIFY(chooser);
         QVERIFY(press(QStringLiteral("photoZipChooseButton")));
+        QTRY_VERIFY(chooser->property("asking").toBool());
+        QVERIFY(fill(QStringLiteral("fileChooserName"), zip.toLocalFile()));
+        m_client->settle();
+        shot(QStringLiteral("zip chooser.png"));
+        QVERIFY(press(QStringLiteral("fileChooserAccept")));
+        QTRY_VERIFY(!chooser->property("asking").toBool());
         QVERIFY(photosIdle());
         QTRY_VERIFY(shown(QStringLiteral("photoZipPreviewTable")));
         m_client->settle();

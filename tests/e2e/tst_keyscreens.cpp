@@ -42,27 +42,6 @@ public:
     }
 
 private:
-    // The requests that would change something on the server.
-    int writes() const
-    {
-        int count = 0;
-        for (const FakeRequest &request : m_server.server().requests())
-            count += request.method == "GET" ? 0 : 1;
-        return count;
-    }
-
-    // The pop-ups shown in the window, by name.
-    QStringList openPopups() const
-    {
-        QStringList open;
-        for (QObject *popup : m_client->window()->findChildren<QObject *>()) {
-            if (popup->inherits("QQuickPopup") && popup->property("visible").toBool())
-                open.append(popup->objectName());
-        }
-        open.sort();
-        return open;
-    }
-
     void key(Qt::Key pressed) const
     {
         QTest::keyClick(m_client->window(), pressed);

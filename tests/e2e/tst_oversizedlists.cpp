@@ -3,6 +3,7 @@
 #include "CatalogController.h"
 #include "ClientWindow.h"
 #include "CommerceController.h"
+#include "DevServerProcess.h"
 #include "FrameClock.h"
 #include "InventoryController.h"
 #include "ProductsModel.h"
@@ -12,11 +13,8 @@
 #include "TestSupport.h"
 #include "WalkSupport.h"
 
-#include <QFile>
-#include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -24,59 +22,6 @@
 using namespace WalkSupport;
 
 namespace {
-
-// The development server as a process of its own, so that what it does to
-// answer costs the client's GUI thread nothing. It prints a line for every
-// request it receives.
-class ServerProcess
-{
-public:
-    ~ServerProcess()
-    {
-        m_process.kill();
-        m_process.waitForFinished();
-    }
-
-    bool start(const QStringList &arguments, QString *error)
-    {
-        const QString portFile = m_folder.filePath(QStringLiteral("port"));
-        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, &m_process,
-            [this] { m_output += m_process.readAllStandardOutput(); });
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(YARNELIT_DEVSERVER_PROGRAM),
-            QStringList { QStringLiteral("--port-file"), portFile } + arguments);
-        QFile port(portFile);
-        if (!m_process.waitForStarted()
-            || !TestSupport::waitUntil([&port] { return port.size() > 0; }, 15000)
-            || !port.open(QIODevice::ReadOnly)) {
-            *error = QStringLiteral("the development server did not start");
-            return false;
-        }
-        m_url = QUrl(
-            QStringLiteral("http://127.0.0.1:") + QString::fromLatin1(port.readAll().trimmed()));
-        return true;
-    }
-
-    QUrl url() const { return m_url; }
-
-    // The requests received so far for `path` (any query).
-    int count(const QByteArray &method, const QString &path) const
-    {
-        const QByteArray start = method + ' ' + path.toUtf8();
-        int found = 0;
-        for (const QByteArray &line : m_output.split('\n')) {
-            if (line == start || line.startsWith(start + '?'))
-                ++found;
-        }
-        return found;
-    }
-
-private:
-    QTemporaryDir m_folder;
-    QProcess m_process;
-    QByteArray m_output;
-    QUrl m_url;
-};
 
 // What the pager of a page of `pageSize` says under an answer of `rows` rows.
 QString sentLine(int rows, int pageSize = 20)
@@ -157,14 +102,15 @@ private:
 
     void shot(const QString &name) const { saveShot(*m_client, "oversized", name); }
 
-    ServerProcess m_server;
+    DevServerProcess m_server;
     std::unique_ptr<ClientWindow> m_client;
 
 private slots:
     void initTestCase()
     {
         QString error;
-        QVERIFY2(m_server.start({ QStringLiteral("--oversized"), QString::number(kRows) }, &error),
+        QVERIFY2(m_server.start(QStringLiteral(YARNELIT_DEVSERVER_PROGRAM),
+                     { QStringLiteral("--oversized"), QString::number(kRows) }, &error),
             qPrintable(error));
         m_client = std::make_unique<ClientWindow>();
         QVERIFY2(m_client->load(&error), qPrintable(error));
@@ -383,12 +329,13 @@ private slots:
     void answerOverTheLimitSaysSo()
     {
         // About 500 bytes a movement: 40 000 of them are well over 16 MiB.
-        ServerProcess large;
+        DevServerProcess large;
         QString error;
-        QVERIFY2(large.start({ QStringLiteral("--oversized"), QStringLiteral("40000"),
-                                 QStringLiteral("--oversized-path"),
-                                 QStringLiteral("/api/v1/stock/movements") },
-                     &error),
+        QVERIFY2(
+            large.start(QStringLiteral(YARNELIT_DEVSERVER_PROGRAM),
+                { QStringLiteral("--oversized"), QStringLiteral("40000"),
+                    QStringLiteral("--oversized-path"), QStringLiteral("/api/v1/stock/movements") },
+                &error),
             qPrintable(error));
         QVERIFY(quiet());
         m_client->backend()->session()->logout();

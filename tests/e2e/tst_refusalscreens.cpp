@@ -190,16 +190,7 @@ private:
     // refuses the amount.
     QString hrPayment()
     {
-        QObject *hr = backend()->hr();
-        show(11);
-        if (!TestSupport::waitUntil([hr] {
-                return !hr->property("busy").toBool()
-                    && !hr->property("employees").toList().isEmpty();
-            }))
-            return {};
-        const QVariantMap first = hr->property("employees").toList().constFirst().toMap();
-        if (!press(QStringLiteral("hrActionsButton")) || !press(QStringLiteral("hrTask6"))
-            || !choose(QStringLiteral("hrOperationEmployeePicker"), first) || !idle(hr)
+        if (hrPaymentFilled().isEmpty()
             || !fill(QStringLiteral("hrPayment_amount"), QStringLiteral("999999999")))
             return {};
         m_refusing = QStringLiteral("/api/v1/hr/payments/preview");
@@ -330,6 +321,9 @@ private slots:
         // Above the form the refusal is said once, naming each field once,
         // or not at all when the field alone tells it.
         QCOMPARE(banner(c.banner.toUtf8().constData(), wherePersonIs()), c.bannerSays);
+        // Nowhere else in the window is the field's sentence said again.
+        const QStringList texts = shownTexts();
+        QVERIFY2(texts.count(c.fieldSays) == 1, qPrintable(texts.join(QStringLiteral(" | "))));
 
         if (!c.typedInto.isEmpty()) {
             QVERIFY(fill(c.typedInto, QStringLiteral("7")));

@@ -10,6 +10,8 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <algorithm>
+
 // The document centre's tasks as each development account meets them in the
 // main window against the development server ("yonetici" MASTER, "satis"
 // SELLER, "depo" USER), pressed as a person presses them: every card offered
@@ -174,6 +176,13 @@ private slots:
         QVERIFY(showChoice());
         const QList<QPair<QString, QString>> types = offeredTypes();
         QVERIFY(types.size() >= 9);
+        // A kind withheld from the account is still one the server offers:
+        // the page holds it back and says why.
+        for (const QString &kind : withheld) {
+            QVERIFY2(std::any_of(types.cbegin(), types.cend(),
+                         [&kind](const auto &type) { return type.first == kind; }),
+                qPrintable(kind));
+        }
         QStringList names;
         for (const auto &[kind, name] : types) {
             if (withheld.contains(kind)) {

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QUrl>
+
+// The development server as a process of its own, so that what it does to
+// answer costs the test's thread nothing. It prints a line for every request
+// it receives (see devserver.cpp); what it prints on either channel is
+// gathered while the test's event loop runs.
+class DevServerProcess
+{
+public:
+    DevServerProcess() = default;
+    DevServerProcess(const DevServerProcess &) = delete;
+    DevServerProcess &operator=(const DevServerProcess &) = delete;
+    ~DevServerProcess();
+
+    // Starts `program` with `arguments` and waits for the port it writes;
+    // false, with `error` said, when it does not come.
+    bool start(const QString &program, const QStringList &arguments, QString *error);
+    // Ends the process as a person's Ctrl+C would, and takes what it printed
+    // last; false when it does not end.
+    bool stop();
+
+    quint16 port() const { return m_port; }
+    QUrl url() const;
+    // Every line it printed so far, on either channel.
+    QList<QByteArray> lines() const { return m_output.split('\n'); }
+    // The requests received so far for `path` (any query).
+    int count(const QByteArray &method, const QString &path) const;
+
+private:
+    QTemporaryDir m_folder;
+    QProcess m_process;
+    QByteArray m_output;
+    quint16 m_port = 0;
+};
