@@ -26,6 +26,7 @@ Item {
     property bool draftBuilt: false
     Component.onCompleted: draftBuilt = page.step >= 1
     readonly property string currency: draft ? draft.fx.currency : "TRY"
+    readonly property var conversion: draft ? draft.fx.conversion : null
     readonly property bool reviewStep: page.step === 3
     readonly property bool documentStep: page.step >= 4 && page.present(document.id)
     readonly property bool foreignSummary: page.step === 3 || page.step >= 4
@@ -87,7 +88,7 @@ Item {
             return page.kind === "PROFORMA" ? "Proformayı kaydet" : "Satışı kaydet"
         return page.lines.length > 0 ? "Toplamı hesapla" : "Ürün ekle"
     }
-    readonly property bool nextEnabled: !page.locked && draft !== null && draft.fx.valid
+    readonly property bool nextEnabled: !page.locked && draft !== null && draft.fx.valid && !page.pricesWaiting
                                         && page.present(page.customer.id)
                                         && (page.kind === "PROFORMA"
                                             || (page.present(page.warehouse.id) && draft.terms.valid))
@@ -494,6 +495,8 @@ Item {
                             Layout.fillWidth: true
                             currency: saleFx.currency
                             lines: view.draftRows
+                            notes: view.page.lines.map(row => row.offer ? CurrencyConversion.lineNote(row.offer, saleFx.conversion)
+                                                                        : null)
                             // Once the draft is calculated its rows show the figures.
                             computedLines: view.draftFigures
                             editable: true
