@@ -44,11 +44,13 @@ Item {
     // The draft rows as the lines view shows them.
     readonly property var draftRows: page.lines.map(row => {
         const input = page.record(row.input)
-        const own = page.present(input.unit_price_net)
+        // A converted price the draft's rate cannot carry leaves its row
+        // without a price, never at the card's TRY price.
+        const own = page.present(input.unit_price_net) || !!row.offer
         const cash = !own && input.price_mode === "CASH"
         return Object.assign({}, input, {
             "name": row.name, "sku": row.sku, "unit_code": row.unit,
-            "unit_price_net": own ? input.unit_price_net : cash ? row.cash_price : row.card_price,
+            "unit_price_net": own ? page.textOf(input.unit_price_net) : cash ? row.cash_price : row.card_price,
             "price_source": own ? "Özel net fiyat" : cash ? "Peşin net fiyatı" : "Kart net fiyatı"
         })
     })

@@ -180,10 +180,26 @@ private slots:
                            "EUR · 1 EUR = 37.5890 TRY (önceki kurla 19.9526 EUR)."));
         shot(prefix + QStringLiteral("-rate-changed.png"));
 
+        // The rate emptied: the line has no price and says why, and the
+        // document is not calculated until a rate is there again.
+        QVERIFY(fill(prefix + QStringLiteral("FxRate"), QString()));
+        reveal(lines);
+        QTRY_COMPARE(lineCells(lines).value(1), QStringLiteral("—"));
+        QCOMPARE(lineNote(lines),
+            QStringLiteral("Belgenin EUR kuru girilmedi; 75.0000 TRY fiyat EUR olarak alınamaz. "
+                           "Önce belgenin kurunu girin ya da TCMB kurunu alın. Fiyat, geçerli bir "
+                           "kur girildiğinde yeniden çevrilir."));
+        const QString calculate
+            = sale ? QStringLiteral("saleNextButton") : QStringLiteral("calculateQuoteButton");
+        QVERIFY(!waitShown(calculate)->isEnabled());
+        shot(prefix + QStringLiteral("-rate-emptied.png"));
+        QVERIFY(press(prefix + QStringLiteral("FxTakeSell")));
+        QTRY_COMPARE(lineCells(lines).value(1), QStringLiteral("1.9953"));
+
         // Calculated and saved: the socket at 75 TRY's worth.
         QVariantList saved;
         if (sale) {
-            QVERIFY(press(QStringLiteral("saleNextButton")));
+            QVERIFY(press(calculate));
             QVERIFY(idle(business));
             QTRY_COMPARE(sales->property("step").toInt(), 3);
             QVERIFY(press(QStringLiteral("saleNextButton")));
@@ -197,7 +213,7 @@ private slots:
                             .value(QStringLiteral("lines"))
                             .toList();
         } else {
-            QVERIFY(press(QStringLiteral("calculateQuoteButton")));
+            QVERIFY(press(calculate));
             QVERIFY(idle(commerce));
             QVERIFY(press(QStringLiteral("saveQuoteButton")));
             QVERIFY(idle(commerce));

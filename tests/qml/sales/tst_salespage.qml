@@ -659,6 +659,9 @@ Item {
             // A rate that cannot be read: the price is out until one can.
             findChild(page, "saleFxRate").text = "0"
             verify(!("unit_price_net" in page.lines[0].input))
+            const shownPrice = findChild(findChild(findChild(part("saleDraftLines"), "documentLine0"),
+                                                   "documentLineCell1"), "documentLineValue")
+            compare(shownPrice.text, "\u2014", "never the card's TRY price under EUR")
             compare(note().text, "Belgenin kuru (0) sıfırdan büyük bir sayı değil; 75.0000 TRY fiyat EUR olarak "
                     + "alınamaz. Kuru düzeltin. Fiyat, geçerli bir kur girildiğinde yeniden çevrilir.")
             compare(note().color, Theme.danger)
