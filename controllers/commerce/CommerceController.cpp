@@ -618,7 +618,15 @@ void CommerceController::invalidateCalculation()
 QJsonObject CommerceController::payload(const QVariantMap &fields) const
 {
     QJsonObject body = QJsonObject::fromVariantMap(fields);
-    body.insert(QStringLiteral("lines"), QJsonArray::fromVariantList(m_lines));
+    // A line keeps the converted figure its price came from ("price_offer")
+    // for the page; the server takes the price alone.
+    QJsonArray lines;
+    for (const QVariant &line : m_lines) {
+        QVariantMap sent = line.toMap();
+        sent.remove(QStringLiteral("price_offer"));
+        lines.append(QJsonObject::fromVariantMap(sent));
+    }
+    body.insert(QStringLiteral("lines"), lines);
     body.insert(QStringLiteral("currency"), QStringLiteral("TRY"));
     for (const char *key : { "issuer_details", "valid_until", "notes" }) {
         const QString name = QLatin1String(key);

@@ -28,6 +28,12 @@ ColumnLayout {
     readonly property bool editable: !page.readOnlyQuote
     readonly property bool narrow: width < 650
     readonly property string currency: quoteFx.currency
+    // The quote's currency and rate (FxEditor.conversion); null in TRY.
+    readonly property var conversion: quoteFx.conversion
+    // A line's converted price cannot stand at the quote's rate (it cannot
+    // be read): nothing is calculated until it can.
+    readonly property bool pricesWaiting: Lists.items(controller.lines).some(
+                                              line => line && line.price_offer && !page.present(line.unit_price_net))
     readonly property int lineCount: controller.lines.length
     readonly property alias cancelSlot: cancelSlot
     readonly property alias linesView: linesView
@@ -96,6 +102,24 @@ ColumnLayout {
         page.loading = false
         delivery.resetForm()
     }
+
+    // Every line priced from a converted figure (its "price_offer", kept
+    // beside the price and never sent) follows the quote's rate: converted
+    // again from its source, or left without a price while the rate cannot
+    // be read. Lines read from the server keep no such figure.
+    function followRate() {
+        const lines = Lists.items(controller.lines)
+        for (let i = 0; i < lines.length; ++i) {
+            const line = lines[i]
+            if (!line || !line.price_offer)
+                continue
+            const now = CurrencyConversion.follow(line.price_offer, conversion)
+            const amount = now.error === "" ? String(now.amount) : ""
+            if (textOf(line.unit_price_net) !== amount)
+                controller.replaceLine(i, line, Object.assign({}, line, { "unit_price_net": amount }))
+        }
+    }
+    onConversionChanged: followRate()
 
     // A user's edit of the header: the last calculation no longer holds.
     function headerEdited() {
@@ -331,6 +355,9 @@ ColumnLayout {
         readonly property bool calculatedLines: Lists.items(editor.calculation.lines).length > 0
         lines: calculatedLines ? editor.calculation.lines : editor.controller.lines
         currency: calculatedLines ? "TRY" : editor.currency
+        notes: Lists.items(editor.controller.lines).map(
+                   line => line && line.price_offer ? CurrencyConversion.lineNote(line.price_offer, quoteFx.conversion)
+                                                    : null)
         editable: editor.editable
         canEdit: editor.editable
         locked: editor.locked
@@ -395,7 +422,7 @@ ColumnLayout {
             wrapText: editor.narrow
             iconName: "currency-try"
             text: "Hesapla"
-            enabled: !editor.locked
+            enabled: !editor.locked && !editor.pricesWaiting
             onClicked: editor.controller.calculate(editor.fields())
         }
         Item {

@@ -25,9 +25,10 @@ LineEntryDialog {
         linePricing.reset()
     }
     // The fields of a row being changed.
-    function loadInput(input) {
+    // `offer`: the converted figure the row's price came from, or null.
+    function loadInput(input, offer) {
         quantity.text = page.textOf(input.quantity)
-        linePricing.load(input.unit_price_net, input.discount_rate, input.price_mode)
+        linePricing.load(input.unit_price_net, input.discount_rate, input.price_mode, offer)
     }
     // The quantity's error sentence ("" when it is fine); a wrong quantity takes the focus.
     function checkQuantity() {
@@ -171,6 +172,7 @@ LineEntryDialog {
         Layout.fillWidth: true
         prefix: "sale"
         currency: dialog.page.currency
+        rate: dialog.page.conversion ? String(dialog.page.conversion.rate) : ""
         cardPrice: dialog.page.present(dialog.page.productPrices.card_price_net)
                    ? String(dialog.page.productPrices.card_price_net) : dialog.page.textOf(dialog.page.product.sale_price_net)
         cashPrice: dialog.page.textOf(dialog.page.productPrices.cash_price_net)
