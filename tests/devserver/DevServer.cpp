@@ -6,6 +6,7 @@
 #include "DevRequestChecks.h"
 #include "DevRights.h"
 #include "DevServerReferences.h"
+#include "DevWriteRoutes.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -205,7 +206,9 @@ FakeResponse DevServer::serve(const FakeRequest &request, bool routed)
     // refused by its rights or its body.
     FakeResponse refusal;
     if (forbidden(request, account, &refusal)
-        || (request.method != "GET" && DevRequestChecks::refused(request, &refusal)))
+        || (request.method != "GET"
+            && (DevRequestChecks::refused(request, &refusal)
+                || DevWriteRoutes::refused(m_fixtures, request, &refusal))))
         return refusal;
     const QString user = account.value(QLatin1String("username")).toString();
     m_fixtures.setActor(user);
@@ -228,6 +231,9 @@ FakeResponse DevServer::serve(const FakeRequest &request, bool routed)
 
 bool DevServer::carryOut(const FakeRequest &request, FakeResponse *response)
 {
+    if (DevWriteRoutes::routedOnly(request.method)
+        && !DevWriteRoutes::routeOf(request.method, request.path))
+        return false;
     if (request.method != "GET") {
         const QStringList untyped = DevDecimal::untyped(request.json());
         if (!untyped.isEmpty()) {

@@ -79,9 +79,11 @@
 // carried out. The account is read anew at each request from the user
 // records, so a changed role, HR flag or activity holds at once; an account
 // that is not active neither signs in nor is served. Every record a write
-// makes names the token's user as its author. Before any route, a JSON body
-// that cannot be read is refused with 400 and a name with control
-// characters with 422 (DevRequestChecks). A write with
+// makes names the token's user as its author. Before any route, a body
+// that cannot be read or is no JSON object is refused with 400, a name or a
+// file name with control characters with 422 (DevRequestChecks), and so is
+// a body that names another record than its path; a PATCH, PUT or DELETE
+// is answered only on the routes of DevWriteRoutes. A write with
 // an idempotency key is carried out once (DevServerKeys), and one with a
 // decimal the server cannot keep, or with a decimal sent as a number rather
 // than as text, is refused with 422 naming the field (DevDecimal). A
