@@ -226,6 +226,10 @@ FakeResponse DevServer::serve(const FakeRequest &request, bool routed)
     };
     const bool write = request.method != "GET";
     const FakeResponse answer = write ? m_keys.answer(request, user, perform) : perform();
+    // An account that a write left inactive keeps none of its sessions: a
+    // reactivation brings none back.
+    if (write)
+        endInactiveSessions();
     return found ? dressed(request, answer) : answer;
 }
 
@@ -480,6 +484,7 @@ bool DevServer::accountWrite(const FakeRequest &request, FakeResponse *response)
                     { QStringLiteral("password") });
         else {
             account->password = body.value(QLatin1String("new_password")).toString();
+            endOtherSessions(username, bearer(request));
             *response = FakeResponse::json(QJsonObject { { QStringLiteral("changed"), true } });
         }
         return true;
@@ -497,9 +502,13 @@ bool DevServer::accountWrite(const FakeRequest &request, FakeResponse *response)
                 { QStringLiteral("password") });
             return true;
         }
-        const auto account = m_accounts.find(user.value(QLatin1String("username")).toString());
+        const QString username = user.value(QLatin1String("username")).toString();
+        const auto account = m_accounts.find(username);
         if (account != m_accounts.end())
             account->password = password;
+        // Whoever knew the old password is signed out; an administrator
+        // who set their own keeps the session it was set from.
+        endOtherSessions(username, bearer(request));
         *response = FakeResponse::json(QJsonObject { { QStringLiteral("id"), id } });
         return true;
     }
@@ -518,6 +527,19 @@ bool DevServer::accountWrite(const FakeRequest &request, FakeResponse *response)
         return true;
     }
     return false;
+}
+
+void DevServer::endInactiveSessions()
+{
+    m_tokens.removeIf(
+        [this](const auto &token) { return accountNamed(token.value().username).isEmpty(); });
+}
+
+void DevServer::endOtherSessions(const QString &username, const QByteArray &kept)
+{
+    m_tokens.removeIf([&username, &kept](const auto &token) {
+        return token.value().username == username && token.key() != kept;
+    });
 }
 
 QJsonObject DevServer::accountNamed(const QString &username) const
