@@ -21,6 +21,9 @@ ColumnLayout {
     property bool separatePaymentPrices: false
     property bool showPaymentSummary: true
     property bool labor: false
+    // The product's prices are in: an empty `cashPrice` is then the
+    // product's own, not one still to come.
+    property bool pricesKnown: true
     property string validationMessage: ""
     // A price converted into the document's currency before it was taken
     // (the pricing calculator's): how it was converted, shown under the
@@ -37,6 +40,11 @@ ColumnLayout {
     readonly property string discountRate: decimalText(discountField.text) || "0"
     readonly property bool valid: (!customPrice || unitPrice !== "")
                                   && (priceMode !== "CASH" || cashPrice !== "")
+    // Why the line cannot be taken at the cash price, said while it is
+    // chosen: the submit button bound to `valid` is off meanwhile.
+    readonly property string cashMissing: pricesKnown && priceMode === "CASH" && cashPrice === ""
+                                          ? "Bu ürünün ayrı peşin fiyatı henüz belirlenmedi." : ""
+    readonly property string shownMessage: validationMessage !== "" ? validationMessage : cashMissing
 
     readonly property var presetRates: ["0", "5", "10", "15", "20", "30"]
     readonly property int otherRate: 6
@@ -259,9 +267,9 @@ ColumnLayout {
 
     Text {
         objectName: pricing.prefix + "ValidationMessage"
-        visible: pricing.validationMessage !== "" && priceField.errorText === "" && discountField.errorText === ""
+        visible: pricing.shownMessage !== "" && priceField.errorText === "" && discountField.errorText === ""
         Layout.fillWidth: true
-        text: pricing.validationMessage
+        text: pricing.shownMessage
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font.family: Theme.bodyFont
