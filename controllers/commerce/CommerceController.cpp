@@ -344,7 +344,7 @@ void CommerceController::checkCustomer(
                 emit changed();
                 return;
             }
-            const bool saved = found == Found::Card;
+            const bool saved = found == Found::Record;
             setOutcome(!saved, m_customerCreates.told(found, sent, said, failure));
             if (!saved)
                 markUnknown();

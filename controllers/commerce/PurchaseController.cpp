@@ -206,7 +206,7 @@ void PurchaseController::checkSupplier(
                 emit changed();
                 return;
             }
-            const bool saved = found == Found::Card;
+            const bool saved = found == Found::Record;
             setOutcome(!saved, m_supplierCreates.told(found, sent, said, failure));
             if (!saved)
                 markUnknown();

@@ -431,6 +431,7 @@ LineEntryDialog {
             separatePaymentPrices: dialog.editor.currency === "TRY"
             showPaymentSummary: false
             labor: dialog.labor
+            pricesKnown: dialog.pricesReady
             cashPrice: dialog.textOf(dialog.productPrices.cash_price_net)
             cardPrice: dialog.textOf(dialog.selectedPriceProduct.sale_price_net)
             cardGross: dialog.textOf(dialog.productPrices.card_price_gross)

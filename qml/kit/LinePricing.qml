@@ -22,6 +22,9 @@ ColumnLayout {
     property bool separatePaymentPrices: false
     property bool showPaymentSummary: true
     property bool labor: false
+    // The product's prices are in: an empty `cashPrice` is then the
+    // product's own, not one still to come.
+    property bool pricesKnown: true
     property string validationMessage: ""
     // The document's rate (TRY for one unit of `currency`, as its currency
     // editor gives it); "" in TRY.
@@ -54,6 +57,11 @@ ColumnLayout {
     readonly property string discountRate: decimalText(discountField.text) || "0"
     readonly property bool valid: (!customPrice || unitPrice !== "")
                                   && (priceMode !== "CASH" || cashPrice !== "")
+    // Why the line cannot be taken at the cash price, said while it is
+    // chosen: the submit button bound to `valid` is off meanwhile.
+    readonly property string cashMissing: pricesKnown && priceMode === "CASH" && cashPrice === ""
+                                          ? "Bu ürünün ayrı peşin fiyatı henüz belirlenmedi." : ""
+    readonly property string shownMessage: validationMessage !== "" ? validationMessage : cashMissing
 
     readonly property var presetRates: ["0", "5", "10", "15", "20", "30"]
     readonly property int otherRate: 6
@@ -286,9 +294,9 @@ ColumnLayout {
 
     Text {
         objectName: pricing.prefix + "ValidationMessage"
-        visible: pricing.validationMessage !== "" && priceField.errorText === "" && discountField.errorText === ""
+        visible: pricing.shownMessage !== "" && priceField.errorText === "" && discountField.errorText === ""
         Layout.fillWidth: true
-        text: pricing.validationMessage
+        text: pricing.shownMessage
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font.family: Theme.bodyFont

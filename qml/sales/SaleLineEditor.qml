@@ -13,6 +13,9 @@ LineEntryDialog {
     required property SalesPage page
     readonly property alias pricing: linePricing
     readonly property string quantityText: quantity.text
+    // The chosen product's sale prices are in.
+    readonly property bool pricesReady: page.present(page.product.id)
+                                        && page.textOf(page.productPrices.product_id) === page.textOf(page.product.id)
 
     signal scannerRequested()
     signal calculatorRequested()
@@ -62,8 +65,7 @@ LineEntryDialog {
     // A field's refusal is told under the field, not a second time above.
     errorText: quantity.errorText !== "" ? "" : page.lineError
     dirty: JSON.stringify(page.lineFields()) !== page.lineBaseline
-    valid: page.present(page.product.id)
-           && page.textOf(page.productPrices.product_id) === page.textOf(page.product.id)
+    valid: pricesReady
            && (page.editingLine >= 0 || page.lines.length < page.maxLines)
            && linePricing.valid && quantity.text.trim() !== ""
 
@@ -175,6 +177,7 @@ LineEntryDialog {
         rate: dialog.page.conversion ? String(dialog.page.conversion.rate) : ""
         cardPrice: dialog.page.present(dialog.page.productPrices.card_price_net)
                    ? String(dialog.page.productPrices.card_price_net) : dialog.page.textOf(dialog.page.product.sale_price_net)
+        pricesKnown: dialog.pricesReady
         cashPrice: dialog.page.textOf(dialog.page.productPrices.cash_price_net)
         cardGross: dialog.page.textOf(dialog.page.productPrices.card_price_gross)
         cashGross: dialog.page.textOf(dialog.page.productPrices.cash_price_gross)

@@ -1619,18 +1619,21 @@ private slots:
     // Found, it is told as saved and the editor closes on `customerSaved`.
     // Not listed (a server that finishes late), the editor offers to look
     // again, and to send it again by the person's choice, which looks once
-    // more first. A list that cannot be read says so. None of it is a
-    // failure: the outcome is not known.
+    // more first. A list that cannot be read says so, also one whose row
+    // has a name that is no text: that row could be the card. None of it is
+    // a failure: the outcome is not known.
     void newCardOfUnknownOutcome_data()
     {
         QTest::addColumn<bool>("listedAtOnce");
         QTest::addColumn<bool>("readable");
         QTest::addColumn<QString>("then");
-        QTest::newRow("listed at once") << true << true << "";
-        QTest::newRow("listed when looked for again") << false << true << "look";
-        QTest::newRow("never listed, sent again by the choice") << false << true << "send";
-        QTest::newRow("listed before the choice sends") << false << true << "send listed";
-        QTest::newRow("list unreadable, then listed") << false << false << "look";
+        QTest::addColumn<bool>("namesReadable");
+        QTest::newRow("listed at once") << true << true << "" << true;
+        QTest::newRow("listed when looked for again") << false << true << "look" << true;
+        QTest::newRow("never listed, sent again by the choice") << false << true << "send" << true;
+        QTest::newRow("listed before the choice sends") << false << true << "send listed" << true;
+        QTest::newRow("list unreadable, then listed") << false << false << "look" << true;
+        QTest::newRow("a listed name unreadable, then listed") << true << true << "look" << false;
     }
 
     void newCardOfUnknownOutcome()
@@ -1638,6 +1641,7 @@ private slots:
         QFETCH(bool, listedAtOnce);
         QFETCH(bool, readable);
         QFETCH(QString, then);
+        QFETCH(bool, namesReadable);
         QVERIFY(signIn());
         const QString name = QStringLiteral("Ege Cam");
         // The card as the create made it.
@@ -1646,11 +1650,15 @@ private slots:
             { "tax_office", QJsonValue::Null }, { "tax_number", QJsonValue::Null },
             { "address", QJsonValue::Null }, { "is_active", true } };
         const QJsonObject other = customerCard("c-2", name);
+        QJsonObject unnamed = card;
+        unnamed.insert("name", QJsonArray { name });
         rig->server.on("POST", kCustomers, closedWithoutAnswer());
         rig->server.on("GET", kCustomers,
             !readable ? FakeResponse::error(503, "Liste alınamadı.")
-                      : FakeResponse::json(listOf(
-                          listedAtOnce ? QJsonArray { other, card } : QJsonArray { other }, 2)));
+                      : FakeResponse::json(
+                          listOf(listedAtOnce ? QJsonArray { other, namesReadable ? card : unnamed }
+                                              : QJsonArray { other },
+                              2)));
         commerce->saveCustomer(
             "", { { "name", name }, { "type", "COMPANY" }, { "is_active", true } });
         QVERIFY(settle());
@@ -1659,7 +1667,7 @@ private slots:
         QCOMPARE(look.method, QByteArray("GET"));
         QCOMPARE(look.queryValue("search"), name);
         QVERIFY(!look.query.hasQueryItem("is_active"));
-        if (listedAtOnce) {
+        if (listedAtOnce && namesReadable) {
             QVERIFY(!commerce->failed());
             QCOMPARE(
                 commerce->message(), "“Ege Cam” kartı kaydedilmiş; müşteri listesinde görünüyor.");
@@ -1673,9 +1681,10 @@ private slots:
         QVERIFY(!log.contains("customerSaved"));
         QVERIFY2(commerce->message().startsWith(ApiResult::answerLostMessage()),
             qPrintable(commerce->message()));
-        QVERIFY2(commerce->message().contains(readable
-                         ? "“Ege Cam” kartı müşteri listesinde henüz görünmüyor"
-                         : "“Ege Cam” kartı müşteri listesinde aranamadı: Liste alınamadı."),
+        QVERIFY2(commerce->message().contains(!readable
+                         ? "“Ege Cam” kartı müşteri listesinde aranamadı: Liste alınamadı."
+                         : !namesReadable ? "“Ege Cam” kartı müşteri listesinde aranamadı: "
+                                          : "“Ege Cam” kartı müşteri listesinde henüz görünmüyor"),
             qPrintable(commerce->message()));
 
         // The same card saved again from a new editor looks first.

@@ -201,6 +201,28 @@ Item {
             backend.route("GET", "/api/v1/products/prd-md080/sale-prices", prices({}))
         }
 
+        // "Peşin fiyatı" for a product without a cash price: the line
+        // cannot be added, and the sentence under the pricing says why,
+        // once the product's prices are in.
+        function test_cashPriceMissingSaysWhy() {
+            backend.route("GET", "/api/v1/products/prd-md080/sale-prices",
+                          prices({ "cash_price_net": null, "cash_price_gross": null }))
+            beginLine()
+            const message = control("quoteLineValidationMessage")
+            control("quoteProduct").choose(product)
+            tryCompare(dialog(), "pricesReady", true, 15000)
+            typeInto("quoteLineQuantity", "2")
+            compare(control("addQuoteLineButton").enabled, true)
+            control("quoteLinePriceMode").currentIndex = 1
+            compare(control("addQuoteLineButton").enabled, false)
+            compare(message.visible, true)
+            compare(message.text, "Bu ürünün ayrı peşin fiyatı henüz belirlenmedi.")
+            control("quoteLinePriceMode").currentIndex = 0
+            compare(message.visible, false)
+            compare(control("addQuoteLineButton").enabled, true)
+            backend.route("GET", "/api/v1/products/prd-md080/sale-prices", prices({}))
+        }
+
         function test_quantity_data() {
             return [
                 { tag: "comma", text: "2,5", error: "" },

@@ -141,17 +141,34 @@ Item {
             compare(pricing.valid, false)
         }
 
+        // The cash price of a product without one: the line cannot be
+        // taken, and the reason stands under the fields while it is chosen,
+        // before any check runs, since the button that would run it is off.
+        // A cash price still to be read is no reason yet.
         function test_cashWithoutACashPrice() {
-            const pricing = make({ separatePaymentPrices: true, cardPrice: "100.00", cashPrice: "" })
+            const sentence = "Bu ürünün ayrı peşin fiyatı henüz belirlenmedi."
+            const pricing = make({ separatePaymentPrices: true, cardPrice: "100.00", cashPrice: "",
+                                   pricesKnown: false })
+            const message = part(pricing, "ValidationMessage")
             compare(pricing.priceMode, "CARD")
             choose(part(pricing, "PriceMode"), 1)
             compare(pricing.priceMode, "CASH")
             compare(pricing.valid, false)
+            compare(message.visible, false)
+            pricing.pricesKnown = true
+            compare(pricing.valid, false)
+            compare(message.visible, true)
+            compare(message.text, sentence)
+            choose(part(pricing, "PriceMode"), 0)
+            compare(message.visible, false)
+            choose(part(pricing, "PriceMode"), 1)
+            compare(message.text, sentence)
             compare(pricing.validate(), false)
-            compare(pricing.validationMessage, "Bu ürünün ayrı peşin fiyatı henüz belirlenmedi.")
+            compare(pricing.validationMessage, sentence)
             pricing.cashPrice = "95.00"
             compare(pricing.valid, true)
             compare(pricing.validate(), true)
+            compare(message.visible, false)
         }
 
         function test_typedPriceRules_data() {

@@ -580,6 +580,26 @@ Item {
             compare(rows[0].price_source, "Kart net fiyatı")
         }
 
+        // "Peşin fiyatı" for a product without a cash price: "Sepete ekle"
+        // is off, and the editor says why under the pricing.
+        function test_cashPriceMissingSaysWhy() {
+            startDraft("SALE")
+            routePrices(cable, Object.assign({}, cablePrices, { "cash_price_net": null, "cash_price_gross": null }))
+            page.selectProduct(cable)
+            tryVerify(() => page.productPrices.product_id === "prd-nym", 15000)
+            editor().open()
+            const message = findChild(editor().contentItem, "saleValidationMessage")
+            verify(editor().valid)
+            compare(message.visible, false)
+            findChild(editor().contentItem, "salePriceMode").currentIndex = 1
+            verify(!editor().valid)
+            compare(message.visible, true)
+            compare(message.text, "Bu ürünün ayrı peşin fiyatı henüz belirlenmedi.")
+            findChild(editor().contentItem, "salePriceMode").currentIndex = 0
+            compare(message.visible, false)
+            routePrices(cable, cablePrices)
+        }
+
         function test_foreignCurrencyNeedsATypedPrice() {
             startDraft("SALE")
             part("saleMoreDetails").checked = true
