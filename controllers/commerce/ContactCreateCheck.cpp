@@ -75,7 +75,14 @@ QString ContactCreateCheck::searchPath(const QJsonObject &sent, int page) const
 void ContactCreateCheck::lookFor(
     const QJsonObject &sent, const Read &read, const Done &done, int page) const
 {
-    read(searchPath(sent, page), [this, sent, read, done, page](const ApiResult &reply) {
+    find(
+        sent, [sent](const QJsonArray &cards) { return match(sent, cards); }, read, done, page);
+}
+
+void ContactCreateCheck::find(
+    const QJsonObject &sent, const Pick &pick, const Read &read, const Done &done, int page) const
+{
+    read(searchPath(sent, page), [this, sent, pick, read, done, page](const ApiResult &reply) {
         const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Envelope);
         if (!result.ok) {
             done(Found::Unread, {}, result.message);
@@ -83,14 +90,14 @@ void ContactCreateCheck::lookFor(
         }
         // Every card that came is looked at, however many the server sent.
         const QJsonArray cards = result.data.toObject().value(QLatin1String("items")).toArray();
-        const QJsonObject card = match(sent, cards);
+        const QJsonObject card = pick(cards);
         if (!card.isEmpty()) {
             done(Found::Card, card, QString());
             return;
         }
         const int total = ListEnvelope::fromJson(result.data).total;
         if (!cards.isEmpty() && page * PageSize < total && page < MaxPages) {
-            lookFor(sent, read, done, page + 1);
+            find(sent, pick, read, done, page + 1);
             return;
         }
         done(Found::Missing, {}, QString());

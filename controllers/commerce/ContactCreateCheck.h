@@ -46,6 +46,11 @@ public:
 
     // Looks for the card of `sent` page by page through `read`.
     void lookFor(const QJsonObject &sent, const Read &read, const Done &done, int page = 1) const;
+    // Looks page by page through the cards listed under the name of `sent`
+    // for the one that `pick` takes from a page (empty when none there).
+    using Pick = std::function<QJsonObject(const QJsonArray &cards)>;
+    void find(const QJsonObject &sent, const Pick &pick, const Read &read, const Done &done,
+        int page = 1) const;
     // `lookFor`, keeping the outcome: a card found is forgotten, and one not
     // found becomes the unresolved card unless `sendIfMissing` sends it now.
     void check(const QJsonObject &sent, bool sendIfMissing, const Read &read, const Done &done);

@@ -84,6 +84,7 @@ bool isBlank(const QVariant &value)
 PurchaseController::PurchaseController(ApiClient *api, SessionManager *session, QObject *parent)
     : AreaController(api, session, parent)
     , m_supplierCreates(kSuppliers, QStringLiteral("tedarikçi"))
+    , m_supplierUpdates(kSuppliers, QStringLiteral("tedarikçi"))
 {
     connect(session, &SessionManager::signedIn, this, [this] {
         if (!canPurchase())
@@ -165,6 +166,7 @@ void PurchaseController::saveSupplier(const QString &id, const QVariantMap &fiel
 void PurchaseController::sendSupplier(
     const QString &id, const QString &path, const QJsonObject &body)
 {
+    m_newerSupplier.clear();
     send(id.isEmpty() ? "POST" : "PATCH", path, body, [this, id, body](const ApiResult &reply) {
         const ApiResult answer = AnswerReader::written(reply, kSupplierFields);
         const bool unknown = WriteOutcome::unknown(answer);
@@ -174,6 +176,15 @@ void PurchaseController::sendSupplier(
             checkSupplier(body, false, WriteOutcome::sentence(answer, QString()));
             return;
         }
+        // The card's earlier change may have been saved: the card tells.
+        if (answer.status == 409 && m_supplierUpdates.remembers(id, body)) {
+            checkSupplierUpdate(id, body);
+            return;
+        }
+        if (unknown)
+            m_supplierUpdates.remember(id, body);
+        else if (answer.ok)
+            m_supplierUpdates.forget(id);
         writeOutcome(answer, kDone, kSupplierAdvice);
         if (unknown)
             markUnknown();
@@ -190,13 +201,36 @@ void PurchaseController::sendSupplier(
     });
 }
 
+ContactCreateCheck::Read PurchaseController::readCards()
+{
+    return [this](const QString &path, std::function<void(const ApiResult &)> answer) {
+        send("GET", path, QJsonObject(), std::move(answer), AnswerReader::Shape::Envelope);
+    };
+}
+
+void PurchaseController::checkSupplierUpdate(const QString &id, const QJsonObject &sent)
+{
+    m_supplierUpdates.check(id, sent, readCards(),
+        [this, sent](
+            ContactUpdateCheck::Found found, const QJsonObject &card, const QString &failure) {
+            using Found = ContactUpdateCheck::Found;
+            writeAnswered();
+            const bool saved = found == Found::Saved;
+            setOutcome(!saved, ContactUpdateCheck::told(found, sent, card, failure));
+            // The card as it is now is offered beside an edit it does not hold.
+            m_newerSupplier = saved ? QVariantMap() : card.toVariantMap();
+            emit changed();
+            if (saved)
+                emit supplierSaved(card.toVariantMap());
+            if (found != Found::Unread)
+                loadSuppliers(m_supplierSearch, m_suppliers.page, m_supplierActivity);
+        });
+}
+
 void PurchaseController::checkSupplier(
     const QJsonObject &sent, bool sendIfMissing, const QString &said)
 {
-    const auto read = [this](const QString &path, std::function<void(const ApiResult &)> answer) {
-        send("GET", path, QJsonObject(), std::move(answer), AnswerReader::Shape::Envelope);
-    };
-    m_supplierCreates.check(sent, sendIfMissing, read,
+    m_supplierCreates.check(sent, sendIfMissing, readCards(),
         [this, sent, sendIfMissing, said](
             ContactCreateCheck::Found found, const QJsonObject &card, const QString &failure) {
             using Found = ContactCreateCheck::Found;
@@ -469,6 +503,8 @@ void PurchaseController::dropSessionState()
     m_receipt.clear();
     m_pendingBody = QJsonObject();
     m_supplierCreates.clear();
+    m_supplierUpdates.clear();
+    m_newerSupplier.clear();
     AreaController::dropSessionState();
     emit changed();
     emit receiptLoaded();
