@@ -15,6 +15,8 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <utility>
+
 namespace {
 
 const QString kInventoryContext = QStringLiteral("inventory");
@@ -36,6 +38,8 @@ const QString kProductFoundOther
 const QString kProductCheckFailed
     = QStringLiteral(" Önceki gönderimin kaydedilip kaydedilmediği okunamadı; aynı kaydı yeniden "
                      "deneyin.");
+const QString kProductResentUnread = QStringLiteral(
+    " Önceki gönderimin kaydedilip kaydedilmediği okunamadı; sunucudaki kaydı açıp kontrol edin.");
 // The products of one read while a kept new product is looked for, and the
 // pages read at most.
 const int kProductCheckPageSize = 100;
@@ -834,7 +838,9 @@ void InventoryController::saveProduct(
     m_heldProduct
         = QJsonObject { { QStringLiteral("method"),
                             id.isEmpty() ? QStringLiteral("POST") : QStringLiteral("PATCH") },
-              { QStringLiteral("path"), path }, { QStringLiteral("body"), body } };
+              { QStringLiteral("path"), path }, { QStringLiteral("body"), body },
+              { QStringLiteral("id"), id } };
+    m_productResent = false;
     sendProduct();
 }
 
@@ -843,7 +849,9 @@ void InventoryController::retryProduct()
     if (m_saving || !productPending() || !m_session->canWrite())
         return;
     if (m_heldProduct.value(QLatin1String("method")).toString() != QLatin1String("POST")) {
-        // An update carries its version: the server knows it again.
+        // An update carries its version: sent again after the first send was
+        // saved, it is refused as a conflict, which the product then tells.
+        m_productResent = true;
         sendProduct();
         return;
     }
@@ -875,8 +883,8 @@ void InventoryController::findHeldProduct(int page)
             switch (match.found) {
             case SavedProductMatch::Found::Same:
                 if (!AnswerReader::hasFields(match.record, kProductFields)) {
-                    endProductCheck(ApiResult::defaultMessage(result.status) + kProductCheckFailed,
-                        true, true);
+                    endProductCheck(
+                        ApiResult::defaultMessage(result.status) + kProductCheckFailed, true, true);
                     return;
                 }
                 m_heldProduct = QJsonObject();
@@ -930,7 +938,12 @@ void InventoryController::sendProduct()
                 refresh();
             } else if (!result.uncertain) {
                 // Refused: nothing took effect, and nothing is kept.
+                const QJsonObject held = m_heldProduct;
                 m_heldProduct = QJsonObject();
+                if (result.status == 409 && std::exchange(m_productResent, false)) {
+                    checkResentProduct(held, result.message);
+                    return;
+                }
                 m_productConflict = result.status == 409;
                 notify(result.message, true, kProductEditContext);
             } else {
@@ -945,6 +958,40 @@ void InventoryController::sendProduct()
             }
             // Reference data saved elsewhere while this save ran are read now.
             resumeDeferredReload();
+        });
+}
+
+void InventoryController::checkResentProduct(const QJsonObject &held, const QString &said)
+{
+    m_saving = true;
+    emit stateChanged();
+    const QString id = textOf(held.value(QLatin1String("id")));
+    const QJsonObject sent = held.value(QLatin1String("body")).toObject();
+    const QueryItems query { { QStringLiteral("page"), QStringLiteral("1") },
+        { QStringLiteral("page_size"), QString::number(ListPageSize) },
+        { QStringLiteral("search"), QLatin1String(ProductKeyPrefix) + id } };
+    requestForView("GET", queryPath(QStringLiteral("/api/v1/products"), query), QJsonObject(), this,
+        [this, id, sent, said](const ApiResult &reply) {
+            const ApiResult result = AnswerReader::checkedRows(
+                reply, AnswerReader::Shape::Envelope, ProductRecord::fields(), ListPageSize);
+            QJsonObject product;
+            if (result.ok) {
+                const ListEnvelope page = *AnswerReader::envelope(result.data, ListPageSize);
+                for (const QJsonValue &item : page.items) {
+                    if (textOf(item.toObject().value(QLatin1String("id"))) == id)
+                        product = item.toObject();
+                }
+            }
+            if (!product.isEmpty() && SavedProductMatch::carries(sent, product)) {
+                endProductCheck(kProductFoundSaved, false, false);
+                emit productSaved(product.toVariantMap());
+                refresh();
+                return;
+            }
+            // Another change came between, or nothing tells: the edit stays
+            // with the form, which offers the record as the server has it.
+            m_productConflict = true;
+            endProductCheck(result.ok ? said : said + kProductResentUnread, true, false);
         });
 }
 

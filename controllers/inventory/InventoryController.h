@@ -239,6 +239,9 @@ private:
     // under its stock code, then takes it as saved, sends it, or stops.
     void findHeldProduct(int page);
     void endProductCheck(const QString &sentence, bool error, bool uncertain);
+    // A held change `held` sent again was refused as a conflict (`said`):
+    // the product read again tells whether the earlier send was saved.
+    void checkResentProduct(const QJsonObject &held, const QString &said);
     void sendPendingMovement();
     void loadHistory();
     void loadSummary();
@@ -266,9 +269,12 @@ private:
     QString m_notificationOwner;
     bool m_notificationShared = false;
     QString m_referenceError;
-    // The product save last sent ("method", "path", "body"), kept while its
-    // outcome is unknown.
+    // The product save last sent ("method", "path", "body", and the "id" of
+    // a change), kept while its outcome is unknown.
     QJsonObject m_heldProduct;
+    // The held product change went out again: a conflict may answer the
+    // send before it, which the server took.
+    bool m_productResent = false;
     bool m_productConflict = false;
     RequestOwners m_owners;
     int m_productsPage = 1;
