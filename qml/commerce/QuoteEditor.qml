@@ -48,6 +48,10 @@ ColumnLayout {
     readonly property var newerQuote: controller.newerQuote ? controller.newerQuote : ({})
     readonly property bool newer: page.saved && page.present(newerQuote.id)
                                   && textOf(newerQuote.id) === textOf(quote.id)
+    // The offer comes into view once the controller has settled: the button
+    // the person pressed takes its focus back first, down at the bottom.
+    property bool revealNewer: false
+    onNewerChanged: revealNewer = newer
 
     readonly property string headText: page.saved
         ? textOf(quote.quote_no) + " / Sürüm " + textOf(quote.revision) + " / " + textOf(quote.status)
@@ -164,6 +168,16 @@ ColumnLayout {
 
     spacing: 8
 
+    Connections {
+        target: editor.controller
+        function onChanged() {
+            if (editor.revealNewer && !editor.controller.busy) {
+                editor.revealNewer = false
+                Qt.callLater(() => ViewScrolling.reveal(newerBanner))
+            }
+        }
+    }
+
     Text {
         objectName: "quoteHead"
         Layout.fillWidth: true
@@ -218,6 +232,7 @@ ColumnLayout {
     // Beside the draft that was not saved: what the server holds now, and
     // the way to it.
     FeedbackBanner {
+        id: newerBanner
         objectName: "quoteNewerBanner"
         Layout.fillWidth: true
         severity: "warning"
