@@ -71,6 +71,9 @@ bool holds(const QJsonValue &sent, const QJsonValue &held, bool decimal, const R
 
 bool carries(const QJsonObject &record, const QJsonObject &sent, const Rules &rules)
 {
+    // The keys chosen are this record's; a record or list in it is looked at whole.
+    Rules inner = rules;
+    inner.only.clear();
     for (auto it = sent.constBegin(); it != sent.constEnd(); ++it) {
         const QString &key = it.key();
         if (rules.ignored.contains(key) || (!rules.only.isEmpty() && !rules.only.contains(key)))
@@ -78,7 +81,7 @@ bool carries(const QJsonObject &record, const QJsonObject &sent, const Rules &ru
         if (it.value().isNull() && rules.serverFilled.contains(key))
             continue;
         const QJsonValue held = record.value(rules.renamed.value(key, key));
-        if (!holds(it.value(), held, rules.decimals.contains(key), rules))
+        if (!holds(it.value(), held, rules.decimals.contains(key), inner))
             return false;
     }
     return true;

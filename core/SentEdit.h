@@ -29,7 +29,9 @@ namespace SentEdit {
 struct Rules
 {
     // When not empty, the only keys of what was sent that are looked at:
-    // others are the sender's own (a name shown beside a line).
+    // others are the sender's own (a name shown beside a line). It chooses
+    // among the keys of the record compared; a record or list nested in it
+    // is compared whole.
     QStringList only;
     // Keys of what was sent that are no part of the record (an idempotency
     // key, the version the write was made on, a password): not looked at.

@@ -198,6 +198,12 @@ private slots:
         priced.insert("lines", QJsonArray { card, lines.at(1) });
         QTest::newRow("price left to the server") << priced << rules << true;
 
+        // The keys chosen are the quote's own: its lines are looked at whole.
+        SentEdit::Rules header = rules;
+        header.only = QStringList { "title", "lines" };
+        QTest::newRow("lines under the header's keys") << changed << header << false;
+        QTest::newRow("header and lines chosen") << saved << header << true;
+
         // Without the rules the record's names and digits tell nothing.
         QTest::newRow("keys under other names") << saved << SentEdit::Rules {} << false;
     }
