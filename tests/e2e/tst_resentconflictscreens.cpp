@@ -1,6 +1,7 @@
 #include "ApiClient.h"
 #include "ApiResult.h"
 #include "AppController.h"
+#include "BusinessController.h"
 #include "ClientWindow.h"
 #include "CommerceController.h"
 #include "DevServer.h"
@@ -75,20 +76,27 @@ private:
             && TestSupport::waitUntil([quotes] { return quotes->property("editing").toBool(); });
     }
 
-    // The account "satis", signed in on another computer, saves the quote at
-    // `path` as a new revision with `title`: the quote read as it stands,
-    // its title changed, its lines as they are. The revision it made, or 0.
-    int saveAsAnotherAccount(const QString &path, const QString &title) const
+    // A session of `username` on another computer: its own REST client,
+    // signed in, and the answer of each request waited for.
+    class OtherComputer
     {
-        ApiClient other;
-        if (!other.setServerUrl(m_server.url().toString()))
-            return 0;
-        const auto call = [&other](const QByteArray &method, const QString &target,
-                              const QJsonObject &body, bool authorized) {
+    public:
+        OtherComputer(const QUrl &server, const QString &username)
+        {
+            m_api.setServerUrl(server.toString());
+            const ApiResult signedIn = call("POST", QStringLiteral("/api/v1/auth/login"),
+                { { "username", username }, { "password", "yarnelit-gelistirme" } }, false);
+            m_api.setToken(
+                signedIn.data.toObject().value(QLatin1String("access_token")).toString().toUtf8());
+        }
+
+        ApiResult call(const QByteArray &method, const QString &path, const QJsonObject &body = {},
+            bool authorized = true)
+        {
             ApiResult answer;
             bool done = false;
-            other.request(
-                method, target, body, &other,
+            m_api.request(
+                method, path, body, &m_api,
                 [&](const ApiResult &result) {
                     answer = result;
                     done = true;
@@ -96,14 +104,19 @@ private:
                 authorized);
             TestSupport::waitUntil([&done] { return done; }, 15000);
             return answer;
-        };
-        const ApiResult signedIn = call("POST", QStringLiteral("/api/v1/auth/login"),
-            { { "username", "satis" }, { "password", "yarnelit-gelistirme" } }, false);
-        if (!signedIn.ok)
-            return 0;
-        other.setToken(
-            signedIn.data.toObject().value(QLatin1String("access_token")).toString().toUtf8());
-        const QJsonObject quote = call("GET", path, {}, true).data.toObject();
+        }
+
+    private:
+        ApiClient m_api;
+    };
+
+    // The account "satis" saves the quote at `path` as a new revision with
+    // `title`: the quote read as it stands, its title changed, its lines as
+    // they are. The revision it made, or 0.
+    int saveAsAnotherAccount(const QString &path, const QString &title) const
+    {
+        OtherComputer other(m_server.url(), QStringLiteral("satis"));
+        const QJsonObject quote = other.call("GET", path).data.toObject();
         QJsonArray lines;
         for (const QJsonValue &value : quote.value(QLatin1String("lines")).toArray()) {
             const QJsonObject line = value.toObject();
@@ -120,7 +133,7 @@ private:
         for (const char *key :
             { "customer_id", "issuer_name", "issuer_details", "valid_until", "notes" })
             body.insert(QLatin1String(key), quote.value(QLatin1String(key)));
-        const ApiResult saved = call("PATCH", path, body, true);
+        const ApiResult saved = other.call("PATCH", path, body);
         return saved.ok ? saved.data.toObject().value(QLatin1String("revision")).toInt() : 0;
     }
 
@@ -219,6 +232,116 @@ private slots:
         QVERIFY(!shown(QStringLiteral("quoteOpenNewer")));
         QCOMPARE(sent("PATCH", path), 3);
         shot(QStringLiteral("quote-newest-opened.png"));
+    }
+
+    // The company settings with another phone, confirmed: the server fails
+    // the save with nothing stored, and the page holds it with its retry.
+    // Another master saves the settings with another legal name meanwhile.
+    // The retry is refused as a conflict: the typed phone stays in the form,
+    // said to be not saved, beside the settings the server holds now, which
+    // replace the form only after the discard question.
+    void companyResendAfterAnotherSave()
+    {
+        BusinessController *business = backend()->business();
+        const QString path = QStringLiteral("/api/v1/company/settings");
+        show(13);
+        QTRY_VERIFY(!business->busy() && !business->company().isEmpty());
+        const QString phone = QStringLiteral("0216 555 77 88");
+        QVERIFY(fill(QStringLiteral("company_phone"), phone));
+        m_server.failOnce("PUT", path);
+        QVERIFY(press(QStringLiteral("companyNextButton")));
+        QVERIFY(opened("companyReviewDialog"));
+        QVERIFY(m_client->press(QStringLiteral("companyReviewConfirm")));
+        QTRY_VERIFY(sent("PUT", path) == 1 && business->pending() && !business->busy());
+
+        OtherComputer other(m_server.url(), QStringLiteral("yonetici"));
+        QJsonObject settings = other.call("GET", path).data.toObject();
+        QJsonObject profile = settings.value(QLatin1String("profile")).toObject();
+        const QString theirs = QStringLiteral("Yarnelit Örnek Ticaret A.Ş.");
+        profile.insert("legal_name", theirs);
+        QVERIFY(other
+                    .call("PUT", path,
+                        { { "expected_revision", settings.value(QLatin1String("revision")) },
+                            { "profile", profile },
+                            { "integration", settings.value(QLatin1String("integration")) },
+                            { "clear_credentials", false } })
+                    .ok);
+
+        QVERIFY(press(QStringLiteral("companyRetry")));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            sent("PUT", path) == 3 && !business->pending() && !business->busy(), 15000);
+        m_client->settle();
+        verifyText(QStringLiteral("company_phone"), phone);
+        const QString said = banner("companyBanner");
+        QVERIFY2(said.contains(QStringLiteral("düzenlemeniz kaydedilmedi")), qPrintable(said));
+        const QString beside = banner("companyNewerBanner");
+        QVERIFY2(beside.contains(theirs), qPrintable(beside));
+        QVERIFY(shown(QStringLiteral("companyOpenNewer")));
+        shot(QStringLiteral("company-not-saved.png"));
+
+        QVERIFY(press(QStringLiteral("companyOpenNewer")));
+        QVERIFY(opened("companyNewerDiscard"));
+        QVERIFY(m_client->press(inPopup("companyNewerDiscard", "discardConfirmButton")));
+        QTRY_VERIFY(!business->busy() && business->newerCompany().isEmpty());
+        verifyText(QStringLiteral("company_legal_name"), theirs);
+        QVERIFY(!shown(QStringLiteral("companyOpenNewer")));
+        shot(QStringLiteral("company-newest-opened.png"));
+    }
+
+    // A customer card's phone changed, saved: the server fails the save with
+    // nothing stored. The account "satis" changes the card's e-mail
+    // meanwhile. Saved again, the change is refused as a conflict: the editor
+    // keeps the typed phone, says it was not saved, and offers the card as
+    // it is now.
+    void customerChangeSentAgainAfterAnotherChange()
+    {
+        CommerceController *commerce = backend()->commerce();
+        const QString path = QStringLiteral("/api/v1/customers/cus-anadolu");
+        show(8);
+        m_client->page(8)->setProperty("sectionIndex", 0);
+        QQuickItem *customers = waitShown(QStringLiteral("customersPage"));
+        QVERIFY(customers);
+        QVariantMap card;
+        QVERIFY(TestSupport::waitUntil([&] {
+            for (const QVariant &row : commerce->customers()) {
+                if (row.toMap().value(QStringLiteral("id")) == QStringLiteral("cus-anadolu"))
+                    card = row.toMap();
+            }
+            return !card.isEmpty() && !commerce->busy();
+        }));
+        QVERIFY(QMetaObject::invokeMethod(customers, "edit", Q_ARG(QVariant, card)));
+        QVERIFY(opened("customerEditor"));
+        const QString phone = QStringLiteral("0216 555 99 00");
+        QVERIFY(fill(QStringLiteral("customer_phone"), phone));
+        m_server.failOnce("PATCH", path);
+        QVERIFY(m_client->press(inPopup("customerEditor", "saveCustomerButton")));
+        QTRY_VERIFY(sent("PATCH", path) == 1 && !commerce->busy());
+        QVERIFY(commerce->outcomeUnknown());
+
+        OtherComputer other(m_server.url(), QStringLiteral("satis"));
+        const QString theirs = QStringLiteral("muhasebe@anadoluyapi.com.tr");
+        QVERIFY(other
+                    .call("PATCH", path,
+                        { { "name", card.value(QStringLiteral("name")).toString() },
+                            { "email", theirs },
+                            { "expected_updated_at",
+                                card.value(QStringLiteral("updated_at")).toString() } })
+                    .ok);
+
+        QVERIFY(m_client->press(inPopup("customerEditor", "saveCustomerButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(sent("PATCH", path) == 3 && !commerce->busy(), 15000);
+        m_client->settle();
+        QVERIFY(popup("customerEditor")->property("opened").toBool());
+        QCOMPARE(inPopup("customerEditor", "customer_phone")->property("text").toString(), phone);
+        const QString said
+            = inPopup("customerEditor", "customerEditorMessage")->property("text").toString();
+        QVERIFY2(said.contains(QStringLiteral("düzenlemeniz kaydedilmedi")), qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("kaydedilmiş")), qPrintable(said));
+        const QString beside
+            = inPopup("customerEditor", "customerNewerBanner")->property("text").toString();
+        QVERIFY2(beside.contains(QStringLiteral("0216 555 01 02")), qPrintable(beside));
+        QVERIFY(inPopup("customerEditor", "customerOpenNewer")->isVisible());
+        shot(QStringLiteral("customer-not-saved.png"));
     }
 };
 
