@@ -844,7 +844,6 @@ void CommerceController::keepWrite(
     m_pendingBody = body;
     m_pendingIsDelivery = delivery;
     m_pendingResent = false;
-    m_newerQuote.clear();
     setPending(true);
     sendPending();
 }

@@ -46,8 +46,9 @@ class CommerceController : public AreaController
     // The newest revision of the open quote, read after a resend of its held
     // save or delivery was refused as a conflict and found that the revision
     // does not hold what was sent: another change came between. The edit on
-    // the screen stays, not saved, and this revision is offered beside it;
-    // opening it replaces the edit. Empty otherwise.
+    // the screen stays, not saved, and this revision is offered beside it
+    // until another revision is opened, which replaces the edit. Empty
+    // otherwise.
     Q_PROPERTY(QVariantMap newerQuote READ newerQuote NOTIFY changed)
     Q_PROPERTY(int customerTotal READ customerTotal NOTIFY changed)
     Q_PROPERTY(int customerPage READ customerPage NOTIFY changed)

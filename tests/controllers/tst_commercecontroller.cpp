@@ -1218,21 +1218,21 @@ private slots:
         QCOMPARE(commerce->revisions().size(), 3);
         QVERIFY(!log.contains("quoteLoaded"));
 
+        // The draft saved again on the revision it was made on is refused on
+        // its first send, with the server's sentence; the newest revision
+        // stays offered beside it.
+        rig->server.on("PATCH", kQuotes + "/q-1", conflict);
+        commerce->saveQuote({ { "title", title } });
+        QVERIFY(settle());
+        QCOMPARE(commerce->message(), restSentence(conflict) + kConflict);
+        QCOMPARE(commerce->lines(), draft);
+        QCOMPARE(commerce->newerQuote().value("revision").toInt(), 3);
+
         // Opened, it replaces the draft.
         commerce->openQuote("q-1");
         QVERIFY(settle());
         QCOMPARE(commerce->quote().value("revision").toInt(), 3);
         QVERIFY(!commerce->dirty());
-        QVERIFY(commerce->newerQuote().isEmpty());
-
-        // A save of an out-of-date revision refused on its first send keeps
-        // the server's sentence.
-        rig->server.clearRequests();
-        commerce->invalidateCalculation();
-        rig->server.on("PATCH", kQuotes + "/q-1", conflict);
-        commerce->saveQuote({ { "title", title } });
-        QVERIFY(settle());
-        QCOMPARE(commerce->message(), restSentence(conflict) + kConflict);
         QVERIFY(commerce->newerQuote().isEmpty());
     }
 
