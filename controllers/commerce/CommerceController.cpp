@@ -392,7 +392,6 @@ void CommerceController::saveCustomer(const QString &id, const QVariantMap &valu
 void CommerceController::sendCustomer(
     const QString &id, const QString &path, const QJsonObject &body)
 {
-    m_newerCustomer.clear();
     send(id.isEmpty() ? "POST" : "PATCH", path, body, [this, id, body](const ApiResult &answer) {
         const ApiResult result = AnswerReader::written(answer, kCustomerFields);
         const bool unknown = WriteOutcome::unknown(result);
@@ -409,8 +408,10 @@ void CommerceController::sendCustomer(
         }
         if (unknown)
             m_customerUpdates.remember(id, body);
-        else if (result.ok)
+        if (result.ok) {
             m_customerUpdates.forget(id);
+            m_newerCustomer.clear();
+        }
         applyOutcome(result, kCustomerAdvice);
         if (unknown)
             markUnknown();

@@ -166,7 +166,6 @@ void PurchaseController::saveSupplier(const QString &id, const QVariantMap &fiel
 void PurchaseController::sendSupplier(
     const QString &id, const QString &path, const QJsonObject &body)
 {
-    m_newerSupplier.clear();
     send(id.isEmpty() ? "POST" : "PATCH", path, body, [this, id, body](const ApiResult &reply) {
         const ApiResult answer = AnswerReader::written(reply, kSupplierFields);
         const bool unknown = WriteOutcome::unknown(answer);
@@ -183,8 +182,10 @@ void PurchaseController::sendSupplier(
         }
         if (unknown)
             m_supplierUpdates.remember(id, body);
-        else if (answer.ok)
+        if (answer.ok) {
             m_supplierUpdates.forget(id);
+            m_newerSupplier.clear();
+        }
         writeOutcome(answer, kDone, kSupplierAdvice);
         if (unknown)
             markUnknown();

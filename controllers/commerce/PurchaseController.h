@@ -53,7 +53,8 @@ class PurchaseController : public AreaController
     Q_PROPERTY(bool supplierUnresolved READ supplierUnresolved NOTIFY changed)
     // The card as it is listed now, after a change sent again was refused
     // as a conflict and the card does not hold it: offered beside the edit,
-    // which was not saved. Empty otherwise.
+    // which was not saved, until a change of a card is saved. Empty
+    // otherwise.
     Q_PROPERTY(QVariantMap newerSupplier READ newerSupplier NOTIFY changed)
 
 public:

@@ -282,7 +282,6 @@ void BusinessController::saveCompany(const QVariantMap &profile, const QVariantM
     m_pendingBody = body;
     m_pendingPath = kCompanySettings;
     m_companyResent = false;
-    m_newerCompany.clear();
     sendPending();
 }
 

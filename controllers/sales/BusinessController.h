@@ -51,8 +51,8 @@ class BusinessController : public AreaController
     // The company settings as the server holds them, read after a resend of
     // the held save was refused as a conflict and found that they do not
     // hold what was sent: another change came between. The edit stays in the
-    // page's form, not saved, and these settings are offered beside it.
-    // Empty otherwise.
+    // page's form, not saved, and these settings are offered beside it until
+    // the settings are read or saved. Empty otherwise.
     Q_PROPERTY(QVariantMap newerCompany READ newerCompany NOTIFY changed)
 
 public:

@@ -1949,13 +1949,18 @@ private slots:
         QCOMPARE(commerce->newerCustomer().value("phone").toString(), offered ? listed : QString());
 
         // A change of the card read anew is no resend: its conflict is the
-        // server's own sentence.
+        // server's own sentence, and the card offered stays offered.
         rig->server.clearRequests();
         values.insert("expected_updated_at", "2025-03-02T10:00:00+03:00");
         commerce->saveCustomer("c-1", values);
         QVERIFY(settle());
         QCOMPARE(rig->server.requestCount("GET", kCustomers), 0);
         QVERIFY(commerce->failed());
+        QCOMPARE(commerce->newerCustomer().value("phone").toString(), offered ? listed : QString());
+        // A saved change leaves nothing to offer.
+        rig->server.on("PATCH", kCustomers + "/c-1", FakeResponse::json(card));
+        commerce->saveCustomer("c-1", values);
+        QVERIFY(settle());
         QVERIFY(commerce->newerCustomer().isEmpty());
     }
 
