@@ -342,6 +342,17 @@ private slots:
         QVERIFY2(beside.contains(QStringLiteral("0216 555 01 02")), qPrintable(beside));
         QVERIFY(inPopup("customerEditor", "customerOpenNewer")->isVisible());
         shot(QStringLiteral("customer-not-saved.png"));
+
+        // The card as it is now replaces the edit after the discard question.
+        QVERIFY(m_client->press(inPopup("customerEditor", "customerOpenNewer")));
+        QVERIFY(opened("customerNewerDiscardDialog"));
+        QVERIFY(m_client->press(inPopup("customerNewerDiscardDialog", "discardConfirmButton")));
+        QTRY_COMPARE(
+            inPopup("customerEditor", "customer_email")->property("text").toString(), theirs);
+        QCOMPARE(inPopup("customerEditor", "customer_phone")->property("text").toString(),
+            card.value(QStringLiteral("phone")).toString());
+        QVERIFY(!inPopup("customerEditor", "customerOpenNewer")->isVisible());
+        shot(QStringLiteral("customer-newest-opened.png"));
     }
 };
 
