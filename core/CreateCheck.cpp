@@ -12,7 +12,13 @@ CreateCheck::CreateCheck(Rules rules)
 void CreateCheck::lookFor(
     const QJsonObject &sent, const Read &read, const Done &done, int page) const
 {
-    read(m_rules.path(sent, page), [this, sent, read, done, page](const ApiResult &reply) {
+    find(sent, m_rules.match, read, done, page);
+}
+
+void CreateCheck::find(
+    const QJsonObject &sent, const Pick &pick, const Read &read, const Done &done, int page) const
+{
+    read(m_rules.path(sent, page), [this, sent, pick, read, done, page](const ApiResult &reply) {
         // A row whose deciding fields cannot be read could be the record
         // looked for: the list is unread, and nothing is sent on it.
         const ApiResult result
@@ -23,7 +29,7 @@ void CreateCheck::lookFor(
         }
         // Every row that came is looked at, however many the server sent.
         const ListEnvelope list = *AnswerReader::envelope(result.data, 0);
-        const Match match = m_rules.match(sent, list.items);
+        const Match match = pick(sent, list.items);
         if (match.found == Found::Record || match.found == Found::Other) {
             if (!AnswerReader::hasFields(match.record, m_rules.recordFields)) {
                 done(Found::Unread, {}, ApiResult::defaultMessage(result.status));
@@ -34,7 +40,7 @@ void CreateCheck::lookFor(
         }
         if (!list.items.isEmpty() && page * m_rules.pageSize < list.total
             && page < m_rules.maxPages) {
-            lookFor(sent, read, done, page + 1);
+            find(sent, pick, read, done, page + 1);
             return;
         }
         done(Found::Missing, {}, QString());

@@ -78,6 +78,12 @@ public:
 
     // Looks for the record of `sent` page by page through `read`.
     void lookFor(const QJsonObject &sent, const Read &read, const Done &done, int page = 1) const;
+    // Looks page by page through the rows listed under the name of `sent`
+    // for what `pick` takes from a page (a record found, or another under
+    // its name); `lookFor` picks by the rules' own match.
+    using Pick = std::function<Match(const QJsonObject &sent, const QJsonArray &rows)>;
+    void find(const QJsonObject &sent, const Pick &pick, const Read &read, const Done &done,
+        int page = 1) const;
     // `lookFor`, keeping the outcome: a record found (or another under its
     // name) is forgotten, and one not found becomes the unresolved create
     // unless `sendIfMissing` sends it now.

@@ -16,6 +16,8 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <utility>
+
 namespace {
 
 const QString kInventoryContext = QStringLiteral("inventory");
@@ -41,6 +43,8 @@ const QString kProductMissing = QStringLiteral(
     "önce ürün listede bir kez daha aranır.");
 const QString kProductUnread = QStringLiteral(
     "“%1” stok kodlu ürün listede aranamadı: %2 “Ürünü yeniden ara” ile yeniden bakın.");
+const QString kProductResentUnread = QStringLiteral(
+    " Önceki gönderimin kaydedilip kaydedilmediği okunamadı; sunucudaki kaydı açıp kontrol edin.");
 const QString kProductAskedAgain = QStringLiteral(
     "“%1” stok kodlu ürünün önceki kaydının sonucu bilinmiyor; ürün gönderilmedi.");
 // The products of one read while a new product is looked for, and the pages
@@ -878,7 +882,9 @@ void InventoryController::saveProduct(
     m_heldProduct
         = QJsonObject { { QStringLiteral("method"),
                             id.isEmpty() ? QStringLiteral("POST") : QStringLiteral("PATCH") },
-              { QStringLiteral("path"), path }, { QStringLiteral("body"), body } };
+              { QStringLiteral("path"), path }, { QStringLiteral("body"), body },
+              { QStringLiteral("id"), id } };
+    m_productResent = false;
     if (id.isEmpty()) {
         m_productCreates.leave();
         // The same product's earlier create may have been carried out: it
@@ -903,6 +909,10 @@ void InventoryController::retryProduct()
         checkHeldProduct(false, QString());
         return;
     }
+    // An update sent again after its first send was saved is refused as a
+    // conflict, which the product then tells.
+    if (m_heldProduct.value(QLatin1String("method")).toString() != QLatin1String("POST"))
+        m_productResent = true;
     sendProduct();
 }
 
@@ -994,8 +1004,13 @@ void InventoryController::sendProduct()
                 refresh();
             } else if (!result.uncertain) {
                 // Refused: nothing took effect, and nothing is kept.
+                const QJsonObject held = m_heldProduct;
                 m_heldProduct = QJsonObject();
                 m_productCreates.leave();
+                if (result.status == 409 && std::exchange(m_productResent, false)) {
+                    checkResentProduct(held, result.message);
+                    return;
+                }
                 m_productConflict = result.status == 409;
                 notify(result.message, true, kProductEditContext);
             } else {
@@ -1010,6 +1025,42 @@ void InventoryController::sendProduct()
             }
             // Reference data saved elsewhere while this save ran are read now.
             resumeDeferredReload();
+        });
+}
+
+void InventoryController::checkResentProduct(const QJsonObject &held, const QString &said)
+{
+    m_saving = true;
+    emit stateChanged();
+    const QString id = textOf(held.value(QLatin1String("id")));
+    const QJsonObject sent = held.value(QLatin1String("body")).toObject();
+    const QueryItems query { { QStringLiteral("page"), QStringLiteral("1") },
+        { QStringLiteral("page_size"), QString::number(ListPageSize) },
+        { QStringLiteral("search"), QLatin1String(ProductKeyPrefix) + id } };
+    requestForView("GET", queryPath(QStringLiteral("/api/v1/products"), query), QJsonObject(), this,
+        [this, id, sent, said](const ApiResult &reply) {
+            const ApiResult result = AnswerReader::checkedRows(
+                reply, AnswerReader::Shape::Envelope, ProductRecord::fields(), ListPageSize);
+            QJsonObject product;
+            if (result.ok) {
+                const ListEnvelope page = *AnswerReader::envelope(result.data, ListPageSize);
+                for (const QJsonValue &item : page.items) {
+                    if (textOf(item.toObject().value(QLatin1String("id"))) == id)
+                        product = item.toObject();
+                }
+            }
+            if (!product.isEmpty() && SavedProductMatch::carries(sent, product)) {
+                endProductCheck(
+                    kProductFoundSaved.arg(textOf(product.value(QLatin1String("sku")))), false,
+                    false);
+                emit productSaved(product.toVariantMap());
+                refresh();
+                return;
+            }
+            // Another change came between, or nothing tells: the edit stays
+            // with the form, which offers the record as the server has it.
+            m_productConflict = true;
+            endProductCheck(result.ok ? said : said + kProductResentUnread, true, false);
         });
 }
 

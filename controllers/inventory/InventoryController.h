@@ -253,6 +253,9 @@ private:
     // it unresolved, or stops; `said` leads what is told when not found.
     void checkHeldProduct(bool sendIfMissing, const QString &said);
     void endProductCheck(const QString &sentence, bool error, bool uncertain);
+    // A held change `held` sent again was refused as a conflict (`said`):
+    // the product read again tells whether the earlier send was saved.
+    void checkResentProduct(const QJsonObject &held, const QString &said);
     void sendPendingMovement();
     void loadHistory();
     void loadSummary();
@@ -280,11 +283,14 @@ private:
     QString m_notificationOwner;
     bool m_notificationShared = false;
     QString m_referenceError;
-    // The product save last sent ("method", "path", "body"), kept while its
-    // outcome is unknown.
+    // The product save last sent ("method", "path", "body", and the "id" of
+    // a change), kept while its outcome is unknown.
     QJsonObject m_heldProduct;
     // New products of this session whose create may have been carried out.
     CreateCheck m_productCreates;
+    // The held product change went out again: a conflict may answer the
+    // send before it, which the server took.
+    bool m_productResent = false;
     bool m_productConflict = false;
     RequestOwners m_owners;
     int m_productsPage = 1;

@@ -49,6 +49,15 @@ ColumnLayout {
         return entries
     }
     readonly property int revisionIndex: Math.max(0, revisionEntries.indexOf(textOf(quote.revision)))
+    // The newest revision of the open quote, which does not hold the edit on
+    // the screen: a resend of its save met another change.
+    readonly property var newerQuote: controller.newerQuote ? controller.newerQuote : ({})
+    readonly property bool newer: page.saved && page.present(newerQuote.id)
+                                  && textOf(newerQuote.id) === textOf(quote.id)
+    // The offer comes into view once the controller has settled: the button
+    // the person pressed takes its focus back first, down at the bottom.
+    property bool revealNewer: false
+    onNewerChanged: revealNewer = newer
 
     readonly property string headText: page.saved
         ? textOf(quote.quote_no) + " / Sürüm " + textOf(quote.revision) + " / " + textOf(quote.status)
@@ -150,6 +159,17 @@ ColumnLayout {
         })
     }
 
+    // The newest revision offered beside a draft that a resend found not
+    // saved: opening it replaces the draft, so it goes through the guard.
+    function openNewer() {
+        if (!newer)
+            return
+        const id = String(quote.id)
+        page.runOrConfirm(function () {
+            editor.controller.openQuote(id)
+        })
+    }
+
     // The revision whose read failed, asked for again; it replaces the form
     // as any revision does.
     function readRevisionAgain() {
@@ -171,6 +191,16 @@ ColumnLayout {
     }
 
     spacing: 8
+
+    Connections {
+        target: editor.controller
+        function onChanged() {
+            if (editor.revealNewer && !editor.controller.busy) {
+                editor.revealNewer = false
+                Qt.callLater(() => ViewScrolling.reveal(newerBanner))
+            }
+        }
+    }
 
     Text {
         objectName: "quoteHead"
@@ -221,6 +251,30 @@ ColumnLayout {
         text: editor.controller.failedRevision + ". sürümü yeniden oku"
         enabled: !editor.locked
         onClicked: editor.readRevisionAgain()
+    }
+
+    // Beside the draft that was not saved: what the server holds now, and
+    // the way to it.
+    FeedbackBanner {
+        id: newerBanner
+        objectName: "quoteNewerBanner"
+        Layout.fillWidth: true
+        severity: "warning"
+        title: "Sunucudaki son sürüm: " + editor.textOf(editor.newerQuote.revision)
+        text: !editor.newer ? ""
+              : "Başlık: “" + editor.textOf(editor.newerQuote.title) + "” · Genel toplam: "
+                + editor.textOf(editor.newerQuote.grand_total) + " TRY. Ekrandaki düzenlemeniz "
+                + "bu sürümde yok ve kaydedilmedi."
+    }
+    ActionButton {
+        objectName: "quoteOpenNewer"
+        Layout.maximumWidth: editor.width
+        visible: editor.newer
+        iconName: "refresh"
+        wrapText: true
+        text: editor.textOf(editor.newerQuote.revision) + ". sürümü aç (düzenlemeyi bırak)"
+        enabled: !editor.locked
+        onClicked: editor.openNewer()
     }
 
     GridLayout {

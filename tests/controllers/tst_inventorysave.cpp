@@ -522,6 +522,72 @@ private slots:
         QCOMPARE(stored.size(), 1);
     }
 
+    // A held change sent again and refused as a conflict: the product read
+    // again (by its own key) tells whether the earlier send was saved. Only
+    // a product that holds the values sent is taken as saved; otherwise the
+    // conflict stands as another change, and the editor keeps the edit and
+    // offers the server's record.
+    void heldChangeSentAgainMeetsAConflict_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::newRow("earlier send saved") << "saved";
+        QTest::newRow("another person's name") << "other";
+        QTest::newRow("the product cannot be read") << "unread";
+    }
+
+    void heldChangeSentAgainMeetsAConflict()
+    {
+        QFETCH(QString, server);
+        QVERIFY(ready());
+        const QString path = QStringLiteral("/api/v1/products/p1");
+        rig->server.on("PATCH", path, FakeResponse::error(502, QStringLiteral("Ağ geçidi.")));
+        QSignalSpy saved(inventory, &InventoryController::productSaved);
+        const QVariantMap changes { { "name", "NYM kablo 3x2,5 rulo" },
+            { "sale_price_net", "12,5" } };
+        QVERIFY(rig->settle([&] { inventory->saveProduct(loaded(), with(untouched(), changes)); }));
+        QVERIFY(inventory->productPending());
+
+        // The product as the server has it now, at the version after 4.
+        QVariantMap record = with(loaded(),
+            { { "name",
+                  server == QLatin1String("other") ? "NYM kablo (başka pencere)"
+                                                   : "NYM kablo 3x2,5 rulo" },
+                { "sale_price_net", "12.5000" }, { "price_version", 5 } });
+        rig->server.on("GET", kProducts, [=](const FakeRequest &request) {
+            if (request.queryValue("search") != QLatin1String("yarnelit:product:p1"))
+                return FakeResponse::json(envelope({}));
+            if (server == QLatin1String("unread"))
+                return FakeResponse::error(500, QStringLiteral("Liste okunamadı."));
+            return FakeResponse::json(
+                envelope({ product(7), QJsonObject::fromVariantMap(record) }, 2));
+        });
+        const QString conflict = QStringLiteral("Kayıt başka bir işlemle değişti.");
+        rig->server.on("PATCH", path, FakeResponse::error(409, conflict));
+        QVERIFY(rig->settle([this] { inventory->retryProduct(); }));
+        QCOMPARE(rig->server.requestsTo(path).size(), 2);
+        QVERIFY(!inventory->productPending());
+        QVERIFY(!inventory->saving());
+        QCOMPARE(inventory->notificationContext(), QStringLiteral("product-edit"));
+        if (server == QLatin1String("saved")) {
+            QCOMPARE(saved.count(), 1);
+            QCOMPARE(saved.at(0).at(0).toMap().value("price_version").toInt(), 5);
+            QVERIFY(!inventory->notificationError());
+            QVERIFY(!inventory->productConflict());
+            QCOMPARE(inventory->notification(),
+                QStringLiteral("“NYM-325” stok kodlu ürün önceki gönderimde kaydedilmiş; "
+                               "sunucudaki kartı gösteriliyor."));
+            return;
+        }
+        QCOMPARE(saved.count(), 0);
+        QVERIFY(inventory->notificationError());
+        QVERIFY(inventory->productConflict());
+        QCOMPARE(inventory->notification(),
+            server == QLatin1String("other") ? conflict
+                                             : conflict
+                    + QStringLiteral(" Önceki gönderimin kaydedilip kaydedilmediği okunamadı; "
+                                     "sunucudaki kaydı açıp kontrol edin."));
+    }
+
     // A definite refusal keeps nothing; a refusal because the record changed
     // meanwhile is told as such, until the next save.
     void refusalKeepsNothing_data()

@@ -210,6 +210,8 @@ FakeResponse DevServer::serve(const FakeRequest &request, bool routed)
             && (DevRequestChecks::refused(request, &refusal)
                 || DevWriteRoutes::refused(m_fixtures, request, &refusal))))
         return refusal;
+    if (m_failOnce.removeOne(QString::fromLatin1(request.method) + QLatin1Char(' ') + request.path))
+        return FakeResponse::error(500, QStringLiteral("Sunucu hatası (deneme)."));
     const QString user = account.value(QLatin1String("username")).toString();
     m_fixtures.setActor(user);
     // A request that nothing answers gets 404, which its key never keeps:
@@ -295,6 +297,11 @@ bool DevServer::computed(const FakeRequest &request, FakeResponse *response)
 void DevServer::retypeOnce(const QByteArray &method, const QString &path)
 {
     m_retypeOnce.append(QString::fromLatin1(method) + QLatin1Char(' ') + path);
+}
+
+void DevServer::failOnce(const QByteArray &method, const QString &path)
+{
+    m_failOnce.append(QString::fromLatin1(method) + QLatin1Char(' ') + path);
 }
 
 FakeResponse DevServer::dressed(const FakeRequest &request, const FakeResponse &answer)

@@ -126,6 +126,10 @@ public:
     }
     // The next answer to `method` `path` only, whatever its method.
     void retypeOnce(const QByteArray &method, const QString &path);
+    // The next request of `method` `path` fails with a server error before
+    // anything is carried out, as a server that breaks off at once: nothing
+    // is stored, nor kept under its key.
+    void failOnce(const QByteArray &method, const QString &path);
     // Forget each request once answered, so a long run keeps no log.
     void setKeepRequestLog(bool keep);
     // "METHOD /path" of every request that no resource answered, in order.
@@ -242,4 +246,5 @@ private:
     QString m_oversizedPath;
     // "METHOD /path" of the answers to retype once.
     QStringList m_retypeOnce;
+    QStringList m_failOnce;
 };
