@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QtEndian>
 #include <QTest>
 #include <QUuid>
 
@@ -336,6 +337,22 @@ private slots:
         QTest::newRow("an entry that unpacks past any photo")
             << DevZip::archive({ { "prd-cat6.jpg", QByteArray(24 * 1024 * 1024, '\0') } }, true)
             << 422 << QString();
+        // Entries whose directory points at the same bytes, however few: an
+        // archive of them could unpack one entry a hundred times over.
+        QTest::newRow("entries sharing one entry's bytes")
+            << DevSampleFiles::overlappingArchive(2, 1000) << 422 << QString();
+        QTest::newRow("an entry named twice")
+            << DevZip::archive({ { "prd-cat6.jpg", photo }, { "prd-cat6.jpg", photo } }) << 422
+            << QString();
+        // The directory says 1000 bytes; the entry unpacks to 1 MiB, and is
+        // unpacked no further than it said.
+        QByteArray understated
+            = DevZip::archive({ { "prd-cat6.jpg", QByteArray(1024 * 1024, '\0') } }, true);
+        const qsizetype directory
+            = qFromLittleEndian<quint32>(understated.constData() + understated.size() - 6);
+        qToLittleEndian(quint32(1000), understated.data() + 22);
+        qToLittleEndian(quint32(1000), understated.data() + directory + 24);
+        QTest::newRow("an entry longer than it says") << understated << 422 << QString();
         QTest::newRow("a text file")
             << DevZip::archive({ { "prd-cat6.jpg", photo }, { "notlar.txt", "fiyatlar" } }) << 200
             << "notlar.txt";
