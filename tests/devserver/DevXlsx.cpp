@@ -4,6 +4,7 @@
 #include "DevZipStream.h"
 
 #include <QHash>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
@@ -405,7 +406,7 @@ private:
             return true;
         stop = QStringLiteral("Excel sayfası okunabilecek %1 hücreden fazlasını tutuyor; boş "
                               "satır ve sütunları silip dosyayı yeniden kaydedin.")
-                   .arg(m_budget);
+                   .arg(QLocale(QLocale::Turkish).toString(m_budget));
         return false;
     }
 
@@ -415,7 +416,7 @@ private:
             return true;
         stop = QStringLiteral("Excel'de %1 karakterden uzun bir hücre var; bir hücre en fazla bu "
                               "kadar metin tutar.")
-                   .arg(kCellText);
+                   .arg(QLocale(QLocale::Turkish).toString(kCellText));
         return false;
     }
 

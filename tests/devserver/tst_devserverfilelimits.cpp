@@ -12,6 +12,14 @@
 
 #include <memory>
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizers' allocator makes Qt's XML reader, which reallocates at
+// every token, some ten times slower: the server's work grows with it.
+constexpr int kSlower = 3;
+#else
+constexpr int kSlower = 1;
+#endif
+
 // What no file can do to the development server: a workbook or an archive
 // that costs far more to read than it weighs is refused at once, and while
 // it is, another account's read is answered.
@@ -160,11 +168,11 @@ private slots:
         QVERIFY2(
             error.value(QLatin1String("message")).toString().contains(said), refusal.constData());
         QCOMPARE(answered->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
-        // The work is a few milliseconds; the bounds leave a loaded machine
-        // and the sanitizers room, and are far below what reading the whole
-        // file costs (seconds, or the server's memory).
-        QVERIFY2(refusedAfter < 500, qPrintable(QString::number(refusedAfter)));
-        QVERIFY2(answeredAfter < 1000, qPrintable(QString::number(answeredAfter)));
+        // The work is some tens of milliseconds; the bounds leave a loaded
+        // machine room, and are far below what reading the whole file costs
+        // (seconds, or the server's memory).
+        QVERIFY2(refusedAfter < 500 * kSlower, qPrintable(QString::number(refusedAfter)));
+        QVERIFY2(answeredAfter < 1000 * kSlower, qPrintable(QString::number(answeredAfter)));
     }
 };
 

@@ -428,13 +428,13 @@ private slots:
             << "BALANCE"
             << "S-1"
             << "file"
-            << "32767 karakterden uzun bir hücre";
+            << "32.767 karakterden uzun bir hücre";
         QTest::newRow("empty rows past what a sheet holds")
             << workbookOfRows(QByteArray("<row/>").repeated(40000)) << "STOCK"
             << "BALANCE"
             << "S-1"
             << "file"
-            << "32128 hücreden fazlasını";
+            << "32.128 hücreden fazlasını";
         QTest::newRow("a document type") << withDocumentType(good) << "STOCK"
                                          << "BALANCE"
                                          << "S-1"
