@@ -9,6 +9,9 @@
 // Excel workbooks (XLSX) as the development server writes and reads them.
 namespace DevXlsx {
 
+// "A", "B", … "Z", "AA", … "XFD": the letters of column `index` (from 0).
+QByteArray columnName(int index);
+
 // A cell of a workbook the server writes: a text, a number (a decimal
 // string, stored as a number with as many decimals shown as it has), a
 // day, a month or a time (stored as Excel's date numbers, shown as
@@ -72,8 +75,9 @@ struct Limits
 // shortest decimal that gives it back (never in exponent form); at most
 // `limits.rows` + 1 of them. False with a Turkish sentence in `error` when
 // the bytes are no workbook, or one that cannot be read within `limits`:
-// a filled cell right of its columns, more cells and rows (filled or
-// empty) than 64 a filled row on average, a text longer than a cell holds.
+// a filled cell right of its columns, more cells, rows and shared texts
+// (filled or empty) than 64 for each row it may read, a text longer than
+// a cell holds, a document type.
 bool sheet(
     const QByteArray &workbook, QList<Row> *rows, QString *error, const Limits &limits = Limits());
 
