@@ -24,11 +24,15 @@
 //   without a cost) moves at the moving weighted average cost of the stock
 //   before it: its value over its quantity (or, while there is none, the
 //   last average, else the card's purchase price); an issue of the whole
-//   stock takes its whole value.
+//   stock takes its whole value;
+// - a stock at or below zero is valued at its quantity at the unit cost it
+//   went out at (the average when it went below zero), with its sign: an
+//   issue into it, and a receipt that leaves it below zero, move at that
+//   cost; a receipt that brings it back above zero makes up the shortage
+//   at that cost and brings the rest in at its own.
 // The value of a product's stock in a warehouse is the sum of the costs of
 // its movements there, so what the cost report books and what the stock
-// report values always agree; a receipt into a stock below zero first
-// makes up the value that was issued below zero.
+// report values always agree.
 class DevStockCosts
 {
 public:
