@@ -25,11 +25,11 @@
 //   before it: its value over its quantity (or, while there is none, the
 //   last average, else the card's purchase price); an issue of the whole
 //   stock takes its whole value;
-// - a stock at or below zero is valued at its quantity at the unit cost it
-//   went out at (the average when it went below zero), with its sign: an
-//   issue into it, and a receipt that leaves it below zero, move at that
-//   cost; a receipt that brings it back above zero makes up the shortage
-//   at that cost and brings the rest in at its own.
+// - a stock below zero is valued at its quantity at the average it went
+//   out at, with its sign: what goes out below zero is owed at that
+//   average until a receipt covers it, oldest first; the movements that
+//   took it then cost what that receipt paid for it, and the receipt keeps
+//   its own cost (what it brings beyond the shortage stays at that cost).
 // The value of a product's stock in a warehouse is the sum of the costs of
 // its movements there, so what the cost report books and what the stock
 // report values always agree.
