@@ -234,6 +234,27 @@ private:
                                   { "lines", QJsonArray { line("prd-nym-3x25", "40") } } }),
                 201);
         }
+        // The connector in Merkez depo, 42 at 145,00, sold below zero and
+        // received at other costs.
+        if (write.startsWith(QLatin1String("sales below zero"))) {
+            const auto sale = [&](const char *quantity) {
+                return expect(
+                    saved(calls, "/api/v1/sales/calculate", "/api/v1/sales",
+                        { { "kind", "SALE" }, { "allow_negative_stock", true },
+                            { "customer_id", "cus-karadeniz" }, { "warehouse_id", "wh-merkez" },
+                            { "title", "Rekor" }, { "fx", QJsonValue() }, { "payment_terms", cash },
+                            { "lines", QJsonArray { line("prd-rekor-m20", quantity) } } }),
+                    201);
+            };
+            // One after the other, in this order.
+            QString failed = sale("60");
+            failed += receipt("prd-rekor-m20", "10", "250");
+            failed += sale("36.22");
+            failed += receipt("prd-rekor-m20", "30", "300");
+            if (write.endsWith(QLatin1String("covered")))
+                failed += receipt("prd-rekor-m20", "20", "200");
+            return failed;
+        }
         if (write == QLatin1String("invoice")) {
             return expect(saved(calls, "/api/v1/sales/calculate", "/api/v1/sales/invoice",
                               { { "kind", "SALE" }, { "customer_id", "cus-anadolu" },
@@ -487,6 +508,53 @@ private slots:
                          "items.0.stock_value_net=25300.00; items.0.stock_state=OK",
                    "/api/v1/stock/summary?warehouse_id=wh-merkez | movement_count=29; "
                    "critical_products=7",
+               };
+        // Below zero a stock is valued at its quantity at the average it
+        // went out at, 145,00, with its sign: 60 sold leave 18 owed
+        // (-2 610,00); 10 received at 250,00 cover 10 of them (-8:
+        // -1 160,00), and the sale's 10 cost 2 500,00 instead of 1 450,00;
+        // 36,22 sold make -44,22 (-6 411,90); 30 received at 300,00 cover
+        // the 8 left of the first sale and 22 of the second (-14,22:
+        // -2 061,90). The first sale cost 6 090,00 + 2 500,00 + 8 × 300,00
+        // = 10 990,00, the second so far 22 × 300,00 + 14,22 × 145,00 =
+        // 8 661,90; the receipts stay at their own costs.
+        QTest::newRow("sales below zero, a receipt leaving it there")
+            << "sales below zero"
+            << QStringList {
+                   "/api/v1/reports/stock?" + march
+                       + "&warehouse_id=wh-merkez&product_id=prd-rekor-m20 | total=1; "
+                         "items.0.quantity=-14.220; items.0.unit_cost_net=145.0000; "
+                         "items.0.stock_value_net=-2061.90; items.0.stock_state=LOW; "
+                         "summary.2.value=1",
+                   // In 3 480,00 (the morning's 24) + 2 500,00 + 9 000,00
+                   // = 14 980,00; out 10 990,00 + 8 661,90 = 19 651,90:
+                   // 2 610,00 at the start of the day less 4 671,90.
+                   "/api/v1/reports/movements?" + today
+                       + "&warehouse_id=wh-merkez&product_id=prd-rekor-m20 | total=5; "
+                         "items.0.unit_cost_net=300.0000; items.0.total_cost_net=9000.00; "
+                         "items.1.total_cost_net=-8661.90; items.2.unit_cost_net=250.0000; "
+                         "items.2.total_cost_net=2500.00; items.3.total_cost_net=-10990.00; "
+                         "summary.0.value=14.980,00 TRY; summary.1.value=19.651,90 TRY; "
+                         "summary.3.value=-4.671,90 TRY",
+                   "/api/v1/stock/movements?warehouse_id=wh-merkez&product_id=prd-rekor-m20"
+                   "&page_size=20&page=1 | items.0.unit_cost_net=300.0000; "
+                   "items.0.balance_after=-14.220",
+                   "/api/v1/stock/summary?warehouse_id=wh-merkez | critical_products=8",
+               };
+        // 20 received at 200,00 cover the 14,22 still owed (the second sale
+        // then cost 22 × 300,00 + 14,22 × 200,00 = 9 444,00) and leave 5,78
+        // at their own cost, 1 156,00.
+        QTest::newRow("sales below zero, then covered")
+            << "sales below zero, then covered"
+            << QStringList {
+                   "/api/v1/reports/stock?" + march
+                       + "&warehouse_id=wh-merkez&product_id=prd-rekor-m20 | total=1; "
+                         "items.0.quantity=5.780; items.0.unit_cost_net=200.0000; "
+                         "items.0.stock_value_net=1156.00",
+                   "/api/v1/reports/movements?" + today
+                       + "&warehouse_id=wh-merkez&product_id=prd-rekor-m20 | total=6; "
+                         "items.0.total_cost_net=4000.00; items.2.total_cost_net=-9444.00; "
+                         "items.4.total_cost_net=-10990.00; summary.3.value=-1.454,00 TRY",
                };
     }
 

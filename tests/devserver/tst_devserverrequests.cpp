@@ -5,8 +5,10 @@
 #include "DevServerProcess.h"
 #include "FramingCases.h"
 #include "RawExchange.h"
+#include "RawTraffic.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
 #include <QUrl>
@@ -42,6 +44,7 @@ private slots:
     void logLinesAreOneLineEach_data();
     void logLinesAreOneLineEach();
     void theLogWritesNoLineARequestMade();
+    void aHalfClosedSenderGetsItsAnswer();
 };
 
 void TestDevServerRequests::framingThatCannotBeTrustedIsRefused_data()
@@ -256,6 +259,32 @@ void TestDevServerRequests::theLogWritesNoLineARequestMade()
     QVERIFY(lines.contains("GET /api/v1/products?page=1"));
     for (const QByteArray &line : lines)
         QVERIFY2(!line.startsWith("GET /api/v1/forged"), line.constData());
+}
+
+// A client that closes its sending side once its request is sent still
+// gets the answer to what was carried out: the customer it made, once.
+void TestDevServerRequests::aHalfClosedSenderGetsItsAnswer()
+{
+    const auto run = start();
+    QVERIFY(run);
+    const QByteArray body = R"({"name":"Yarı Kapalı Ticaret","type":"COMPANY"})";
+    const QByteArray request = "POST /api/v1/customers HTTP/1.1\r\nAuthorization: Bearer "
+        + run->calls->token() + "\r\nContent-Type: application/json\r\nContent-Length: "
+        + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    QByteArray answered;
+    RawTraffic::beside([&] { answered = RawTraffic::halfClosed(run->server.port(), request); });
+    QVERIFY2(answered.startsWith("HTTP/1.1 201 "), answered.constData());
+    const QJsonObject made
+        = QJsonDocument::fromJson(answered.mid(answered.indexOf("\r\n\r\n") + 4)).object();
+    QCOMPARE(made.value("name").toString(), QStringLiteral("Yarı Kapalı Ticaret"));
+    const QJsonArray listed
+        = run->calls
+              ->get(QStringLiteral(
+                  "/api/v1/customers?search=Yar%C4%B1%20Kapal%C4%B1&page=1&page_size=100"))
+              .object.value("items")
+              .toArray();
+    QCOMPARE(listed.size(), 1);
+    QCOMPARE(listed.first().toObject().value("id"), made.value("id"));
 }
 
 QTEST_GUILESS_MAIN(TestDevServerRequests)
