@@ -4,8 +4,8 @@
 #include "ClientWindow.h"
 #include "CommerceController.h"
 #include "DevServer.h"
-#include "FinanceController.h"
 #include "FieldController.h"
+#include "FinanceController.h"
 #include "LockedFields.h"
 #include "PhotoController.h"
 #include "ProductDetailsController.h"
@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -488,6 +489,245 @@ QString lastControlOutOfReach(ClientWindow &client, QQuickItem *page)
     return found;
 }
 
+namespace {
+
+QRectF sceneArea(const QQuickItem *item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+QPointF middleOf(const QQuickItem *item)
+{
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+}
+
+// What of `item` a person can see: its area within the window and within
+// every clipping item around it.
+QRectF seenArea(const QQuickItem *item)
+{
+    QRectF area = sceneArea(item) & QRectF(QPointF(0, 0), QSizeF(item->window()->size()));
+    for (const QQuickItem *at = item->parentItem(); at; at = at->parentItem()) {
+        if (at->clip())
+            area &= sceneArea(at);
+    }
+    return area;
+}
+
+// The views around `item` whose content holds it, the outermost first.
+QList<QQuickItem *> viewsAround(const QQuickItem *item)
+{
+    QList<QQuickItem *> views;
+    for (QQuickItem *at = item->parentItem(); at; at = at->parentItem()) {
+        if (!at->inherits("QQuickFlickable"))
+            continue;
+        auto *content = at->property("contentItem").value<QQuickItem *>();
+        if (content && content->isAncestorOf(item))
+            views.prepend(at);
+    }
+    return views;
+}
+
+bool isListOfRecords(const QQuickItem *item)
+{
+    return item->inherits("QQuickItemView") || item->inherits("QQuickTableView");
+}
+
+// Controls a person presses: buttons (menu entries, tabs and check boxes
+// among them) and choice lists.
+bool isControl(const QQuickItem *item)
+{
+    return item->inherits("QQuickAbstractButton") || item->inherits("QQuickComboBox");
+}
+
+// Where each view at or below `root` and around it stands, to put it back.
+QList<QPair<QPointer<QQuickItem>, QPointF>> viewPlaces(QQuickItem *root)
+{
+    QList<QQuickItem *> items = ClientWindow::itemsBelow(root);
+    items.prepend(root);
+    for (QQuickItem *at = root->parentItem(); at; at = at->parentItem())
+        items.append(at);
+    QList<QPair<QPointer<QQuickItem>, QPointF>> places;
+    for (QQuickItem *item : std::as_const(items)) {
+        if (item->inherits("QQuickFlickable"))
+            places.append({ item,
+                QPointF(
+                    item->property("contentX").toReal(), item->property("contentY").toReal()) });
+    }
+    return places;
+}
+
+void putBack(ClientWindow &client, const QList<QPair<QPointer<QQuickItem>, QPointF>> &places)
+{
+    for (const auto &place : places) {
+        if (!place.first)
+            continue;
+        place.first->setProperty("contentX", place.second.x());
+        place.first->setProperty("contentY", place.second.y());
+    }
+    client.settle();
+}
+
+// How far the views at or below `view` have scrolled, taken together.
+QPointF scrolledBelow(QQuickItem *view)
+{
+    QList<QQuickItem *> views = ClientWindow::itemsBelow(view);
+    views.prepend(view);
+    QPointF total;
+    for (QQuickItem *item : std::as_const(views)) {
+        if (item->inherits("QQuickFlickable"))
+            total += QPointF(
+                item->property("contentX").toReal(), item->property("contentY").toReal());
+    }
+    return total;
+}
+
+// The wheel's notch that brings the span from `start` to `end` towards the
+// view's span from `first` to `last`: 1 when it lies before, -1 when after,
+// 0 when the view shows it whole, or its middle when it is the longer.
+int towards(qreal start, qreal end, qreal first, qreal last)
+{
+    constexpr qreal slack = 0.5;
+    if (end - start > last - first) {
+        const qreal middle = (start + end) / 2;
+        return middle < first ? 1 : middle > last ? -1 : 0;
+    }
+    return start < first - slack ? 1 : end > last + slack ? -1 : 0;
+}
+
+} // namespace
+
+bool pressReaches(const ClientWindow &client, QQuickItem *control)
+{
+    if (!control || !isShown(control) || !control->isEnabled() || !control->window())
+        return false;
+    const QPointF middle = middleOf(control);
+    if (!seenArea(control).contains(middle))
+        return false;
+    QQuickItem *hit = client.pressTaker(middle);
+    while (hit && hit != control)
+        hit = hit->parentItem();
+    return hit != nullptr;
+}
+
+bool wheelIntoReach(ClientWindow &client, QQuickItem *control)
+{
+    QPointer<QQuickItem> guard(control);
+    // Where over the view the wheel turns: its middle, else beside its
+    // edges, where a list inside it that keeps the turns for itself leaves
+    // room.
+    int spot = 0;
+    for (int turn = 0; turn < 200 && guard && isShown(guard); ++turn) {
+        if (pressReaches(client, guard))
+            return true;
+        // The outermost view that does not show the control whole yet (its
+        // middle, when the view is smaller than the control): up and down
+        // with the wheel, sideways with Shift held.
+        const QRectF area = sceneArea(guard);
+        QQuickItem *view = nullptr;
+        int notch = 0;
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+        for (QQuickItem *around : viewsAround(guard)) {
+            const QRectF seen = seenArea(around);
+            if (seen.isEmpty())
+                return false;
+            const bool upDown = around->property("contentHeight").toReal() > around->height() + 0.5;
+            const bool sideways = around->property("contentWidth").toReal() > around->width() + 0.5;
+            notch = upDown ? towards(area.top(), area.bottom(), seen.top(), seen.bottom()) : 0;
+            modifiers = Qt::NoModifier;
+            if (notch == 0 && sideways) {
+                notch = towards(area.left(), area.right(), seen.left(), seen.right());
+                modifiers = Qt::ShiftModifier;
+            }
+            if (notch != 0) {
+                view = around;
+                break;
+            }
+        }
+        if (!view)
+            return false;
+        const QRectF seen = seenArea(view);
+        const QPointF spots[] = { seen.center(), QPointF(seen.left() + 4, seen.center().y()),
+            QPointF(seen.right() - 4, seen.center().y()) };
+        const QPointF before = scrolledBelow(view);
+        wheel(client, spots[spot], notch, 1, modifiers);
+        if (!guard)
+            return false;
+        if ((scrolledBelow(view) - before).manhattanLength() < 0.5 && ++spot == 3)
+            return false;
+    }
+    return guard && pressReaches(client, guard);
+}
+
+QStringList actionsOutOfReach(ClientWindow &client, QQuickItem *root)
+{
+    QStringList found;
+    if (!root)
+        return found;
+    const auto places = viewPlaces(root);
+    QList<QPointer<QQuickItem>> controls;
+    for (QQuickItem *item : ClientWindow::itemsBelow(root)) {
+        if (!isControl(item) || !isShown(item) || !item->isEnabled())
+            continue;
+        // Parts of a control (a choice list's indicator) go with it.
+        bool part = false;
+        bool unshownRow = false;
+        for (QQuickItem *at = item->parentItem(); at && at != root; at = at->parentItem()) {
+            part = part || isControl(at);
+            if (isListOfRecords(at) && !sceneArea(at).contains(middleOf(item)))
+                unshownRow = true;
+        }
+        if (!part && !unshownRow)
+            controls.append(item);
+    }
+    for (const QPointer<QQuickItem> &control : std::as_const(controls)) {
+        if (!control || !isShown(control) || !control->isEnabled() || pressReaches(client, control))
+            continue;
+        if (wheelIntoReach(client, control))
+            continue;
+        if (!control)
+            continue;
+        const QPointF middle = middleOf(control);
+        QString why;
+        if (!seenArea(control).contains(middle)) {
+            why = QStringLiteral("out of sight at (%1, %2), the wheel brings it no nearer")
+                      .arg(qRound(middle.x()))
+                      .arg(qRound(middle.y()));
+        } else {
+            QQuickItem *hit = client.pressTaker(middle);
+            why = QStringLiteral("a press at its middle reaches %1")
+                      .arg(hit ? (hit->objectName().isEmpty()
+                                   ? QString::fromLatin1(hit->metaObject()->className())
+                                   : hit->objectName())
+                               : QStringLiteral("nothing"));
+        }
+        found << QStringLiteral("«%1» (%2): %3")
+                     .arg(control->property("text").toString(),
+                         control->objectName().isEmpty()
+                             ? QString::fromLatin1(control->metaObject()->className())
+                             : control->objectName(),
+                         why);
+    }
+    putBack(client, places);
+    return found;
+}
+
+QQuickItem *topLayer(const ClientWindow &client)
+{
+    QObject *top = nullptr;
+    for (QObject *popup : client.window()->findChildren<QObject *>()) {
+        if (popup->inherits("QQuickPopup") && !popup->inherits("QQuickToolTip")
+            && popup->property("opened").toBool()
+            && (!top || popup->property("z").toReal() >= top->property("z").toReal()))
+            top = popup;
+    }
+    if (!top)
+        return client.page(client.window()->property("pageIndex").toInt());
+    QQuickItem *item = top->property("contentItem").value<QQuickItem *>();
+    while (item && item->parentItem() && !item->parentItem()->inherits("QQuickOverlay"))
+        item = item->parentItem();
+    return item;
+}
+
 bool commerceSectionShown(ClientWindow &client, QQuickItem *page, int index)
 {
     static const char *const tables[]
@@ -796,7 +1036,8 @@ QQuickItem *WindowFixture::quickSaleWithLine() const
         return nullptr;
     choose(QStringLiteral("saleCustomerPicker"),
         { { "id", "cus-anadolu" }, { "name", "Anadolu Yapı Market Ltd. Şti." } });
-    choose(QStringLiteral("saleWarehousePicker"), { { "id", "wh-merkez" }, { "name", "Merkez depo" } });
+    choose(QStringLiteral("saleWarehousePicker"),
+        { { "id", "wh-merkez" }, { "name", "Merkez depo" } });
     if (!press(QStringLiteral("openSaleLineEditor")))
         return nullptr;
     const QVariantMap product = WalkSupport::fixtureProduct(backend());

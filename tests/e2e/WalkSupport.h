@@ -130,6 +130,24 @@ void drag(ClientWindow &client, const QPointF &from, const QPointF &to);
 // whole. Says what stayed out of reach ("" when nothing did, and for a page
 // that has nothing to scroll); every view goes back where it stood.
 QString lastControlOutOfReach(ClientWindow &client, QQuickItem *page);
+// A press at the middle of `control` lands on it: its middle lies in the
+// window and within every view and clipping item around it, and nothing
+// drawn over it takes the press there.
+bool pressReaches(const ClientWindow &client, QQuickItem *control);
+// Turns the wheel over the views around `control` that scroll up and down,
+// the outermost first, as a person brings a control into view, until a
+// press at its middle reaches it; false when the views stop short of it or
+// something else stays over it. The views stay where the wheel left them.
+bool wheelIntoReach(ClientWindow &client, QQuickItem *control);
+// Every enabled button and choice list shown below `root` (a page, or the
+// item of an open dialog) that a person cannot press, however they turn the
+// wheel: one line each, "«text» (objectName): why"; empty when every one can
+// be pressed. Of a list's rows, those the list shows count: the list scrolls
+// the others in. Every view goes back where it stood.
+QStringList actionsOutOfReach(ClientWindow &client, QQuickItem *root);
+// What the person looks at: the item of the popup open on top (a dialog, a
+// menu), else the page shown.
+QQuickItem *topLayer(const ClientWindow &client);
 // The commerce page shows its section `index` as a list: the section's
 // table is on screen with its first row, and the screen title is the list's.
 // What the controller holds does not count: a page may hold a list and show
