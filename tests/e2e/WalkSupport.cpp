@@ -6,6 +6,7 @@
 #include "DevServer.h"
 #include "FieldController.h"
 #include "FinanceController.h"
+#include "FitCheck.h"
 #include "LockedFields.h"
 #include "PhotoController.h"
 #include "ProductDetailsController.h"
@@ -594,6 +595,63 @@ int towards(qreal start, qreal end, qreal first, qreal last)
     return start < first - slack ? 1 : end > last + slack ? -1 : 0;
 }
 
+QString nameOf(const QQuickItem *item)
+{
+    return item->objectName().isEmpty() ? QString::fromLatin1(item->metaObject()->className())
+                                        : item->objectName();
+}
+
+// The room that lists of records above `control` in the page's scrolled
+// body leave empty below their rows, where giving it up would bring
+// `control`, now below the fold, whole into view: "82 px that countLines
+// leaves empty"; "" otherwise.
+QString roomLeftAbove(QQuickItem *control)
+{
+    constexpr qreal slack = 8;
+    QQuickItem *body = nullptr;
+    for (QQuickItem *view : viewsAround(control)) {
+        if (!isListOfRecords(view)
+            && view->property("contentHeight").toReal() > view->height() + 0.5) {
+            body = view;
+            break;
+        }
+    }
+    if (!body)
+        return QString();
+    const QRectF seen = seenArea(body);
+    const QRectF area = sceneArea(control);
+    if (area.bottom() <= seen.bottom() + 0.5 || area.top() < seen.top())
+        return QString();
+    qreal empty = 0;
+    QStringList lists;
+    for (QQuickItem *item : ClientWindow::itemsBelow(body)) {
+        // A list without rows shows what it says of that in its room.
+        if (!isListOfRecords(item) || !isShown(item) || item->property("count").toInt() <= 0
+            || item->isAncestorOf(control) || sceneArea(item).bottom() > area.top() + 0.5)
+            continue;
+        // Only a list that the body's own layout places: one inside another
+        // scrolled view gives its room to that view.
+        QQuickItem *holder = item->parentItem();
+        while (holder && !holder->inherits("QQuickFlickable"))
+            holder = holder->parentItem();
+        if (holder != body)
+            continue;
+        const qreal used = item->property("contentHeight").toReal()
+            + item->property("topMargin").toReal() + item->property("bottomMargin").toReal();
+        const qreal left = item->height() - used;
+        if (left > slack) {
+            empty += left;
+            lists << nameOf(item);
+        }
+    }
+    if (empty <= 0 || area.bottom() - empty > seen.bottom() + 0.5)
+        return QString();
+    return QStringLiteral("%1 px that %2 %3 empty")
+        .arg(qRound(empty))
+        .arg(lists.join(QLatin1String(" and ")),
+            lists.size() == 1 ? QLatin1String("leaves") : QLatin1String("leave"));
+}
+
 } // namespace
 
 bool pressReaches(const ClientWindow &client, QQuickItem *control)
@@ -679,6 +737,15 @@ QStringList actionsOutOfReach(ClientWindow &client, QQuickItem *root)
         if (!part && !unshownRow)
             controls.append(item);
     }
+    // A control below the fold that a list above it would show, did the
+    // list not keep room it leaves empty.
+    for (const QPointer<QQuickItem> &control : std::as_const(controls)) {
+        const QString room = roomLeftAbove(control);
+        if (!room.isEmpty())
+            found << QStringLiteral(
+                "«%1» (%2): below the fold, where the %3 above it would show it")
+                         .arg(control->property("text").toString(), nameOf(control), room);
+    }
     for (const QPointer<QQuickItem> &control : std::as_const(controls)) {
         if (!control || !isShown(control) || !control->isEnabled() || pressReaches(client, control))
             continue;
@@ -695,17 +762,10 @@ QStringList actionsOutOfReach(ClientWindow &client, QQuickItem *root)
         } else {
             QQuickItem *hit = client.pressTaker(middle);
             why = QStringLiteral("a press at its middle reaches %1")
-                      .arg(hit ? (hit->objectName().isEmpty()
-                                   ? QString::fromLatin1(hit->metaObject()->className())
-                                   : hit->objectName())
-                               : QStringLiteral("nothing"));
+                      .arg(hit ? nameOf(hit) : QStringLiteral("nothing"));
         }
         found << QStringLiteral("«%1» (%2): %3")
-                     .arg(control->property("text").toString(),
-                         control->objectName().isEmpty()
-                             ? QString::fromLatin1(control->metaObject()->className())
-                             : control->objectName(),
-                         why);
+                     .arg(control->property("text").toString(), nameOf(control), why);
     }
     putBack(client, places);
     return found;
@@ -1097,6 +1157,23 @@ bool WindowFixture::idle(QObject *controller, int timeoutMs)
 void WindowFixture::shot(const QString &name) const
 {
     saveShot(*m_client, m_shotFolder, name);
+}
+
+void WindowFixture::verifyInReach(const QString &name) const
+{
+    QStringList unreached;
+    for (const QSize size : { QSize(1280, 820), QSize(360, 480) }) {
+        QVERIFY(m_client->resize(size.width(), size.height()));
+        FitCheck::settle(m_client->window());
+        const QString picture
+            = QStringLiteral("%1 %2x%3").arg(name).arg(size.width()).arg(size.height());
+        shot(picture + QStringLiteral(".png"));
+        const QStringList found = actionsOutOfReach(*m_client, topLayer(*m_client));
+        for (const QString &finding : found)
+            unreached << picture + QStringLiteral(": ") + finding;
+    }
+    QVERIFY(m_client->resize(1280, 900));
+    QVERIFY2(unreached.isEmpty(), qPrintable(unreached.join(QLatin1Char('\n'))));
 }
 
 void WindowFixture::shotIfFailed() const

@@ -141,8 +141,10 @@ bool pressReaches(const ClientWindow &client, QQuickItem *control);
 bool wheelIntoReach(ClientWindow &client, QQuickItem *control);
 // Every enabled button and choice list shown below `root` (a page, or the
 // item of an open dialog) that a person cannot press, however they turn the
-// wheel: one line each, "«text» (objectName): why"; empty when every one can
-// be pressed. Of a list's rows, those the list shows count: the list scrolls
+// wheel, and every one below the fold that a list of records above it would
+// show if it gave up the room it leaves empty: one line each, "«text»
+// (objectName): why"; empty when every one can be pressed where the page
+// puts it. Of a list's rows, those the list shows count: the list scrolls
 // the others in. Every view goes back where it stood.
 QStringList actionsOutOfReach(ClientWindow &client, QQuickItem *root);
 // What the person looks at: the item of the popup open on top (a dialog, a
@@ -238,6 +240,12 @@ protected:
     static bool idle(QObject *controller, int timeoutMs = 15000);
     // Saves a picture of the window as `name` in the test's folder.
     void shot(const QString &name) const;
+    // What the person looks at now (the dialog or menu on top, else the
+    // page) at the size the window opens with, 1280 by 820, and at its
+    // least size, 360 by 480: a picture of each, `name` and the size, and
+    // every control there comes into view with the wheel and takes a press
+    // at its middle. The window goes back to 1280 by 900.
+    void verifyInReach(const QString &name) const;
     // After a failed test function, a picture of the window named after it
     // and its data row.
     void shotIfFailed() const;

@@ -1,0 +1,265 @@
+#include "AppController.h"
+#include "ClientWindow.h"
+#include "DevStockImports.h"
+#include "DevXlsx.h"
+#include "TestSupport.h"
+#include "WalkSupport.h"
+
+#include <QFile>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Every step of the client's tasks, reviews and previews that the stress
+// walk does not reach by itself (it opens forms, but fills none), walked as
+// a person walks them in a real window against the development server: at
+// each step, at the size the window opens with and at its least size, every
+// control of the page or of the dialog over it comes into view with the
+// wheel and takes a press at its middle. The pictures of each step, at both
+// sizes, go to test-artifacts/reach/.
+class TestReachScreens : public QObject, protected WalkSupport::WindowFixture
+{
+    Q_OBJECT
+
+public:
+    TestReachScreens()
+        : WalkSupport::WindowFixture("reach")
+    {
+    }
+
+private:
+    QTemporaryDir m_files;
+
+    QQuickItem *item(const QString &name) const { return m_client->item(name); }
+
+    // Calls `function` of the item named `name` with `argument`.
+    bool call(const QString &name, const char *function, const QVariant &argument) const
+    {
+        QQuickItem *target = item(name);
+        return target && QMetaObject::invokeMethod(target, function, Q_ARG(QVariant, argument));
+    }
+
+    bool step(int slot, int expected) const
+    {
+        QQuickItem *page = m_client->page(slot);
+        return TestSupport::waitUntil(
+            [page, expected] { return page->property("step").toInt() == expected; });
+    }
+
+    // A file of `bytes` named `name` in the test's folder.
+    QUrl file(const QString &name, const QByteArray &bytes) const
+    {
+        return TestSupport::writeFile(m_files.filePath(name), bytes)
+            ? QUrl::fromLocalFile(m_files.filePath(name))
+            : QUrl();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_files.isValid());
+        QString error;
+        QVERIFY2(startSignedIn(&error), qPrintable(error));
+        QVERIFY(m_client->resize(1280, 900));
+    }
+
+    void cleanupTestCase() { m_client.reset(); }
+
+    void cleanup()
+    {
+        shotIfFailed();
+        closePopups();
+        QVERIFY(m_client->resize(1280, 900));
+    }
+
+    // A receipt of the cable without a document: its form, its
+    // confirmation and the saved movement.
+    void stockReceipt()
+    {
+        QQuickItem *page = openManualReceipt(QStringLiteral("prd-nym-3x25"));
+        QVERIFY(page);
+        verifyInReach(QStringLiteral("stock receipt form"));
+        page->setProperty("quantityText", QStringLiteral("2"));
+        page->setProperty("noteText", QStringLiteral("Raf düzeltmesi"));
+        QVERIFY(press(QStringLiteral("submitStockButton")));
+        QVERIFY(opened("stockConfirmDialog"));
+        QVERIFY(idle(backend()->packaging()));
+        verifyInReach(QStringLiteral("stock receipt confirmation"));
+        QVERIFY(press(QStringLiteral("stockConfirmButton")));
+        QVERIFY(step(2, 3));
+        verifyInReach(QStringLiteral("stock receipt saved"));
+    }
+
+    // "Hızlı satış": its lines, its calculation and the saved sale.
+    void quickSale()
+    {
+        QQuickItem *page = quickSaleWithLine();
+        QVERIFY(page);
+        verifyInReach(QStringLiteral("quick sale lines"));
+        QVERIFY(press(QStringLiteral("saleNextButton")));
+        QVERIFY(idle(backend()->business()));
+        QVERIFY(step(12, 3));
+        verifyInReach(QStringLiteral("quick sale calculated"));
+        QVERIFY(press(QStringLiteral("saleNextButton")));
+        QVERIFY(idle(backend()->business()));
+        QTRY_VERIFY(!page->property("savedSnapshot").toMap().isEmpty());
+        verifyInReach(QStringLiteral("quick sale saved"));
+        QVERIFY(press(QStringLiteral("saleBackButton")));
+    }
+
+    // An HR payment: its form and its review.
+    void hrPayment()
+    {
+        QVERIFY(!hrPaymentFilled().isEmpty());
+        verifyInReach(QStringLiteral("hr payment form"));
+        QVERIFY(press(QStringLiteral("previewHrOperation")));
+        QVERIFY(opened("hrOperationReview"));
+        verifyInReach(QStringLiteral("hr payment review"));
+    }
+
+    // A cash expense: its form and its review.
+    void treasuryExpense()
+    {
+        QVERIFY(treasuryExpenseFilled());
+        verifyInReach(QStringLiteral("treasury expense form"));
+        QVERIFY(press(QStringLiteral("treasuryEntrySubmit")));
+        QVERIFY(opened("treasuryReview"));
+        verifyInReach(QStringLiteral("treasury expense review"));
+    }
+
+    // A new partial count: its form, the open count with a counted line,
+    // the differences previewed and the question before applying them.
+    void stockCount()
+    {
+        show(10);
+        QObject *counts = backend()->counts();
+        QVERIFY(idle(counts));
+        QVERIFY(press(QStringLiteral("newCountButton")));
+        QVERIFY(fill(QStringLiteral("countTitle"), QStringLiteral("Vitrin rafı sayımı")));
+        QVERIFY(call(QStringLiteral("countWarehouse"), "choose",
+            QVariantMap {
+                { "id", "wh-sube" }, { "code", "SUBE1" }, { "name", "Kadıköy şube deposu" } }));
+        QVERIFY(item(QStringLiteral("countScope"))->setProperty("currentIndex", 1));
+        verifyInReach(QStringLiteral("count new"));
+        QVERIFY(press(QStringLiteral("createCountButton")));
+        QVERIFY(idle(counts));
+        QVERIFY(fill(QStringLiteral("countCode"), QStringLiteral("KBL-NYM-325")));
+        QVERIFY(press(QStringLiteral("resolveCountButton")));
+        QVERIFY(idle(counts));
+        QVERIFY(waitShown(QStringLiteral("countQuantity")));
+        verifyInReach(QStringLiteral("count line"));
+        QVERIFY(fill(QStringLiteral("countQuantity"), QStringLiteral("172,5")));
+        QVERIFY(press(QStringLiteral("saveCountLineButton")));
+        QVERIFY(idle(counts));
+        verifyInReach(QStringLiteral("count open"));
+        QVERIFY(press(QStringLiteral("previewCountButton")));
+        QVERIFY(idle(counts));
+        verifyInReach(QStringLiteral("count differences"));
+        QVERIFY(press(QStringLiteral("applyCountButton")));
+        QVERIFY(waitShown(QStringLiteral("countApplyConfirmYes")));
+        verifyInReach(QStringLiteral("count apply question"));
+    }
+
+    // A collection receipt of the document centre: the kinds offered, its
+    // form, its review and the saved receipt.
+    void documentWizard()
+    {
+        show(18);
+        QObject *documents = backend()->documents();
+        QVERIFY(idle(documents));
+        QQuickItem *page = m_client->page(18);
+        QVERIFY(press(QStringLiteral("newAccountingDocument")));
+        QTRY_COMPARE(page->property("mode").toString(), QStringLiteral("choose"));
+        verifyInReach(QStringLiteral("document kinds"));
+        QVERIFY(press(QStringLiteral("createDocumentCOLLECTION")));
+        QTRY_COMPARE(page->property("mode").toString(), QStringLiteral("create"));
+        QVERIFY(choose(QStringLiteral("documentPartyPicker"),
+            { { "id", "cus-anadolu" }, { "name", "Anadolu Yapı Market Ltd. Şti." } }));
+        QVERIFY(fill(QStringLiteral("documentAmount"), QStringLiteral("2500,00")));
+        QVERIFY(fill(QStringLiteral("documentTitle"), QStringLiteral("Mart ayı ara ödemesi")));
+        verifyInReach(QStringLiteral("document form"));
+        QVERIFY(press(QStringLiteral("accountingNextButton")));
+        QVERIFY(idle(documents));
+        QVERIFY(step(18, 2));
+        verifyInReach(QStringLiteral("document review"));
+        QVERIFY(press(QStringLiteral("accountingNextButton")));
+        QVERIFY(idle(documents));
+        QTRY_VERIFY(waitShown(QStringLiteral("reverseAccountingReceipt")));
+        verifyInReach(QStringLiteral("document saved"));
+        QVERIFY(press(QStringLiteral("documentListButton")));
+    }
+
+    // Labels of two products previewed.
+    void labels()
+    {
+        show(9);
+        QObject *labels = backend()->labels();
+        QVERIFY(QMetaObject::invokeMethod(
+            labels, "addProduct", Q_ARG(QVariantMap, product(QStringLiteral("prd-nym-3x25")))));
+        QVERIFY(QMetaObject::invokeMethod(
+            labels, "addProduct", Q_ARG(QVariantMap, product(QStringLiteral("prd-priz-ak")))));
+        QVERIFY(press(QStringLiteral("previewLabelsButton")));
+        QVERIFY(idle(labels));
+        verifyInReach(QStringLiteral("labels previewed"));
+    }
+
+    // The company settings: the review of a save and the saved settings.
+    void company()
+    {
+        show(13);
+        QVERIFY(idle(backend()->business()));
+        QTRY_VERIFY(item(QStringLiteral("companyView")));
+        QVERIFY(QMetaObject::invokeMethod(item(QStringLiteral("companyView")), "reviewSave"));
+        QVERIFY(opened("companyReviewDialog"));
+        verifyInReach(QStringLiteral("company review"));
+        QVERIFY(press(QStringLiteral("companyReviewConfirm")));
+        QVERIFY(idle(backend()->business()));
+        QVERIFY(step(13, 4));
+        verifyInReach(QStringLiteral("company saved"));
+    }
+
+    // A supplier's price workbook previewed as its plan.
+    void supplierWorkbook()
+    {
+        show(26);
+        QVERIFY(m_client->answerChooser(QStringLiteral("supplierWorkbookChooser"),
+            QUrl::fromLocalFile(
+                QStringLiteral(YARNELIT_TEST_FIXTURES "/catalogs/Tedarikçi şablonu.xlsx"))));
+        QVERIFY(press(QStringLiteral("supplierWorkbookChoose")));
+        QVERIFY(press(QStringLiteral("supplierWorkbookPreview")));
+        QVERIFY(idle(backend()->catalogs()));
+        QVERIFY(waitShown(QStringLiteral("supplierWorkbookApply")));
+        verifyInReach(QStringLiteral("supplier workbook previewed"));
+        QVERIFY(press(QStringLiteral("supplierWorkbookApply")));
+        QVERIFY(opened("supplierWorkbookReview"));
+        verifyInReach(QStringLiteral("supplier workbook review"));
+    }
+
+    // A stock workbook applied: the confirmation and the done step.
+    void stockWorkbookApplied()
+    {
+        show(6);
+        QVERIFY(fill(QStringLiteral("importReference"), QStringLiteral("SAYIM-2026-31")));
+        const QUrl chosen = file(QStringLiteral("sayım.xlsx"),
+            DevXlsx::workbook(QStringLiteral("Stok"),
+                { DevStockImports::headings(),
+                    { QStringLiteral("KBL-NYM-315"), QStringLiteral("MERKEZ"),
+                        QStringLiteral("690") } }));
+        QVERIFY(m_client->answerChooser(QStringLiteral("importFileDialog"), chosen));
+        QVERIFY(press(QStringLiteral("chooseImportFile")));
+        QVERIFY(press(QStringLiteral("previewImportButton")));
+        QVERIFY(idle(backend()->imports()));
+        QVERIFY(press(QStringLiteral("applyImportButton")));
+        QVERIFY(opened("importConfirmDialog"));
+        verifyInReach(QStringLiteral("stock workbook confirmation"));
+        QVERIFY(press(QStringLiteral("importConfirmButton")));
+        QVERIFY(idle(backend()->imports()));
+        QVERIFY(waitShown(QStringLiteral("importResultCard")));
+        verifyInReach(QStringLiteral("stock workbook applied"));
+        QVERIFY(press(QStringLiteral("editImportSource")));
+    }
+};
+
+QTEST_MAIN(TestReachScreens)
+#include "tst_reachscreens.moc"
