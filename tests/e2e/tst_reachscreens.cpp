@@ -1,7 +1,13 @@
 #include "AppController.h"
 #include "ClientWindow.h"
+#include "CommerceController.h"
+#include "DevSampleFiles.h"
 #include "DevStockImports.h"
 #include "DevXlsx.h"
+#include "FieldController.h"
+#include "FinanceController.h"
+#include "PhotoController.h"
+#include "PurchaseController.h"
 #include "TestSupport.h"
 #include "WalkSupport.h"
 
@@ -234,6 +240,148 @@ private slots:
         QVERIFY(press(QStringLiteral("supplierWorkbookApply")));
         QVERIFY(opened("supplierWorkbookReview"));
         verifyInReach(QStringLiteral("supplier workbook review"));
+    }
+
+    // "Tahsilat / ödeme" on a customer's current account: its form and its
+    // review.
+    void financePayment()
+    {
+        FinanceController *finance = backend()->finance();
+        show(20);
+        QVERIFY(WalkSupport::listShown(finance));
+        QVERIFY(QMetaObject::invokeMethod(
+            m_client->page(20), "beginAccount", Q_ARG(QVariant, QStringLiteral("fa-0001"))));
+        QTRY_VERIFY(!finance->busy()
+            && finance->account().value(QStringLiteral("id")) == QStringLiteral("fa-0001"));
+        QVERIFY(press(QStringLiteral("financePaymentAction")));
+        QVERIFY(fill(QStringLiteral("financeForm_amount"), QStringLiteral("5000")));
+        QVERIFY(
+            fill(QStringLiteral("financeForm_description"), QStringLiteral("Mart ara tahsilatı")));
+        QVERIFY(choose(QStringLiteral("financePaymentAccount"),
+            { { "id", "ta-0002" }, { "name", "Ziraat Bankası TL" } }));
+        verifyInReach(QStringLiteral("finance payment form"));
+        QVERIFY(press(QStringLiteral("previewFinanceAction")));
+        QVERIFY(idle(finance));
+        QVERIFY(waitShown(QStringLiteral("financeReviewConfirm")));
+        verifyInReach(QStringLiteral("finance payment review"));
+    }
+
+    // A new quote: the line editor, the draft with a line, and its
+    // calculation.
+    void quote()
+    {
+        show(8);
+        QVERIFY(WalkSupport::commerceSectionShown(*m_client, m_client->page(8), 1));
+        CommerceController *commerce = backend()->commerce();
+        QVERIFY(press(QStringLiteral("newQuoteButton")));
+        QVERIFY(choose(QStringLiteral("quoteCustomer"),
+            { { "id", "cus-ege-cam" }, { "name", "Ege Cam ve Alüminyum San. A.Ş." } }));
+        QVERIFY(fill(QStringLiteral("quoteTitle"), QStringLiteral("Ofis katı data altyapısı")));
+        QVERIFY(press(QStringLiteral("openQuoteLineEditor")));
+        QVERIFY(opened("quoteLineEditorDialog"));
+        QVERIFY(choose(QStringLiteral("quoteProduct"), product(QStringLiteral("prd-priz-ak"))));
+        QTRY_COMPARE(
+            backend()->catalogs()->property("prices").toMap().value("product_id").toString(),
+            QStringLiteral("prd-priz-ak"));
+        QVERIFY(fill(QStringLiteral("quoteLineQuantity"), QStringLiteral("4")));
+        verifyInReach(QStringLiteral("quote line editor"));
+        QVERIFY(press(QStringLiteral("addQuoteLineButton")));
+        QTRY_COMPARE(commerce->lines().size(), 1);
+        verifyInReach(QStringLiteral("quote draft"));
+        QVERIFY(press(QStringLiteral("calculateQuoteButton")));
+        QVERIFY(idle(commerce));
+        QTRY_VERIFY(!commerce->calculation().isEmpty());
+        verifyInReach(QStringLiteral("quote calculated"));
+    }
+
+    // A new purchase: the line editor, its calculation and the
+    // confirmation of the receipt.
+    void purchase()
+    {
+        show(8);
+        QVERIFY(WalkSupport::commerceSectionShown(*m_client, m_client->page(8), 3));
+        PurchaseController *purchases = backend()->purchases();
+        QVERIFY(press(QStringLiteral("newPurchaseButton")));
+        QVERIFY(choose(QStringLiteral("purchaseSupplier"),
+            { { "id", "sup-anadolu-elektrik" }, { "name", "Anadolu Elektrik Toptan A.Ş." } }));
+        QVERIFY(choose(QStringLiteral("purchaseWarehouse"),
+            { { "id", "wh-merkez" }, { "code", "MERKEZ" }, { "name", "Merkez depo" } }));
+        QVERIFY(fill(QStringLiteral("purchaseReference"), QStringLiteral("AE2026-1302")));
+        QVERIFY(press(QStringLiteral("openPurchaseLineEditor")));
+        QVERIFY(choose(QStringLiteral("purchaseProduct"), product(QStringLiteral("prd-nym-3x25"))));
+        QVERIFY(fill(QStringLiteral("purchaseQuantity"), QStringLiteral("100")));
+        QVERIFY(fill(QStringLiteral("purchasePrice"), QStringLiteral("18,40")));
+        QVERIFY(pick(QStringLiteral("purchaseTax"), QStringLiteral("KDV %20")));
+        verifyInReach(QStringLiteral("purchase line editor"));
+        QVERIFY(press(QStringLiteral("addPurchaseLineButton")));
+        QTRY_COMPARE(purchases->lines().size(), 1);
+        QVERIFY(press(QStringLiteral("calculatePurchaseButton")));
+        QVERIFY(idle(purchases));
+        QTRY_VERIFY(!purchases->calculation().isEmpty());
+        verifyInReach(QStringLiteral("purchase calculated"));
+        QVERIFY(press(QStringLiteral("receivePurchaseButton")));
+        QVERIFY(opened("purchaseConfirmDialog"));
+        verifyInReach(QStringLiteral("purchase confirmation"));
+    }
+
+    // A labour entry of a work order reversed: the entry's facts, the
+    // reversal's form and its review.
+    void workEntryReversal()
+    {
+        FieldController *field = backend()->field();
+        show(16);
+        QVERIFY(press(QStringLiteral("fieldOrdersTab")));
+        QQuickItem *orders = waitShown(QStringLiteral("workOrdersPage"));
+        QVERIFY(orders);
+        QVERIFY(idle(field));
+        QVERIFY(QMetaObject::invokeMethod(orders, "openWork",
+            Q_ARG(QVariant,
+                QVariant(QVariantMap { { "id", "9e8d7c6b-5a49-4382-a1f0-e9d8c7b6a501" } }))));
+        QTRY_VERIFY(orders->property("detailMode").toBool() && !field->busy());
+        QVERIFY(press(QStringLiteral("workSection3")));
+        QVERIFY(idle(field));
+        QVERIFY(press(QStringLiteral("workRecordsOpen0")));
+        QVERIFY(opened("workRecordFacts"));
+        verifyInReach(QStringLiteral("work entry facts"));
+        QVERIFY(press(QStringLiteral("workReverse")));
+        QVERIFY(opened("workEntryDialog"));
+        QVERIFY(fill(QStringLiteral("workEntry_reason"), QStringLiteral("Saat yanlış girildi")));
+        verifyInReach(QStringLiteral("work entry reversal form"));
+        QVERIFY(press(QStringLiteral("workEntryPreview")));
+        QVERIFY(idle(field));
+        QVERIFY(waitShown(QStringLiteral("workReviewConfirm")));
+        verifyInReach(QStringLiteral("work entry reversal review"));
+    }
+
+    // A ZIP of photos chosen in the product list's photo import through
+    // the client's file chooser: the import, the chooser, the preview and
+    // the question before applying it.
+    void photoArchive()
+    {
+        show(1);
+        QVERIFY(press(QStringLiteral("productBulkActions")));
+        QVERIFY(press(QStringLiteral("productBulkPhotos")));
+        QVERIFY(waitShown(QStringLiteral("photoZipChooseButton")));
+        verifyInReach(QStringLiteral("photo import"));
+        const QUrl zip = file(QStringLiteral("fotolar.zip"),
+            DevSampleFiles::photoArchive(
+                { { QStringLiteral("prd-ttr-2x1"), 1 }, { QStringLiteral("prd-cat6"), 1 } }));
+        // Chosen in the client's own file chooser.
+        QObject *chooser
+            = m_client->window()->findChild<QObject *>(QStringLiteral("photoZipFileDialog"));
+        QVERIFY(chooser);
+        QVERIFY(press(QStringLiteral("photoZipChooseButton")));
+        QTRY_VERIFY(chooser->property("asking").toBool());
+        QVERIFY(fill(QStringLiteral("fileChooserName"), zip.toLocalFile()));
+        verifyInReach(QStringLiteral("file chooser"));
+        QVERIFY(press(QStringLiteral("fileChooserAccept")));
+        QTRY_VERIFY(!chooser->property("asking").toBool());
+        QVERIFY(idle(backend()->photos()));
+        QTRY_VERIFY(shown(QStringLiteral("photoZipPreviewTable")));
+        verifyInReach(QStringLiteral("photo import previewed"));
+        QVERIFY(press(QStringLiteral("photoZipApplyButton")));
+        QVERIFY(opened("photoZipApplyConfirm"));
+        verifyInReach(QStringLiteral("photo import question"));
     }
 
     // A stock workbook applied: the confirmation and the done step.
