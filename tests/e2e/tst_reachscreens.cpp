@@ -53,6 +53,16 @@ private:
             [page, expected] { return page->property("step").toInt() == expected; });
     }
 
+    // The cable's card, as the product list opens it.
+    bool openCableCard() const
+    {
+        show(1);
+        return WalkSupport::productsShown(backend()->inventory())
+            && QMetaObject::invokeMethod(m_client->window(), "openProductCard",
+                Q_ARG(QVariant, product(QStringLiteral("prd-nym-3x25"))))
+            && WalkSupport::productCardShown(backend());
+    }
+
     // A file of `bytes` named `name` in the test's folder.
     QUrl file(const QString &name, const QByteArray &bytes) const
     {
@@ -382,6 +392,108 @@ private slots:
         QVERIFY(press(QStringLiteral("photoZipApplyButton")));
         QVERIFY(opened("photoZipApplyConfirm"));
         verifyInReach(QStringLiteral("photo import question"));
+    }
+
+    // The dialogs that a task button or a menu entry opens, as they open.
+    // `record` is what the page shows first: the cable's card, a cash
+    // account or a customer's current account.
+    void taskDialogs_data()
+    {
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<QStringList>("presses");
+        QTest::addColumn<QString>("dialog");
+        // The person leaves each with its "Vazgeç", or with Escape where
+        // it has none.
+        QTest::addColumn<QString>("cancel");
+        const QStringList hrTasks { QStringLiteral("Personel kartı"), QStringLiteral("İş kartı"),
+            QStringLiteral("İşe personel ata"), QStringLiteral("Ücret tanımla"),
+            QStringLiteral("Günlük puantaj"), QStringLiteral("Aylık maaş - SGK"),
+            QStringLiteral("Ödeme - avans") };
+        for (int task = 0; task < hrTasks.size(); ++task)
+            QTest::addRow("hr %s", qPrintable(hrTasks.at(task)))
+                << 11 << QString()
+                << QStringList { QStringLiteral("hrActionsButton"),
+                       QStringLiteral("hrTask%1").arg(task) }
+                << QStringLiteral("hrOperationDialog") << QStringLiteral("hrOperationCancel");
+        for (const char *action : { "treasuryIncome", "treasuryTransfer", "treasuryOpening" })
+            QTest::addRow("treasury %s", action)
+                << 22 << QStringLiteral("treasury") << QStringList { QLatin1String(action) }
+                << QStringLiteral("treasuryEntryDialog") << QStringLiteral("treasuryEntryCancel");
+        for (const char *entry : { "financeMenuInstrument", "financeMenuOpening" })
+            QTest::addRow("finance %s", entry)
+                << 20 << QStringLiteral("finance")
+                << QStringList { QStringLiteral("financeMoreActions"), QLatin1String(entry) }
+                << QStringLiteral("financeEntryDialog") << QStringLiteral("financeEntryCancel");
+        QTest::newRow("product currency reference")
+            << 17 << QStringLiteral("product")
+            << QStringList { QStringLiteral("productBasisButton") }
+            << QStringLiteral("productBasisDialog") << QString();
+        QTest::newRow("product price by rate")
+            << 17 << QStringLiteral("product")
+            << QStringList { QStringLiteral("productPriceButton") }
+            << QStringLiteral("productPriceDialog") << QString();
+    }
+    void taskDialogs()
+    {
+        QFETCH(int, slot);
+        QFETCH(QString, record);
+        QFETCH(QStringList, presses);
+        QFETCH(QString, dialog);
+        QFETCH(QString, cancel);
+        if (record == QLatin1String("product")) {
+            QVERIFY(openCableCard());
+        } else if (record == QLatin1String("treasury")) {
+            FinanceController *treasury = backend()->treasury();
+            show(slot);
+            QQuickItem *page = m_client->page(slot);
+            if (!page->property("profile").toBool()) {
+                QVERIFY(WalkSupport::listShown(treasury));
+                const QVariant account
+                    = QVariantMap { { QStringLiteral("id"), QStringLiteral("ta-0001") } };
+                QVERIFY(QMetaObject::invokeMethod(page, "openRow", Q_ARG(QVariant, account)));
+            }
+            QTRY_VERIFY(page->property("profile").toBool() && !treasury->busy());
+        } else if (record == QLatin1String("finance")) {
+            FinanceController *finance = backend()->finance();
+            show(slot);
+            QVERIFY(WalkSupport::listShown(finance));
+            QVERIFY(QMetaObject::invokeMethod(
+                m_client->page(slot), "beginAccount", Q_ARG(QVariant, QStringLiteral("fa-0001"))));
+            QTRY_VERIFY(!finance->busy()
+                && finance->account().value(QStringLiteral("id")) == QStringLiteral("fa-0001"));
+        } else {
+            show(slot);
+        }
+        QTRY_VERIFY(!m_client->page(slot)->property("refreshBusy").toBool());
+        for (const QString &name : std::as_const(presses))
+            QVERIFY2(press(name), qPrintable(name));
+        QVERIFY(opened(qPrintable(dialog)));
+        verifyInReach(QString::fromUtf8(QTest::currentDataTag()));
+        if (cancel.isEmpty()) {
+            QTest::keyClick(m_client->window(), Qt::Key_Escape);
+        } else {
+            QVERIFY(press(cancel));
+            if (QQuickItem *discard = m_client->shownItem(QStringLiteral("discardConfirmButton")))
+                QVERIFY(m_client->press(discard));
+        }
+        QVERIFY(closed(qPrintable(dialog)));
+    }
+
+    // The cable's sale price by the dollar's rate: the new prices
+    // previewed, and the question before saving them.
+    void priceByRate()
+    {
+        QVERIFY(openCableCard());
+        QVERIFY(press(QStringLiteral("productPriceButton")));
+        QVERIFY(opened("productPriceDialog"));
+        QVERIFY(press(QStringLiteral("fxPricePreviewButton")));
+        QVERIFY(idle(backend()->fx()));
+        QVERIFY(waitShown(QStringLiteral("fxPriceApplyButton")));
+        verifyInReach(QStringLiteral("price by rate previewed"));
+        QVERIFY(press(QStringLiteral("fxPriceApplyButton")));
+        QVERIFY(opened("fxPriceConfirm"));
+        verifyInReach(QStringLiteral("price by rate question"));
     }
 
     // A stock workbook applied: the confirmation and the done step.
