@@ -12,6 +12,7 @@
 #include "WalkSupport.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -53,6 +54,35 @@ private:
             [page, expected] { return page->property("step").toInt() == expected; });
     }
 
+    // Leaves the dialogs open as a person leaves them, each with its own
+    // button that goes back, a draft thrown away when asked: the page takes
+    // the next task as it would then.
+    void leaveDialogs() const
+    {
+        for (int step = 0; step < 10; ++step) {
+            QObject *top = nullptr;
+            for (QObject *popup : m_client->window()->findChildren<QObject *>()) {
+                if (popup->inherits("QQuickPopup") && !popup->inherits("QQuickToolTip")
+                    && popup->property("opened").toBool()
+                    && (!top || popup->property("z").toReal() >= top->property("z").toReal()))
+                    top = popup;
+            }
+            if (!top)
+                return;
+            QQuickItem *button = m_client->shownItem(QStringLiteral("discardConfirmButton"));
+            const QString reject = top->property("rejectObjectName").toString();
+            if (!button && !reject.isEmpty())
+                button = m_client->shownItem(reject, WalkSupport::topLayer(*m_client));
+            if (button && button->isEnabled())
+                m_client->press(button);
+            else
+                QTest::keyClick(m_client->window(), Qt::Key_Escape);
+            QPointer<QObject> guard(top);
+            static_cast<void>(QTest::qWaitFor(
+                [guard] { return !guard || !guard->property("opened").toBool(); }, 2000));
+        }
+    }
+
     // The cable's card, as the product list opens it.
     bool openCableCard() const
     {
@@ -85,6 +115,7 @@ private slots:
     void cleanup()
     {
         shotIfFailed();
+        leaveDialogs();
         closePopups();
         QVERIFY(m_client->resize(1280, 900));
     }
