@@ -409,6 +409,35 @@ bool isShown(const QQuickItem *item)
     return item->width() > 0 && item->height() > 0;
 }
 
+// Where each view at or below `root` and around it stands, to put it
+// back: the wheel moves the views it passes over too.
+QList<QPair<QPointer<QQuickItem>, QPointF>> viewPlaces(QQuickItem *root)
+{
+    QList<QQuickItem *> items = ClientWindow::itemsBelow(root);
+    items.prepend(root);
+    for (QQuickItem *at = root->parentItem(); at; at = at->parentItem())
+        items.append(at);
+    QList<QPair<QPointer<QQuickItem>, QPointF>> places;
+    for (QQuickItem *item : std::as_const(items)) {
+        if (item->inherits("QQuickFlickable"))
+            places.append({ item,
+                QPointF(
+                    item->property("contentX").toReal(), item->property("contentY").toReal()) });
+    }
+    return places;
+}
+
+void putBack(ClientWindow &client, const QList<QPair<QPointer<QQuickItem>, QPointF>> &places)
+{
+    for (const auto &place : places) {
+        if (!place.first)
+            continue;
+        place.first->setProperty("contentX", place.second.x());
+        place.first->setProperty("contentY", place.second.y());
+    }
+    client.settle();
+}
+
 // The page's own scrolled body: the outermost shown view below `page` that
 // scrolls up and down.
 QQuickItem *scrolledBody(QQuickItem *page)
@@ -433,15 +462,7 @@ QString lastControlOutOfReach(ClientWindow &client, QQuickItem *page)
         return body->property("originY").toReal() + body->property("contentHeight").toReal()
             - body->height();
     };
-    // Where the views below the page stand: the wheel moves the lists it
-    // passes over too, and each goes back where it was.
-    QList<QPair<QQuickItem *, QPointF>> places;
-    for (QQuickItem *item : ClientWindow::itemsBelow(page)) {
-        if (item->inherits("QQuickFlickable"))
-            places.append({ item,
-                QPointF(
-                    item->property("contentX").toReal(), item->property("contentY").toReal()) });
-    }
+    const auto places = viewPlaces(page);
     const QPointF middle = body->mapToScene(QPointF(body->width() / 2, body->height() / 2));
     // Quick turns of five notches each, as a person spins down a long page.
     for (int turn = 0; turn < 200 && body->property("contentY").toReal() < end() - 1; ++turn)
@@ -482,11 +503,7 @@ QString lastControlOutOfReach(ClientWindow &client, QQuickItem *page)
                         .arg(last->objectName(), last->property("text").toString(),
                             body->objectName());
     }
-    for (const auto &place : std::as_const(places)) {
-        place.first->setProperty("contentX", place.second.x());
-        place.first->setProperty("contentY", place.second.y());
-    }
-    client.settle();
+    putBack(client, places);
     return found;
 }
 
@@ -538,34 +555,6 @@ bool isListOfRecords(const QQuickItem *item)
 bool isControl(const QQuickItem *item)
 {
     return item->inherits("QQuickAbstractButton") || item->inherits("QQuickComboBox");
-}
-
-// Where each view at or below `root` and around it stands, to put it back.
-QList<QPair<QPointer<QQuickItem>, QPointF>> viewPlaces(QQuickItem *root)
-{
-    QList<QQuickItem *> items = ClientWindow::itemsBelow(root);
-    items.prepend(root);
-    for (QQuickItem *at = root->parentItem(); at; at = at->parentItem())
-        items.append(at);
-    QList<QPair<QPointer<QQuickItem>, QPointF>> places;
-    for (QQuickItem *item : std::as_const(items)) {
-        if (item->inherits("QQuickFlickable"))
-            places.append({ item,
-                QPointF(
-                    item->property("contentX").toReal(), item->property("contentY").toReal()) });
-    }
-    return places;
-}
-
-void putBack(ClientWindow &client, const QList<QPair<QPointer<QQuickItem>, QPointF>> &places)
-{
-    for (const auto &place : places) {
-        if (!place.first)
-            continue;
-        place.first->setProperty("contentX", place.second.x());
-        place.first->setProperty("contentY", place.second.y());
-    }
-    client.settle();
 }
 
 // How far the views at or below `view` have scrolled, taken together.
