@@ -425,9 +425,9 @@ private slots:
         verifyInReach(QStringLiteral("photo import question"));
     }
 
-    // The dialogs that a task button or a menu entry opens, as they open.
-    // `record` is what the page shows first: the cable's card, a cash
-    // account or a customer's current account.
+    // The dialogs that a task button, a menu entry or a settings button
+    // opens, as they open. `record` is what the page shows first: the
+    // cable's card, a cash account or a customer's current account.
     void taskDialogs_data()
     {
         QTest::addColumn<int>("slot");
@@ -456,6 +456,13 @@ private slots:
                 << 20 << QStringLiteral("finance")
                 << QStringList { QStringLiteral("financeMoreActions"), QLatin1String(entry) }
                 << QStringLiteral("financeEntryDialog") << QStringLiteral("financeEntryCancel");
+        QTest::newRow("company point of sale settings")
+            << 13 << QString() << QStringList { QStringLiteral("posSettingsButton") }
+            << QStringLiteral("posSettingsDialog") << QStringLiteral("posSettingsClose");
+        QTest::newRow("company image search settings")
+            << 13 << QString() << QStringList { QStringLiteral("photoSearchSettingsButton") }
+            << QStringLiteral("photoSearchSettingsDialog")
+            << QStringLiteral("photoSearchSettingsClose");
         QTest::newRow("product currency reference")
             << 17 << QStringLiteral("product")
             << QStringList { QStringLiteral("productBasisButton") }
