@@ -1,6 +1,7 @@
 #include "ClientWindow.h"
 
 #include "FitCheck.h"
+#include "TestSupport.h"
 
 #include "AppController.h"
 #include "Startup.h"
@@ -103,7 +104,7 @@ bool ClientWindow::waitForSession(int timeoutMs, QString *error)
             if (!session->busy())
                 loop.quit();
         });
-        timer.start(timeoutMs);
+        timer.start(TestSupport::patience(timeoutMs));
         loop.exec();
     }
     if (!session->authenticated()) {

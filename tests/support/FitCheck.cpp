@@ -1,6 +1,7 @@
 #include "FitCheck.h"
 
 #include "FrameWait.h"
+#include "TestSupport.h"
 
 #include <QElapsedTimer>
 #include <QFont>
@@ -1103,7 +1104,7 @@ bool FitCheck::settle(QQuickWindow *window, int timeoutMs)
     QElapsedTimer clock;
     clock.start();
     QList<qreal> before = layoutOf(window);
-    while (clock.elapsed() < timeoutMs) {
+    while (clock.elapsed() < TestSupport::patience(timeoutMs)) {
         FrameWait::next(window, 1000);
         const QList<qreal> now = layoutOf(window);
         if (now == before)

@@ -1,4 +1,5 @@
 #include "FrameWait.h"
+#include "TestSupport.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -12,10 +13,11 @@ bool FrameWait::next(QQuickWindow *window, int timeoutMs)
     // posts the call, and the posted call goes with the receiver.
     QObject receiver;
     bool swapped = false;
-    QObject::connect(window, &QQuickWindow::frameSwapped, &receiver,
-        [&swapped] { swapped = true; }, Qt::QueuedConnection);
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, &receiver, [&swapped] { swapped = true; },
+        Qt::QueuedConnection);
     window->update();
-    return QTest::qWaitFor([&swapped] { return swapped; }, timeoutMs);
+    return QTest::qWaitFor([&swapped] { return swapped; }, TestSupport::patience(timeoutMs));
 }
 
 bool QmlFrames::next(QQuickItem *item, int timeoutMs) const

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QThread>
 
+#include <limits>
+
 namespace TestSupport {
 
 QString fixturePath(const QString &relative)
@@ -23,9 +25,19 @@ QByteArray readFixture(const QString &relative)
     return file.readAll();
 }
 
+int patience(int ms)
+{
+    static const int scale = [] {
+        bool ok = false;
+        const int value = qEnvironmentVariableIntValue("YARNELIT_TIME_SCALE", &ok);
+        return ok && value > 1 ? value : 1;
+    }();
+    return ms > 0 && ms < std::numeric_limits<int>::max() / scale ? ms * scale : ms;
+}
+
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
 {
-    QDeadlineTimer deadline(timeoutMs);
+    QDeadlineTimer deadline(patience(timeoutMs));
     while (!condition()) {
         if (deadline.hasExpired())
             return false;

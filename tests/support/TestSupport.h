@@ -14,7 +14,13 @@ namespace TestSupport {
 QString fixturePath(const QString &relative);
 QByteArray readFixture(const QString &relative);
 
-// Runs the event loop until `condition` holds or the time is up.
+// A wait of `ms` as the plain build needs it, in this build: longer by the
+// figure the sanitizer build gives its tests (YARNELIT_TIME_SCALE), which run
+// the same work several times slower there.
+int patience(int ms);
+
+// Runs the event loop until `condition` holds or the time is up (`timeoutMs`
+// as the plain build needs it, see `patience`).
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 5000);
 
 // Files a test saves: the names in a folder (hidden ones too), a file written
