@@ -22,6 +22,21 @@ QString held(const QJsonValue &value)
     return value.toVariant().toString();
 }
 
+// What a listed card is told by: its id, its name and the values besides
+// it. A row with one of them of another type cannot say whether it is the
+// card looked for: the list is not read, never taken as not listing it.
+const AnswerReader::Fields &toldFields()
+{
+    static const AnswerReader::Fields fields = [] {
+        AnswerReader::Fields all { { "id", AnswerReader::Kind::Id },
+            { "name", AnswerReader::Kind::Text, true } };
+        for (const char *key : kTold)
+            all.append({ key, AnswerReader::Kind::Text, true });
+        return all;
+    }();
+    return fields;
+}
+
 const QString kFound = QStringLiteral("“%1” kartı kaydedilmiş; %2 listesinde görünüyor.");
 const QString kMissing = QStringLiteral(
     "“%1” kartı %2 listesinde henüz görünmüyor; sunucu kaydı geç tamamlayabilir. "
@@ -76,7 +91,8 @@ void ContactCreateCheck::lookFor(
     const QJsonObject &sent, const Read &read, const Done &done, int page) const
 {
     read(searchPath(sent, page), [this, sent, read, done, page](const ApiResult &reply) {
-        const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Envelope);
+        const ApiResult result
+            = AnswerReader::checkedRows(reply, AnswerReader::Shape::Envelope, toldFields());
         if (!result.ok) {
             done(Found::Unread, {}, result.message);
             return;
