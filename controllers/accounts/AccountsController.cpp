@@ -260,7 +260,10 @@ void AccountsController::lookFor(
 {
     ask("GET", listPath(username, 1), QJsonObject(),
         [username, found = std::move(found)](const ApiResult &reply) {
-            const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Envelope);
+            // A row whose user name cannot be read could be the account:
+            // the list is not read, never taken as not listing it.
+            const ApiResult result = AnswerReader::checkedRows(reply, AnswerReader::Shape::Envelope,
+                { { "username", AnswerReader::Kind::Text } }, PageSize);
             if (!result.ok) {
                 found(std::nullopt, result.message);
                 return;

@@ -69,7 +69,7 @@ const AnswerReader::Fields kProductFields { { "id", Kind::Id }, { "sku", Kind::T
     { "purchase_price_net", Kind::Decimal, true }, { "sale_price_net", Kind::Decimal, true },
     { "cash_sale_price_net", Kind::Decimal, true }, { "min_stock", Kind::Decimal, true },
     { "barcode", Kind::Text, true }, { "unit_id", Kind::Text, true },
-    { "category_id", Kind::Text, true }, { "price_version", Kind::Integer, true } };
+    { "category_id", Kind::Text, true }, { "price_version", Kind::Count, true } };
 
 QString referencePath(int step)
 {
@@ -863,7 +863,10 @@ void InventoryController::findHeldProduct(int page)
         { QStringLiteral("search"), textOf(sent.value(QLatin1String("sku"))) } };
     requestForView("GET", queryPath(QStringLiteral("/api/v1/products"), query), QJsonObject(), this,
         [this, page, sent](const ApiResult &reply) {
-            const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Envelope);
+            // A listed product whose code or values cannot be read could be
+            // the one sent: such a list is no answer to the look.
+            const ApiResult result = AnswerReader::checkedRows(
+                reply, AnswerReader::Shape::Envelope, ProductRecord::fields());
             if (!result.ok) {
                 endProductCheck(result.message + kProductCheckFailed, true, true);
                 return;

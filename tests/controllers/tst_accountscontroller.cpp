@@ -937,6 +937,8 @@ struct MadeAccounts
 {
     QStringList names;
     bool readable = true;
+    // The user names listed as lists, as a careless server sends them.
+    bool namesAsLists = false;
 
     FakeResponse answer(const FakeRequest &request) const
     {
@@ -946,7 +948,9 @@ struct MadeAccounts
         const QString search = request.queryValue(QStringLiteral("search"));
         for (const QString &name : names) {
             if (name.contains(search))
-                items.append(QJsonObject { { "id", "u-" + name }, { "username", name },
+                items.append(QJsonObject { { "id", "u-" + name },
+                    { "username",
+                        namesAsLists ? QJsonValue(QJsonArray { name }) : QJsonValue(name) },
                     { "role", "USER" }, { "is_active", true }, { "hr_access", false } });
         }
         return FakeResponse::json(QJsonObject { { "items", items }, { "total", items.size() } });
@@ -962,25 +966,35 @@ void TestAccountsController::createWhoseOutcomeIsUnknown_data()
     QTest::addColumn<bool>("readable");
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("saved");
+    QTest::addColumn<bool>("namesAsLists");
     const QString made = QStringLiteral(
         "ali hesabı oluşturulmuş; kullanıcı listesinde görünüyor. Yeniden oluşturmayın.");
-    QTest::newRow("answer lost, account made") << "lost" << true << true << made << true;
-    QTest::newRow("server error, account made") << "error" << true << true << made << true;
+    QTest::newRow("answer lost, account made") << "lost" << true << true << made << true << false;
+    QTest::newRow("server error, account made") << "error" << true << true << made << true << false;
     QTest::newRow("unreadable answer, account made")
-        << "unreadable" << true << true << made << true;
+        << "unreadable" << true << true << made << true << false;
     QTest::newRow("answer lost, account not made")
         << "lost" << false << true
         << QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir. Hesap "
                           "oluşturulmuş olabilir; kullanıcı listesi yeniden okundu. ali hesabı "
                           "kullanıcı listesinde görünmüyor. Hesabı yeniden oluşturduğunuzda önce "
                           "aynı ad aranır; hesap iki kez oluşturulmaz.")
-        << false;
+        << false << false;
     QTest::newRow("answer lost, list not read")
         << "lost" << true << false
         << QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir. Hesap "
                           "oluşturulmuş olabilir; kullanıcı listesi okunamadı: Liste okunamıyor. "
                           "Yeniden oluşturmadan önce listeyi kontrol edin.")
-        << false;
+        << false << false;
+    // A listed row whose user name cannot be read could be the account: the
+    // look failed, never "not listed".
+    QTest::newRow("answer lost, listed name unreadable")
+        << "lost" << true << true
+        << QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir. Hesap "
+                          "oluşturulmuş olabilir; kullanıcı listesi okunamadı: Sunucu isteği "
+                          "tamamlayamadı. Yeniden deneyin. Yeniden oluşturmadan önce listeyi "
+                          "kontrol edin.")
+        << false << true;
 }
 
 // A new account whose outcome is unknown is looked for in the list: found,
@@ -992,10 +1006,12 @@ void TestAccountsController::createWhoseOutcomeIsUnknown()
     QFETCH(bool, made);
     QFETCH(bool, readable);
     QFETCH(bool, saved);
+    QFETCH(bool, namesAsLists);
     auto r = signedIn();
     QVERIFY(r);
     auto accounts = std::make_shared<MadeAccounts>();
     accounts->readable = readable;
+    accounts->namesAsLists = namesAsLists;
     r->server.on("GET", kUsers,
         [accounts](const FakeRequest &request) { return accounts->answer(request); });
     r->server.on("POST", kUsers, [accounts, fault, made](const FakeRequest &) {
@@ -1016,8 +1032,9 @@ void TestAccountsController::createWhoseOutcomeIsUnknown()
     // The account was looked for by its name, and the list shown read again.
     const QStringList reads = r->sent().filter(QStringLiteral("GET /api/v1/users"));
     QCOMPARE(reads.first(), QStringLiteral("GET ") + AccountsController::listPath("ali", 1));
-    QCOMPARE(reads.size(), readable ? 2 : 1);
-    if (readable)
+    const bool looked = readable && !namesAsLists;
+    QCOMPARE(reads.size(), looked ? 2 : 1);
+    if (looked)
         QCOMPARE(reads.last(), QStringLiteral("GET ") + AccountsController::listPath(QString(), 1));
 }
 

@@ -352,6 +352,16 @@ private slots:
         QTest::newRow("saved, on the list's second page")
             << QJsonArray { saved } << 101 << false << 1 << "saved";
         QTest::newRow("the list cannot be read") << QJsonArray() << 0 << true << 1 << "held";
+        // A listed product that cannot be read could be the one sent: the
+        // look failed, and nothing goes again over it.
+        QJsonObject codeAsList = saved;
+        codeAsList.insert("sku", QJsonArray { "NYM-325" });
+        QTest::newRow("its code listed as a list")
+            << QJsonArray { longer, codeAsList } << 2 << false << 1 << "unreadable";
+        QJsonObject hugeVersion = saved;
+        hugeVersion.insert("price_version", 1e20);
+        QTest::newRow("its price version past what is kept")
+            << QJsonArray { hugeVersion } << 1 << false << 1 << "unreadable";
     }
 
     void heldNewProductIsLookedForBeforeItGoesAgain()
@@ -429,7 +439,10 @@ private slots:
             QCOMPARE(saved.count(), 0);
             QVERIFY(inventory->productPending());
             QVERIFY(inventory->notificationUncertain());
-            QVERIFY2(inventory->notification().startsWith(QStringLiteral("Liste okunamadı.")),
+            const QString failure = outcome == QLatin1String("held")
+                ? QStringLiteral("Liste okunamadı.")
+                : QStringLiteral("Sunucu isteği tamamlayamadı. Yeniden deneyin.");
+            QVERIFY2(inventory->notification().startsWith(failure),
                 qPrintable(inventory->notification()));
         }
     }
