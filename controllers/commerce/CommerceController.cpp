@@ -493,6 +493,7 @@ void CommerceController::rereadQuote(bool failed, const QString &said)
 
 void CommerceController::closeQuote()
 {
+    clearUnpriced();
     m_failedRevision = 0;
     m_quote.clear();
     m_calculation.clear();
@@ -507,6 +508,7 @@ void CommerceController::newQuote()
 {
     if (!idle())
         return;
+    clearUnpriced();
     m_failedRevision = 0;
     m_quote.clear();
     m_calculation.clear();
@@ -571,6 +573,7 @@ QVariantMap CommerceController::normalizedLine(const QVariantMap &values)
 void CommerceController::changeLines(const std::function<void()> &change)
 {
     change();
+    clearUnpriced();
     m_dirty = true;
     m_saveOffered = true;
     m_calculation.clear();
@@ -630,20 +633,23 @@ void CommerceController::calculate(const QVariantMap &fields)
 {
     if (!idle() || !canCommerce())
         return;
-    send("POST", kQuotes + QStringLiteral("/calculate"), payload(fields),
-        [this](const ApiResult &answer) {
-            const ApiResult result = AnswerReader::checked(answer, kCalculationFields);
-            applyOutcome(result);
-            if (result.ok) {
-                m_calculation = result.data.toObject().toVariantMap();
-                m_saveOffered = true;
-            }
-            emit changed();
-        });
+    const QJsonObject body = payload(fields);
+    if (refusesUnpriced(body))
+        return;
+    send("POST", kQuotes + QStringLiteral("/calculate"), body, [this](const ApiResult &answer) {
+        const ApiResult result = AnswerReader::checked(answer, kCalculationFields);
+        applyOutcome(result);
+        if (result.ok) {
+            m_calculation = result.data.toObject().toVariantMap();
+            m_saveOffered = true;
+        }
+        emit changed();
+    });
 }
 
 void CommerceController::acceptQuote(const QJsonObject &quote)
 {
+    clearUnpriced();
     m_dirty = false;
     m_failedRevision = 0;
     m_saveOffered = true;
@@ -745,6 +751,8 @@ void CommerceController::saveQuote(const QVariantMap &fields)
     if (!idle() || !canCommerce() || !m_saveOffered)
         return;
     QJsonObject body = payload(fields);
+    if (refusesUnpriced(body))
+        return;
     const QString id = m_quote.value(QStringLiteral("id")).toString();
     if (id.isEmpty()) {
         body.insert(QStringLiteral("idempotency_key"), newKey());

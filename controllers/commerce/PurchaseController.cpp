@@ -327,6 +327,7 @@ QVariantMap PurchaseController::normalizedLine(const QVariantMap &fields)
 void PurchaseController::changeLines(const std::function<void()> &change)
 {
     change();
+    clearUnpriced();
     m_calculation.clear();
     emit changed();
 }
@@ -384,18 +385,20 @@ void PurchaseController::calculate(const QVariantMap &fields)
 {
     if (!drafting() || !canPurchase())
         return;
-    send("POST", kReceipts + QStringLiteral("/calculate"), payload(fields),
-        [this](const ApiResult &reply) {
-            const ApiResult answer = AnswerReader::checked(reply, kCalculationFields);
-            writeOutcome(answer, kDone);
-            if (answer.ok) {
-                m_calculation = answer.data.toObject().toVariantMap();
-                setMessage(kPreview);
-            } else {
-                m_calculation.clear();
-            }
-            emit changed();
-        });
+    const QJsonObject body = payload(fields);
+    if (refusesUnpriced(body))
+        return;
+    send("POST", kReceipts + QStringLiteral("/calculate"), body, [this](const ApiResult &reply) {
+        const ApiResult answer = AnswerReader::checked(reply, kCalculationFields);
+        writeOutcome(answer, kDone);
+        if (answer.ok) {
+            m_calculation = answer.data.toObject().toVariantMap();
+            setMessage(kPreview);
+        } else {
+            m_calculation.clear();
+        }
+        emit changed();
+    });
 }
 
 // ---------------------------------------------------------------------------
@@ -412,6 +415,8 @@ void PurchaseController::receive(const QVariantMap &fields)
     // Built once: the server recognises a repeated recording by its key and
     // compares the body with the reviewed calculation through the hash.
     QJsonObject body = payload(fields);
+    if (refusesUnpriced(body))
+        return;
     body.insert(QStringLiteral("expected_calculation_hash"), hash);
     body.insert(
         QStringLiteral("idempotency_key"), QUuid::createUuid().toString(QUuid::WithoutBraces));

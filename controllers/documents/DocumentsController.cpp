@@ -224,6 +224,8 @@ void DocumentsController::preview(const QString &kind, const QVariantMap &fields
     const bool invoice = kind == kInvoice;
     const bool salesKind = invoice || kind == kProforma;
     QJsonObject body = QJsonObject::fromVariantMap(fields);
+    if (refusesUnpriced(body))
+        return;
     body.insert(QStringLiteral("kind"), invoice ? QStringLiteral("SALE") : kind);
     m_draftPath = invoice ? kSalesInvoice : (salesKind ? kSales : kForms);
     m_draft = QJsonObject();
@@ -252,6 +254,7 @@ void DocumentsController::invalidate()
 {
     if (pending())
         return;
+    clearUnpriced();
     ++m_previewGeneration;
     m_draft = QJsonObject();
     m_calculation.clear();

@@ -295,6 +295,8 @@ void BusinessController::preview(const QVariantMap &fields)
     m_draft = QJsonObject();
     m_calculation.clear();
     const QJsonObject body = QJsonObject::fromVariantMap(fields);
+    if (refusesUnpriced(body))
+        return;
     call(
         "POST", kSales + QStringLiteral("/calculate"), body,
         [this, body](const QJsonObject &answer) {
@@ -413,6 +415,7 @@ void BusinessController::invalidate()
 {
     if (pending())
         return;
+    clearUnpriced();
     m_draft = QJsonObject();
     m_calculation.clear();
     emit changed();

@@ -331,6 +331,7 @@ ColumnLayout {
         readonly property bool calculatedLines: Lists.items(editor.calculation.lines).length > 0
         lines: calculatedLines ? editor.calculation.lines : editor.controller.lines
         currency: calculatedLines ? "TRY" : editor.currency
+        unpricedLine: calculatedLines ? -1 : editor.controller.unpricedLine
         editable: editor.editable
         canEdit: editor.editable
         locked: editor.locked

@@ -178,6 +178,20 @@ Rectangle {
         }
 
         Text {
+            objectName: "documentLineUnpriced"
+            visible: row.lines.unpricedLine === row.sourceIndex
+            Layout.fillWidth: true
+            text: "Bu satırın fiyatı okunamıyor; satır fiyatı olmadan gönderilmez. "
+                  + "“Düzenle” ile fiyatını girin."
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.family: Theme.bodyFont
+            font.pixelSize: 12
+            font.weight: Font.DemiBold
+            color: Theme.danger
+        }
+
+        Text {
             objectName: "documentLineStock"
             visible: row.present("balance_after")
             Layout.fillWidth: true

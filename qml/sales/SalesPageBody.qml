@@ -494,6 +494,7 @@ Item {
                             Layout.fillWidth: true
                             currency: saleFx.currency
                             lines: view.draftRows
+                            unpricedLine: view.controller.unpricedLine
                             // Once the draft is calculated its rows show the figures.
                             computedLines: view.draftFigures
                             editable: true
