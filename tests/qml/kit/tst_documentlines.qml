@@ -144,6 +144,22 @@ Item {
             compare(findChild(view, "documentLine6").color, Theme.raised)
         }
 
+        // The line refused for lacking its price is brought into view and
+        // says so; the others say nothing, and nothing once it is cleared.
+        function test_unpricedLineSaysSo() {
+            const view = make({ lines: numbered(8) })
+            const note = index => findChild(findChild(view, "documentLine" + index), "documentLineUnpriced")
+            verify(!note(0).visible)
+            view.unpricedLine = 6
+            compare(view.page, 1)
+            verify(note(6).visible)
+            compare(note(6).text, "Bu satırın fiyatı okunamıyor; satır fiyatı olmadan gönderilmez. "
+                                  + "“Düzenle” ile fiyatını girin.")
+            verify(!note(5).visible)
+            view.unpricedLine = -1
+            verify(!note(6).visible)
+        }
+
         function test_revealLastOnAnEmptyList() {
             const view = make({ lines: [] })
             view.revealLast()
