@@ -748,8 +748,8 @@ private slots:
 
         commerce->removeLine(1);
         QCOMPARE(commerce->lines().size(), 1);
-        commerce->addLine(
-            { { "line_type", "LABOR" }, { "description", "Nakliye" }, { "quantity", "1" } });
+        commerce->addLine({ { "line_type", "LABOR" }, { "description", "Nakliye" },
+            { "quantity", "1" }, { "unit_price_net", "250" } });
         QCOMPARE(commerce->lines().size(), 2);
         QCOMPARE(log, QStringList({ "changed", "changed", "changed" }));
 
@@ -829,7 +829,8 @@ private slots:
     void quoteBody()
     {
         QVERIFY(signIn());
-        commerce->addLine({ { "product_id", "p-7" }, { "quantity", "1" } });
+        commerce->addLine({ { "product_id", "p-7" }, { "quantity", "1" },
+            { "unit_price_net", "425" } });
         rig->server.on("POST", kQuotes + "/calculate",
             FakeResponse::json(QJsonObject { { "grand_total", "1.00" } }));
         const QVariantMap fx { { "currency", "USD" }, { "rate", "36.25" },
