@@ -274,12 +274,12 @@ void ApiClient::send(const QByteArray &method, const QString &path, const QByteA
     // unbounded, an answer without a length is read as fast as the server
     // sends it, far past the limit, before the guard below hears of it. So
     // the reading thread hands over no more than `ReadAheadBytes` until they
-    // are taken, and each is taken as it comes into `received`, which the
+    // are taken, and each is taken as it comes into `taken`, which the
     // guard measures. The network library starts a request on the next turn
     // of the event loop; a bound set before then never reaches its thread.
     QMetaObject::invokeMethod(
         reply, [reply] { reply->setReadBufferSize(ReadAheadBytes); }, Qt::QueuedConnection);
-    auto received = std::make_shared<QByteArray>();
+    auto taken = std::make_shared<QByteArray>();
     // The network library spaces out its progress signals, so the announced
     // length and the bytes taken are also checked as soon as they arrive.
     const auto guard = [reply](qint64 received, qint64 total) {
@@ -294,9 +294,9 @@ void ApiClient::send(const QByteArray &method, const QString &path, const QByteA
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         guard(0, length.isValid() ? length.toLongLong() : -1);
     });
-    connect(reply, &QNetworkReply::readyRead, reply, [reply, guard, received] {
-        received->append(reply->readAll());
-        guard(received->size(), -1);
+    connect(reply, &QNetworkReply::readyRead, reply, [reply, guard, taken] {
+        taken->append(reply->readAll());
+        guard(taken->size(), -1);
     });
     m_inFlight.insert(reply);
     // What the transport knows of a request that gets no answer: whether it
@@ -334,11 +334,11 @@ void ApiClient::send(const QByteArray &method, const QString &path, const QByteA
                                         : timing.deadlineMs);
 
     connect(reply, &QNetworkReply::finished, this,
-        [this, reply, pending, received] { handleFinished(reply, pending, *received); });
+        [this, reply, pending, taken] { handleFinished(reply, pending, *taken); });
 }
 
 void ApiClient::handleFinished(
-    QNetworkReply *reply, const Pending &pending, const QByteArray &received)
+    QNetworkReply *reply, const Pending &pending, const QByteArray &taken)
 {
     m_inFlight.remove(reply);
     reply->deleteLater();
@@ -351,7 +351,7 @@ void ApiClient::handleFinished(
     finished.networkError = reply->error() != QNetworkReply::NoError;
     // An aborted reply is closed: what it brought is not read.
     if (reply->isOpen())
-        finished.body = received + reply->readAll();
+        finished.body = taken + reply->readAll();
     finished.contentTypeHeader = reply->rawHeader("Content-Type");
     finished.tooLarge = reply->property(kTooLarge).toBool();
     // The sign-in, the one request sent without authorization, changes no

@@ -115,8 +115,8 @@ private:
         std::optional<ApiResult> result;
     };
 
-    // `received` is what was taken of the body while it came.
-    void handleFinished(QNetworkReply *reply, const Pending &pending, const QByteArray &received);
+    // `taken` is what was taken of the body while it came.
+    void handleFinished(QNetworkReply *reply, const Pending &pending, const QByteArray &taken);
     // Reads `finished` on the reader thread; the result comes back to this
     // thread, to `answer` if it is still awaited.
     void readAside(const std::shared_ptr<Answer> &answer, const ApiResult::Reply &finished);
