@@ -138,6 +138,29 @@ bool read(const QString &text, bool positive, Decimal *value)
     return true;
 }
 
+// The same number, whatever trailing zeros either is written with; texts
+// that are no decimals are the same only as the same text.
+bool sameNumber(const QString &a, const QString &b)
+{
+    const auto normalized = [](Decimal value) {
+        while (value.decimals > 0 && value.digits.size() > 1 && value.digits.back() == '0') {
+            value.digits.pop_back();
+            --value.decimals;
+        }
+        if (value.digits == "0")
+            value = Decimal { false, "0", 0 };
+        return value;
+    };
+    Decimal first;
+    Decimal second;
+    if (!read(a.trimmed(), false, &first) || !read(b.trimmed(), false, &second))
+        return a.trimmed() == b.trimmed();
+    first = normalized(first);
+    second = normalized(second);
+    return first.negative == second.negative && first.decimals == second.decimals
+        && first.digits == second.digits;
+}
+
 // `digits` ten-thousandths as a decimal string with 4 decimals.
 QString priceText(bool negative, const Digits &digits)
 {
@@ -192,11 +215,35 @@ QVariantMap mapOf(const CurrencyConversion::Offer &offer)
         { QStringLiteral("currency"), offer.currency },
         { QStringLiteral("source_amount"), offer.sourceAmount },
         { QStringLiteral("source_currency"), offer.sourceCurrency },
+        { QStringLiteral("source_rate"), offer.sourceRate },
+        { QStringLiteral("rate"), offer.rate },
         { QStringLiteral("converted"), offer.converted },
+        { QStringLiteral("reconverted"), offer.reconverted },
         { QStringLiteral("note"), offer.note },
+        { QStringLiteral("told"), offer.told },
         { QStringLiteral("error"), offer.error },
     };
 }
+
+// An offer as a line kept it (the keys `mapOf` writes).
+CurrencyConversion::Offer takenOf(const QVariant &value)
+{
+    bool isObject = false;
+    const QVariantMap kept = objectOf(value, &isObject);
+    CurrencyConversion::Offer offer;
+    offer.amount = textOf(kept.value(QStringLiteral("amount")));
+    offer.currency = codeOf(textOf(kept.value(QStringLiteral("currency"))));
+    offer.sourceAmount = textOf(kept.value(QStringLiteral("source_amount")));
+    offer.sourceCurrency = codeOf(textOf(kept.value(QStringLiteral("source_currency"))));
+    offer.sourceRate = textOf(kept.value(QStringLiteral("source_rate")));
+    offer.rate = textOf(kept.value(QStringLiteral("rate")));
+    offer.converted = kept.value(QStringLiteral("converted")).toBool();
+    offer.note = textOf(kept.value(QStringLiteral("note")));
+    offer.told = textOf(kept.value(QStringLiteral("told")));
+    return offer;
+}
+
+const QString kConvertedFrom = QStringLiteral("Hesaplanan fiyattan çevrildi: ");
 
 } // namespace
 
@@ -262,6 +309,8 @@ CurrencyConversion::Offer CurrencyConversion::convert(const QString &amount, con
     }
     offer.amount = priceText(value.negative, quotient);
     offer.converted = true;
+    offer.sourceRate = source != kTry ? fromRate.trimmed() : QString();
+    offer.rate = target != kTry ? toRate.trimmed() : QString();
     QStringList rates;
     if (source != kTry)
         rates.append(QStringLiteral("1 %1 = %2 TRY").arg(source, fromRate.trimmed()));
@@ -269,7 +318,41 @@ CurrencyConversion::Offer CurrencyConversion::convert(const QString &amount, con
         rates.append(QStringLiteral("1 %1 = %2 TRY").arg(target, toRate.trimmed()));
     offer.note = QStringLiteral("%1 → %2 %3 · %4")
                      .arg(figure, offer.amount, target, rates.join(QStringLiteral(", ")));
+    offer.told = kConvertedFrom + offer.note;
     return offer;
+}
+
+CurrencyConversion::Offer CurrencyConversion::follow(
+    const Offer &taken, const QString &currency, const QString &rate)
+{
+    const QString target = codeOf(currency);
+    if (codeOf(taken.currency) != target) {
+        Offer dropped;
+        dropped.currency = target;
+        dropped.sourceAmount = taken.sourceAmount;
+        dropped.sourceCurrency = taken.sourceCurrency;
+        dropped.sourceRate = taken.sourceRate;
+        dropped.error
+            = QStringLiteral("Belgenin para birimi değişti; hesaplanan fiyatı yeniden alın.");
+        return dropped;
+    }
+    if (!taken.converted)
+        return taken;
+
+    Offer now = convert(taken.sourceAmount, taken.sourceCurrency, taken.sourceRate, target, rate);
+    if (!now.error.isEmpty()) {
+        // The source stays with the line: a rate that can be read brings the
+        // price back, converted at it.
+        now.error += QStringLiteral(" Fiyat, geçerli bir kur girildiğinde yeniden çevrilir.");
+        return now;
+    }
+    if (!sameNumber(now.rate, taken.rate)) {
+        now.reconverted = true;
+        now.told = QStringLiteral("Belgenin kuru değişti; fiyat yeniden çevrildi: %1 (önceki "
+                                  "kurla %2 %3).")
+                       .arg(now.note, taken.amount, target);
+    }
+    return now;
 }
 
 QVariantMap CurrencyConversion::offer(
@@ -295,4 +378,28 @@ QVariantMap CurrencyConversion::offer(
     }
     return mapOf(convert(textOf(amount), textOf(sourceCurrency),
         textOf(sourceFx.value(QStringLiteral("rate"))), target, targetRate));
+}
+
+QVariantMap CurrencyConversion::follow(const QVariant &taken, const QVariant &document) const
+{
+    bool documentObject = false;
+    const QVariantMap documentFx = objectOf(document, &documentObject);
+    return mapOf(follow(takenOf(taken), textOf(documentFx.value(QStringLiteral("currency"))),
+        textOf(documentFx.value(QStringLiteral("rate")))));
+}
+
+QVariantMap CurrencyConversion::lineNote(const QVariant &taken, const QVariant &document) const
+{
+    const QVariantMap now = follow(taken, document);
+    const QString error = now.value(QStringLiteral("error")).toString();
+    if (!error.isEmpty())
+        return { { QStringLiteral("text"), error },
+            { QStringLiteral("severity"), QStringLiteral("error") } };
+    const QString told = now.value(QStringLiteral("told")).toString();
+    if (told.isEmpty())
+        return {};
+    return { { QStringLiteral("text"), told },
+        { QStringLiteral("severity"),
+            now.value(QStringLiteral("reconverted")).toBool() ? QStringLiteral("warning")
+                                                              : QString() } };
 }

@@ -25,13 +25,17 @@ const char kRightsSaved[] = "Yetkiler kaydedildi.";
 const char kAccountAdvice[] = "Kullanıcı listesi yeniden okundu; hesabı açıp kontrol edin, "
                               "gerekirse değişikliği yeniden kaydedin.";
 const char kResetAdvice[] = "Yeni parola geçerli olabilir; gerekirse parolayı yeniden yenileyin.";
-const char kCreateAdvice[] = "Hesap oluşturulmuş olabilir; kullanıcı listesi yeniden okundu.";
-const char kCreateNotListed[] = "%1 hesabı kullanıcı listesinde görünmüyor. Hesabı yeniden "
-                                "oluşturduğunuzda önce aynı ad aranır; hesap iki kez oluşturulmaz.";
-const char kCreateNotChecked[] = "Hesap oluşturulmuş olabilir; kullanıcı listesi okunamadı: %1 "
-                                 "Yeniden oluşturmadan önce listeyi kontrol edin.";
+// What a look for a new account of unknown outcome found, by its user name.
 const char kCreateFound[]
     = "%1 hesabı oluşturulmuş; kullanıcı listesinde görünüyor. Yeniden oluşturmayın.";
+const char kCreateMissing[]
+    = "%1 hesabı kullanıcı listesinde henüz görünmüyor; sunucu kaydı geç tamamlayabilir. "
+      "“Hesabı yeniden ara” ile yeniden bakın. Hesap yine yoksa “Yeniden gönder…” ile "
+      "gönderin; göndermeden önce hesap listede bir kez daha aranır.";
+const char kCreateUnread[]
+    = "%1 hesabı kullanıcı listesinde aranamadı: %2 “Hesabı yeniden ara” ile yeniden bakın.";
+const char kCreateAskedAgain[]
+    = "%1 hesabının önceki kaydının sonucu bilinmiyor; hesap gönderilmedi.";
 // The own password: the dialog has no list to look at.
 const char kPasswordAdvice[] = "Yeni parolanız geçerli olabilir; bir sonraki girişte önce yeni "
                                "parolanızı deneyin.";
@@ -42,6 +46,36 @@ const char kPasswordProbablyChanged[]
 QString text(const char *utf8)
 {
     return QString::fromUtf8(utf8);
+}
+
+QString usernameOf(const QJsonObject &sent)
+{
+    return sent.value(QLatin1String("username")).toString();
+}
+
+// A new account is named by its user name, which the list's search finds.
+CreateCheck::Rules accountCreateRules()
+{
+    CreateCheck::Rules rules;
+    rules.path = [](const QJsonObject &sent, int page) {
+        return AccountsController::listPath(usernameOf(sent), page);
+    };
+    rules.name = usernameOf;
+    rules.match = [](const QJsonObject &sent, const QJsonArray &rows) {
+        const QJsonValue username = sent.value(QLatin1String("username"));
+        for (const QJsonValue &row : rows) {
+            if (row.toObject().value(QLatin1String("username")) == username)
+                return CreateCheck::Match { CreateCheck::Found::Record, row.toObject() };
+        }
+        return CreateCheck::Match {};
+    };
+    rules.rowFields = { { "username", AnswerReader::Kind::Text } };
+    rules.pageSize = AccountsController::PageSize;
+    rules.words.found = text(kCreateFound);
+    rules.words.missing = text(kCreateMissing);
+    rules.words.unread = text(kCreateUnread);
+    rules.words.askedAgain = text(kCreateAskedAgain);
+    return rules;
 }
 
 } // namespace
@@ -59,6 +93,7 @@ AccountsController::AccountsController(ApiClient *api, SessionManager *session, 
     : QObject(parent)
     , m_api(api)
     , m_session(session)
+    , m_accountCreates(accountCreateRules())
 {
     connect(m_session, &SessionManager::signedIn, this, &AccountsController::handleSignedIn);
     connect(m_session, &SessionManager::signedOut, this, &AccountsController::reset);
@@ -192,13 +227,8 @@ void AccountsController::handleList(const ApiResult &result)
     setState(next);
 }
 
-void AccountsController::create(
-    const QString &username, const QString &password, const QString &role)
+void AccountsController::startBusy()
 {
-    if (m_state.busy || !canManage())
-        return;
-    const Write request { "POST", text(kUsersPath),
-        QJsonObject { { "username", username }, { "password", password }, { "role", role } } };
     State next = m_state;
     next.busy = true;
     next.message.clear();
@@ -206,82 +236,91 @@ void AccountsController::create(
     next.unknown = false;
     stamp(next);
     setState(next);
-
-    const auto sendCreate = [this, request, username] {
-        send(
-            request, [this, username](const ApiResult &result) { finishCreate(username, result); });
-    };
-    if (!m_unknownAccounts.contains(username)) {
-        sendCreate();
-        return;
-    }
-    // The last create of this name may have been carried out: the account
-    // is looked for first, so that a retry never makes a second one.
-    lookFor(
-        username, [this, username, sendCreate](std::optional<bool> found, const QString &failure) {
-            if (!found) {
-                endWithOutcome(
-                    true, QString::fromUtf8(kCreateNotChecked).arg(failure), true, false);
-                return;
-            }
-            if (*found)
-                accountFound(username);
-            else
-                sendCreate();
-        });
 }
 
-void AccountsController::finishCreate(const QString &username, const ApiResult &result)
+void AccountsController::create(
+    const QString &username, const QString &password, const QString &role)
+{
+    if (m_state.busy || !canManage())
+        return;
+    const QJsonObject body { { "username", username }, { "password", password }, { "role", role } };
+    if (m_accountCreates.leave())
+        emit changed();
+    startBusy();
+    // The last create of this name may have been carried out: the account
+    // is looked for first, and sent again only by the person's choice.
+    if (m_accountCreates.remembers(body)) {
+        checkCreate(body, false, m_accountCreates.askedAgain(body));
+        return;
+    }
+    sendCreate(body);
+}
+
+void AccountsController::sendCreate(const QJsonObject &body)
+{
+    send({ "POST", text(kUsersPath), body },
+        [this, body](const ApiResult &result) { finishCreate(body, result); });
+}
+
+void AccountsController::finishCreate(const QJsonObject &body, const ApiResult &result)
 {
     if (!WriteOutcome::unknown(result)) {
+        if (result.ok)
+            m_accountCreates.forget(body);
         finishWrite(result, QString());
         return;
     }
-    m_unknownAccounts.insert(username);
-    const QString said = WriteOutcome::sentence(result, QString());
-    lookFor(username, [this, username, said](std::optional<bool> found, const QString &failure) {
-        // The list that could not be read is not read again at once.
-        if (!found)
-            endWithOutcome(true,
-                said + QLatin1Char(' ') + QString::fromUtf8(kCreateNotChecked).arg(failure), true,
-                false);
-        else if (*found)
-            accountFound(username);
-        else
-            endWithOutcome(true,
-                said + QLatin1Char(' ') + text(kCreateAdvice) + QLatin1Char(' ')
-                    + QString::fromUtf8(kCreateNotListed).arg(username),
-                true, true);
-    });
+    m_accountCreates.remember(body);
+    checkCreate(body, false, WriteOutcome::sentence(result, QString()));
 }
 
-void AccountsController::lookFor(
-    const QString &username, std::function<void(std::optional<bool>, const QString &)> found)
+void AccountsController::checkCreate(
+    const QJsonObject &sent, bool sendIfMissing, const QString &said)
 {
-    ask("GET", listPath(username, 1), QJsonObject(),
-        [username, found = std::move(found)](const ApiResult &reply) {
-            // A row whose user name cannot be read could be the account:
-            // the list is not read, never taken as not listing it.
-            const ApiResult result = AnswerReader::checkedRows(reply, AnswerReader::Shape::Envelope,
-                { { "username", AnswerReader::Kind::Text } }, PageSize);
-            if (!result.ok) {
-                found(std::nullopt, result.message);
+    const auto read = [this](const QString &path, std::function<void(const ApiResult &)> answer) {
+        ask("GET", path, QJsonObject(), std::move(answer));
+    };
+    m_accountCreates.check(sent, sendIfMissing, read,
+        [this, sent, sendIfMissing, said](
+            CreateCheck::Found found, const QJsonObject &, const QString &failure) {
+            using Found = CreateCheck::Found;
+            if (found == Found::Missing && sendIfMissing) {
+                sendCreate(sent);
                 return;
             }
-            const QJsonArray items = AnswerReader::envelope(result.data, PageSize)->items;
-            const bool listed = std::any_of(
-                items.begin(), items.end(), [&](const QJsonValue &item) {
-                    return item.toObject().value(QLatin1String("username")) == QJsonValue(username);
-                });
-            found(listed, QString());
+            const QString sentence = m_accountCreates.told(found, sent, said, failure);
+            if (found == Found::Record) {
+                endWithOutcome(false, sentence, false, false);
+                emit saved();
+                load(m_state.searchText, m_state.page);
+                return;
+            }
+            // Not sent: its editor offers to look again or to send it again.
+            // The list that could not be read is not read again at once.
+            endWithOutcome(true, sentence, true, found == Found::Missing);
         });
 }
 
-void AccountsController::accountFound(const QString &username)
+void AccountsController::lookForAccount()
 {
-    endWithOutcome(false, QString::fromUtf8(kCreateFound).arg(username), false, false);
-    emit saved();
-    load(m_state.searchText, m_state.page);
+    if (m_state.busy || !canManage() || m_accountCreates.unresolved().isEmpty())
+        return;
+    startBusy();
+    checkCreate(m_accountCreates.unresolved(), false, QString());
+}
+
+void AccountsController::sendAccountAgain()
+{
+    if (m_state.busy || !canManage() || m_accountCreates.unresolved().isEmpty())
+        return;
+    startBusy();
+    checkCreate(m_accountCreates.unresolved(), true, QString());
+}
+
+void AccountsController::leaveUnresolvedAccount()
+{
+    if (m_accountCreates.leave())
+        emit changed();
 }
 
 void AccountsController::endWithOutcome(
@@ -340,14 +379,7 @@ void AccountsController::write(const Write &request, const Write &followUp)
 {
     if (m_state.busy || !canManage())
         return;
-
-    State next = m_state;
-    next.busy = true;
-    next.message.clear();
-    next.listFailed = false;
-    next.unknown = false;
-    stamp(next);
-    setState(next);
+    startBusy();
 
     const QString advice
         = text(request.path.endsWith(QLatin1String("/password")) ? kResetAdvice : kAccountAdvice);
@@ -396,14 +428,7 @@ void AccountsController::changePassword(const QString &oldPassword, const QStrin
 {
     if (m_state.busy || !m_session->authenticated())
         return;
-
-    State next = m_state;
-    next.busy = true;
-    next.message.clear();
-    next.listFailed = false;
-    next.unknown = false;
-    stamp(next);
-    setState(next);
+    startBusy();
 
     const QJsonObject body { { "current_password", oldPassword }, { "new_password", newPassword } };
     ask("POST", text(kChangePasswordPath), body, [this](const ApiResult &reply) {
@@ -445,7 +470,7 @@ void AccountsController::reset()
     State next;
     next.failed = m_state.failed;
     m_listQuery.clear();
-    m_unknownAccounts.clear();
+    m_accountCreates.clear();
     m_passwordUnknown = false;
     setState(next);
 }

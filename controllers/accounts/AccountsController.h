@@ -1,17 +1,16 @@
 #pragma once
 
+#include "CreateCheck.h"
 #include "ListQuery.h"
 #include "RequestOwners.h"
 
 #include <QJsonObject>
 #include <QObject>
-#include <QSet>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 #include <QVariantList>
 
 #include <functional>
-#include <optional>
 
 class ApiClient;
 class SessionManager;
@@ -46,6 +45,10 @@ class AccountsController : public QObject
     // The last write reached the server and its outcome is not known: it
     // may have been carried out.
     Q_PROPERTY(bool outcomeUnknown READ outcomeUnknown NOTIFY changed)
+    // A new account whose create may have been carried out was looked for
+    // and not found: it was not sent again, and the editor offers to look
+    // again or to send it by a choice that says a second one may come of it.
+    Q_PROPERTY(bool createUnresolved READ createUnresolved NOTIFY changed)
 
 public:
     // Rows of one list page as the server serves them.
@@ -65,6 +68,7 @@ public:
     // The visit whose request the outcome shown answers ("" for none).
     QString outcomeOwner() const { return m_state.owner; }
     bool outcomeUnknown() const { return m_state.unknown; }
+    bool createUnresolved() const { return !m_accountCreates.unresolved().isEmpty(); }
 
     // A view that shows the outcome opens: its tag for this opening, which
     // owns the requests sent until it closes or another view opens.
@@ -85,7 +89,15 @@ public:
     Q_INVOKABLE void readAgainIfFailed();
     Q_INVOKABLE void load(const QString &search);
     Q_INVOKABLE void load();
+    // Creates an account. A create of unknown outcome is looked for in the
+    // list at once; so is a create of the same name asked for again, which
+    // is not sent while that account is not listed.
     Q_INVOKABLE void create(const QString &username, const QString &password, const QString &role);
+    // The unresolved new account: looked for again; sent again as it was
+    // sent, by the person's choice, after one more look; its editor closed.
+    Q_INVOKABLE void lookForAccount();
+    Q_INVOKABLE void sendAccountAgain();
+    Q_INVOKABLE void leaveUnresolvedAccount();
     Q_INVOKABLE void update(const QString &id, const QString &role, bool active);
     // Saves role and activity, then sets the account's new password in the
     // same busy span; an empty password saves the rights alone.
@@ -144,17 +156,16 @@ private:
     // through. `advice` follows the sentence of a write whose outcome is
     // unknown.
     void finishWrite(const ApiResult &result, const QString &advice, bool rightsSaved = false);
+    // A span of requests begins: busy, with no outcome shown.
+    void startBusy();
+    void sendCreate(const QJsonObject &body);
     // The answer of a new account's write; one whose outcome is unknown is
     // looked for in the list.
-    void finishCreate(const QString &username, const ApiResult &result);
-    // Reads the accounts that `username` finds and calls `found` with
-    // whether one has exactly that name, or with nothing when the read
-    // failed (its failure in `failure`). Still busy.
-    void lookFor(const QString &username,
-        std::function<void(std::optional<bool> found, const QString &failure)> found);
-    // A new account whose write may have been carried out turned out to
-    // exist: it is told as made, and the list read again.
-    void accountFound(const QString &username);
+    void finishCreate(const QJsonObject &body, const ApiResult &result);
+    // Looks for the account of `sent` in the list, then tells it as made,
+    // sends it (`sendIfMissing`), or keeps it unresolved; `said` leads what
+    // is told when it is not found. Still busy.
+    void checkCreate(const QJsonObject &sent, bool sendIfMissing, const QString &said);
     // Ends a busy span: the outcome is set, and the list shown is read again.
     void endWithOutcome(bool failed, const QString &message, bool unknown, bool reload);
     void handleList(const ApiResult &result);
@@ -167,10 +178,10 @@ private:
     // The query whose accounts `m_state.users` holds.
     ListQuery m_listQuery;
     RequestOwners m_owners;
-    // The user names of new accounts whose write may have been carried out
-    // in this session: a create of one of them looks for it before it is
-    // sent, so that a retry never makes a second account.
-    QSet<QString> m_unknownAccounts;
+    // The new accounts of this session whose write may have been carried
+    // out: a create of one of them looks for it before anything is sent, so
+    // that a retry never makes a second account.
+    CreateCheck m_accountCreates;
     // The own password's last change may have been carried out.
     bool m_passwordUnknown = false;
 };

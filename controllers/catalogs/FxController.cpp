@@ -322,12 +322,11 @@ void FxController::start(
 
 void FxController::retry()
 {
-    if (RequestOwners::nameOf(visitNow()) == RequestOwners::nameOf(m_write.home)) {
-        send();
-        return;
-    }
-    m_write.retriedElsewhere = true;
-    sendAs(m_write.home, [this] { send(); });
+    // The retry's outcome is told where it was pressed; a view that sent
+    // the write and is closed shows it, with its result, at its next opening.
+    m_write.retriedElsewhere
+        = RequestOwners::nameOf(visitNow()) != RequestOwners::nameOf(m_write.home);
+    send();
 }
 
 QString FxController::beginVisit(const QString &name)

@@ -58,9 +58,10 @@ public:
     Q_INVOKABLE void previewPrices(const QVariantMap &fields);
     Q_INVOKABLE void loadPlanPage(int page);
     Q_INVOKABLE void applyPrices();
-    // Sends the held write again, with its key and body unchanged. Pressed in
-    // another view than the one that sent it, the retry is that view's: its
-    // outcome shows where its result does, at once or at its next opening.
+    // Sends the held write again, with its key and body unchanged. Its
+    // outcome shows in the view where it was pressed; pressed in another
+    // view than the one that sent it, that view, when closed, shows the
+    // outcome with its result (a plan, a basis) at its next opening too.
     Q_INVOKABLE void retry();
     // A view opens (AreaController::beginVisit); the held write, and an
     // outcome that its view has not yet shown, go to this opening of it.
@@ -86,7 +87,7 @@ private:
         QJsonObject body;
         // The opening of the view that sent it, which shows its result.
         QString home;
-        // The last retry was pressed in another view.
+        // The last retry was pressed in another view than `home`.
         bool retriedElsewhere = false;
     };
 

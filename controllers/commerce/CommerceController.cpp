@@ -7,6 +7,7 @@
 #include "CurrencyConversion.h"
 #include "FileSaver.h"
 #include "ListEnvelope.h"
+#include "SentEdit.h"
 #include "SessionManager.h"
 #include "WriteOutcome.h"
 
@@ -26,13 +27,23 @@ const QString kLineLimit = QStringLiteral("Teklif en fazla 100 satır olabilir."
 const QString kQuoteUncertain = QStringLiteral(" Sonuç belirsiz. Aynı teklifi yeniden deneyin.");
 const QString kDeliveryUncertain = QStringLiteral(" Sonuç belirsiz. Aynı teslimi yeniden deneyin.");
 const QString kConflict = QStringLiteral(" Güncel sürümü yeniden açıp kontrol edin.");
-// A conflict answers a resend of a held write: the send before it was saved,
-// and the version it carried is no longer the newest. The quote is read again
-// as it is saved.
+// A conflict answers a resend of a held write: the send before it may have
+// been saved, which moved the version on, or another change came between.
+// The quote is read again, and what it holds tells which.
 const QString kResentConflict
     = QStringLiteral("Önceki gönderim kaydedilmiş olabilir. Teklifi yeniden açıp kontrol edin.");
 const QString kResentSaved = QStringLiteral("Önceki gönderim kaydedilmiş: teklif sunucudaki son "
                                             "hâliyle (sürüm %1) yeniden açıldı; kontrol edin.");
+const QString kResentVisibilitySaved = QStringLiteral("Önceki gönderim kaydedilmiş. ");
+const QString kResentNotSaved
+    = QStringLiteral("Teklif siz düzenlerken başka bir işlemle değişti (sürüm %1); düzenlemeniz "
+                     "kaydedilmedi ve ekranda duruyor. Son sürümü açmak düzenlemenizi bırakır.");
+const QString kResentDeliveryNotSaved
+    = QStringLiteral("Teklif siz teslim ederken başka bir işlemle değişti (sürüm %1); teslim "
+                     "kaydedilmedi. Son sürümü açıp kontrol edin.");
+const QString kResentVisibilityNotSaved
+    = QStringLiteral("Teklif başka bir işlemle değişti; arşiv değişikliği kaydedilmedi. Listede "
+                     "teklifin durumunu kontrol edin.");
 // Writes that keep nothing and may have been carried out. An update carries
 // the card's version: sent again after it was carried out, it is refused.
 const QString kCustomerAdvice = QStringLiteral(
@@ -144,6 +155,83 @@ QJsonValue trimmedOrNull(const QString &text)
     return trimmed.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(trimmed);
 }
 
+// What a quote save sends of its header, and what it sends of each line,
+// with the names, decimals and server-filled values of the revision it makes.
+SentEdit::Rules headerRules()
+{
+    SentEdit::Rules rules;
+    rules.only = QStringList { QStringLiteral("customer_id"), QStringLiteral("title"),
+        QStringLiteral("issuer_name"), QStringLiteral("issuer_details"),
+        QStringLiteral("valid_until"), QStringLiteral("notes") };
+    return rules;
+}
+
+SentEdit::Rules lineRules()
+{
+    SentEdit::Rules rules;
+    rules.only = QStringList { QStringLiteral("line_type"), QStringLiteral("product_id"),
+        QStringLiteral("quantity"), QStringLiteral("unit_price_net"),
+        QStringLiteral("discount_rate"), QStringLiteral("tax_rate_id"),
+        QStringLiteral("description"), QStringLiteral("unit") };
+    rules.renamed = { { QStringLiteral("description"), QStringLiteral("description_snapshot") },
+        { QStringLiteral("unit"), QStringLiteral("unit_snapshot") } };
+    rules.decimals = QStringList { QStringLiteral("quantity"), QStringLiteral("unit_price_net"),
+        QStringLiteral("discount_rate") };
+    // A line without a price takes the product's; a product line's name and
+    // unit come from the product.
+    rules.serverFilled = QStringList { QStringLiteral("unit_price_net"),
+        QStringLiteral("description"), QStringLiteral("unit") };
+    return rules;
+}
+
+QString currencyOf(const QJsonObject &fx)
+{
+    const QString currency = fx.value(QLatin1String("currency")).toString();
+    return currency.isEmpty() ? QStringLiteral("TRY") : currency;
+}
+
+// Whether the quote revision `quote` holds the save `sent`: its header, its
+// currency at the rate sent, and its lines with the prices of the quote's
+// own currency, where the revision keeps them.
+bool holdsSave(const QJsonObject &quote, const QJsonObject &sent)
+{
+    const QJsonObject snapshot = quote.value(QLatin1String("fx_snapshot")).toObject();
+    const QJsonObject fx = sent.value(QLatin1String("fx")).toObject();
+    if (currencyOf(fx) != currencyOf(snapshot))
+        return false;
+    if (currencyOf(fx) != QLatin1String("TRY")
+        && !SentEdit::sameDecimal(fx.value(QLatin1String("rate")).toVariant().toString(),
+            snapshot.value(QLatin1String("rate")).toVariant().toString()))
+        return false;
+    QJsonArray lines = quote.value(QLatin1String("lines")).toArray();
+    const QJsonArray original = snapshot.value(QLatin1String("original_lines")).toArray();
+    const QString price = QStringLiteral("unit_price_net");
+    for (qsizetype i = 0; i < lines.size() && i < original.size(); ++i) {
+        QJsonObject line = lines.at(i).toObject();
+        line.insert(price, original.at(i).toObject().value(price));
+        lines[i] = line;
+    }
+    return SentEdit::carries(quote, sent, headerRules())
+        && SentEdit::carriesLines(lines, sent.value(QLatin1String("lines")).toArray(), lineRules());
+}
+
+// Whether the quote `quote` records the delivery `sent`: of the revision it
+// was sent for, with the reference and note sent.
+bool holdsDelivery(const QJsonObject &quote, const QJsonObject &sent)
+{
+    const QJsonObject delivery = quote.value(QLatin1String("delivery")).toObject();
+    if (delivery.isEmpty())
+        return false;
+    SentEdit::Rules rules;
+    rules.only = QStringList { QStringLiteral("reference_number"), QStringLiteral("note") };
+    QJsonObject expected = sent;
+    if (delivery.contains(QLatin1String("revision"))) {
+        rules.only.append(QStringLiteral("revision"));
+        expected.insert(QStringLiteral("revision"), sent.value(QLatin1String("expected_revision")));
+    }
+    return SentEdit::carries(delivery, expected, rules);
+}
+
 } // namespace
 
 CommerceController::CommerceController(
@@ -151,6 +239,7 @@ CommerceController::CommerceController(
     : AreaController(api, session, parent)
     , m_saver(saver)
     , m_customerCreates(kCustomers, QStringLiteral("müşteri"))
+    , m_customerUpdates(kCustomers, QStringLiteral("müşteri"))
 {
     connect(session, &SessionManager::signedIn, this, [this] {
         if (!canCommerce())
@@ -309,6 +398,17 @@ void CommerceController::sendCustomer(
             checkCustomer(body, false, WriteOutcome::sentence(result, QString()));
             return;
         }
+        // The card's earlier change may have been saved: the card tells.
+        if (result.status == 409 && m_customerUpdates.remembers(id, body)) {
+            checkCustomerUpdate(id, body);
+            return;
+        }
+        if (unknown)
+            m_customerUpdates.remember(id, body);
+        if (result.ok) {
+            m_customerUpdates.forget(id);
+            m_newerCustomer.clear();
+        }
         applyOutcome(result, kCustomerAdvice);
         if (unknown)
             markUnknown();
@@ -325,13 +425,36 @@ void CommerceController::sendCustomer(
     });
 }
 
+ContactCreateCheck::Read CommerceController::readCards()
+{
+    return [this](const QString &path, std::function<void(const ApiResult &)> answer) {
+        send("GET", path, QJsonObject(), std::move(answer), AnswerReader::Shape::Envelope);
+    };
+}
+
+void CommerceController::checkCustomerUpdate(const QString &id, const QJsonObject &sent)
+{
+    m_customerUpdates.check(id, sent, readCards(),
+        [this, sent](
+            ContactUpdateCheck::Found found, const QJsonObject &card, const QString &failure) {
+            using Found = ContactUpdateCheck::Found;
+            writeAnswered();
+            const bool saved = found == Found::Saved;
+            setOutcome(!saved, ContactUpdateCheck::told(found, sent, card, failure));
+            // The card as it is now is offered beside an edit it does not hold.
+            m_newerCustomer = saved ? QVariantMap() : card.toVariantMap();
+            emit changed();
+            if (saved)
+                emit customerSaved(card.toVariantMap());
+            if (found != Found::Unread)
+                loadCustomers(m_customerSearch, m_customers.page, m_customerActivity);
+        });
+}
+
 void CommerceController::checkCustomer(
     const QJsonObject &sent, bool sendIfMissing, const QString &said)
 {
-    const auto read = [this](const QString &path, std::function<void(const ApiResult &)> answer) {
-        send("GET", path, QJsonObject(), std::move(answer), AnswerReader::Shape::Envelope);
-    };
-    m_customerCreates.check(sent, sendIfMissing, read,
+    m_customerCreates.check(sent, sendIfMissing, readCards(),
         [this, sent, sendIfMissing, said](
             ContactCreateCheck::Found found, const QJsonObject &card, const QString &failure) {
             using Found = ContactCreateCheck::Found;
@@ -341,7 +464,7 @@ void CommerceController::checkCustomer(
                 emit changed();
                 return;
             }
-            const bool saved = found == Found::Card;
+            const bool saved = found == Found::Record;
             setOutcome(!saved, m_customerCreates.told(found, sent, said, failure));
             if (!saved)
                 markUnknown();
@@ -464,36 +587,29 @@ void CommerceController::readRevisions(const QString &quotePath)
 
 void CommerceController::rereadQuote(bool failed, const QString &said)
 {
-    // A sentence that names the revision read waits for it.
-    const bool namesRevision = said.contains(QLatin1String("%1"));
-    const QString meanwhile = namesRevision ? kResentConflict : said;
-    setOutcome(failed, meanwhile);
+    setOutcome(failed, said);
     const QString segment = ApiPath::segment(m_quote.value(QStringLiteral("id")).toString());
     if (segment.isEmpty())
         return;
     const QString quotePath = kQuotes + QLatin1Char('/') + segment;
-    send("GET", quotePath, QJsonObject(),
-        [this, quotePath, failed, said, namesRevision, meanwhile](const ApiResult &answer) {
-            const ApiResult result = AnswerReader::checked(answer, kOpenedQuoteFields);
-            if (result.ok) {
-                acceptQuote(result.data.toObject());
-                // The revision read holds what the earlier send saved.
-                m_saveOffered = !namesRevision;
-                setOutcome(failed,
-                    namesRevision ? said.arg(m_quote.value(QStringLiteral("revision")).toInt())
-                                  : said);
-                readRevisions(quotePath);
-            } else {
-                // What was said stays; the read's failure follows it.
-                setOutcome(true, meanwhile + QLatin1Char(' ') + result.message);
-            }
-            emit changed();
-        });
+    send("GET", quotePath, QJsonObject(), [this, quotePath, failed, said](const ApiResult &answer) {
+        const ApiResult result = AnswerReader::checked(answer, kOpenedQuoteFields);
+        if (result.ok) {
+            acceptQuote(result.data.toObject());
+            setOutcome(failed, said);
+            readRevisions(quotePath);
+        } else {
+            // What was said stays; the read's failure follows it.
+            setOutcome(true, said + QLatin1Char(' ') + result.message);
+        }
+        emit changed();
+    });
 }
 
 void CommerceController::closeQuote()
 {
     clearUnpriced();
+    m_newerQuote.clear();
     m_failedRevision = 0;
     m_quote.clear();
     m_calculation.clear();
@@ -509,6 +625,7 @@ void CommerceController::newQuote()
     if (!idle())
         return;
     clearUnpriced();
+    m_newerQuote.clear();
     m_failedRevision = 0;
     m_quote.clear();
     m_calculation.clear();
@@ -618,7 +735,15 @@ void CommerceController::invalidateCalculation()
 QJsonObject CommerceController::payload(const QVariantMap &fields) const
 {
     QJsonObject body = QJsonObject::fromVariantMap(fields);
-    body.insert(QStringLiteral("lines"), QJsonArray::fromVariantList(m_lines));
+    // A line keeps the converted figure its price came from ("price_offer")
+    // for the page; the server takes the price alone.
+    QJsonArray lines;
+    for (const QVariant &line : m_lines) {
+        QVariantMap sent = line.toMap();
+        sent.remove(QStringLiteral("price_offer"));
+        lines.append(QJsonObject::fromVariantMap(sent));
+    }
+    body.insert(QStringLiteral("lines"), lines);
     body.insert(QStringLiteral("currency"), QStringLiteral("TRY"));
     for (const char *key : { "issuer_details", "valid_until", "notes" }) {
         const QString name = QLatin1String(key);
@@ -650,6 +775,7 @@ void CommerceController::calculate(const QVariantMap &fields)
 void CommerceController::acceptQuote(const QJsonObject &quote)
 {
     clearUnpriced();
+    m_newerQuote.clear();
     m_dirty = false;
     m_failedRevision = 0;
     m_saveOffered = true;
@@ -849,22 +975,78 @@ void CommerceController::handlePending(const ApiResult &answer)
     } else if (result.uncertain) {
         setMessage(message() + (m_pendingIsDelivery ? kDeliveryUncertain : kQuoteUncertain));
     } else {
+        const QJsonObject sent = m_pendingBody;
+        const bool delivery = m_pendingIsDelivery;
         dropPending();
         m_pendingIsDelivery = false;
-        const QString open = kQuotes + QLatin1Char('/')
-            + ApiPath::segment(m_quote.value(QStringLiteral("id")).toString());
-        const bool ofOpenQuote = !m_quote.isEmpty()
-            && (m_pendingPath == open || m_pendingPath.startsWith(open + QLatin1Char('/')));
-        if (result.status == 409 && m_pendingResent && ofOpenQuote) {
-            // The send whose answer was lost was saved: the quote is shown as
-            // it is saved, and nothing offers to save it once more.
-            rereadQuote(false, kResentSaved);
-            reloadQuotes();
+        if (result.status == 409 && m_pendingResent && m_pendingPath != kQuotes) {
+            checkResent(delivery ? Resent::Delivery
+                    : visibility ? Resent::Visibility
+                                 : Resent::Save,
+                sent);
         } else if (result.status == 409) {
             setMessage(m_pendingResent ? kResentConflict : message() + kConflict);
         }
     }
     emit changed();
+}
+
+void CommerceController::checkResent(Resent kind, const QJsonObject &sent)
+{
+    // The quote the write was for, whatever its action.
+    QString quotePath = m_pendingPath;
+    for (const char *action : { "/delivery", "/visibility" }) {
+        if (quotePath.endsWith(QLatin1String(action)))
+            quotePath.chop(qsizetype(qstrlen(action)));
+    }
+    setOutcome(true, kResentConflict);
+    send("GET", quotePath, QJsonObject(), [this, kind, sent, quotePath](const ApiResult &answer) {
+        const ApiResult result = AnswerReader::checked(answer, kOpenedQuoteFields);
+        if (!result.ok) {
+            // Nothing tells whether the edit was saved: it stays as it is.
+            setOutcome(true, kResentConflict + QLatin1Char(' ') + result.message);
+            emit changed();
+            return;
+        }
+        const QJsonObject quote = result.data.toObject();
+        const int revision = quote.value(QLatin1String("revision")).toVariant().toInt();
+        const bool open = !m_quote.isEmpty()
+            && quote.value(QLatin1String("id")).toVariant() == m_quote.value(QStringLiteral("id"));
+        const bool saved = kind == Resent::Save ? holdsSave(quote, sent)
+            : kind == Resent::Delivery
+            ? holdsDelivery(quote, sent)
+            : quote.value(QLatin1String("is_archived")) == sent.value(QLatin1String("is_archived"));
+        if (saved && kind == Resent::Visibility) {
+            if (open)
+                acceptQuote(quote);
+            setOutcome(false,
+                kResentVisibilitySaved
+                    + (quote.value(QLatin1String("is_archived")).toBool() ? kArchived : kRestored));
+            emit visibilitySaved();
+        } else if (saved) {
+            // The send whose answer was lost made the revision: the quote is
+            // shown as it is saved, and nothing offers to save it once more.
+            acceptQuote(quote);
+            m_saveOffered = kind != Resent::Save;
+            setOutcome(false, kResentSaved.arg(revision));
+            readRevisions(quotePath);
+            if (kind == Resent::Delivery)
+                emit delivered();
+        } else if (kind == Resent::Visibility) {
+            setOutcome(true, kResentVisibilityNotSaved);
+        } else {
+            // Another change came between: the person's edit stays on the
+            // screen, and the newest revision is offered beside it.
+            if (open) {
+                m_newerQuote = quote.toVariantMap();
+                readRevisions(quotePath);
+            }
+            setOutcome(true,
+                (kind == Resent::Save ? kResentNotSaved : kResentDeliveryNotSaved).arg(revision));
+        }
+        reloadQuotes();
+        emit changed();
+    });
 }
 
 // ---------------------------------------------------------------------------
@@ -908,6 +1090,7 @@ void CommerceController::dropSessionState()
     m_lines.clear();
     m_revisions.clear();
     m_quote.clear();
+    m_newerQuote.clear();
     m_calculation.clear();
     m_pendingBody = QJsonObject();
     m_dirty = false;
@@ -915,6 +1098,8 @@ void CommerceController::dropSessionState()
     m_pendingIsDelivery = false;
     m_failedRevision = 0;
     m_customerCreates.clear();
+    m_customerUpdates.clear();
+    m_newerCustomer.clear();
     AreaController::dropSessionState();
     emit changed();
     emit quoteLoaded();

@@ -3,6 +3,7 @@
 #include "AnswerReader.h"
 #include "AreaController.h"
 #include "ContactCreateCheck.h"
+#include "ContactUpdateCheck.h"
 #include "PagedList.h"
 
 #include <QJsonObject>
@@ -42,6 +43,13 @@ class CommerceController : public AreaController
     // send saved: that revision holds the person's edit, and the same edit
     // is not saved twice. Any change, or a calculation, offers it again.
     Q_PROPERTY(bool saveOffered READ saveOffered NOTIFY changed)
+    // The newest revision of the open quote, read after a resend of its held
+    // save or delivery was refused as a conflict and found that the revision
+    // does not hold what was sent: another change came between. The edit on
+    // the screen stays, not saved, and this revision is offered beside it
+    // until another revision is opened, which replaces the edit. Empty
+    // otherwise.
+    Q_PROPERTY(QVariantMap newerQuote READ newerQuote NOTIFY changed)
     Q_PROPERTY(int customerTotal READ customerTotal NOTIFY changed)
     Q_PROPERTY(int customerPage READ customerPage NOTIFY changed)
     Q_PROPERTY(int customerPages READ customerPages NOTIFY changed)
@@ -63,6 +71,11 @@ class CommerceController : public AreaController
     // listed: the editor offers to look for it again, and to send it again
     // by a choice that says a second card may come of it.
     Q_PROPERTY(bool customerUnresolved READ customerUnresolved NOTIFY changed)
+    // The card as it is listed now, after a change sent again was refused
+    // as a conflict and the card does not hold it: offered beside the edit,
+    // which was not saved, until a change of a card is saved. Empty
+    // otherwise.
+    Q_PROPERTY(QVariantMap newerCustomer READ newerCustomer NOTIFY changed)
 
 public:
     static constexpr int MaxLines = 100;
@@ -81,6 +94,7 @@ public:
     bool deliveryPending() const { return pending() && m_pendingIsDelivery; }
     bool dirty() const { return m_dirty; }
     bool saveOffered() const { return m_saveOffered; }
+    QVariantMap newerQuote() const { return m_newerQuote; }
     int customerTotal() const { return m_customers.total; }
     int customerPage() const { return m_customers.page; }
     int customerPages() const;
@@ -93,6 +107,7 @@ public:
     int quotesSent() const { return m_quotes.sent; }
     int failedRevision() const { return m_failedRevision; }
     bool customerUnresolved() const { return !m_customerCreates.unresolved().isEmpty(); }
+    QVariantMap newerCustomer() const { return m_newerCustomer; }
 
     // Customer cards. An empty activity lists active and archived cards.
     // Shown again after its last read failed, the list "customers" or
@@ -167,9 +182,14 @@ private:
 
     void reloadQuotes();
     void sendCustomer(const QString &id, const QString &path, const QJsonObject &body);
+    // Reads one page of the customer list for a card looked for.
+    ContactCreateCheck::Read readCards();
     // Looks for the card of `sent`; `sendIfMissing` sends it when it is not
     // listed. `said` leads the sentence of a card not found.
     void checkCustomer(const QJsonObject &sent, bool sendIfMissing, const QString &said);
+    // A change `sent` of card `id` was refused as a conflict after an
+    // earlier change of it was unknown: the card tells which was saved.
+    void checkCustomerUpdate(const QString &id, const QJsonObject &sent);
     // `advice` follows the sentence of a write whose outcome is unknown.
     void applyOutcome(const ApiResult &result, const QString &advice = {});
 
@@ -184,10 +204,15 @@ private:
     void sendPending();
     void handlePending(const ApiResult &result);
     void dropPending();
+    // What a held write was, when its resend is refused as a conflict.
+    enum class Resent { Save, Delivery, Visibility };
+    // Reads the quote of the held write again: the earlier send was saved
+    // when the quote holds what was `sent`; otherwise another change came
+    // between, and the edit stays on the screen, not saved.
+    void checkResent(Resent kind, const QJsonObject &sent);
     // Reads the open quote again at its current revision, with its
     // revisions, and then shows `said` as the outcome: after a write whose
-    // outcome is unknown, or a resend refused because the earlier send was
-    // saved. `said` may name the revision read ("%1").
+    // outcome is unknown.
     void rereadQuote(bool failed, const QString &said);
     void readRevisions(const QString &quotePath);
 
@@ -197,6 +222,7 @@ private:
     QVariantList m_lines;
     QVariantList m_revisions;
     QVariantMap m_quote;
+    QVariantMap m_newerQuote;
     QVariantMap m_calculation;
     QString m_customerActivity = QStringLiteral("true");
     QString m_quoteStatus;
@@ -213,4 +239,6 @@ private:
     bool m_pendingResent = false;
     int m_failedRevision = 0;
     ContactCreateCheck m_customerCreates;
+    ContactUpdateCheck m_customerUpdates;
+    QVariantMap m_newerCustomer;
 };

@@ -1,8 +1,6 @@
 #include "ContactCreateCheck.h"
 
-#include "AnswerReader.h"
 #include "ApiPath.h"
-#include "ListEnvelope.h"
 
 #include <algorithm>
 
@@ -22,19 +20,9 @@ QString held(const QJsonValue &value)
     return value.toVariant().toString();
 }
 
-// What a listed card is told by: its id, its name and the values besides
-// it. A row with one of them of another type cannot say whether it is the
-// card looked for: the list is not read, never taken as not listing it.
-const AnswerReader::Fields &toldFields()
+QString nameOf(const QJsonObject &card)
 {
-    static const AnswerReader::Fields fields = [] {
-        AnswerReader::Fields all { { "id", AnswerReader::Kind::Id },
-            { "name", AnswerReader::Kind::Text, true } };
-        for (const char *key : kTold)
-            all.append({ key, AnswerReader::Kind::Text, true });
-        return all;
-    }();
-    return fields;
+    return held(card.value(QLatin1String("name")));
 }
 
 const QString kFound = QStringLiteral("“%1” kartı kaydedilmiş; %2 listesinde görünüyor.");
@@ -43,21 +31,44 @@ const QString kMissing = QStringLiteral(
     "“Kartı yeniden ara” ile yeniden bakın. Kart yine yoksa “Yeniden gönder…” ile gönderin; "
     "göndermeden önce kart listede bir kez daha aranır.");
 const QString kUnread = QStringLiteral(
-    "“%1” kartı %2 listesinde aranamadı: %3 “Kartı yeniden ara” ile yeniden bakın.");
+    "“%1” kartı %3 listesinde aranamadı: %2 “Kartı yeniden ara” ile yeniden bakın.");
 const QString kEarlier
     = QStringLiteral("“%1” kartının önceki kaydının sonucu bilinmiyor; kart gönderilmedi.");
+
+CreateCheck::Rules contactRules(const QString &listPath, const QString &listName)
+{
+    using AnswerReader::Kind;
+    CreateCheck::Rules rules;
+    rules.path = [listPath](const QJsonObject &sent, int page) {
+        return listPath + QStringLiteral("?search=") + ApiPath::queryValue(nameOf(sent))
+            + QStringLiteral("&page=") + QString::number(page);
+    };
+    rules.name = nameOf;
+    rules.match = [](const QJsonObject &sent, const QJsonArray &cards) {
+        const QJsonObject card = ContactCreateCheck::match(sent, cards);
+        return CreateCheck::Match {
+            card.isEmpty() ? CreateCheck::Found::Missing : CreateCheck::Found::Record, card
+        };
+    };
+    // A card is told apart by its id, its name and the values besides it: a
+    // row with one of them of another kind could be the card looked for.
+    rules.rowFields = { { "id", Kind::Id }, { "name", Kind::Text } };
+    for (const char *key : kTold)
+        rules.rowFields.append({ key, Kind::Text, true });
+    // The list's own name goes into the sentences now; the card's when told.
+    const QString name = QStringLiteral("%1");
+    rules.words.found = kFound.arg(name, listName);
+    rules.words.missing = kMissing.arg(name, listName);
+    rules.words.unread = kUnread.arg(name, QStringLiteral("%2"), listName);
+    rules.words.askedAgain = kEarlier;
+    return rules;
+}
 
 } // namespace
 
 ContactCreateCheck::ContactCreateCheck(const QString &listPath, const QString &listName)
-    : m_listPath(listPath)
-    , m_listName(listName)
+    : CreateCheck(contactRules(listPath, listName))
 {
-}
-
-QString ContactCreateCheck::nameOf(const QJsonObject &card)
-{
-    return held(card.value(QLatin1String("name")));
 }
 
 QJsonObject ContactCreateCheck::match(const QJsonObject &sent, const QJsonArray &cards)
@@ -81,95 +92,7 @@ QJsonObject ContactCreateCheck::match(const QJsonObject &sent, const QJsonArray 
     return {};
 }
 
-QString ContactCreateCheck::searchPath(const QJsonObject &sent, int page) const
-{
-    return m_listPath + QStringLiteral("?search=") + ApiPath::queryValue(nameOf(sent))
-        + QStringLiteral("&page=") + QString::number(page);
-}
-
-void ContactCreateCheck::lookFor(
-    const QJsonObject &sent, const Read &read, const Done &done, int page) const
-{
-    read(searchPath(sent, page), [this, sent, read, done, page](const ApiResult &reply) {
-        const ApiResult result
-            = AnswerReader::checkedRows(reply, AnswerReader::Shape::Envelope, toldFields());
-        if (!result.ok) {
-            done(Found::Unread, {}, result.message);
-            return;
-        }
-        // Every card that came is looked at, however many the server sent.
-        const QJsonArray cards = result.data.toObject().value(QLatin1String("items")).toArray();
-        const QJsonObject card = match(sent, cards);
-        if (!card.isEmpty()) {
-            done(Found::Card, card, QString());
-            return;
-        }
-        const int total = ListEnvelope::fromJson(result.data).total;
-        if (!cards.isEmpty() && page * PageSize < total && page < MaxPages) {
-            lookFor(sent, read, done, page + 1);
-            return;
-        }
-        done(Found::Missing, {}, QString());
-    });
-}
-
-void ContactCreateCheck::check(
-    const QJsonObject &sent, bool sendIfMissing, const Read &read, const Done &done)
-{
-    lookFor(sent, read,
-        [this, sent, sendIfMissing, done](
-            Found found, const QJsonObject &card, const QString &failure) {
-            if (found == Found::Card)
-                forget(sent);
-            const bool sentNow = found == Found::Missing && sendIfMissing;
-            m_unresolved = found == Found::Card || sentNow ? QJsonObject() : sent;
-            done(found, card, failure);
-        });
-}
-
-QString ContactCreateCheck::told(
-    Found found, const QJsonObject &sent, const QString &said, const QString &failure) const
-{
-    const QString name = nameOf(sent);
-    if (found == Found::Card)
-        return kFound.arg(name, m_listName);
-    const QString lead = said.isEmpty() ? QString() : said + QLatin1Char(' ');
-    return lead
-        + (found == Found::Missing ? kMissing.arg(name, m_listName)
-                                   : kUnread.arg(name, m_listName, failure));
-}
-
 QString ContactCreateCheck::earlier(const QJsonObject &sent)
 {
     return kEarlier.arg(nameOf(sent));
-}
-
-bool ContactCreateCheck::leave()
-{
-    if (m_unresolved.isEmpty())
-        return false;
-    m_unresolved = QJsonObject();
-    return true;
-}
-
-void ContactCreateCheck::remember(const QJsonObject &sent)
-{
-    if (!remembers(sent))
-        m_unknown.append(sent);
-}
-
-bool ContactCreateCheck::remembers(const QJsonObject &sent) const
-{
-    const QString name = nameOf(sent);
-    return !name.isEmpty()
-        && std::any_of(m_unknown.cbegin(), m_unknown.cend(),
-            [&name](const QJsonObject &unknown) { return nameOf(unknown) == name; });
-}
-
-void ContactCreateCheck::forget(const QJsonObject &sent)
-{
-    const QString name = nameOf(sent);
-    m_unknown.erase(std::remove_if(m_unknown.begin(), m_unknown.end(),
-                        [&name](const QJsonObject &unknown) { return nameOf(unknown) == name; }),
-        m_unknown.end());
 }

@@ -85,6 +85,7 @@ bool isBlank(const QVariant &value)
 PurchaseController::PurchaseController(ApiClient *api, SessionManager *session, QObject *parent)
     : AreaController(api, session, parent)
     , m_supplierCreates(kSuppliers, QStringLiteral("tedarikçi"))
+    , m_supplierUpdates(kSuppliers, QStringLiteral("tedarikçi"))
 {
     connect(session, &SessionManager::signedIn, this, [this] {
         if (!canPurchase())
@@ -175,6 +176,17 @@ void PurchaseController::sendSupplier(
             checkSupplier(body, false, WriteOutcome::sentence(answer, QString()));
             return;
         }
+        // The card's earlier change may have been saved: the card tells.
+        if (answer.status == 409 && m_supplierUpdates.remembers(id, body)) {
+            checkSupplierUpdate(id, body);
+            return;
+        }
+        if (unknown)
+            m_supplierUpdates.remember(id, body);
+        if (answer.ok) {
+            m_supplierUpdates.forget(id);
+            m_newerSupplier.clear();
+        }
         writeOutcome(answer, kDone, kSupplierAdvice);
         if (unknown)
             markUnknown();
@@ -191,13 +203,36 @@ void PurchaseController::sendSupplier(
     });
 }
 
+ContactCreateCheck::Read PurchaseController::readCards()
+{
+    return [this](const QString &path, std::function<void(const ApiResult &)> answer) {
+        send("GET", path, QJsonObject(), std::move(answer), AnswerReader::Shape::Envelope);
+    };
+}
+
+void PurchaseController::checkSupplierUpdate(const QString &id, const QJsonObject &sent)
+{
+    m_supplierUpdates.check(id, sent, readCards(),
+        [this, sent](
+            ContactUpdateCheck::Found found, const QJsonObject &card, const QString &failure) {
+            using Found = ContactUpdateCheck::Found;
+            writeAnswered();
+            const bool saved = found == Found::Saved;
+            setOutcome(!saved, ContactUpdateCheck::told(found, sent, card, failure));
+            // The card as it is now is offered beside an edit it does not hold.
+            m_newerSupplier = saved ? QVariantMap() : card.toVariantMap();
+            emit changed();
+            if (saved)
+                emit supplierSaved(card.toVariantMap());
+            if (found != Found::Unread)
+                loadSuppliers(m_supplierSearch, m_suppliers.page, m_supplierActivity);
+        });
+}
+
 void PurchaseController::checkSupplier(
     const QJsonObject &sent, bool sendIfMissing, const QString &said)
 {
-    const auto read = [this](const QString &path, std::function<void(const ApiResult &)> answer) {
-        send("GET", path, QJsonObject(), std::move(answer), AnswerReader::Shape::Envelope);
-    };
-    m_supplierCreates.check(sent, sendIfMissing, read,
+    m_supplierCreates.check(sent, sendIfMissing, readCards(),
         [this, sent, sendIfMissing, said](
             ContactCreateCheck::Found found, const QJsonObject &card, const QString &failure) {
             using Found = ContactCreateCheck::Found;
@@ -207,7 +242,7 @@ void PurchaseController::checkSupplier(
                 emit changed();
                 return;
             }
-            const bool saved = found == Found::Card;
+            const bool saved = found == Found::Record;
             setOutcome(!saved, m_supplierCreates.told(found, sent, said, failure));
             if (!saved)
                 markUnknown();
@@ -475,6 +510,8 @@ void PurchaseController::dropSessionState()
     m_receipt.clear();
     m_pendingBody = QJsonObject();
     m_supplierCreates.clear();
+    m_supplierUpdates.clear();
+    m_newerSupplier.clear();
     AreaController::dropSessionState();
     emit changed();
     emit receiptLoaded();

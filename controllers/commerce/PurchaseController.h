@@ -3,6 +3,7 @@
 #include "AnswerReader.h"
 #include "AreaController.h"
 #include "ContactCreateCheck.h"
+#include "ContactUpdateCheck.h"
 #include "PagedList.h"
 
 #include <QJsonObject>
@@ -50,6 +51,11 @@ class PurchaseController : public AreaController
     // listed: the editor offers to look for it again, and to send it again
     // by a choice that says a second card may come of it.
     Q_PROPERTY(bool supplierUnresolved READ supplierUnresolved NOTIFY changed)
+    // The card as it is listed now, after a change sent again was refused
+    // as a conflict and the card does not hold it: offered beside the edit,
+    // which was not saved, until a change of a card is saved. Empty
+    // otherwise.
+    Q_PROPERTY(QVariantMap newerSupplier READ newerSupplier NOTIFY changed)
 
 public:
     static constexpr int MaxLines = 100;
@@ -74,6 +80,7 @@ public:
     int suppliersSent() const { return m_suppliers.sent; }
     int receiptsSent() const { return m_receipts.sent; }
     bool supplierUnresolved() const { return !m_supplierCreates.unresolved().isEmpty(); }
+    QVariantMap newerSupplier() const { return m_newerSupplier; }
 
     // Supplier cards. An empty activity lists active and archived cards.
     // Shown again after its last read failed, the list "suppliers" or
@@ -137,9 +144,14 @@ private:
     void acceptReceipt(const QJsonObject &record);
     void handleRecording(const ApiResult &result);
     void sendSupplier(const QString &id, const QString &path, const QJsonObject &body);
+    // Reads one page of the supplier list for a card looked for.
+    ContactCreateCheck::Read readCards();
     // Looks for the card of `sent`; `sendIfMissing` sends it when it is not
     // listed. `said` leads the sentence of a card not found.
     void checkSupplier(const QJsonObject &sent, bool sendIfMissing, const QString &said);
+    // A change `sent` of card `id` was refused as a conflict after an
+    // earlier change of it was unknown: the card tells which was saved.
+    void checkSupplierUpdate(const QString &id, const QJsonObject &sent);
 
     PagedList m_suppliers;
     PagedList m_receipts;
@@ -151,4 +163,6 @@ private:
     QString m_supplierSearch;
     QString m_receiptSearch;
     ContactCreateCheck m_supplierCreates;
+    ContactUpdateCheck m_supplierUpdates;
+    QVariantMap m_newerSupplier;
 };

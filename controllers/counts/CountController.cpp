@@ -4,6 +4,7 @@
 #include "ApiClient.h"
 #include "ApiPath.h"
 #include "ListEnvelope.h"
+#include "SentEdit.h"
 #include "SessionManager.h"
 
 #include <QJsonArray>
@@ -27,10 +28,22 @@ const QString kEntryRetryHint = QStringLiteral(
     "tekrar dene) aynı isteği yeniden gönderir.");
 const QString kRetryHint = QStringLiteral(
     " Yeniden başlatmayın; Aynı isteği tekrar dene düğmesi aynı isteği yeniden gönderir.");
+// A cancel carries the count's revision and no key: sent again after its
+// first send was carried out, it is refused as a conflict, as it is after
+// another change. The count read again tells which.
+const QString kCancelResentSaved
+    = QStringLiteral("Önceki gönderim kaydedilmiş: sayım iptal edildi.");
+const QString kCancelResentNotSaved
+    = QStringLiteral("Sayım siz iptal ederken başka bir işlemle değişti; iptal kaydedilmedi. "
+                     "Sayım sunucudaki son hâliyle gösteriliyor; kontrol edin.");
+const QString kCancelResentUnread
+    = QStringLiteral(" Önceki gönderimin kaydedilip kaydedilmediği okunamadı; sayımı yeniden "
+                     "açıp kontrol edin.");
 
 const QString kProductId = QStringLiteral("product_id");
 const QString kRevision = QStringLiteral("revision");
 const QString kLines = QStringLiteral("lines");
+const QString kState = QStringLiteral("state");
 
 QString newKey()
 {
@@ -320,6 +333,7 @@ void CountController::retry()
 {
     if (m_busy || m_pendingPath.isEmpty() || !roleGatePasses())
         return;
+    m_pendingResent = true;
     sendPending();
 }
 
@@ -327,6 +341,7 @@ void CountController::mutate(const QString &path, const QJsonObject &body)
 {
     m_pendingPath = path;
     m_pendingBody = body;
+    m_pendingResent = false;
     sendPending();
 }
 
@@ -365,9 +380,14 @@ AnswerReader::Fields CountController::answerFields(const QString &path)
 
 void CountController::handleWrite(const QString &path, const ApiResult &result)
 {
+    const bool resent = m_pendingResent;
     finishWrite(result);
     if (!result.uncertain)
         dropPending();
+    if (result.status == 409 && resent && path.endsWith(QLatin1String("/cancel"))) {
+        checkResentCancel(path.chopped(qsizetype(qstrlen("/cancel"))), result.message);
+        return;
+    }
     if (result.ok) {
         m_review.clear();
         if (path.endsWith(QLatin1String("/entries"))) {
@@ -390,6 +410,32 @@ void CountController::handleWrite(const QString &path, const ApiResult &result)
         m_review.clear();
     }
     emit changed();
+}
+
+void CountController::checkResentCancel(const QString &countPath, const QString &said)
+{
+    m_busy = true;
+    emit changed();
+    ownedRequest("GET", countPath, QJsonObject(), this, [this, said](const ApiResult &reply) {
+        const ApiResult result = AnswerReader::checked(reply, kDocumentFields);
+        m_busy = false;
+        if (!result.ok) {
+            setOutcome(true, said + kCancelResentUnread);
+            emit changed();
+            return;
+        }
+        // The count as it is now: nothing of the person's stays unsaved.
+        m_document = result.data.toObject().toVariantMap();
+        m_product.clear();
+        m_review.clear();
+        const bool cancelled = SentEdit::carries(
+            result.data.toObject(), { { kState, QStringLiteral("CANCELLED") } });
+        setOutcome(!cancelled, cancelled ? kCancelResentSaved : kCancelResentNotSaved);
+        emit changed();
+        emit documentLoaded();
+        emit productSelected();
+        readList(m_page);
+    });
 }
 
 // The answer of an entry patches the open document: its new revision, and the

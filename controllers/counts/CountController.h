@@ -96,6 +96,9 @@ private:
     void mutate(const QString &path, const QJsonObject &body);
     void sendPending();
     void handleWrite(const QString &path, const ApiResult &result);
+    // A cancel sent again was refused as a conflict (`said`): the count read
+    // again at `countPath` tells whether the earlier send cancelled it.
+    void checkResentCancel(const QString &countPath, const QString &said);
     static AnswerReader::Fields answerFields(const QString &path);
     void takeEntry(const QJsonObject &answer);
     void dropPending();
@@ -106,6 +109,8 @@ private:
     QVariantMap m_product;
     QJsonObject m_pendingBody;
     QString m_pendingPath;
+    // The held write went out again: an earlier send of it may have been saved.
+    bool m_pendingResent = false;
     bool m_busy = false;
     int m_page = 1;
     int m_total = 0;

@@ -3,6 +3,7 @@
 #include "AnswerReader.h"
 #include "ApiClient.h"
 #include "ApiPath.h"
+#include "CreateCheck.h"
 #include "ListEnvelope.h"
 #include "ProductRecord.h"
 #include "SavedProductMatch.h"
@@ -14,6 +15,8 @@
 #include <QStringList>
 #include <QUrl>
 #include <QUuid>
+
+#include <utility>
 
 namespace {
 
@@ -27,17 +30,25 @@ const QString kProductEditContext = QStringLiteral("product-edit");
 const QString kProductAdvice = QStringLiteral(
     "Ürün listesi yeniden okundu; ürünü listede kontrol edin ya da aynı kaydı yeniden deneyin.");
 const QString kReferenceMissing = QStringLiteral("Etkin depo ve birim tanımları gerekli.");
-const QString kProductFoundSaved
-    = QStringLiteral("Ürün önceki gönderimde kaydedilmiş; sunucudaki kartı gösteriliyor.");
+// What a look for a new product of unknown outcome found, by its stock code.
+const QString kProductFoundSaved = QStringLiteral(
+    "“%1” stok kodlu ürün önceki gönderimde kaydedilmiş; sunucudaki kartı gösteriliyor.");
 const QString kProductFoundOther
     = QStringLiteral("Sunucuda “%1” stok kodlu bir ürün var, ama bilgileri gönderilenden farklı: "
                      "önceki gönderim kaydedilip sonra değiştirilmiş ya da bu kod başka bir üründe "
                      "olabilir. Ürün yeniden gönderilmedi; ürün listesinde bu kodu açıp kontrol edin.");
-const QString kProductCheckFailed
-    = QStringLiteral(" Önceki gönderimin kaydedilip kaydedilmediği okunamadı; aynı kaydı yeniden "
-                     "deneyin.");
-// The products of one read while a kept new product is looked for, and the
-// pages read at most.
+const QString kProductMissing = QStringLiteral(
+    "“%1” stok kodlu ürün listede henüz görünmüyor; sunucu kaydı geç tamamlayabilir. “Ürünü "
+    "yeniden ara” ile yeniden bakın. Ürün yine yoksa “Yeniden gönder…” ile gönderin; göndermeden "
+    "önce ürün listede bir kez daha aranır.");
+const QString kProductUnread = QStringLiteral(
+    "“%1” stok kodlu ürün listede aranamadı: %2 “Ürünü yeniden ara” ile yeniden bakın.");
+const QString kProductResentUnread = QStringLiteral(
+    " Önceki gönderimin kaydedilip kaydedilmediği okunamadı; sunucudaki kaydı açıp kontrol edin.");
+const QString kProductAskedAgain = QStringLiteral(
+    "“%1” stok kodlu ürünün önceki kaydının sonucu bilinmiyor; ürün gönderilmedi.");
+// The products of one read while a new product is looked for, and the pages
+// read at most.
 const int kProductCheckPageSize = 100;
 const int kProductCheckPages = 10;
 
@@ -206,12 +217,50 @@ QVariantMap recordOf(const QVariantList &list, const QString &id)
     return {};
 }
 
+// A new product is named by its stock code, and looked for among the
+// products listed under it, inactive and catalog products too.
+CreateCheck::Rules productCreateRules()
+{
+    CreateCheck::Rules rules;
+    rules.path = [](const QJsonObject &sent, int page) {
+        return InventoryController::queryPath(QStringLiteral("/api/v1/products"),
+            { { QStringLiteral("page"), QString::number(page) },
+                { QStringLiteral("page_size"), QString::number(kProductCheckPageSize) },
+                { QStringLiteral("search"), textOf(sent.value(QLatin1String("sku"))) } });
+    };
+    rules.name = [](const QJsonObject &sent) {
+        return textOf(sent.value(QLatin1String("sku"))).trimmed();
+    };
+    rules.match = [](const QJsonObject &sent, const QJsonArray &rows) {
+        const SavedProductMatch::Match match = SavedProductMatch::find(sent, rows);
+        switch (match.found) {
+        case SavedProductMatch::Found::Same:
+            return CreateCheck::Match { CreateCheck::Found::Record, match.record };
+        case SavedProductMatch::Found::Other:
+            return CreateCheck::Match { CreateCheck::Found::Other, match.record };
+        case SavedProductMatch::Found::None:
+            break;
+        }
+        return CreateCheck::Match {};
+    };
+    // A product is told apart by its stock code and the values sent with it:
+    // a listed product with one of them unreadable could be the one sent.
+    rules.rowFields = ProductRecord::fields();
+    rules.recordFields = kProductFields;
+    rules.pageSize = kProductCheckPageSize;
+    rules.maxPages = kProductCheckPages;
+    rules.words = { kProductFoundSaved, kProductFoundOther, kProductMissing, kProductUnread,
+        kProductAskedAgain };
+    return rules;
+}
+
 } // namespace
 
 InventoryController::InventoryController(ApiClient *api, SessionManager *session, QObject *parent)
     : QObject(parent)
     , m_api(api)
     , m_session(session)
+    , m_productCreates(productCreateRules())
 {
     connect(session, &SessionManager::signedIn, this, &InventoryController::refresh);
     connect(session, &SessionManager::signedOut, this, &InventoryController::reset);
@@ -834,7 +883,18 @@ void InventoryController::saveProduct(
     m_heldProduct
         = QJsonObject { { QStringLiteral("method"),
                             id.isEmpty() ? QStringLiteral("POST") : QStringLiteral("PATCH") },
-              { QStringLiteral("path"), path }, { QStringLiteral("body"), body } };
+              { QStringLiteral("path"), path }, { QStringLiteral("body"), body },
+              { QStringLiteral("id"), id } };
+    m_productResent = false;
+    if (id.isEmpty()) {
+        m_productCreates.leave();
+        // The same product's earlier create may have been carried out: it
+        // is looked for first, and sent only by the person's choice.
+        if (m_productCreates.remembers(body)) {
+            checkHeldProduct(false, m_productCreates.askedAgain(body));
+            return;
+        }
+    }
     sendProduct();
 }
 
@@ -842,68 +902,70 @@ void InventoryController::retryProduct()
 {
     if (m_saving || !productPending() || !m_session->canWrite())
         return;
-    if (m_heldProduct.value(QLatin1String("method")).toString() != QLatin1String("POST")) {
-        // An update carries its version: the server knows it again.
-        sendProduct();
+    // A new product that may have been saved is only looked for again: a
+    // second send is the person's choice (`sendProductAgain`). An update
+    // carries its version, and a create that never left the client is no
+    // record yet: both go again as they were.
+    if (productUnresolved()) {
+        checkHeldProduct(false, QString());
         return;
     }
+    // An update sent again after its first send was saved is refused as a
+    // conflict, which the product then tells.
+    if (m_heldProduct.value(QLatin1String("method")).toString() != QLatin1String("POST"))
+        m_productResent = true;
+    sendProduct();
+}
+
+void InventoryController::sendProductAgain()
+{
+    if (m_saving || !productUnresolved() || !m_session->canWrite())
+        return;
+    checkHeldProduct(true, QString());
+}
+
+void InventoryController::checkHeldProduct(bool sendIfMissing, const QString &said)
+{
     m_saving = true;
     m_productConflict = false;
     setNotification(QString(), false, kInventoryContext);
     emit stateChanged();
-    findHeldProduct(1);
-}
-
-void InventoryController::findHeldProduct(int page)
-{
     const QJsonObject sent = m_heldProduct.value(QLatin1String("body")).toObject();
-    // Inactive and catalog products too: the search names only the code.
-    const QueryItems query { { QStringLiteral("page"), QString::number(page) },
-        { QStringLiteral("page_size"), QString::number(kProductCheckPageSize) },
-        { QStringLiteral("search"), textOf(sent.value(QLatin1String("sku"))) } };
-    requestForView("GET", queryPath(QStringLiteral("/api/v1/products"), query), QJsonObject(), this,
-        [this, page, sent](const ApiResult &reply) {
-            // A listed product whose code or values cannot be read could be
-            // the one sent: such a list is no answer to the look.
-            const ApiResult result = AnswerReader::checkedRows(
-                reply, AnswerReader::Shape::Envelope, ProductRecord::fields());
-            if (!result.ok) {
-                endProductCheck(result.message + kProductCheckFailed, true, true);
-                return;
-            }
-            // Every record that came is looked at: a code found anywhere in
-            // the answer decides whether the held create may go again.
-            const ListEnvelope list = *AnswerReader::envelope(result.data, 0);
-            const SavedProductMatch::Match match = SavedProductMatch::find(sent, list.items);
-            switch (match.found) {
-            case SavedProductMatch::Found::Same:
-                if (!AnswerReader::hasFields(match.record, kProductFields)) {
-                    endProductCheck(ApiResult::defaultMessage(result.status) + kProductCheckFailed,
-                        true, true);
-                    return;
-                }
+    const auto read = [this](const QString &path, std::function<void(const ApiResult &)> answer) {
+        requestForView("GET", path, QJsonObject(), this, answer);
+    };
+    m_productCreates.check(sent, sendIfMissing, read,
+        [this, sent, sendIfMissing, said](
+            CreateCheck::Found found, const QJsonObject &record, const QString &failure) {
+            using Found = CreateCheck::Found;
+            const QString sentence = m_productCreates.told(found, sent, said, failure);
+            switch (found) {
+            case Found::Record:
                 m_heldProduct = QJsonObject();
-                endProductCheck(kProductFoundSaved, false, false);
-                emit productSaved(match.record.toVariantMap());
+                endProductCheck(sentence, false, false);
+                emit productSaved(record.toVariantMap());
                 refresh();
                 return;
-            case SavedProductMatch::Found::Other:
+            case Found::Other:
                 // Sent again it would be refused as a second product with
                 // the code, and nothing of that product is this save's.
                 m_heldProduct = QJsonObject();
-                endProductCheck(
-                    kProductFoundOther.arg(textOf(sent.value(QLatin1String("sku")))), true, false);
+                endProductCheck(sentence, true, false);
                 return;
-            case SavedProductMatch::Found::None:
-                break;
-            }
-            if (!list.items.isEmpty() && page * kProductCheckPageSize < list.total
-                && page < kProductCheckPages) {
-                findHeldProduct(page + 1);
+            case Found::Missing:
+                if (sendIfMissing) {
+                    sendProduct();
+                    return;
+                }
+                // Held, locked as sent; the list read again shows the
+                // product once the server has it.
+                endProductCheck(sentence, true, true);
+                loadProducts();
+                return;
+            case Found::Unread:
+                endProductCheck(sentence, true, true);
                 return;
             }
-            // Not on the server: the first send was not carried out.
-            sendProduct();
         });
 }
 
@@ -921,19 +983,35 @@ void InventoryController::sendProduct()
     setNotification(QString(), false, kInventoryContext);
     emit stateChanged();
     const QByteArray method = m_heldProduct.value(QLatin1String("method")).toString().toLatin1();
-    requestForView(method, m_heldProduct.value(QLatin1String("path")).toString(),
-        m_heldProduct.value(QLatin1String("body")).toObject(), this,
-        [this](const ApiResult &reply) {
+    const QJsonObject body = m_heldProduct.value(QLatin1String("body")).toObject();
+    requestForView(method, m_heldProduct.value(QLatin1String("path")).toString(), body, this,
+        [this, method, body](const ApiResult &reply) {
             const ApiResult result = AnswerReader::written(reply, kProductFields);
+            const bool create = method == "POST";
+            if (create && WriteOutcome::unknown(result)) {
+                // The product may exist: it is looked for before anything
+                // goes again, still as part of this save.
+                m_productCreates.remember(body);
+                checkHeldProduct(false, WriteOutcome::sentence(result, QString()));
+                return;
+            }
             m_saving = false;
             if (result.ok) {
                 m_heldProduct = QJsonObject();
+                if (create)
+                    m_productCreates.forget(body);
                 notify(QStringLiteral("Ürün kaydedildi."), false, kProductEditContext);
                 emit productSaved(result.data.toObject().toVariantMap());
                 refresh();
             } else if (!result.uncertain) {
                 // Refused: nothing took effect, and nothing is kept.
+                const QJsonObject held = m_heldProduct;
                 m_heldProduct = QJsonObject();
+                m_productCreates.leave();
+                if (result.status == 409 && std::exchange(m_productResent, false)) {
+                    checkResentProduct(held, result.message);
+                    return;
+                }
                 m_productConflict = result.status == 409;
                 notify(result.message, true, kProductEditContext);
             } else {
@@ -948,6 +1026,42 @@ void InventoryController::sendProduct()
             }
             // Reference data saved elsewhere while this save ran are read now.
             resumeDeferredReload();
+        });
+}
+
+void InventoryController::checkResentProduct(const QJsonObject &held, const QString &said)
+{
+    m_saving = true;
+    emit stateChanged();
+    const QString id = textOf(held.value(QLatin1String("id")));
+    const QJsonObject sent = held.value(QLatin1String("body")).toObject();
+    const QueryItems query { { QStringLiteral("page"), QStringLiteral("1") },
+        { QStringLiteral("page_size"), QString::number(ListPageSize) },
+        { QStringLiteral("search"), QLatin1String(ProductKeyPrefix) + id } };
+    requestForView("GET", queryPath(QStringLiteral("/api/v1/products"), query), QJsonObject(), this,
+        [this, id, sent, said](const ApiResult &reply) {
+            const ApiResult result = AnswerReader::checkedRows(
+                reply, AnswerReader::Shape::Envelope, ProductRecord::fields(), ListPageSize);
+            QJsonObject product;
+            if (result.ok) {
+                const ListEnvelope page = *AnswerReader::envelope(result.data, ListPageSize);
+                for (const QJsonValue &item : page.items) {
+                    if (textOf(item.toObject().value(QLatin1String("id"))) == id)
+                        product = item.toObject();
+                }
+            }
+            if (!product.isEmpty() && SavedProductMatch::carries(sent, product)) {
+                endProductCheck(
+                    kProductFoundSaved.arg(textOf(product.value(QLatin1String("sku")))), false,
+                    false);
+                emit productSaved(product.toVariantMap());
+                refresh();
+                return;
+            }
+            // Another change came between, or nothing tells: the edit stays
+            // with the form, which offers the record as the server has it.
+            m_productConflict = true;
+            endProductCheck(result.ok ? said : said + kProductResentUnread, true, false);
         });
 }
 
@@ -1051,6 +1165,7 @@ void InventoryController::reset()
     m_pendingMovement = QJsonObject();
     m_movementPending = false;
     m_heldProduct = QJsonObject();
+    m_productCreates.clear();
     m_productConflict = false;
     m_referenceError.clear();
     m_reloadDeferred = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CreateCheck.h"
 #include "ListQuery.h"
 #include "ProductsModel.h"
 #include "RequestOwners.h"
@@ -84,6 +85,10 @@ class InventoryController : public QObject
     // A product save whose outcome is unknown is kept: `retryProduct` sends
     // it again unchanged, and no other product save goes meanwhile.
     Q_PROPERTY(bool productPending READ productPending NOTIFY stateChanged)
+    // The kept save is a new product that may have been saved and was not
+    // found under its stock code: `retryProduct` only looks for it again,
+    // and `sendProductAgain` sends it by the person's choice.
+    Q_PROPERTY(bool productUnresolved READ productUnresolved NOTIFY stateChanged)
     // The last product save was refused because the record had changed on
     // the server since it was read.
     Q_PROPERTY(bool productConflict READ productConflict NOTIFY stateChanged)
@@ -139,6 +144,10 @@ public:
     bool notificationShared() const { return m_notificationShared; }
     QString referenceError() const { return m_referenceError; }
     bool productPending() const { return !m_heldProduct.isEmpty(); }
+    bool productUnresolved() const
+    {
+        return productPending() && !m_productCreates.unresolved().isEmpty();
+    }
     bool productConflict() const { return m_productConflict; }
 
     // Makes `id` the working warehouse when it is listed and no movement is held.
@@ -170,9 +179,13 @@ public:
     Q_INVOKABLE void saveProduct(const QVariantMap &original, const QVariantMap &values,
         const QVariantMap &started = QVariantMap());
     // Sends the kept product save again, the same body with the same version.
-    // A kept new product is first looked for under its stock code: found as
-    // sent, it is the first send carried out, and no second one goes.
+    // A new product whose create may have been carried out is looked for
+    // under its stock code at once, and again here: found as sent, it is the
+    // first send carried out; not found, it is not sent.
     Q_INVOKABLE void retryProduct();
+    // The person chose to send the unresolved new product again, knowing
+    // that a second product may come of it: it is looked for once more first.
+    Q_INVOKABLE void sendProductAgain();
     // Reads the whole record of product `id` (the product list searched with
     // the product's key); the answer comes as `productRead`, also when
     // another read was asked for meanwhile.
@@ -235,10 +248,14 @@ private:
     // with a point, blanks that the server stores as null.
     static QJsonObject productBody(QJsonObject values, const QJsonObject &original);
     void sendProduct();
-    // Looks for the kept new product in page `page` of the products listed
-    // under its stock code, then takes it as saved, sends it, or stops.
-    void findHeldProduct(int page);
+    // Looks for the kept new product among the products listed under its
+    // stock code, then takes it as saved, sends it (`sendIfMissing`), holds
+    // it unresolved, or stops; `said` leads what is told when not found.
+    void checkHeldProduct(bool sendIfMissing, const QString &said);
     void endProductCheck(const QString &sentence, bool error, bool uncertain);
+    // A held change `held` sent again was refused as a conflict (`said`):
+    // the product read again tells whether the earlier send was saved.
+    void checkResentProduct(const QJsonObject &held, const QString &said);
     void sendPendingMovement();
     void loadHistory();
     void loadSummary();
@@ -266,9 +283,14 @@ private:
     QString m_notificationOwner;
     bool m_notificationShared = false;
     QString m_referenceError;
-    // The product save last sent ("method", "path", "body"), kept while its
-    // outcome is unknown.
+    // The product save last sent ("method", "path", "body", and the "id" of
+    // a change), kept while its outcome is unknown.
     QJsonObject m_heldProduct;
+    // New products of this session whose create may have been carried out.
+    CreateCheck m_productCreates;
+    // The held product change went out again: a conflict may answer the
+    // send before it, which the server took.
+    bool m_productResent = false;
     bool m_productConflict = false;
     RequestOwners m_owners;
     int m_productsPage = 1;

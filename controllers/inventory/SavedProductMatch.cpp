@@ -1,6 +1,7 @@
 #include "SavedProductMatch.h"
 
-#include <QRegularExpression>
+#include "SentEdit.h"
+
 #include <QStringList>
 
 namespace {
@@ -19,46 +20,15 @@ bool isDecimalKey(const QString &key)
     return keys.contains(key);
 }
 
-// A decimal string written one way: no leading zeros before the point, no
-// trailing zeros after it, no point without a fraction, "0" for any zero.
-// Anything that is not a plain decimal stays as it is.
-QString canonicalDecimal(const QString &text)
-{
-    static const QRegularExpression plain(QStringLiteral("^(-?)(\\d+)(?:\\.(\\d*))?$"));
-    const QRegularExpressionMatch match = plain.match(text.trimmed());
-    if (!match.hasMatch())
-        return text;
-    QString whole = match.captured(2);
-    QString fraction = match.captured(3);
-    while (whole.size() > 1 && whole.startsWith(QLatin1Char('0')))
-        whole.remove(0, 1);
-    while (fraction.endsWith(QLatin1Char('0')))
-        fraction.chop(1);
-    const QString number = fraction.isEmpty() ? whole : whole + QLatin1Char('.') + fraction;
-    return number == QLatin1String("0") || match.captured(1).isEmpty()
-        ? number
-        : QLatin1Char('-') + number;
-}
-
 } // namespace
 
 namespace SavedProductMatch {
 
 bool holds(const QString &key, const QJsonValue &sent, const QJsonValue &held)
 {
-    if (sent.isNull())
-        return textOf(held).trimmed().isEmpty();
-    if (sent.isBool())
-        return held.isBool() && held.toBool() == sent.toBool();
-    if (sent.isObject() || sent.isArray())
-        return sent == held;
-    const QString mine = textOf(sent);
-    const QString theirs = textOf(held);
-    if (isDecimalKey(key))
-        return canonicalDecimal(mine) == canonicalDecimal(theirs);
-    if (key == QLatin1String("sku"))
-        return mine.compare(theirs, Qt::CaseInsensitive) == 0;
-    return mine == theirs;
+    if (key == QLatin1String("sku") && sent.isString())
+        return textOf(sent).trimmed().compare(textOf(held).trimmed(), Qt::CaseInsensitive) == 0;
+    return SentEdit::holds(sent, held, isDecimalKey(key));
 }
 
 Match find(const QJsonObject &sent, const QJsonArray &listed)
@@ -71,21 +41,25 @@ Match find(const QJsonObject &sent, const QJsonArray &listed)
         if (!record.contains(QLatin1String("sku"))
             || !holds(QStringLiteral("sku"), code, record.value(QLatin1String("sku"))))
             continue;
-        Match match { Found::Same, record };
-        for (auto it = sent.constBegin(); it != sent.constEnd(); ++it) {
-            // The calculation behind the prices is not part of the record,
-            // and a key the list leaves out tells nothing either way.
-            if (it.key() == QLatin1String("price_calculation")
-                || (!record.contains(it.key()) && !it.value().isNull()))
-                continue;
-            if (!holds(it.key(), it.value(), record.value(it.key()))) {
-                match.found = Found::Other;
-                break;
-            }
-        }
-        return match;
+        return Match { carries(sent, record) ? Found::Same : Found::Other, record };
     }
     return {};
+}
+
+bool carries(const QJsonObject &sent, const QJsonObject &record)
+{
+    for (auto it = sent.constBegin(); it != sent.constEnd(); ++it) {
+        // The calculation behind the prices is not part of the record, nor
+        // is the version a change was made on, and a key the list leaves
+        // out tells nothing either way.
+        if (it.key() == QLatin1String("price_calculation")
+            || it.key() == QLatin1String("expected_price_version")
+            || (!record.contains(it.key()) && !it.value().isNull()))
+            continue;
+        if (!holds(it.key(), it.value(), record.value(it.key())))
+            return false;
+    }
+    return true;
 }
 
 } // namespace SavedProductMatch

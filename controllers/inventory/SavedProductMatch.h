@@ -31,6 +31,10 @@ struct Match
 // has the stock code of `sent` (a new product's body as it was sent).
 Match find(const QJsonObject &sent, const QJsonArray &listed);
 
+// Whether the listed product `record` holds every value of `sent` (a save's
+// body) that it lists; the version a change was made on is no value of it.
+bool carries(const QJsonObject &sent, const QJsonObject &record);
+
 // Whether the server's value `held` of `key` stands for the value `sent`:
 // decimals equal as numbers ("12.5" and "12.5000"), a null sent and an
 // empty or missing value, a stock code whatever its letter case.

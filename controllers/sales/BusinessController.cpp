@@ -5,6 +5,7 @@
 #include "ApiPath.h"
 #include "ApiResult.h"
 #include "FileSaver.h"
+#include "SentEdit.h"
 #include "SessionManager.h"
 #include "WriteOutcome.h"
 
@@ -41,8 +42,19 @@ const QString kNamedSendMayHaveGone = QStringLiteral(
 const QString kNamedDoNotResend
     = QStringLiteral(" %1 numaralı belgenin gönderimini tekrar başlatmayın; durumu sorgulayın.");
 const QString kCompanySaved = QStringLiteral("Firma ayarları kaydedildi.");
+// A held save sent again and refused as a conflict: the send before it may
+// have been saved, or another change came between. The settings read again
+// tell which.
 const QString kCompanyResentConflict = QStringLiteral(
-    "Önceki gönderim kaydedilmiş olabilir. Firma ayarları yeniden okundu; kontrol edin.");
+    "Önceki gönderim kaydedilmiş olabilir. Firma ayarları yeniden okunuyor; kontrol edin.");
+const QString kCompanyResentSaved = QStringLiteral(
+    "Önceki gönderim kaydedilmiş: firma ayarları sunucudaki hâliyle yeniden okundu; kontrol edin.");
+const QString kCompanyResentNotSaved = QStringLiteral(
+    "Firma ayarları siz düzenlerken başka bir işlemle değişti; düzenlemeniz "
+    "kaydedilmedi ve formda duruyor. Güncel ayarları açmak düzenlemenizi bırakır.");
+const QString kCompanyResentUnread = QStringLiteral(
+    "Önceki gönderim kaydedilmiş olabilir; firma ayarları okunamadı. Düzenlemeniz formda duruyor; "
+    "“Yenile” ile ayarları okuyup kontrol edin.");
 // Held writes that may have been carried out: where to look, and that the
 // retry sends the same request, which the server does not carry out twice.
 const QString kDocumentAdvice = QStringLiteral("Satış listesinde kontrol edin; belgeyi yeniden "
@@ -241,6 +253,7 @@ void BusinessController::loadCompany()
         [this, full](const QJsonObject &answer) {
             m_company = full ? answer.toVariantMap()
                              : QVariantMap { { QStringLiteral("profile"), answer.toVariantMap() } };
+            m_newerCompany.clear();
             emit companyLoaded();
         },
         AnswerReader::Shape::Object, {}, std::nullopt,
@@ -379,7 +392,8 @@ void BusinessController::sendPending()
 
 void BusinessController::sendCompany()
 {
-    send(m_pendingMethod, m_pendingPath, m_pendingBody, [this](const ApiResult &answer) {
+    const QJsonObject sent = m_pendingBody;
+    send(m_pendingMethod, m_pendingPath, m_pendingBody, [this, sent](const ApiResult &answer) {
         const ApiResult result = AnswerReader::written(answer, kCompanyFields);
         writeOutcome(result, kCompanySaved, kCompanyAdvice);
         if (result.ok || !result.uncertain) {
@@ -389,6 +403,7 @@ void BusinessController::sendCompany()
         }
         if (result.ok) {
             m_company = result.data.toObject().toVariantMap();
+            m_newerCompany.clear();
             {
                 // Handlers of `companyLoaded` already see no save held;
                 // `finish` announces it.
@@ -399,16 +414,43 @@ void BusinessController::sendCompany()
         }
         // The settings carry the revision they were read at, and no key: a
         // send taken before the answer was lost makes the same settings sent
-        // again a conflict. That is no other person's change; the settings
-        // are read again for the person to check.
+        // again a conflict, and so does another person's change in between.
+        // The settings are read again to tell which.
         const bool resentConflict = !result.ok && !result.uncertain && result.status == 409
             && std::exchange(m_companyResent, false);
         if (resentConflict)
             setOutcome(true, kCompanyResentConflict);
         finish();
         if (resentConflict)
-            loadCompany();
+            checkResentCompany(sent);
     });
+}
+
+void BusinessController::checkResentCompany(const QJsonObject &sent)
+{
+    // What the settings hold after the save `sent`: its profile and
+    // integration, and an account stored or removed as asked.
+    QJsonObject expected { { QStringLiteral("profile"), sent.value(QLatin1String("profile")) },
+        { QStringLiteral("integration"), sent.value(QLatin1String("integration")) } };
+    if (!sent.value(QLatin1String("username")).toString().isEmpty())
+        expected.insert(QStringLiteral("credentials_configured"), true);
+    else if (sent.value(QLatin1String("clear_credentials")).toBool())
+        expected.insert(QStringLiteral("credentials_configured"), false);
+    call(
+        "GET", kCompanySettings, QJsonObject(),
+        [this, expected](const QJsonObject &settings) {
+            if (SentEdit::carries(settings, expected)) {
+                m_company = settings.toVariantMap();
+                setOutcome(false, kCompanyResentSaved);
+                emit companyLoaded();
+            } else {
+                // The edit stays in the form; the settings read are offered.
+                m_newerCompany = settings.toVariantMap();
+                setOutcome(true, kCompanyResentNotSaved);
+            }
+        },
+        AnswerReader::Shape::Object, [this] { setOutcome(true, kCompanyResentUnread); },
+        std::nullopt, kCompanyReadFields);
 }
 
 void BusinessController::invalidate()
@@ -607,6 +649,7 @@ void BusinessController::dropSessionState()
     m_page = 1;
     ++m_generation;
     m_company.clear();
+    m_newerCompany.clear();
     m_calculation.clear();
     m_document.clear();
     m_eDocument.clear();

@@ -48,6 +48,12 @@ class BusinessController : public AreaController
     Q_PROPERTY(bool failed READ failed NOTIFY changed)
     Q_PROPERTY(QString message READ message NOTIFY changed)
     Q_PROPERTY(bool companySaveHeld READ companySaveHeld NOTIFY changed)
+    // The company settings as the server holds them, read after a resend of
+    // the held save was refused as a conflict and found that they do not
+    // hold what was sent: another change came between. The edit stays in the
+    // page's form, not saved, and these settings are offered beside it until
+    // the settings are read or saved. Empty otherwise.
+    Q_PROPERTY(QVariantMap newerCompany READ newerCompany NOTIFY changed)
 
 public:
     static constexpr int PageSize = 20;
@@ -59,6 +65,7 @@ public:
     // For "MASTER" the settings record ("profile", "integration",
     // "credentials_configured", "revision"); for any other role only "profile".
     QVariantMap company() const { return m_company; }
+    QVariantMap newerCompany() const { return m_newerCompany; }
     // The server's calculation of the previewed sale, with "expected_hash".
     QVariantMap calculation() const { return m_calculation; }
     // The sales document that is open or was just saved.
@@ -143,6 +150,9 @@ private:
     void sendPending();
     // Sends the held save of the company settings.
     void sendCompany();
+    // Reads the settings again after a resend of the save `sent` was refused
+    // as a conflict: the earlier send was saved when they hold what was sent.
+    void checkResentCompany(const QJsonObject &sent);
     void readEDocument(const QString &documentPath);
     // Announces the end of an answer, with the pending flag brought in line.
     void finish();
@@ -157,6 +167,7 @@ private:
 
     FileSaver *m_saver = nullptr;
     QVariantMap m_company;
+    QVariantMap m_newerCompany;
     QVariantMap m_calculation;
     QVariantMap m_document;
     QVariantMap m_eDocument;
@@ -170,8 +181,8 @@ private:
     QByteArray m_pendingMethod = "POST";
     QJsonObject m_pendingBody;
     QString m_pendingPath;
-    // The held company settings have been sent again: a conflict then most
-    // likely answers the send before, which the server took.
+    // The held company settings have been sent again: a conflict then may
+    // answer the send before, which the server took.
     bool m_companyResent = false;
     int m_total = 0;
     int m_documentsSent = 0;

@@ -3,6 +3,7 @@
 #include "AnswerReader.h"
 #include "ApiClient.h"
 #include "ApiPath.h"
+#include "SentEdit.h"
 #include "SessionManager.h"
 #include "WriteOutcome.h"
 
@@ -42,6 +43,15 @@ const QString kCompleted = QStringLiteral("COMPLETED");
 
 const QString kSettingsSaved
     = QStringLiteral("Yazarkasa ayarları kaydedildi. Fiş ayrıca onaylanarak gönderilir.");
+const QString kSettingsResentSaved = QStringLiteral(
+    "Önceki gönderim kaydedilmiş: yazarkasa ayarları sunucudaki hâliyle yeniden okundu.");
+const QString kSettingsResentNotSaved
+    = QStringLiteral("Yazarkasa ayarları siz düzenlerken başka bir işlemle değişti; düzenlemeniz "
+                     "kaydedilmedi ve formda duruyor. Ayarları yeniden açmak düzenlemenizi "
+                     "bırakır.");
+const QString kSettingsResentUnread
+    = QStringLiteral("Önceki gönderimin kaydedilip kaydedilmediği okunamadı; ayarları yeniden "
+                     "açıp kontrol edin.");
 const QString kProbing = QStringLiteral("Windows bağlantısı ve cihazın mali bilgileri okunuyor…");
 const QString kNoBridge
     = QStringLiteral("Token USB bağlantısı için Windows satış bilgisayarını kullanın.");
@@ -130,7 +140,8 @@ void PosController::endVisit(const QString &tag)
 // Requests
 
 void PosController::request(const QByteArray &method, const QString &path, const QJsonObject &body,
-    const Handler &onSuccess, bool allowNotFound, const AnswerReader::Fields &written)
+    const Handler &onSuccess, bool allowNotFound, const AnswerReader::Fields &written,
+    const FailureHandler &onFailure)
 {
     if (!m_session->authenticated() || !m_session->canCommerce() || path.isEmpty())
         return;
@@ -139,8 +150,8 @@ void PosController::request(const QByteArray &method, const QString &path, const
     emit changed();
     const bool write = method != QByteArrayView("GET");
     m_api->request(method, path, body, this,
-        m_owners.owned([this, generation, onSuccess, allowNotFound, write, path, written](
-                           const ApiResult &answer) {
+        m_owners.owned([this, generation, onSuccess, allowNotFound, write, path, written,
+                           onFailure](const ApiResult &answer) {
             if (generation != m_generation)
                 return;
             const ApiResult result = write ? AnswerReader::written(answer, written)
@@ -151,6 +162,8 @@ void PosController::request(const QByteArray &method, const QString &path, const
                 onSuccess(result.data.toObject());
             } else if (allowNotFound && result.status == 404) {
                 m_failed = false;
+            } else if (onFailure && onFailure(result)) {
+                return;
             } else {
                 m_failed = true;
                 m_message = write ? WriteOutcome::sentence(
@@ -229,12 +242,55 @@ void PosController::saveSettings(
     request(
         "PUT", kSettings, body,
         [this](const QJsonObject &answer) {
+            m_unknownSettings = QJsonObject();
             m_settings = answer.toVariantMap();
             m_message = kSettingsSaved;
             stampOutcome();
             emit settingsLoaded();
         },
-        false, kSettingsFields);
+        false, kSettingsFields,
+        [this, body](const ApiResult &result) {
+            // The settings carry the revision they were read at, and no key:
+            // sent again after the earlier send was saved, they are refused
+            // as a conflict, as after another change.
+            const QString version = QStringLiteral("expected_revision");
+            const bool resent = result.status == 409 && !m_unknownSettings.isEmpty()
+                && m_unknownSettings.value(version) == body.value(version);
+            if (WriteOutcome::unknown(result))
+                m_unknownSettings = body;
+            if (resent)
+                checkResentSettings(body);
+            return resent;
+        });
+}
+
+void PosController::checkResentSettings(const QJsonObject &sent)
+{
+    m_unknownSettings = QJsonObject();
+    request(
+        "GET", kSettings, QJsonObject(),
+        [this, sent](const QJsonObject &answer) {
+            SentEdit::Rules rules;
+            rules.only = QStringList { QStringLiteral("enabled"), QStringLiteral("terminal_id"),
+                QStringLiteral("departments") };
+            const bool saved = SentEdit::carries(answer, sent, rules);
+            m_failed = !saved;
+            m_message = saved ? kSettingsResentSaved : kSettingsResentNotSaved;
+            stampOutcome();
+            // Settings that do not hold the edit leave it in the form.
+            if (saved) {
+                m_settings = answer.toVariantMap();
+                emit settingsLoaded();
+            }
+        },
+        false, kSettingsReadFields,
+        [this](const ApiResult &result) {
+            m_failed = true;
+            m_message = kSettingsResentUnread + QLatin1Char(' ') + result.message;
+            stampOutcome();
+            emit changed();
+            return true;
+        });
 }
 
 // ---------------------------------------------------------------------------
@@ -296,8 +352,7 @@ void PosController::send()
         { QStringLiteral("device"), fiscalDevice() }, { QStringLiteral("confirm_send"), true } };
     const int generation = m_generation;
     // Not counted in `busyCount`: `bridgeBusy` keeps the controller busy.
-    m_api->request(
-        "POST", claimPath, body, this,
+    m_api->request("POST", claimPath, body, this,
         m_owners.owned([this, generation, attemptId](const ApiResult &answer) {
             if (generation != m_generation)
                 return;
@@ -482,6 +537,7 @@ void PosController::dropSessionState()
     m_queuedCommand = QJsonObject();
     m_pendingReport = QJsonObject();
     m_settings.clear();
+    m_unknownSettings = QJsonObject();
     m_device.clear();
     m_receipt.clear();
     m_saleId.clear();

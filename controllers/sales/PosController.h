@@ -128,6 +128,9 @@ private:
     friend class PosTestAccess;
 
     using Handler = std::function<void(const QJsonObject &)>;
+    // Takes a failed answer in place of the failure's sentence; false leaves
+    // it to be told.
+    using FailureHandler = std::function<bool(const ApiResult &)>;
 
     // Behind the session and the commerce right, counted in `busy`; the
     // answer is handled only within the session that sent it.
@@ -135,7 +138,11 @@ private:
     // read's only as a record carrying it with its kinds.
     void request(const QByteArray &method, const QString &path, const QJsonObject &body,
         const Handler &onSuccess, bool allowNotFound = false,
-        const AnswerReader::Fields &written = {});
+        const AnswerReader::Fields &written = {}, const FailureHandler &onFailure = {});
+    // A save of the settings `sent` again, refused as a conflict, after its
+    // earlier send's outcome was unknown: the settings read again tell
+    // whether that send was saved.
+    void checkResentSettings(const QJsonObject &sent);
     // The current receipt's resource followed by `action`; "" when the
     // receipt has no usable id.
     QString path(const QString &action) const;
@@ -173,6 +180,8 @@ private:
     // The device's answer sent to the server and not yet accepted there.
     QJsonObject m_pendingReport;
     QVariantMap m_settings;
+    // The settings save whose outcome is unknown, empty when none.
+    QJsonObject m_unknownSettings;
     QVariantMap m_device;
     QVariantMap m_receipt;
     QString m_saleId;

@@ -47,6 +47,13 @@ Item {
     // it again, or to send it again after a question that says a second card
     // may come of it. Return and Space never send it.
     property bool unresolved: false
+    // The card as the server lists it now, when a change sent again met
+    // another change and was not saved ({} otherwise): the editor offers it
+    // beside the edit while it shows that card.
+    property var newer: ({})
+    readonly property bool newerOffered: editorOpen && present(newer.id) && present(selected.id)
+                                         && String(newer.id) === String(selected.id)
+                                         && String(newer.updated_at) !== String(selected.updated_at)
     // The card last saved from the editor ({} when none), until the person
     // asks for another list: a search or filter that leaves it out of the
     // list read again after the save is said beside the list.
@@ -183,6 +190,14 @@ Item {
         saveRequested(present(selected.id) ? String(selected.id) : "", values)
     }
 
+    // The card as it is now replaces the edit, once the person lets it go.
+    function openNewer() {
+        if (dirty)
+            newerDiscard.open()
+        else
+            edit(newer)
+    }
+
     function requestClose() {
         if (busy)
             return
@@ -197,6 +212,7 @@ Item {
         if (unresolved)
             unresolvedLeft()
         resend.close()
+        newerDiscard.close()
         selected = ({})
         if (editor.built)
             editor.item.form.load({})
@@ -422,6 +438,25 @@ Item {
                         severity: directory.messageSeverity
                         onTextChanged: if (text !== "") editorScroll.contentY = 0
                     }
+                    FeedbackBanner {
+                        objectName: directory.prefix + "NewerBanner"
+                        Layout.fillWidth: true
+                        severity: "warning"
+                        title: "Kartın güncel hâli"
+                        text: !directory.newerOffered ? ""
+                              : ["name", "phone", "email", "tax_number", "city"]
+                                .filter(key => directory.present(directory.newer[key]))
+                                .map(key => String(directory.newer[key])).join(" · ")
+                                + ". Düzenlemeniz bu kartta yok ve kaydedilmedi."
+                    }
+                    ActionButton {
+                        objectName: directory.prefix + "OpenNewer"
+                        visible: directory.newerOffered
+                        iconName: "refresh"
+                        text: "Kartın güncel hâlini aç (düzenlemeyi bırak)"
+                        enabled: !directory.busy
+                        onClicked: directory.openNewer()
+                    }
                     Text {
                         objectName: directory.prefix + "EditorLead"
                         Layout.fillWidth: true
@@ -496,6 +531,15 @@ Item {
             objectName: directory.prefix + "DiscardDialog"
             subject: directory.noun + " kartında"
             onDiscardConfirmed: directory.clearForm()
+        }
+    }
+
+    LazyDialog {
+        id: newerDiscard
+        DiscardDraftDialog {
+            objectName: directory.prefix + "NewerDiscardDialog"
+            subject: directory.noun + " kartında"
+            onDiscardConfirmed: directory.edit(directory.newer)
         }
     }
 

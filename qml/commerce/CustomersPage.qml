@@ -32,6 +32,7 @@ ContactDirectory {
     outcomeUnknown: outcome.failed && controller.outcomeUnknown
     messageSeverity: controller.pending || outcomeUnknown ? "pending" : outcome.failed ? "error" : "info"
     unresolved: controller.customerUnresolved
+    newer: controller.newerCustomer
 
     onSearchRequested: (query, number, activity) => controller.loadCustomers(query, number, activity)
     onSaveRequested: (id, fields) => controller.saveCustomer(id, fields)

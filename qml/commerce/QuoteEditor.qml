@@ -28,6 +28,12 @@ ColumnLayout {
     readonly property bool editable: !page.readOnlyQuote
     readonly property bool narrow: width < 650
     readonly property string currency: quoteFx.currency
+    // The quote's currency and rate (FxEditor.conversion); null in TRY.
+    readonly property var conversion: quoteFx.conversion
+    // A line's converted price cannot stand at the quote's rate (it cannot
+    // be read): nothing is calculated until it can.
+    readonly property bool pricesWaiting: Lists.items(controller.lines).some(
+                                              line => line && line.price_offer && !page.present(line.unit_price_net))
     readonly property int lineCount: controller.lines.length
     readonly property alias cancelSlot: cancelSlot
     readonly property alias linesView: linesView
@@ -43,6 +49,15 @@ ColumnLayout {
         return entries
     }
     readonly property int revisionIndex: Math.max(0, revisionEntries.indexOf(textOf(quote.revision)))
+    // The newest revision of the open quote, which does not hold the edit on
+    // the screen: a resend of its save met another change.
+    readonly property var newerQuote: controller.newerQuote ? controller.newerQuote : ({})
+    readonly property bool newer: page.saved && page.present(newerQuote.id)
+                                  && textOf(newerQuote.id) === textOf(quote.id)
+    // The offer comes into view once the controller has settled: the button
+    // the person pressed takes its focus back first, down at the bottom.
+    property bool revealNewer: false
+    onNewerChanged: revealNewer = newer
 
     readonly property string headText: page.saved
         ? textOf(quote.quote_no) + " / Sürüm " + textOf(quote.revision) + " / " + textOf(quote.status)
@@ -97,6 +112,24 @@ ColumnLayout {
         delivery.resetForm()
     }
 
+    // Every line priced from a converted figure (its "price_offer", kept
+    // beside the price and never sent) follows the quote's rate: converted
+    // again from its source, or left without a price while the rate cannot
+    // be read. Lines read from the server keep no such figure.
+    function followRate() {
+        const lines = Lists.items(controller.lines)
+        for (let i = 0; i < lines.length; ++i) {
+            const line = lines[i]
+            if (!line || !line.price_offer)
+                continue
+            const now = CurrencyConversion.follow(line.price_offer, conversion)
+            const amount = now.error === "" ? String(now.amount) : ""
+            if (textOf(line.unit_price_net) !== amount)
+                controller.replaceLine(i, line, Object.assign({}, line, { "unit_price_net": amount }))
+        }
+    }
+    onConversionChanged: followRate()
+
     // A user's edit of the header: the last calculation no longer holds.
     function headerEdited() {
         if (!page.loading)
@@ -126,6 +159,17 @@ ColumnLayout {
         })
     }
 
+    // The newest revision offered beside a draft that a resend found not
+    // saved: opening it replaces the draft, so it goes through the guard.
+    function openNewer() {
+        if (!newer)
+            return
+        const id = String(quote.id)
+        page.runOrConfirm(function () {
+            editor.controller.openQuote(id)
+        })
+    }
+
     // The revision whose read failed, asked for again; it replaces the form
     // as any revision does.
     function readRevisionAgain() {
@@ -147,6 +191,16 @@ ColumnLayout {
     }
 
     spacing: 8
+
+    Connections {
+        target: editor.controller
+        function onChanged() {
+            if (editor.revealNewer && !editor.controller.busy) {
+                editor.revealNewer = false
+                Qt.callLater(() => ViewScrolling.reveal(newerBanner))
+            }
+        }
+    }
 
     Text {
         objectName: "quoteHead"
@@ -197,6 +251,30 @@ ColumnLayout {
         text: editor.controller.failedRevision + ". sürümü yeniden oku"
         enabled: !editor.locked
         onClicked: editor.readRevisionAgain()
+    }
+
+    // Beside the draft that was not saved: what the server holds now, and
+    // the way to it.
+    FeedbackBanner {
+        id: newerBanner
+        objectName: "quoteNewerBanner"
+        Layout.fillWidth: true
+        severity: "warning"
+        title: "Sunucudaki son sürüm: " + editor.textOf(editor.newerQuote.revision)
+        text: !editor.newer ? ""
+              : "Başlık: “" + editor.textOf(editor.newerQuote.title) + "” · Genel toplam: "
+                + editor.textOf(editor.newerQuote.grand_total) + " TRY. Ekrandaki düzenlemeniz "
+                + "bu sürümde yok ve kaydedilmedi."
+    }
+    ActionButton {
+        objectName: "quoteOpenNewer"
+        Layout.maximumWidth: editor.width
+        visible: editor.newer
+        iconName: "refresh"
+        wrapText: true
+        text: editor.textOf(editor.newerQuote.revision) + ". sürümü aç (düzenlemeyi bırak)"
+        enabled: !editor.locked
+        onClicked: editor.openNewer()
     }
 
     GridLayout {
@@ -332,6 +410,9 @@ ColumnLayout {
         lines: calculatedLines ? editor.calculation.lines : editor.controller.lines
         currency: calculatedLines ? "TRY" : editor.currency
         unpricedLine: calculatedLines ? -1 : editor.controller.unpricedLine
+        notes: Lists.items(editor.controller.lines).map(
+                   line => line && line.price_offer ? CurrencyConversion.lineNote(line.price_offer, quoteFx.conversion)
+                                                    : null)
         editable: editor.editable
         canEdit: editor.editable
         locked: editor.locked
@@ -396,7 +477,7 @@ ColumnLayout {
             wrapText: editor.narrow
             iconName: "currency-try"
             text: "Hesapla"
-            enabled: !editor.locked
+            enabled: !editor.locked && !editor.pricesWaiting
             onClicked: editor.controller.calculate(editor.fields())
         }
         Item {

@@ -107,6 +107,9 @@ LineEntryDialog {
             "discount_rate": pricing.discountRate,
             "tax_rate_id": textOf(taxSelect.currentValue)
         }
+        // The converted figure the price came from stays with the line.
+        if (pricing.customPrice && pricing.takenOffer)
+            fields.price_offer = pricing.takenOffer
         if (productTaxApplies) {
             fields.price_mode = pricing.priceMode
             fields.expected_price_version = productPrices.price_version
@@ -172,7 +175,8 @@ LineEntryDialog {
         description.text = textOf(input.description)
         unit.text = textOf(input.unit)
         catalogs.loadPrices(page.present(input.product_id) ? String(input.product_id) : "")
-        pricing.load(input.unit_price_net, input.discount_rate, textOf(input.price_mode))
+        pricing.load(input.unit_price_net, input.discount_rate, textOf(input.price_mode),
+                     input.price_offer ? input.price_offer : null)
         const tax = taxChoices.findIndex(choice => choice.id !== "" && choice.id === textOf(input.tax_rate_id))
         taxSelect.currentIndex = Math.max(0, tax)
         lineBaseline = JSON.stringify(lineFields())
@@ -423,9 +427,11 @@ LineEntryDialog {
             Layout.columnSpan: grid.columns
             prefix: "quoteLine"
             currency: dialog.editor.currency
+            rate: dialog.editor.conversion ? String(dialog.editor.conversion.rate) : ""
             separatePaymentPrices: dialog.editor.currency === "TRY"
             showPaymentSummary: false
             labor: dialog.labor
+            pricesKnown: dialog.pricesReady
             cashPrice: dialog.textOf(dialog.productPrices.cash_price_net)
             cardPrice: dialog.textOf(dialog.selectedPriceProduct.sale_price_net)
             cardGross: dialog.textOf(dialog.productPrices.card_price_gross)

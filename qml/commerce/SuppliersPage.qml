@@ -32,6 +32,7 @@ ContactDirectory {
     outcomeUnknown: outcome.failed && controller.outcomeUnknown
     messageSeverity: controller.pending || outcomeUnknown ? "pending" : outcome.failed ? "error" : "info"
     unresolved: controller.supplierUnresolved
+    newer: controller.newerSupplier
 
     onSearchRequested: (query, number, activity) => controller.loadSuppliers(query, number, activity)
     onSaveRequested: (id, fields) => controller.saveSupplier(id, fields)

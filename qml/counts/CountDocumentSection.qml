@@ -23,9 +23,10 @@ ColumnLayout {
         code.clear()
     }
 
-    // A list is at most 420 pixels high, 210 a row; it scrolls inside.
-    function listHeight(count) {
-        return Math.min(420, count * 210)
+    // A list is as high as its rows, at most 420 pixels; it scrolls inside.
+    // Room its rows do not fill goes to the buttons below it.
+    function listHeight(list) {
+        return Math.min(420, Math.ceil(list.contentHeight))
     }
 
     readonly property var _state: {
@@ -147,7 +148,7 @@ ColumnLayout {
         id: rows
         objectName: "countLines"
         Layout.fillWidth: true
-        Layout.preferredHeight: section.listHeight(count)
+        Layout.preferredHeight: section.listHeight(rows)
         clip: true
         spacing: 6
         boundsBehavior: Flickable.StopAtBounds
@@ -203,7 +204,7 @@ ColumnLayout {
         id: differences
         objectName: "countDifferences"
         Layout.fillWidth: true
-        Layout.preferredHeight: section.listHeight(count)
+        Layout.preferredHeight: section.listHeight(differences)
         clip: true
         spacing: 6
         boundsBehavior: Flickable.StopAtBounds

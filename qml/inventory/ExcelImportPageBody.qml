@@ -82,9 +82,13 @@ Item {
             }
         }
 
+        // Its "Vazgeç" stands in the row of the template and preview
+        // buttons, so that the row check keeps its buttons in view in the
+        // window the client opens with.
         WizardSteps {
             Layout.fillWidth: true
             visible: view.page.step < 2
+            actionHost: cancelHost
             steps: ["Dosya / işlem", "Satır kontrolü", "Tamamlandı"]
             currentStep: view.page.step
             cancelAvailable: view.page.step < 2
@@ -219,8 +223,11 @@ Item {
             id: reviewSection
             Layout.fillWidth: true
             Layout.fillHeight: true
-            // Three entries of a few lines each.
-            Layout.preferredHeight: 3 * 100 + 2 * 6
+            // Three entries of a few lines each, or less when the header and
+            // the entries take less: a short review leaves its room to the
+            // buttons below it.
+            Layout.preferredHeight: item ? Math.min(3 * 100 + 2 * 6, Math.ceil(item.contentHeight))
+                                         : 3 * 100 + 2 * 6
             shown: view.page.step > 0
             sourceComponent: ListView {
                 id: review
@@ -251,6 +258,11 @@ Item {
             visible: view.page.step < 2
             spacing: 8
 
+            Item {
+                id: cancelHost
+                Layout.preferredWidth: cancelMeasure.implicitWidth
+                Layout.preferredHeight: cancelMeasure.implicitHeight
+            }
             ActionButton {
                 objectName: "downloadTemplateButton"
                 enabled: view.page.idle
@@ -318,6 +330,13 @@ Item {
             defaultSuffix: "xlsx"
             onChosen: file => view.controller.downloadTemplate(file)
         }
+    }
+
+    // The size of the strip's "Vazgeç", which the strip places in `cancelHost`.
+    ActionButton {
+        id: cancelMeasure
+        visible: false
+        text: "Vazgeç"
     }
 
     LazyDialog {

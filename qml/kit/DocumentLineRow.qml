@@ -39,6 +39,12 @@ Rectangle {
     }
     // The server has priced this line: a figure it lacks is not pending.
     readonly property bool settled: lines.calculated || (computed !== null && computed !== undefined)
+    // What the page says under this line, or null.
+    readonly property var note: {
+        const given = lines.noteList[sourceIndex]
+        return given && typeof given === "object" && given.text !== undefined && given.text !== null
+               && String(given.text) !== "" ? given : null
+    }
     readonly property var taxRate: figure("tax_rate_snapshot")
     readonly property string discountAndTax: {
         const discount = line ? line.discount_rate : undefined
@@ -126,6 +132,20 @@ Rectangle {
             color: Theme.muted
         }
 
+        Text {
+            objectName: "documentLineNote"
+            visible: row.note !== null
+            Layout.fillWidth: true
+            text: row.note !== null ? String(row.note.text) : ""
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.family: Theme.bodyFont
+            font.pixelSize: 12
+            color: row.note === null ? Theme.muted
+                 : row.note.severity === "error" ? Theme.danger
+                 : row.note.severity === "warning" ? Theme.warning : Theme.muted
+        }
+
         // A positioner, not a layout: the cells' widths come from the row, so
         // a change of the column count never leaves the grid mid-relayout.
         Grid {
@@ -142,7 +162,8 @@ Rectangle {
                       value: row.lines.display(row.line ? row.line.quantity : undefined) },
                     { caption: "BİRİM NET / " + row.lines.currency,
                       value: row.lines.display(row.figure("unit_price_net"),
-                                               row.settled ? undefined : "Kart fiyatı · hesapla") },
+                                               row.settled || row.note !== null ? undefined
+                                                                                : "Kart fiyatı · hesapla") },
                     { caption: "İSKONTO / KDV", value: row.discountAndTax },
                     { caption: "SATIR TOPLAMI / " + row.lines.currency,
                       value: row.lines.display(row.figure("grand_total"),

@@ -23,6 +23,12 @@ Column {
     // line for each of `lines`, a row takes the values it lacks (unit price,
     // tax rate, total) from the calculated line at its index.
     property var computedLines: []
+    // What the page says under each line, by its index in `lines`:
+    // {text, severity} ("error", "warning" or "" for a plain remark), null
+    // for nothing. A converted price tells here how it follows the
+    // document's rate.
+    property var notes: []
+    readonly property var noteList: Lists.items(notes)
     property int page: 0
     property int recentIndex: -1
     // The line whose calculation or save was refused because it lacks the

@@ -15,6 +15,10 @@ DialogFrame {
 
     readonly property var codes: ["TRY", "USD", "EUR", "GBP"]
     readonly property bool locked: controller.busy || controller.pending
+    // Opened while a held write locked the controller, the basis could not
+    // be read: it is read once that write is answered, so the dialog a retry
+    // pressed here leaves can save.
+    property bool readDeferred: false
 
     // The controller serves the price dialog too: each opening shows only
     // the outcomes of its own requests, and a held write that locks it.
@@ -80,8 +84,16 @@ DialogFrame {
             purchasePrice.text = ""
             salePrice.text = ""
         }
+        readDeferred = locked
         controller.loadBasis(productId)
     }
+    onLockedChanged: {
+        if (locked || !readDeferred || !visible)
+            return
+        readDeferred = false
+        controller.loadBasis(productId)
+    }
+    onClosed: readDeferred = false
 
     Connections {
         target: basisDialog.controller

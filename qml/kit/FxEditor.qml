@@ -28,6 +28,12 @@ ColumnLayout {
                                        && currencySelect.currentIndex < codes.length
                                        ? codes[currencySelect.currentIndex] : "TRY"
     readonly property bool foreign: currency !== "TRY"
+    // TRY for one unit of the currency as the "fx" object carries it: the
+    // typed text with a decimal point; "" in TRY.
+    readonly property string rate: foreign ? rateField.text.trim().replace(",", ".") : ""
+    // The currency and rate a price offered into the document is converted
+    // at (CurrencyConversion): null in TRY.
+    readonly property var conversion: foreign ? ({ "currency": currency, "rate": rate }) : null
     readonly property bool valid: !foreign
                                   || (rateField.text.trim() !== "" && /^\d{4}-\d{2}-\d{2}$/.test(dateField.text))
     readonly property var rates: controller && controller.rates ? controller.rates : ({})
@@ -48,7 +54,7 @@ ColumnLayout {
             return null
         return {
             currency: currency,
-            rate: rateField.text.trim().replace(",", "."),
+            rate: editor.rate,
             rate_date: dateField.text,
             side: side,
             source: manual ? "MANUAL" : "TCMB",

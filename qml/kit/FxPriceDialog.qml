@@ -21,6 +21,11 @@ DialogFrame {
     property string productSearch: ""
     property var selectedRow: ({})
     readonly property bool locked: controller.busy || controller.pending
+    // The form got its currency, rate and search at an opening. Opened while
+    // a held write locked it, it gets them once that write is answered, so
+    // the form a retry pressed here leaves is one that can preview.
+    property bool formPrepared: false
+    property bool preparing: false
 
     // The controller serves the basis dialog too: each opening shows only
     // the outcomes of its own requests, and a held write that locks it.
@@ -44,8 +49,19 @@ DialogFrame {
     }
 
     function invalidate() {
-        if (!locked)
+        if (!locked && !preparing)
             controller.resetPlan()
+    }
+
+    // The form as an opening sets it: USD at the central bank's sell rate
+    // of today's snapshot, and the search handed over.
+    function prepareForm() {
+        preparing = true
+        editor.load({ currency: "USD", rate_date: editor.today() })
+        editor.takeRate("SELL")
+        search.text = productSearch
+        preparing = false
+        formPrepared = true
     }
 
     function decimalText(value) {
@@ -97,9 +113,13 @@ DialogFrame {
         if (locked || outcome.owned)
             return
         controller.resetPlan()
-        editor.load({ currency: "USD", rate_date: editor.today() })
-        editor.takeRate("SELL")
-        search.text = productSearch
+        prepareForm()
+    }
+    // A held write answered while the dialog is open: a form that never got
+    // its values gets them now; the outcome's sentence stays.
+    onLockedChanged: {
+        if (!locked && visible && !formPrepared && !hasPlan)
+            prepareForm()
     }
     onClosed: {
         confirm.close()

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import Yarnelit
 
 // How one document line is priced and discounted: the product's card price,
 // its separate cash price, or a typed price, and a discount preset or rate.
@@ -21,13 +22,32 @@ ColumnLayout {
     property bool separatePaymentPrices: false
     property bool showPaymentSummary: true
     property bool labor: false
+    // The product's prices are in: an empty `cashPrice` is then the
+    // product's own, not one still to come.
+    property bool pricesKnown: true
     property string validationMessage: ""
-    // A price converted into the document's currency before it was taken
-    // (the pricing calculator's): how it was converted, shown under the
-    // price until the person changes it, and the currency it was converted
-    // into. A change of the document's currency drops it.
-    property string offerNote: ""
-    property string offerCurrency: ""
+    // The document's rate (TRY for one unit of `currency`, as its currency
+    // editor gives it); "" in TRY.
+    property string rate: ""
+    // A price offered in the document's currency and taken (the pricing
+    // calculator's, CurrencyConversion.offer), kept while the price is the
+    // one it gave: the price follows the document's rate (converted again
+    // from its source, or dropped while the rate cannot be read), and a
+    // change of the document's currency drops it. The person's own price, a
+    // mode or a reset lets it go.
+    property var offer: null
+    readonly property string offerCurrency: offer ? String(offer.currency) : ""
+    // The taken figure at the document's currency and rate now.
+    readonly property var followed: offer ? CurrencyConversion.follow(
+                                                offer, currency === "TRY" ? null : { currency: currency, rate: rate })
+                                          : null
+    // What is said under the price: how it was converted (again), or why
+    // it cannot stand at the document's rate.
+    readonly property string offerNote: followed ? String(followed.told) : ""
+    readonly property string offerError: followed ? String(followed.error) : ""
+    // The converted figure the price came from, for the line to keep; null
+    // when the price went through no rate.
+    readonly property var takenOffer: offer && offer.converted === true ? offer : null
 
     readonly property int typedEntry: separatePaymentPrices ? 2 : 1
     readonly property bool customPrice: labor || currency !== "TRY" || modeBox.currentIndex === typedEntry
@@ -37,6 +57,11 @@ ColumnLayout {
     readonly property string discountRate: decimalText(discountField.text) || "0"
     readonly property bool valid: (!customPrice || unitPrice !== "")
                                   && (priceMode !== "CASH" || cashPrice !== "")
+    // Why the line cannot be taken at the cash price, said while it is
+    // chosen: the submit button bound to `valid` is off meanwhile.
+    readonly property string cashMissing: pricesKnown && priceMode === "CASH" && cashPrice === ""
+                                          ? "Bu ürünün ayrı peşin fiyatı henüz belirlenmedi." : ""
+    readonly property string shownMessage: validationMessage !== "" ? validationMessage : cashMissing
 
     readonly property var presetRates: ["0", "5", "10", "15", "20", "30"]
     readonly property int otherRate: 6
@@ -75,7 +100,9 @@ ColumnLayout {
         discountField.text = "0"
     }
 
-    function load(unitPrice, discountRate, selection) {
+    // `taken`: the converted figure the line's price came from (a line's
+    // kept `takenOffer`), which the price goes on following.
+    function load(unitPrice, discountRate, selection, taken) {
         reset()
         if (unitPrice !== undefined && unitPrice !== null && unitPrice !== "") {
             modeBox.currentIndex = typedEntry
@@ -86,22 +113,30 @@ ColumnLayout {
         discountField.text = discountRate === undefined || discountRate === null ? "0" : String(discountRate)
         const preset = presetRates.indexOf(discountField.text)
         presetBox.currentIndex = preset >= 0 ? preset : otherRate
+        if (taken)
+            offer = taken
     }
 
     // A price offered in the document's currency (CurrencyConversion.offer):
     // taken as a typed price with no discount, the conversion told beside it.
-    function takeOffer(offer) {
-        load(offer.amount, "0", "")
-        offerNote = offer.converted ? String(offer.note) : ""
-        offerCurrency = String(offer.currency)
+    function takeOffer(taken) {
+        load(taken.amount, "0", "")
+        offer = taken
     }
 
     function dropOffer() {
-        offerNote = ""
-        offerCurrency = ""
+        offer = null
     }
 
     spacing: 8
+
+    // The taken price at the document's rate of the moment.
+    onFollowedChanged: {
+        if (followed && String(followed.currency) === offerCurrency) {
+            priceField.text = String(followed.amount)
+            priceField.errorText = ""
+        }
+    }
 
     // A converted price stands only in the currency it was converted into.
     onCurrencyChanged: {
@@ -247,21 +282,21 @@ ColumnLayout {
     // refusal stands under the field.
     Text {
         objectName: pricing.prefix + "OfferNote"
-        visible: pricing.offerNote !== "" && pricing.customPrice
+        visible: text !== "" && pricing.customPrice
         Layout.fillWidth: true
-        text: "Hesaplanan fiyattan çevrildi: " + pricing.offerNote
+        text: pricing.offerError !== "" ? pricing.offerError : pricing.offerNote
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font.family: Theme.bodyFont
         font.pixelSize: 12
-        color: Theme.muted
+        color: pricing.offerError !== "" ? Theme.danger : Theme.muted
     }
 
     Text {
         objectName: pricing.prefix + "ValidationMessage"
-        visible: pricing.validationMessage !== "" && priceField.errorText === "" && discountField.errorText === ""
+        visible: pricing.shownMessage !== "" && priceField.errorText === "" && discountField.errorText === ""
         Layout.fillWidth: true
-        text: pricing.validationMessage
+        text: pricing.shownMessage
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font.family: Theme.bodyFont

@@ -46,6 +46,11 @@ Item {
     // A save whose outcome is unknown is held: the form it carries stays as
     // sent, locked, until the same save is sent again and answered.
     readonly property bool held: controller.productPending
+    // The held save is a new product that may have been saved and was not
+    // found under its stock code: "Kaydet" only looks for it again (Return
+    // and Space send nothing), and a second send is the person's choice
+    // after a question that says a second product may come of it.
+    readonly property bool unresolved: controller.productUnresolved
     readonly property bool locked: controller.saving || held
     // The server refused the last save because the record had changed since
     // it was read: the draft rests on an old version. Opening the product
@@ -389,7 +394,8 @@ Item {
 
     function save() {
         if (held) {
-            // The held save again, as it was sent.
+            // The held save again, as it was sent; a new product that may
+            // have been saved is only looked for again.
             submitting = true
             controller.retryProduct()
             return
@@ -399,6 +405,14 @@ Item {
             return
         submitting = true
         controller.saveProduct(original, formValues(), JSON.parse(initialValues))
+    }
+
+    // The person chose to send the unresolved new product again.
+    function sendAgain() {
+        if (!unresolved)
+            return
+        submitting = true
+        controller.sendProductAgain()
     }
 
     function clearFieldError(key) {

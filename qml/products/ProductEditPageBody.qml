@@ -22,6 +22,7 @@ Item {
 
     function closeDialogs() {
         discardDialog.close()
+        resendQuestion.close()
         calculator.close()
     }
 
@@ -533,20 +534,37 @@ Item {
                 Layout.preferredWidth: 96
                 Layout.preferredHeight: 44
             }
-            ActionButton {
-                objectName: "saveProductButton"
+            RowLayout {
                 visible: view.editing
                 Layout.fillWidth: true
-                primary: true
-                iconName: "save"
-                retry: view.page.held
-                text: view.controller.saving ? "Kaydediliyor…"
-                    : view.page.held ? "Aynı kaydı yeniden dene" : "Kaydet"
-                // After a conflict it waits for the person's choice: the
-                // server's record opened, and their changes taken or left.
-                enabled: view.controller.ready && !view.controller.saving && view.page.recordReady
-                         && !view.page.stale && view.page.offer === null
-                onClicked: view.page.save()
+                spacing: 8
+
+                // The one way to send again a new product that may have been
+                // saved: it asks first.
+                ActionButton {
+                    objectName: "productResendButton"
+                    visible: view.page.unresolved
+                    text: "Yeniden gönder…"
+                    enabled: !view.controller.saving
+                    onClicked: resendQuestion.open()
+                }
+                // While the new product is unresolved the main button only
+                // looks: Return and Space send nothing a second time.
+                ActionButton {
+                    objectName: "saveProductButton"
+                    Layout.fillWidth: true
+                    primary: true
+                    iconName: view.page.unresolved ? "search" : "save"
+                    retry: view.page.held && !view.page.unresolved
+                    text: view.controller.saving ? "Kaydediliyor…"
+                        : view.page.unresolved ? "Ürünü yeniden ara"
+                        : view.page.held ? "Aynı kaydı yeniden dene" : "Kaydet"
+                    // After a conflict it waits for the person's choice: the
+                    // server's record opened, and their changes taken or left.
+                    enabled: view.controller.ready && !view.controller.saving && view.page.recordReady
+                             && !view.page.stale && view.page.offer === null
+                    onClicked: view.page.save()
+                }
             }
             ActionButton {
                 objectName: "productEditorBackButton"
@@ -575,6 +593,18 @@ Item {
             subject: "Ürün kartında"
             onDiscardConfirmed: view.page.answerDiscard(true)
             onRejected: view.page.answerDiscard(false)
+        }
+    }
+
+    LazyDialog {
+        id: resendQuestion
+        ResendQuestion {
+            objectName: "productResend"
+            title: "Ürünü yeniden gönder"
+            busy: view.controller.saving || !view.page.unresolved
+            text: "Önceki gönderim sunucuda kaydedilmiş olabilir; sunucu onu geç tamamlarsa ikinci bir "
+                  + "ürün kartı oluşur. Göndermeden önce ürün listede bir kez daha aranır; bulunursa gönderilmez."
+            onConfirmed: view.page.sendAgain()
         }
     }
 

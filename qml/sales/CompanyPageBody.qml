@@ -19,6 +19,10 @@ Item {
     // Unsaved edits, a typed account or a ticked removal.
     readonly property bool dirty: identityForm.dirty || contactForm.dirty || integrationForm.dirty
                                   || usernameField.text !== "" || passwordField.text !== "" || clearBox.checked
+    // The settings the server holds, offered beside an edit that a resend
+    // found not saved.
+    readonly property var newerCompany: controller.newerCompany ? controller.newerCompany : ({})
+    readonly property bool newer: Object.keys(newerCompany).length > 0
     // The sentence under both account fields when only one of them is typed.
     property string credentialError: ""
 
@@ -67,6 +71,14 @@ Item {
         integrationForm.load(record(settings.integration))
         clearAccount()
         clearBox.checked = false
+    }
+
+    // The settings read again replace the edit, once the person lets it go.
+    function openNewer() {
+        if (dirty)
+            newerDiscard.open()
+        else
+            page.refresh()
     }
 
     function clearAccount() {
@@ -131,6 +143,7 @@ Item {
     function hidden() {
         photoSearch.close()
         review.close()
+        newerDiscard.close()
         clearAccount()
     }
 
@@ -203,6 +216,30 @@ Item {
             enabled: !view.controller.busy
             text: "Kaydı kontrol et / aynı isteği tekrar dene"
             onClicked: view.page.retry()
+        }
+
+        // Beside an edit that a resend found not saved: the settings the
+        // server holds now, and the way to them, which drops the edit.
+        FeedbackBanner {
+            objectName: "companyNewerBanner"
+            Layout.fillWidth: true
+            severity: "warning"
+            title: "Sunucudaki güncel ayarlar"
+            text: !view.newer ? ""
+                  : "Firma ticari unvanı: “" + view.page.textOf(view.record(view.newerCompany.profile).legal_name)
+                    + "” · " + view.page.profileFacts(view.record(view.newerCompany.profile),
+                                                      view.record(view.newerCompany.integration))
+                                   .filter(fact => fact.value !== "")
+                                   .map(fact => fact.label + ": " + fact.value).join(" · ")
+                    + ". Formdaki düzenlemeniz bu ayarlarda yok ve kaydedilmedi."
+        }
+        ActionButton {
+            objectName: "companyOpenNewer"
+            visible: view.newer
+            enabled: !view.locked
+            iconName: "refresh"
+            text: "Güncel ayarları aç (düzenlemeyi bırak)"
+            onClicked: view.openNewer()
         }
 
         PageScroll {
@@ -437,6 +474,15 @@ Item {
         id: cancelMeasure
         visible: false
         text: "Vazgeç"
+    }
+
+    LazyDialog {
+        id: newerDiscard
+        DiscardDraftDialog {
+            objectName: "companyNewerDiscard"
+            subject: "Firma ayarlarında"
+            onDiscardConfirmed: view.page.refresh()
+        }
     }
 
     LazyDialog {

@@ -13,6 +13,9 @@ LineEntryDialog {
     required property SalesPage page
     readonly property alias pricing: linePricing
     readonly property string quantityText: quantity.text
+    // The chosen product's sale prices are in.
+    readonly property bool pricesReady: page.present(page.product.id)
+                                        && page.textOf(page.productPrices.product_id) === page.textOf(page.product.id)
 
     signal scannerRequested()
     signal calculatorRequested()
@@ -25,9 +28,10 @@ LineEntryDialog {
         linePricing.reset()
     }
     // The fields of a row being changed.
-    function loadInput(input) {
+    // `offer`: the converted figure the row's price came from, or null.
+    function loadInput(input, offer) {
         quantity.text = page.textOf(input.quantity)
-        linePricing.load(input.unit_price_net, input.discount_rate, input.price_mode)
+        linePricing.load(input.unit_price_net, input.discount_rate, input.price_mode, offer)
     }
     // The quantity's error sentence ("" when it is fine); a wrong quantity takes the focus.
     function checkQuantity() {
@@ -61,8 +65,7 @@ LineEntryDialog {
     // A field's refusal is told under the field, not a second time above.
     errorText: quantity.errorText !== "" ? "" : page.lineError
     dirty: JSON.stringify(page.lineFields()) !== page.lineBaseline
-    valid: page.present(page.product.id)
-           && page.textOf(page.productPrices.product_id) === page.textOf(page.product.id)
+    valid: pricesReady
            && (page.editingLine >= 0 || page.lines.length < page.maxLines)
            && linePricing.valid && quantity.text.trim() !== ""
 
@@ -171,8 +174,10 @@ LineEntryDialog {
         Layout.fillWidth: true
         prefix: "sale"
         currency: dialog.page.currency
+        rate: dialog.page.conversion ? String(dialog.page.conversion.rate) : ""
         cardPrice: dialog.page.present(dialog.page.productPrices.card_price_net)
                    ? String(dialog.page.productPrices.card_price_net) : dialog.page.textOf(dialog.page.product.sale_price_net)
+        pricesKnown: dialog.pricesReady
         cashPrice: dialog.page.textOf(dialog.page.productPrices.cash_price_net)
         cardGross: dialog.page.textOf(dialog.page.productPrices.card_price_gross)
         cashGross: dialog.page.textOf(dialog.page.productPrices.cash_price_gross)

@@ -34,7 +34,10 @@ Item {
     property string kind: "SALE"
     property var customer: ({})
     property var warehouse: ({})
-    // The draft rows: {name, sku, unit, card_price, cash_price, price_version, input}.
+    // The draft rows: {name, sku, unit, card_price, cash_price, price_version,
+    // input, offer}. `offer` is the converted figure (CurrencyConversion.offer)
+    // a row's price came from, null for none: the row's price follows the
+    // draft's rate from it (`followRate`).
     property var lines: []
     // The description as typed; the body's field follows it.
     property string draftTitle: ""
@@ -86,6 +89,11 @@ Item {
                                       || lines.length > 0
                                       || draftTitle !== defaultTitle(kind))
     readonly property string currency: body.built ? body.item.currency : "TRY"
+    // The draft's currency and rate (FxEditor.conversion); null in TRY.
+    readonly property var conversion: body.built ? body.item.conversion : null
+    // A row's converted price cannot stand at the draft's rate (it cannot be
+    // read): nothing is calculated or saved until it can.
+    readonly property bool pricesWaiting: lines.some(row => row.offer && !present(record(row.input).unit_price_net))
     readonly property bool saleCurrencyIsTry: currency === "TRY"
     // The catalog's prices while they are the current product's.
     readonly property var productPrices: {
@@ -216,7 +224,36 @@ Item {
         controller.invalidate()
     }
 
+    // Every converted price follows the draft's rate: converted again from
+    // its source, or taken out of the row while the rate cannot be read.
+    function followRate() {
+        if (!lines.some(row => row.offer))
+            return
+        let changed = false
+        const rows = lines.map(row => {
+            if (!row.offer)
+                return row
+            const now = CurrencyConversion.follow(row.offer, conversion)
+            const input = Object.assign({}, record(row.input))
+            if (now.error === "")
+                input.unit_price_net = now.amount
+            else
+                delete input.unit_price_net
+            if (textOf(input.unit_price_net) === textOf(record(row.input).unit_price_net))
+                return row
+            changed = true
+            return Object.assign({}, row, { "input": input })
+        })
+        if (!changed)
+            return
+        lines = rows
+        controller.invalidate()
+    }
+    onConversionChanged: followRate()
+
     function next() {
+        if (pricesWaiting)
+            return
         if (lines.length === 0) {
             beginLine()
             return
@@ -340,7 +377,7 @@ Item {
                 "price_version": row.price_version, "sale_tax_rate_id": input.tax_rate_id
             }
         const editor = body.ensure().lineEditor()
-        editor.loadInput(input)
+        editor.loadInput(input, row.offer ? row.offer : null)
         catalogs.loadPrices(textOf(input.product_id))
         lineBaseline = JSON.stringify(lineFields())
         editor.open()
@@ -395,7 +432,8 @@ Item {
         const row = {
             "name": product.name, "sku": product.sku, "unit": textOf(product.unit_code),
             "card_price": product.sale_price_net, "cash_price": product.cash_sale_price_net,
-            "price_version": product.price_version, "input": input
+            "price_version": product.price_version, "input": input,
+            "offer": pricing.customPrice ? pricing.takenOffer : null
         }
         const rows = lines.slice()
         let index

@@ -26,6 +26,7 @@ Item {
     property bool draftBuilt: false
     Component.onCompleted: draftBuilt = page.step >= 1
     readonly property string currency: draft ? draft.fx.currency : "TRY"
+    readonly property var conversion: draft ? draft.fx.conversion : null
     readonly property bool reviewStep: page.step === 3
     readonly property bool documentStep: page.step >= 4 && page.present(document.id)
     readonly property bool foreignSummary: page.step === 3 || page.step >= 4
@@ -43,11 +44,13 @@ Item {
     // The draft rows as the lines view shows them.
     readonly property var draftRows: page.lines.map(row => {
         const input = page.record(row.input)
-        const own = page.present(input.unit_price_net)
+        // A converted price the draft's rate cannot carry leaves its row
+        // without a price, never at the card's TRY price.
+        const own = page.present(input.unit_price_net) || !!row.offer
         const cash = !own && input.price_mode === "CASH"
         return Object.assign({}, input, {
             "name": row.name, "sku": row.sku, "unit_code": row.unit,
-            "unit_price_net": own ? input.unit_price_net : cash ? row.cash_price : row.card_price,
+            "unit_price_net": own ? page.textOf(input.unit_price_net) : cash ? row.cash_price : row.card_price,
             "price_source": own ? "Özel net fiyat" : cash ? "Peşin net fiyatı" : "Kart net fiyatı"
         })
     })
@@ -87,7 +90,7 @@ Item {
             return page.kind === "PROFORMA" ? "Proformayı kaydet" : "Satışı kaydet"
         return page.lines.length > 0 ? "Toplamı hesapla" : "Ürün ekle"
     }
-    readonly property bool nextEnabled: !page.locked && draft !== null && draft.fx.valid
+    readonly property bool nextEnabled: !page.locked && draft !== null && draft.fx.valid && !page.pricesWaiting
                                         && page.present(page.customer.id)
                                         && (page.kind === "PROFORMA"
                                             || (page.present(page.warehouse.id) && draft.terms.valid))
@@ -495,6 +498,8 @@ Item {
                             currency: saleFx.currency
                             lines: view.draftRows
                             unpricedLine: view.controller.unpricedLine
+                            notes: view.page.lines.map(row => row.offer ? CurrencyConversion.lineNote(row.offer, saleFx.conversion)
+                                                                        : null)
                             // Once the draft is calculated its rows show the figures.
                             computedLines: view.draftFigures
                             editable: true

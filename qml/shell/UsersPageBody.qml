@@ -30,6 +30,11 @@ Item {
     readonly property bool masterSession: sessionRole === "MASTER"
 
     readonly property bool busy: view.page.controller.busy
+    // The new account's create may have been carried out and the account is
+    // not listed: the editor shows what was sent, locked, and its main
+    // button only looks again; a second send asks first. Return and Space
+    // never send it.
+    readonly property bool unresolved: !existing && view.page.controller.createUnresolved
     readonly property bool existing: selected !== null && selected !== undefined
                                      && Object.keys(selected).length > 0
     readonly property bool ownAccount: existing && sessionUserId !== ""
@@ -101,6 +106,8 @@ Item {
         editor.close()
         review.close()
         discard.close()
+        resend.close()
+        view.page.controller.leaveUnresolvedAccount()
         selected = ({})
         editorWriteSent = false
         if (editor.item)
@@ -399,7 +406,7 @@ Item {
                             columns: view.width < 650 ? 1 : 2
                             columnSpacing: 12
                             rowSpacing: 8
-                            enabled: view.editable && !view.busy
+                            enabled: view.editable && !view.busy && !view.unresolved
 
                             ColumnLayout {
                                 Layout.fillWidth: true
@@ -548,14 +555,31 @@ Item {
                                 onClicked: form.resetAccountPassword()
                             }
                             ActionButton {
+                                objectName: "accountResendButton"
+                                Layout.fillWidth: true
+                                Layout.preferredWidth: 1
+                                visible: view.unresolved
+                                enabled: !view.busy
+                                text: "Yeniden gönder…"
+                                onClicked: resend.open()
+                            }
+                            ActionButton {
                                 objectName: "saveAccountButton"
                                 Layout.fillWidth: true
                                 Layout.preferredWidth: 1
                                 primary: true
-                                enabled: form.saveEnabled
-                                text: view.existing ? "Yetkileri kaydet" : "Hesabı oluştur"
-                                iconName: "save"
-                                onClicked: review.open()
+                                enabled: view.unresolved ? !view.busy : form.saveEnabled
+                                text: view.unresolved ? "Hesabı yeniden ara"
+                                    : view.existing ? "Yetkileri kaydet" : "Hesabı oluştur"
+                                iconName: view.unresolved ? "search" : "save"
+                                onClicked: {
+                                    if (view.unresolved) {
+                                        view.editorWriteSent = true
+                                        view.page.controller.lookForAccount()
+                                    } else {
+                                        review.open()
+                                    }
+                                }
                             }
                         }
                     }
@@ -587,6 +611,23 @@ Item {
                 return list
             }
             onAccepted: form.saveAccount()
+        }
+    }
+
+    // The one choice that sends an unresolved new account again.
+    LazyDialog {
+        id: resend
+
+        ResendQuestion {
+            objectName: "accountResend"
+            title: "Hesabı yeniden gönder"
+            busy: view.busy || !view.unresolved
+            text: "Önceki gönderim sunucuda kaydedilmiş olabilir; sunucu onu geç tamamlarsa ikinci bir "
+                  + "hesap oluşabilir. Göndermeden önce hesap listede bir kez daha aranır; bulunursa gönderilmez."
+            onConfirmed: {
+                view.editorWriteSent = true
+                view.page.controller.sendAccountAgain()
+            }
         }
     }
 

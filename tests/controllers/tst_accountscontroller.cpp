@@ -145,6 +145,7 @@ private slots:
     void createWhoseOutcomeIsUnknown_data();
     void createWhoseOutcomeIsUnknown();
     void createAgainLooksFirst();
+    void unresolvedCreateIsSentOnlyByChoice();
 
     void signOutResets();
 
@@ -975,25 +976,25 @@ void TestAccountsController::createWhoseOutcomeIsUnknown_data()
         << "unreadable" << true << true << made << true << false;
     QTest::newRow("answer lost, account not made")
         << "lost" << false << true
-        << QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir. Hesap "
-                          "oluşturulmuş olabilir; kullanıcı listesi yeniden okundu. ali hesabı "
-                          "kullanıcı listesinde görünmüyor. Hesabı yeniden oluşturduğunuzda önce "
-                          "aynı ad aranır; hesap iki kez oluşturulmaz.")
+        << QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir. ali hesabı "
+                          "kullanıcı listesinde henüz görünmüyor; sunucu kaydı geç tamamlayabilir. "
+                          "“Hesabı yeniden ara” ile yeniden bakın. Hesap yine yoksa “Yeniden "
+                          "gönder…” ile gönderin; göndermeden önce hesap listede bir kez daha "
+                          "aranır.")
         << false << false;
     QTest::newRow("answer lost, list not read")
         << "lost" << true << false
-        << QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir. Hesap "
-                          "oluşturulmuş olabilir; kullanıcı listesi okunamadı: Liste okunamıyor. "
-                          "Yeniden oluşturmadan önce listeyi kontrol edin.")
+        << QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir. ali hesabı "
+                          "kullanıcı listesinde aranamadı: Liste okunamıyor. “Hesabı yeniden ara” "
+                          "ile yeniden bakın.")
         << false << false;
     // A listed row whose user name cannot be read could be the account: the
     // look failed, never "not listed".
     QTest::newRow("answer lost, listed name unreadable")
         << "lost" << true << true
-        << QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir. Hesap "
-                          "oluşturulmuş olabilir; kullanıcı listesi okunamadı: Sunucu isteği "
-                          "tamamlayamadı. Yeniden deneyin. Yeniden oluşturmadan önce listeyi "
-                          "kontrol edin.")
+        << QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir. ali hesabı "
+                          "kullanıcı listesinde aranamadı: Sunucu isteği tamamlayamadı. Yeniden "
+                          "deneyin. “Hesabı yeniden ara” ile yeniden bakın.")
         << false << true;
 }
 
@@ -1028,6 +1029,7 @@ void TestAccountsController::createWhoseOutcomeIsUnknown()
     QTEST(r->accounts->message(), "message");
     QCOMPARE(r->accounts->failed(), !saved);
     QCOMPARE(r->accounts->outcomeUnknown(), !saved);
+    QCOMPARE(r->accounts->createUnresolved(), !saved);
     QCOMPARE(r->log.contains(QStringLiteral("saved")), saved);
     // The account was looked for by its name, and the list shown read again.
     const QStringList reads = r->sent().filter(QStringLiteral("GET /api/v1/users"));
@@ -1073,6 +1075,79 @@ void TestAccountsController::createAgainLooksFirst()
     QVERIFY(r->idle());
     QCOMPARE(r->server.requestCount("POST", kUsers), 1);
     QCOMPARE(r->sent().first(), QStringLiteral("POST /api/v1/users"));
+}
+
+// A new account that the server makes only after the client gave up on the
+// answer, with a server that would make a second account of the same name:
+// not listed yet, it is sent again neither by a look nor by the same create
+// asked for again; once the server has finished, the look finds it. Only
+// the person's choice sends an unresolved account again, after one more look.
+void TestAccountsController::unresolvedCreateIsSentOnlyByChoice()
+{
+    auto r = signedIn();
+    QVERIFY(r);
+    auto accounts = std::make_shared<MadeAccounts>();
+    r->server.on("GET", kUsers,
+        [accounts](const FakeRequest &request) { return accounts->answer(request); });
+    r->server.on("POST", kUsers, [accounts](const FakeRequest &request) {
+        const QString name = request.json().toObject().value("username").toString();
+        accounts->names.append(name);
+        return FakeResponse::json(QJsonObject { { "id", "u-" + name } }, 201);
+    });
+    r->server.carryOutLateOnce("POST", kUsers);
+    r->api.setDeadlineLimit(1000);
+    r->accounts->create(QStringLiteral("ali"), kPassword, QStringLiteral("USER"));
+    QVERIFY(r->idle());
+    r->api.setDeadlineLimit(0);
+    QVERIFY(accounts->names.isEmpty());
+    QVERIFY(r->accounts->createUnresolved());
+    QVERIFY(r->accounts->outcomeUnknown());
+    QVERIFY2(r->accounts->message().contains(QStringLiteral("henüz görünmüyor")),
+        qPrintable(r->accounts->message()));
+
+    r->accounts->lookForAccount();
+    QVERIFY(r->idle());
+    r->accounts->create(QStringLiteral("ali"), kPassword, QStringLiteral("USER"));
+    QVERIFY(r->idle());
+    QCOMPARE(r->server.requestCount("POST", kUsers), 1);
+    QVERIFY(r->accounts->createUnresolved());
+    QVERIFY2(r->accounts->message().startsWith(QStringLiteral(
+                 "ali hesabının önceki kaydının sonucu bilinmiyor; hesap gönderilmedi.")),
+        qPrintable(r->accounts->message()));
+
+    r->server.carryOutLate();
+    QTRY_COMPARE(accounts->names, QStringList { QStringLiteral("ali") });
+    r->reset();
+    r->accounts->lookForAccount();
+    QVERIFY(r->idle());
+    QVERIFY(!r->accounts->createUnresolved());
+    QVERIFY(!r->accounts->failed());
+    QVERIFY(r->log.contains(QStringLiteral("saved")));
+    QCOMPARE(r->server.requestCount("POST", kUsers), 0);
+    QCOMPARE(accounts->names, QStringList { QStringLiteral("ali") });
+    // Found: nothing is left to send again.
+    const int sent = r->server.requestCount();
+    r->accounts->sendAccountAgain();
+    QVERIFY(r->idle());
+    QCOMPARE(r->server.requestCount(), sent);
+
+    // Not made at all: the person's choice sends it, after one more look.
+    r->server.hangUpOnce("POST", kUsers);
+    r->server.on("POST", kUsers, FakeResponse::json(QJsonObject { { "id", "u-veli" } }, 201));
+    r->accounts->create(QStringLiteral("veli"), kPassword, QStringLiteral("USER"));
+    QVERIFY(r->idle());
+    QVERIFY(r->accounts->createUnresolved());
+    r->reset();
+    r->accounts->sendAccountAgain();
+    QVERIFY(r->idle());
+    QCOMPARE(r->sent().first(), QStringLiteral("GET ") + AccountsController::listPath("veli", 1));
+    QCOMPARE(r->server.requestCount("POST", kUsers), 1);
+    for (const FakeRequest &request : r->server.requestsTo(kUsers)) {
+        if (request.method == "POST")
+            QCOMPARE(request.json().toObject().value("password").toString(), kPassword);
+    }
+    QVERIFY(!r->accounts->createUnresolved());
+    QVERIFY(r->log.contains(QStringLiteral("saved")));
 }
 
 // ---------------------------------------------------------------------------

@@ -1086,45 +1086,94 @@ private slots:
     }
 
     // A held settings save sent again and refused as a conflict: the send
-    // before most likely was taken (the revision it carried is then old), so
-    // the controller says so and reads the settings again; a conflict of the
-    // first send is the server's own sentence.
+    // before may have been taken (the revision it carried is then old), or
+    // another person saved the settings in between. The settings are read
+    // again: told as saved only when they hold the profile, the integration
+    // and the account as sent; otherwise the edit stays (no `companyLoaded`
+    // refills the form) and the settings read are offered beside it. A
+    // conflict of the first send is the server's own sentence.
     void companyConflictAfterResend_data()
     {
         QTest::addColumn<bool>("resent");
-        QTest::newRow("first send") << false;
-        QTest::newRow("sent again") << true;
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("first send") << false << ""
+                                    << "Sürüm eski.";
+        QTest::newRow("sent again, earlier send saved")
+            << true << "saved"
+            << "Önceki gönderim kaydedilmiş: firma ayarları sunucudaki hâliyle yeniden okundu; "
+               "kontrol edin.";
+        QTest::newRow("sent again, another person's name")
+            << true << "other name"
+            << "Firma ayarları siz düzenlerken başka bir işlemle değişti; düzenlemeniz "
+               "kaydedilmedi ve formda duruyor. Güncel ayarları açmak düzenlemenizi bırakır.";
+        QTest::newRow("sent again, account not stored")
+            << true << "no account"
+            << "Firma ayarları siz düzenlerken başka bir işlemle değişti; düzenlemeniz "
+               "kaydedilmedi ve formda duruyor. Güncel ayarları açmak düzenlemenizi bırakır.";
+        QTest::newRow("sent again, settings not read")
+            << true << "unread"
+            << "Önceki gönderim kaydedilmiş olabilir; firma ayarları okunamadı. Düzenlemeniz "
+               "formda duruyor; “Yenile” ile ayarları okuyup kontrol edin.";
     }
 
     void companyConflictAfterResend()
     {
         QFETCH(bool, resent);
+        QFETCH(QString, server);
+        QFETCH(QString, message);
         Rig rig;
         QVERIFY(rig.signInAs());
         const int reads = rig.server.requestCount("GET", kSettings);
         const FakeResponse conflict = FakeResponse::error(409, QStringLiteral("Sürüm eski."));
-        rig.server.on("PUT", kSettings, resent ? FakeResponse::error(502, QStringLiteral("Ağ geçidi.")) : conflict);
-        rig.business->saveCompany({}, {}, QString(), QString(), false);
+        rig.server.on("PUT", kSettings,
+            resent ? FakeResponse::error(502, QStringLiteral("Ağ geçidi.")) : conflict);
+        const QVariantMap profile { { "legal_name", "Yarnelit Ticaret A.Ş. " },
+            { "is_demo", false }, { "website", "" } };
+        const QVariantMap integration { { "provider", "UYUMSOFT" }, { "efatura_enabled", true } };
+        rig.business->saveCompany(profile, integration, "servis", "gizli", false);
         QVERIFY(rig.drained());
-        if (resent) {
-            QVERIFY(rig.business->companySaveHeld());
-            rig.server.on("PUT", kSettings, conflict);
-            rig.server.on("GET", kSettings, FakeResponse::json(companySettings(8, true)));
-            rig.business->retry();
-            QVERIFY(rig.drained());
-        }
-        QVERIFY(!rig.business->pending());
-        QVERIFY(rig.business->failed());
         if (!resent) {
-            QVERIFY(rig.business->message().contains(QStringLiteral("Sürüm eski.")));
+            QVERIFY(!rig.business->pending());
+            QVERIFY(rig.business->failed());
+            QVERIFY(rig.business->message().contains(message));
             QCOMPARE(rig.server.requestCount("GET", kSettings), reads);
             return;
         }
-        QCOMPARE(rig.business->message(),
-            QStringLiteral("Önceki gönderim kaydedilmiş olabilir. Firma ayarları yeniden okundu; "
-                           "kontrol edin."));
+        QVERIFY(rig.business->companySaveHeld());
+        // The settings as the server holds them now.
+        QJsonObject settings = companySettings(8, server != QLatin1String("no account"));
+        settings.insert("profile",
+            QJsonObject { { "legal_name",
+                              server == QLatin1String("other name") ? "Yarnelit Ticaret Ltd."
+                                                                    : "Yarnelit Ticaret A.Ş." },
+                { "is_demo", false }, { "city", "İzmir" } });
+        settings.insert("integration",
+            QJsonObject { { "provider", "UYUMSOFT" }, { "efatura_enabled", true },
+                { "environment", "TEST" } });
+        rig.server.on("PUT", kSettings, conflict);
+        rig.server.on("GET", kSettings,
+            server == QLatin1String("unread") ? FakeResponse::error(503, "Bakım.")
+                                              : FakeResponse::json(settings));
+        rig.log.clear();
+        rig.business->retry();
+        QVERIFY(rig.drained());
+        QVERIFY(!rig.business->pending());
         QCOMPARE(rig.server.requestCount("GET", kSettings), reads + 1);
-        QCOMPARE(rig.business->company().value("revision").toInt(), 8);
+        QCOMPARE(rig.business->message(), message);
+        const bool saved = server == QLatin1String("saved");
+        QCOMPARE(rig.business->failed(), !saved);
+        // Only settings that hold the edit refill the form.
+        QCOMPARE(rig.log.contains("companyLoaded"), saved);
+        QCOMPARE(rig.business->company().value("revision").toInt(), saved ? 8 : 7);
+        const bool offered = !saved && server != QLatin1String("unread");
+        QCOMPARE(rig.business->newerCompany().value("revision").toInt(), offered ? 8 : 0);
+
+        // Read again, the settings replace the edit and nothing more is offered.
+        rig.server.on("GET", kSettings, FakeResponse::json(settings));
+        rig.business->loadCompany();
+        QVERIFY(rig.drained());
+        QVERIFY(rig.business->newerCompany().isEmpty());
     }
 
     // The sale asked for could not be read: the document shown before leaves

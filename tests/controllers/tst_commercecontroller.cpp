@@ -1120,87 +1120,216 @@ private slots:
         QCOMPARE(rig->server.requestCount(), 1);
     }
 
-    // A save held as uncertain and then resent meets a conflict: the send
-    // before it was the user's own and was saved, which moved the revision
-    // on. The quote is read again at its saved revision, never told as
-    // changed by another user; nothing is left to resend, and nothing
-    // offers to save the revision read until the person changes it. When the
-    // quote cannot be read again, the sentence says to reopen it. A later
-    // save that meets a conflict on its first send keeps the server's
-    // sentence.
-    void conflictAfterAResendShowsTheEarlierSend_data()
+    // A save held as uncertain and then resent meets a conflict. Either the
+    // send before it was the person's own and was saved, which moved the
+    // revision on, or another account saved a revision in between: the
+    // quote read again tells which. The earlier send is told as saved only
+    // when the newest revision holds the header and the lines sent; then the
+    // quote shows it, and nothing offers to save it once more until the
+    // person changes it. Otherwise the edit stays on the screen as the
+    // draft, said to be not saved, with the newest revision offered beside
+    // it; opening that one replaces the draft. When the quote cannot be read
+    // again, the sentence says to reopen it and the draft stays.
+    void conflictAfterAResendIsToldByTheRevision_data()
     {
         QTest::addColumn<FakeResponse>("first");
-        QTest::addColumn<bool>("readable");
-        QTest::newRow("answer without a usable quote")
-            << FakeResponse::text(R"({"id":"q-1","revision":"üç"})", "application/json") << true;
-        QTest::newRow("connection closed") << closedWithoutAnswer() << true;
-        QTest::newRow("server error") << FakeResponse::error(502, "Ağ geçidi hatası.") << true;
-        QTest::newRow("saved quote not read") << closedWithoutAnswer() << false;
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<bool>("saved");
+        const FakeResponse closed = closedWithoutAnswer();
+        QTest::newRow("answer lost, earlier send saved") << closed << "saved" << true;
+        QTest::newRow("server error, earlier send saved")
+            << FakeResponse::error(502, "Ağ geçidi hatası.") << "saved" << true;
+        QTest::newRow("answer without a usable quote, earlier send saved")
+            << FakeResponse::text(R"({"id":"q-1","revision":"üç"})", "application/json") << "saved"
+            << true;
+        QTest::newRow("prices written another way, earlier send saved")
+            << closed << "saved with trailing zeros" << true;
+        QTest::newRow("another account's title") << closed << "other title" << false;
+        QTest::newRow("another account's quantity") << closed << "other quantity" << false;
+        QTest::newRow("another account's line") << closed << "other line" << false;
+        QTest::newRow("saved quote not read") << closed << "unread" << false;
     }
 
-    void conflictAfterAResendShowsTheEarlierSend()
+    void conflictAfterAResendIsToldByTheRevision()
     {
         QFETCH(FakeResponse, first);
-        QFETCH(bool, readable);
+        QFETCH(QString, server);
+        QFETCH(bool, saved);
         QVERIFY(signIn());
-        QVERIFY(open(quoteRecord("q-1", 2, 2)));
+        QVERIFY(open(quoteRecord("q-1", 2, 2), revisionList({ 2, 1 })));
+        const QVariantList draft = commerce->lines();
         auto answer = std::make_shared<FakeResponse>(first);
         rig->server.on(
             "PATCH", kQuotes + "/q-1", [answer](const FakeRequest &) { return *answer; });
-        commerce->saveQuote({ { "title", "Mutfak dolabı" } });
+        // The title edited, as the editor tells it.
+        commerce->invalidateCalculation();
+        const QString title = QStringLiteral("Mutfak dolabı ve montaj B");
+        commerce->saveQuote({ { "title", title } });
         QVERIFY(settle());
         QVERIFY(commerce->pending());
 
         const FakeResponse conflict
             = FakeResponse::error(409, "Teklif başka bir kullanıcı tarafından değiştirildi.");
         *answer = conflict;
-        // The server holds the revision that the lost send made.
+        // The revision the server holds now.
+        QJsonObject newest = quoteRecord("q-1", 3, 3);
+        QJsonArray lines = newest.value("lines").toArray();
+        QJsonObject product = lines.at(0).toObject();
+        QJsonObject labour = lines.at(1).toObject();
+        if (server != QLatin1String("other title"))
+            newest.insert("title", title);
+        if (server == QLatin1String("saved with trailing zeros")) {
+            product.insert("quantity", "2");
+            labour.insert("discount_rate", "10.0000");
+        } else if (server == QLatin1String("other quantity")) {
+            labour.insert("quantity", "4.000");
+        }
+        newest.insert("lines",
+            server == QLatin1String("other line") ? QJsonArray { product }
+                                                  : QJsonArray { product, labour });
         rig->server.on("GET", kQuotes + "/q-1",
-            readable ? FakeResponse::json(quoteRecord("q-1", 3, 3))
-                     : FakeResponse::error(503, "Teklif okunamadı."));
-        rig->server.on("GET", kQuotes + "/q-1/revisions",
-            FakeResponse::json(QJsonArray {
-                QJsonObject { { "revision", 3 } }, QJsonObject { { "revision", 2 } } }));
+            server == QLatin1String("unread") ? FakeResponse::error(503, "Teklif okunamadı.")
+                                              : FakeResponse::json(newest));
+        rig->server.on(
+            "GET", kQuotes + "/q-1/revisions", FakeResponse::json(revisionList({ 3, 2, 1 })));
         commerce->retryQuote();
         QVERIFY(settle());
         QVERIFY(!commerce->pending());
-        QVERIFY(rig->server.requestCount("GET", kQuotes + "/q-1") == 1);
-        if (readable) {
-            QVERIFY(!commerce->failed());
-            QCOMPARE(commerce->message(),
-                "Önceki gönderim kaydedilmiş: teklif sunucudaki son hâliyle (sürüm 3) yeniden "
-                "açıldı; kontrol edin.");
-            QCOMPARE(commerce->quote().value("revision").toInt(), 3);
-            QCOMPARE(commerce->revisions().size(), 2);
-            QVERIFY(!commerce->dirty());
-        } else {
-            QVERIFY(commerce->failed());
-            QCOMPARE(commerce->message(),
-                "Önceki gönderim kaydedilmiş olabilir. Teklifi yeniden açıp kontrol edin. Teklif "
-                "okunamadı.");
-            QCOMPARE(commerce->quote().value("revision").toInt(), 2);
-        }
+        QCOMPARE(rig->server.requestCount("GET", kQuotes + "/q-1"), 1);
         // Nothing is left to resend.
         rig->server.clearRequests();
         commerce->retryQuote();
         QVERIFY(settle());
         QCOMPARE(rig->server.requestCount(), 0);
 
-        // The revision read holds the person's edit: it is not saved once
-        // more until something changes.
-        QCOMPARE(commerce->saveOffered(), !readable);
-        if (readable) {
-            commerce->saveQuote({ { "title", "Mutfak dolabı" } });
+        if (saved) {
+            QVERIFY(!commerce->failed());
+            QCOMPARE(commerce->message(),
+                "Önceki gönderim kaydedilmiş: teklif sunucudaki son hâliyle (sürüm 3) yeniden "
+                "açıldı; kontrol edin.");
+            QCOMPARE(commerce->quote().value("revision").toInt(), 3);
+            QCOMPARE(commerce->quote().value("title").toString(), title);
+            QCOMPARE(commerce->revisions().size(), 3);
+            QVERIFY(!commerce->dirty());
+            QVERIFY(commerce->newerQuote().isEmpty());
+            // The revision read holds the person's edit: it is not saved
+            // once more until something changes.
+            QVERIFY(!commerce->saveOffered());
+            commerce->saveQuote({ { "title", title } });
             QVERIFY(settle());
             QCOMPARE(rig->server.requestCount(), 0);
-            commerce->invalidateCalculation();
-            QVERIFY(commerce->saveOffered());
+            return;
         }
-        commerce->saveQuote({ { "title", "Mutfak dolabı" } });
+
+        // The edit stays as the draft on the revision it was made on, and
+        // is said to be not saved.
+        QVERIFY(commerce->failed());
+        QCOMPARE(commerce->quote().value("revision").toInt(), 2);
+        QCOMPARE(commerce->lines(), draft);
+        QVERIFY(commerce->dirty());
+        QVERIFY(commerce->saveOffered());
+        if (server == QLatin1String("unread")) {
+            QCOMPARE(commerce->message(),
+                "Önceki gönderim kaydedilmiş olabilir. Teklifi yeniden açıp kontrol edin. Teklif "
+                "okunamadı.");
+            QVERIFY(commerce->newerQuote().isEmpty());
+            return;
+        }
+        QCOMPARE(commerce->message(),
+            "Teklif siz düzenlerken başka bir işlemle değişti (sürüm 3); düzenlemeniz "
+            "kaydedilmedi ve ekranda duruyor. Son sürümü açmak düzenlemenizi bırakır.");
+        QVERIFY2(!commerce->message().contains("kaydedilmiş"), qPrintable(commerce->message()));
+        // The newest revision is offered beside the draft, and listed.
+        QCOMPARE(commerce->newerQuote().value("revision").toInt(), 3);
+        QCOMPARE(
+            commerce->newerQuote().value("title").toString(), newest.value("title").toString());
+        QCOMPARE(commerce->revisions().size(), 3);
+        QVERIFY(!log.contains("quoteLoaded"));
+
+        // The draft saved again on the revision it was made on is refused on
+        // its first send, with the server's sentence; the newest revision
+        // stays offered beside it.
+        rig->server.on("PATCH", kQuotes + "/q-1", conflict);
+        commerce->saveQuote({ { "title", title } });
+        QVERIFY(settle());
+        QCOMPARE(commerce->message(), restSentence(conflict) + kConflict);
+        QCOMPARE(commerce->lines(), draft);
+        QCOMPARE(commerce->newerQuote().value("revision").toInt(), 3);
+
+        // Opened, it replaces the draft.
+        commerce->openQuote("q-1");
+        QVERIFY(settle());
+        QCOMPARE(commerce->quote().value("revision").toInt(), 3);
+        QVERIFY(!commerce->dirty());
+        QVERIFY(commerce->newerQuote().isEmpty());
+    }
+
+    // A delivery or an archive held as uncertain and resent meets a
+    // conflict: told as done only when the quote read again shows it.
+    void conflictAfterAResendOfADeliveryOrArchive_data()
+    {
+        QTest::addColumn<bool>("delivery");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("signal");
+        QTest::newRow("delivery recorded") << true << true
+                                           << "Önceki gönderim kaydedilmiş: teklif sunucudaki son "
+                                              "hâliyle (sürüm 2) yeniden açıldı; kontrol edin."
+                                           << "delivered";
+        QTest::newRow("delivery not recorded")
+            << true << false
+            << "Teklif siz teslim ederken başka bir işlemle değişti (sürüm 3); teslim "
+               "kaydedilmedi. Son sürümü açıp kontrol edin."
+            << "";
+        QTest::newRow("archived") << false << true
+                                  << "Önceki gönderim kaydedilmiş. Teklif arşive taşındı."
+                                  << "visibilitySaved";
+        QTest::newRow("not archived") << false << false
+                                      << "Teklif başka bir işlemle değişti; arşiv değişikliği "
+                                         "kaydedilmedi. Listede teklifin durumunu kontrol edin."
+                                      << "";
+    }
+
+    void conflictAfterAResendOfADeliveryOrArchive()
+    {
+        QFETCH(bool, delivery);
+        QFETCH(bool, shown);
+        QFETCH(QString, message);
+        QFETCH(QString, signal);
+        QVERIFY(signIn());
+        QVERIFY(open(quoteRecord("q-1", 2, 2, "ACCEPTED")));
+        const QString path = kQuotes + (delivery ? "/q-1/delivery" : "/q-1/visibility");
+        rig->server.on(delivery ? "POST" : "PATCH", path, FakeResponse::empty(502));
+        if (delivery)
+            commerce->deliverQuote("wh-merkez", "İRS-7", "");
+        else
+            commerce->setQuoteArchived(quoteRow("q-1", 2, 1).toVariantMap(), true);
+        QVERIFY(settle());
+        QVERIFY(commerce->pending());
+
+        QJsonObject newest = quoteRecord("q-1", shown ? 2 : 3, shown ? 2 : 3, "ACCEPTED");
+        if (shown && delivery)
+            newest.insert("delivery",
+                QJsonObject { { "delivery_no", "TES-0001" }, { "revision", 2 },
+                    { "reference_number", "İRS-7" }, { "note", QJsonValue::Null } });
+        newest.insert("is_archived", shown && !delivery);
+        rig->server.on(
+            delivery ? "POST" : "PATCH", path, FakeResponse::error(409, "Teklif değişti."));
+        rig->server.on("GET", kQuotes + "/q-1", FakeResponse::json(newest));
+        rig->server.on(
+            "GET", kQuotes + "/q-1/revisions", FakeResponse::json(revisionList({ 2, 1 })));
+        log.clear();
+        commerce->retryQuote();
         QVERIFY(settle());
         QVERIFY(!commerce->pending());
-        QCOMPARE(commerce->message(), restSentence(conflict) + kConflict);
+        QCOMPARE(commerce->message(), message);
+        QCOMPARE(commerce->failed(), !shown);
+        QCOMPARE(log.contains("delivered"), signal == QLatin1String("delivered"));
+        QCOMPARE(log.contains("visibilitySaved"), signal == QLatin1String("visibilitySaved"));
+        QCOMPARE(commerce->newerQuote().value("revision").toInt(), delivery && !shown ? 3 : 0);
+        if (shown && delivery)
+            QCOMPARE(commerce->quote().value("delivery").toMap().value("delivery_no").toString(),
+                "TES-0001");
     }
 
     // While a write waits for its outcome, nothing else about quotes moves;
@@ -1647,18 +1776,21 @@ private slots:
     // Found, it is told as saved and the editor closes on `customerSaved`.
     // Not listed (a server that finishes late), the editor offers to look
     // again, and to send it again by the person's choice, which looks once
-    // more first. A list that cannot be read says so. None of it is a
-    // failure: the outcome is not known.
+    // more first. A list that cannot be read says so, also one whose row
+    // has a name that is no text: that row could be the card. None of it is
+    // a failure: the outcome is not known.
     void newCardOfUnknownOutcome_data()
     {
         QTest::addColumn<bool>("listedAtOnce");
         QTest::addColumn<bool>("readable");
         QTest::addColumn<QString>("then");
-        QTest::newRow("listed at once") << true << true << "";
-        QTest::newRow("listed when looked for again") << false << true << "look";
-        QTest::newRow("never listed, sent again by the choice") << false << true << "send";
-        QTest::newRow("listed before the choice sends") << false << true << "send listed";
-        QTest::newRow("list unreadable, then listed") << false << false << "look";
+        QTest::addColumn<bool>("namesReadable");
+        QTest::newRow("listed at once") << true << true << "" << true;
+        QTest::newRow("listed when looked for again") << false << true << "look" << true;
+        QTest::newRow("never listed, sent again by the choice") << false << true << "send" << true;
+        QTest::newRow("listed before the choice sends") << false << true << "send listed" << true;
+        QTest::newRow("list unreadable, then listed") << false << false << "look" << true;
+        QTest::newRow("a listed name unreadable, then listed") << true << true << "look" << false;
     }
 
     void newCardOfUnknownOutcome()
@@ -1666,6 +1798,7 @@ private slots:
         QFETCH(bool, listedAtOnce);
         QFETCH(bool, readable);
         QFETCH(QString, then);
+        QFETCH(bool, namesReadable);
         QVERIFY(signIn());
         const QString name = QStringLiteral("Ege Cam");
         // The card as the create made it.
@@ -1674,11 +1807,15 @@ private slots:
             { "tax_office", QJsonValue::Null }, { "tax_number", QJsonValue::Null },
             { "address", QJsonValue::Null }, { "is_active", true } };
         const QJsonObject other = customerCard("c-2", name);
+        QJsonObject unnamed = card;
+        unnamed.insert("name", QJsonArray { name });
         rig->server.on("POST", kCustomers, closedWithoutAnswer());
         rig->server.on("GET", kCustomers,
             !readable ? FakeResponse::error(503, "Liste alınamadı.")
-                      : FakeResponse::json(listOf(
-                          listedAtOnce ? QJsonArray { other, card } : QJsonArray { other }, 2)));
+                      : FakeResponse::json(
+                          listOf(listedAtOnce ? QJsonArray { other, namesReadable ? card : unnamed }
+                                              : QJsonArray { other },
+                              2)));
         commerce->saveCustomer(
             "", { { "name", name }, { "type", "COMPANY" }, { "is_active", true } });
         QVERIFY(settle());
@@ -1687,7 +1824,7 @@ private slots:
         QCOMPARE(look.method, QByteArray("GET"));
         QCOMPARE(look.queryValue("search"), name);
         QVERIFY(!look.query.hasQueryItem("is_active"));
-        if (listedAtOnce) {
+        if (listedAtOnce && namesReadable) {
             QVERIFY(!commerce->failed());
             QCOMPARE(
                 commerce->message(), "“Ege Cam” kartı kaydedilmiş; müşteri listesinde görünüyor.");
@@ -1701,9 +1838,10 @@ private slots:
         QVERIFY(!log.contains("customerSaved"));
         QVERIFY2(commerce->message().startsWith(ApiResult::answerLostMessage()),
             qPrintable(commerce->message()));
-        QVERIFY2(commerce->message().contains(readable
-                         ? "“Ege Cam” kartı müşteri listesinde henüz görünmüyor"
-                         : "“Ege Cam” kartı müşteri listesinde aranamadı: Liste alınamadı."),
+        QVERIFY2(commerce->message().contains(!readable
+                         ? "“Ege Cam” kartı müşteri listesinde aranamadı: Liste alınamadı."
+                         : !namesReadable ? "“Ege Cam” kartı müşteri listesinde aranamadı: "
+                                          : "“Ege Cam” kartı müşteri listesinde henüz görünmüyor"),
             qPrintable(commerce->message()));
 
         // The same card saved again from a new editor looks first.
@@ -1805,6 +1943,105 @@ private slots:
         QVERIFY(settle());
         QVERIFY(commerce->failed());
         QVERIFY(!commerce->outcomeUnknown());
+    }
+
+    // A card's change whose outcome was unknown, sent again and refused as a
+    // conflict: the card as it is listed now tells whether the earlier send
+    // was saved. Only a card that holds what was sent is told as saved (and
+    // closes the editor); otherwise the edit stays in the editor, said to be
+    // not saved, with the card as it is now offered beside it, and the
+    // sentence names the person's own earlier send where the card holds it.
+    void cardChangeSentAgainMeetsAConflict_data()
+    {
+        QTest::addColumn<QString>("listed");
+        QTest::addColumn<QString>("resent");
+        QTest::addColumn<QString>("message");
+        const QString saved = QStringLiteral("0216 555 01 02");
+        const QString edited = QStringLiteral("0216 555 09 09");
+        QTest::newRow("earlier send saved") << saved << saved
+                                            << "Önceki gönderim kaydedilmiş: “Anadolu Yapı” kartı "
+                                               "gönderdiğiniz bilgilerle listede.";
+        QTest::newRow("another person's phone")
+            << "0232 111 22 33" << saved
+            << "“Anadolu Yapı” kartı siz düzenlerken başka bir işlemle değişti; düzenlemeniz "
+               "kaydedilmedi ve düzenleyicide duruyor. Kartın güncel hâlini açmak düzenlemenizi "
+               "bırakır.";
+        QTest::newRow("earlier send saved, the edit after it not")
+            << saved << edited
+            << "“Anadolu Yapı” kartının önceki gönderimi kaydedilmiş; son düzenlemeniz "
+               "kaydedilmedi ve düzenleyicide duruyor. Kartın güncel hâlini açmak düzenlemenizi "
+               "bırakır.";
+        QTest::newRow("renamed by another person")
+            << "" << saved
+            << "“Anadolu Yapı” kartı siz düzenlerken başka bir işlemle değişti; düzenlemeniz "
+               "kaydedilmedi ve düzenleyicide duruyor. Kart bu adla listede yok; listeden yeniden "
+               "açıp kontrol edin.";
+        QTest::newRow("list not read")
+            << "unread" << saved
+            << "Önceki gönderimin kaydedilip kaydedilmediği okunamadı: Liste okunamadı. "
+               "Düzenlemeniz düzenleyicide duruyor; kartı listede kontrol edin.";
+    }
+
+    void cardChangeSentAgainMeetsAConflict()
+    {
+        QFETCH(QString, listed);
+        QFETCH(QString, resent);
+        QFETCH(QString, message);
+        QVERIFY(signIn());
+        const QString version = QStringLiteral("2025-03-01T09:30:00+03:00");
+        // The editor's values: every field of the card.
+        QVariantMap values = customerCard("c-1", "Anadolu Yapı").toVariantMap();
+        for (const char *key : { "id", "updated_at", "balance" })
+            values.remove(key);
+        values.insert("expected_updated_at", version);
+        rig->server.on("PATCH", kCustomers + "/c-1", FakeResponse::error(502, "Ağ geçidi hatası."));
+        commerce->saveCustomer("c-1", values);
+        QVERIFY(settle());
+        QVERIFY(commerce->outcomeUnknown());
+
+        // The card as the server lists it now, beside another of the name.
+        QJsonObject card = customerCard("c-1", "Anadolu Yapı");
+        card.insert("phone", listed);
+        card.insert("updated_at", "2025-03-02T10:00:00+03:00");
+        const QJsonArray rows = listed.isEmpty()
+            ? QJsonArray { customerCard("c-9", "Anadolu Yapı") }
+            : QJsonArray { customerCard("c-9", "Anadolu Yapı"), card };
+        rig->server.on("GET", kCustomers,
+            listed == QLatin1String("unread") ? FakeResponse::error(503, "Liste okunamadı.")
+                                              : FakeResponse::json(listOf(rows, rows.size())));
+        rig->server.on("PATCH", kCustomers + "/c-1",
+            FakeResponse::error(
+                409, "Kayıt başka bir işlemle değişti; yeniden açıp kontrol edin."));
+        rig->server.clearRequests();
+        log.clear();
+        values.insert("phone", resent);
+        commerce->saveCustomer("c-1", values);
+        QVERIFY(settle());
+        QCOMPARE(rig->server.requestCount("PATCH", kCustomers + "/c-1"), 1);
+        QVERIFY(rig->sent().contains("GET /api/v1/customers?search=Anadolu%20Yap%C4%B1&page=1"));
+        QCOMPARE(commerce->message(), message);
+        const bool saved = message.startsWith(QStringLiteral("Önceki gönderim kaydedilmiş:"));
+        QCOMPARE(commerce->failed(), !saved);
+        QVERIFY(!commerce->outcomeUnknown() || !saved);
+        // Only a card that holds the edit closes the editor.
+        QCOMPARE(log.contains("customerSaved"), saved);
+        const bool offered = !saved && listed != QLatin1String("unread") && !listed.isEmpty();
+        QCOMPARE(commerce->newerCustomer().value("phone").toString(), offered ? listed : QString());
+
+        // A change of the card read anew is no resend: its conflict is the
+        // server's own sentence, and the card offered stays offered.
+        rig->server.clearRequests();
+        values.insert("expected_updated_at", "2025-03-02T10:00:00+03:00");
+        commerce->saveCustomer("c-1", values);
+        QVERIFY(settle());
+        QCOMPARE(rig->server.requestCount("GET", kCustomers), 0);
+        QVERIFY(commerce->failed());
+        QCOMPARE(commerce->newerCustomer().value("phone").toString(), offered ? listed : QString());
+        // A saved change leaves nothing to offer.
+        rig->server.on("PATCH", kCustomers + "/c-1", FakeResponse::json(card));
+        commerce->saveCustomer("c-1", values);
+        QVERIFY(settle());
+        QVERIFY(commerce->newerCustomer().isEmpty());
     }
 
     void customerSaveWaitsForTheList()

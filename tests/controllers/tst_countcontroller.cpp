@@ -726,6 +726,55 @@ private slots:
         QVERIFY(!rig.log.contains("applied"));
     }
 
+    // A cancel held as uncertain, sent again and refused as a conflict: the
+    // count read again tells whether the earlier send cancelled it. Only a
+    // cancelled count is told as cancelled; another change is said as such.
+    void cancelSentAgainMeetsAConflict_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<bool>("readable");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("earlier send cancelled it")
+            << "CANCELLED" << true << "Önceki gönderim kaydedilmiş: sayım iptal edildi.";
+        QTest::newRow("another person's entry")
+            << "OPEN" << true
+            << "Sayım siz iptal ederken başka bir işlemle değişti; iptal kaydedilmedi. Sayım "
+               "sunucudaki son hâliyle gösteriliyor; kontrol edin.";
+        QTest::newRow("count not read")
+            << "" << false
+            << "Sayım değişti. Önceki gönderimin kaydedilip kaydedilmediği okunamadı; sayımı "
+               "yeniden açıp kontrol edin.";
+    }
+
+    void cancelSentAgainMeetsAConflict()
+    {
+        QFETCH(QString, state);
+        QFETCH(bool, readable);
+        QFETCH(QString, message);
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        QVERIFY(rig.opened());
+        rig.server.on("POST", kCount + "/cancel", FakeResponse::hangUp());
+        rig.counts->cancel();
+        QVERIFY(rig.idle());
+        QVERIFY(rig.counts->pending());
+
+        rig.server.on("POST", kCount + "/cancel", FakeResponse::error(409, "Sayım değişti."));
+        const QJsonObject now = withState(openCount("c-1", 5), state);
+        rig.server.on(
+            "GET", kCount, readable ? FakeResponse::json(now) : FakeResponse::error(503, "Bakım."));
+        rig.log.clear();
+        rig.counts->retry();
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.writes("/cancel").size(), 2);
+        QVERIFY(!rig.counts->pending());
+        QCOMPARE(rig.counts->message(), message);
+        QCOMPARE(rig.counts->failed(), state != QLatin1String("CANCELLED"));
+        // The count shows as it is now; unread, it stays as it was.
+        QCOMPARE(rig.counts->document(), (readable ? now : openCount()).toVariantMap());
+        QCOMPARE(rig.log.contains("documentLoaded"), readable);
+    }
+
     void definiteApplyFailureDropsTheReview()
     {
         Rig rig;

@@ -476,17 +476,17 @@ private slots:
         fx->endVisit(basisAgain);
     }
 
-    // A held write retried in the other dialog is the dialog's that shows
-    // its result: the basis dialog says nothing of a price preview it cannot
-    // show, and the price dialog, open or opened next, shows the outcome;
-    // retried where it was sent, it stays there.
-    void retriedWriteShowsWhereItsResultDoes_data()
+    // A held write retried in the other dialog ends with its outcome there,
+    // where it was pressed. The dialog that sent it and shows its result,
+    // when closed, shows the outcome too at its next opening, once; open
+    // behind, it shows the result it holds.
+    void retriedWriteShowsWhereItWasPressed_data()
     {
         QTest::addColumn<bool>("priceOpen"); // the price dialog stays open behind
         QTest::newRow("price dialog closed") << false;
         QTest::newRow("price dialog open") << true;
     }
-    void retriedWriteShowsWhereItsResultDoes()
+    void retriedWriteShowsWhereItWasPressed()
     {
         QFETCH(bool, priceOpen);
         QVERIFY(signInAs());
@@ -504,17 +504,18 @@ private slots:
         QVERIFY(TestSupport::waitUntil([this] { return !fx->busy(); }));
         QVERIFY(!fx->pending());
         QVERIFY(!fx->plan().isEmpty());
-        QVERIFY(fx->outcomeOwner() != basis);
+        QCOMPARE(fx->outcomeOwner(), basis);
+        QVERIFY(!fx->failed());
+        const QString said = fx->message();
+        QVERIFY(!said.isEmpty());
         fx->endVisit(basis);
         if (priceOpen) {
-            QCOMPARE(fx->outcomeOwner(), price);
             fx->endVisit(price);
             return;
         }
         const QString priceAgain = fx->beginVisit("fxPrice");
         QCOMPARE(fx->outcomeOwner(), priceAgain);
-        QVERIFY(!fx->failed());
-        QVERIFY(!fx->message().isEmpty());
+        QCOMPARE(fx->message(), said);
         fx->endVisit(priceAgain);
         // Shown once: a later opening shows nothing of it.
         const QString priceLater = fx->beginVisit("fxPrice");

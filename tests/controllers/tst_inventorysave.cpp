@@ -316,13 +316,14 @@ private slots:
     }
 
     // A new product whose save went unanswered carries nothing the server
-    // could know again: sent twice, it would be refused as a second product
-    // with its stock code. Before it goes again, the products listed under
-    // that code are read: the product as it was sent is the first send,
-    // carried out, and is taken as saved; another product with the code
-    // stops the retry, said as such; no product sends the same body again;
-    // a read that fails keeps the save held.
-    void heldNewProductIsLookedForBeforeItGoesAgain_data()
+    // could know again: sent twice, it may make a second product. It is
+    // looked for at once among the products listed under its stock code:
+    // the product as it was sent is the first send, carried out, taken as
+    // saved; another product with the code stops the save, said as such.
+    // Not found, or with a list that cannot be read (a row whose code is no
+    // text included), it is held unresolved: the retry only looks again,
+    // and only the person's choice sends it, after one more look.
+    void newProductOfUnknownOutcomeIsLookedForFirst_data()
     {
         // The product as a server lists it after the first send: its
         // decimals written out to four places, its own id and keys.
@@ -338,48 +339,38 @@ private slots:
         QJsonObject longer = saved;
         longer.insert("id", "p-long");
         longer.insert("sku", "NYM-3255");
+        QJsonObject unreadable = longer;
+        unreadable.insert("sku", QJsonArray { "NYM-325" });
 
         QTest::addColumn<QJsonArray>("listed");
         QTest::addColumn<int>("total");
         QTest::addColumn<bool>("listFails");
-        QTest::addColumn<int>("posts");
         QTest::addColumn<QString>("outcome");
         QTest::newRow("saved as it was sent")
-            << QJsonArray { longer, saved } << 2 << false << 1 << "saved";
-        QTest::newRow("not on the server") << QJsonArray { longer } << 1 << false << 2 << "sent";
+            << QJsonArray { longer, saved } << 2 << false << "saved";
+        QTest::newRow("not on the server yet") << QJsonArray { longer } << 1 << false << "missing";
         QTest::newRow("another product has the code")
-            << QJsonArray { renamed } << 1 << false << 1 << "other";
+            << QJsonArray { renamed } << 1 << false << "other";
         QTest::newRow("saved, on the list's second page")
-            << QJsonArray { saved } << 101 << false << 1 << "saved";
-        QTest::newRow("the list cannot be read") << QJsonArray() << 0 << true << 1 << "held";
-        // A listed product that cannot be read could be the one sent: the
-        // look failed, and nothing goes again over it.
-        QJsonObject codeAsList = saved;
-        codeAsList.insert("sku", QJsonArray { "NYM-325" });
-        QTest::newRow("its code listed as a list")
-            << QJsonArray { longer, codeAsList } << 2 << false << 1 << "unreadable";
+            << QJsonArray { saved } << 101 << false << "saved";
+        QTest::newRow("the list cannot be read") << QJsonArray() << 0 << true << "unread";
+        QTest::newRow("a listed code cannot be read")
+            << QJsonArray { unreadable } << 1 << false << "unread";
+        // A version past what the client keeps is no version it could send
+        // back: the row is not read, and nothing goes again over it.
         QJsonObject hugeVersion = saved;
         hugeVersion.insert("price_version", 1e20);
         QTest::newRow("its price version past what is kept")
-            << QJsonArray { hugeVersion } << 1 << false << 1 << "unreadable";
+            << QJsonArray { hugeVersion } << 1 << false << "unread";
     }
 
-    void heldNewProductIsLookedForBeforeItGoesAgain()
+    void newProductOfUnknownOutcomeIsLookedForFirst()
     {
         QFETCH(QJsonArray, listed);
         QFETCH(int, total);
         QFETCH(bool, listFails);
-        QFETCH(int, posts);
         QFETCH(QString, outcome);
         QVERIFY(ready());
-        rig->server.hangUpOnce("POST", kProducts);
-        QSignalSpy saved(inventory, &InventoryController::productSaved);
-        const QVariantMap values = with(untouched(),
-            { { "category_id", "" }, { "sale_price_net", "12,5" }, { "min_stock", "1,5" } });
-        QVERIFY(rig->settle([&] { inventory->saveProduct(QVariantMap(), values); }));
-        QVERIFY(inventory->productPending());
-        QVERIFY(inventory->notificationUncertain());
-
         // The products under the code: a wide page of others first, then
         // what the case lists; the product list itself stays as it was.
         rig->server.on("GET", kProducts, [=](const FakeRequest &request) {
@@ -395,56 +386,212 @@ private slots:
                 others.append(product(n));
             return FakeResponse::json(envelope(others, total));
         });
+        const auto posts = [this] { return rig->server.requestCount("POST", kProducts); };
+        const auto searches = [this] {
+            int count = 0;
+            for (const FakeRequest &request : rig->server.requestsTo(kProducts))
+                count += request.method == "GET"
+                    && request.queryValue("search") == QLatin1String("NYM-325");
+            return count;
+        };
+        rig->server.hangUpOnce("POST", kProducts);
+        QSignalSpy saved(inventory, &InventoryController::productSaved);
+        const QVariantMap values = with(untouched(),
+            { { "category_id", "" }, { "sale_price_net", "12,5" }, { "min_stock", "1,5" } });
         const int listReads = rig->reads(kProducts);
-        QVERIFY(rig->settle([this] { inventory->retryProduct(); }));
+        QVERIFY(rig->settle([&] { inventory->saveProduct(QVariantMap(), values); }));
 
-        QList<FakeRequest> sent;
-        QList<FakeRequest> searches;
+        QCOMPARE(posts(), 1);
+        const int looks = searches();
+        QCOMPARE(looks, total > 100 ? 2 : 1);
         for (const FakeRequest &request : rig->server.requestsTo(kProducts)) {
-            if (request.method == "POST")
-                sent.append(request);
-            else if (request.queryValue("search") == QLatin1String("NYM-325"))
-                searches.append(request);
+            // Inactive and catalog products count too.
+            if (request.queryValue("search") == QLatin1String("NYM-325"))
+                QVERIFY(!request.query.hasQueryItem(QStringLiteral("is_active")));
         }
-        QCOMPARE(sent.size(), posts);
-        QCOMPARE(sent.constLast().body, sent.constFirst().body);
-        QVERIFY(!searches.isEmpty());
-        // Inactive and catalog products count too.
-        QVERIFY(!searches.constFirst().query.hasQueryItem(QStringLiteral("is_active")));
-        QCOMPARE(searches.size(), total > 100 ? 2 : 1);
         QVERIFY(!inventory->saving());
         QCOMPARE(inventory->notificationContext(), QStringLiteral("product-edit"));
+        const QString said = inventory->notification();
         if (outcome == QLatin1String("saved")) {
             QCOMPARE(saved.count(), 1);
             QCOMPARE(saved.at(0).at(0).toMap().value("id").toString(), QStringLiteral("p-new"));
             QVERIFY(!inventory->productPending());
             QVERIFY(!inventory->notificationError());
-            QVERIFY2(inventory->notification().contains(QStringLiteral("önceki gönderimde kaydedilmiş")),
-                qPrintable(inventory->notification()));
+            QVERIFY2(said.contains(QStringLiteral("“NYM-325” stok kodlu ürün önceki gönderimde "
+                                                  "kaydedilmiş")),
+                qPrintable(said));
             // The list is read again with the product in it.
-            QVERIFY(rig->reads(kProducts) > listReads + searches.size());
-        } else if (outcome == QLatin1String("sent")) {
-            // The server's own answer to the second send.
-            QCOMPARE(saved.count(), 1);
-            QVERIFY(!inventory->productPending());
-            QCOMPARE(inventory->notification(), QStringLiteral("Ürün kaydedildi."));
-        } else if (outcome == QLatin1String("other")) {
+            QVERIFY(rig->reads(kProducts) > listReads + looks);
+            return;
+        }
+        if (outcome == QLatin1String("other")) {
             QCOMPARE(saved.count(), 0);
             QVERIFY(!inventory->productPending());
+            QVERIFY(!inventory->productUnresolved());
             QVERIFY(inventory->notificationError());
             QVERIFY(!inventory->notificationUncertain());
-            QVERIFY2(inventory->notification().contains(QStringLiteral("“NYM-325”")),
-                qPrintable(inventory->notification()));
-        } else {
-            QCOMPARE(saved.count(), 0);
-            QVERIFY(inventory->productPending());
-            QVERIFY(inventory->notificationUncertain());
-            const QString failure = outcome == QLatin1String("held")
-                ? QStringLiteral("Liste okunamadı.")
-                : QStringLiteral("Sunucu isteği tamamlayamadı. Yeniden deneyin.");
-            QVERIFY2(inventory->notification().startsWith(failure),
-                qPrintable(inventory->notification()));
+            QVERIFY2(said.contains(QStringLiteral("“NYM-325”")), qPrintable(said));
+            return;
         }
+
+        // Held, unresolved, and told as of unknown outcome, never as refused.
+        QCOMPARE(saved.count(), 0);
+        QVERIFY(inventory->productPending());
+        QVERIFY(inventory->productUnresolved());
+        QVERIFY(inventory->notificationUncertain());
+        QVERIFY2(said.startsWith(ApiResult::answerLostMessage()), qPrintable(said));
+        QVERIFY2(said.contains(outcome == QLatin1String("missing")
+                         ? QStringLiteral("“NYM-325” stok kodlu ürün listede henüz görünmüyor")
+                         : QStringLiteral("“NYM-325” stok kodlu ürün listede aranamadı")),
+            qPrintable(said));
+        if (listFails)
+            QVERIFY2(said.contains(QStringLiteral("Liste okunamadı.")), qPrintable(said));
+
+        // The retry only looks; another save waits for the held one.
+        QVERIFY(rig->settle([this] { inventory->retryProduct(); }));
+        inventory->saveProduct(QVariantMap(), values);
+        QVERIFY(rig->drained());
+        QCOMPARE(posts(), 1);
+        QCOMPARE(searches(), looks + 1);
+        QVERIFY(inventory->productUnresolved());
+
+        // The person's choice: looked for once more, then sent when missing.
+        rig->server.on(
+            "POST", kProducts, FakeResponse::json(listed.isEmpty() ? QJsonObject() : listed.at(0)));
+        QVERIFY(rig->settle([this] { inventory->sendProductAgain(); }));
+        QCOMPARE(searches(), looks + 2);
+        if (outcome == QLatin1String("missing")) {
+            QCOMPARE(posts(), 2);
+            const QList<FakeRequest> sent = rig->server.requestsTo(kProducts);
+            QByteArray first;
+            QByteArray second;
+            for (const FakeRequest &request : sent) {
+                if (request.method == "POST")
+                    (first.isEmpty() ? first : second) = request.body;
+            }
+            QCOMPARE(second, first);
+            QVERIFY(!inventory->productPending());
+        } else {
+            QCOMPARE(posts(), 1);
+            QVERIFY(inventory->productUnresolved());
+        }
+    }
+
+    // A new product that the server saves only after the client gave up on
+    // the answer: the look right after finds nothing yet, and nothing goes
+    // again by the retry. Once the server has finished, the retry's look
+    // finds it: one product, with a server that would take a second one
+    // with the same code.
+    void newProductSavedAfterTheDeadlineIsMadeOnce()
+    {
+        QVERIFY(ready());
+        QJsonArray stored;
+        rig->server.on("POST", kProducts, [&stored](const FakeRequest &request) {
+            QJsonObject record = request.json().toObject();
+            record.insert("id", QStringLiteral("p-%1").arg(stored.size() + 1));
+            record.insert("price_version", 1);
+            stored.append(record);
+            return FakeResponse::json(record, 201);
+        });
+        rig->server.on("GET", kProducts, [&stored](const FakeRequest &request) {
+            QJsonArray listed;
+            for (const QJsonValue &record : std::as_const(stored)) {
+                if (record.toObject().value("sku").toString() == request.queryValue("search"))
+                    listed.append(record);
+            }
+            return FakeResponse::json(envelope(listed));
+        });
+        rig->server.carryOutLateOnce("POST", kProducts);
+        rig->api.setDeadlineLimit(1000);
+        QSignalSpy saved(inventory, &InventoryController::productSaved);
+        QVERIFY(rig->settle([this] { inventory->saveProduct(QVariantMap(), untouched()); }));
+        rig->api.setDeadlineLimit(0);
+        QCOMPARE(rig->server.requestCount("POST", kProducts), 1);
+        QVERIFY(stored.isEmpty());
+        QVERIFY(inventory->productUnresolved());
+        QVERIFY(inventory->notificationUncertain());
+
+        // What Return on the editor's button does: it looks, and sends nothing.
+        QVERIFY(rig->settle([this] { inventory->retryProduct(); }));
+        QCOMPARE(rig->server.requestCount("POST", kProducts), 1);
+        QVERIFY(inventory->productUnresolved());
+        QCOMPARE(saved.count(), 0);
+
+        rig->server.carryOutLate();
+        QTRY_COMPARE(stored.size(), 1);
+        QVERIFY(rig->settle([this] { inventory->retryProduct(); }));
+        QCOMPARE(saved.count(), 1);
+        QCOMPARE(saved.at(0).at(0).toMap().value("id").toString(), QStringLiteral("p-1"));
+        QVERIFY(!inventory->productPending());
+        QVERIFY(!inventory->notificationError());
+        QCOMPARE(rig->server.requestCount("POST", kProducts), 1);
+        QCOMPARE(stored.size(), 1);
+    }
+
+    // A held change sent again and refused as a conflict: the product read
+    // again (by its own key) tells whether the earlier send was saved. Only
+    // a product that holds the values sent is taken as saved; otherwise the
+    // conflict stands as another change, and the editor keeps the edit and
+    // offers the server's record.
+    void heldChangeSentAgainMeetsAConflict_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::newRow("earlier send saved") << "saved";
+        QTest::newRow("another person's name") << "other";
+        QTest::newRow("the product cannot be read") << "unread";
+    }
+
+    void heldChangeSentAgainMeetsAConflict()
+    {
+        QFETCH(QString, server);
+        QVERIFY(ready());
+        const QString path = QStringLiteral("/api/v1/products/p1");
+        rig->server.on("PATCH", path, FakeResponse::error(502, QStringLiteral("Ağ geçidi.")));
+        QSignalSpy saved(inventory, &InventoryController::productSaved);
+        const QVariantMap changes { { "name", "NYM kablo 3x2,5 rulo" },
+            { "sale_price_net", "12,5" } };
+        QVERIFY(rig->settle([&] { inventory->saveProduct(loaded(), with(untouched(), changes)); }));
+        QVERIFY(inventory->productPending());
+
+        // The product as the server has it now, at the version after 4.
+        QVariantMap record = with(loaded(),
+            { { "name",
+                  server == QLatin1String("other") ? "NYM kablo (başka pencere)"
+                                                   : "NYM kablo 3x2,5 rulo" },
+                { "sale_price_net", "12.5000" }, { "price_version", 5 } });
+        rig->server.on("GET", kProducts, [=](const FakeRequest &request) {
+            if (request.queryValue("search") != QLatin1String("yarnelit:product:p1"))
+                return FakeResponse::json(envelope({}));
+            if (server == QLatin1String("unread"))
+                return FakeResponse::error(500, QStringLiteral("Liste okunamadı."));
+            return FakeResponse::json(
+                envelope({ product(7), QJsonObject::fromVariantMap(record) }, 2));
+        });
+        const QString conflict = QStringLiteral("Kayıt başka bir işlemle değişti.");
+        rig->server.on("PATCH", path, FakeResponse::error(409, conflict));
+        QVERIFY(rig->settle([this] { inventory->retryProduct(); }));
+        QCOMPARE(rig->server.requestsTo(path).size(), 2);
+        QVERIFY(!inventory->productPending());
+        QVERIFY(!inventory->saving());
+        QCOMPARE(inventory->notificationContext(), QStringLiteral("product-edit"));
+        if (server == QLatin1String("saved")) {
+            QCOMPARE(saved.count(), 1);
+            QCOMPARE(saved.at(0).at(0).toMap().value("price_version").toInt(), 5);
+            QVERIFY(!inventory->notificationError());
+            QVERIFY(!inventory->productConflict());
+            QCOMPARE(inventory->notification(),
+                QStringLiteral("“NYM-325” stok kodlu ürün önceki gönderimde kaydedilmiş; "
+                               "sunucudaki kartı gösteriliyor."));
+            return;
+        }
+        QCOMPARE(saved.count(), 0);
+        QVERIFY(inventory->notificationError());
+        QVERIFY(inventory->productConflict());
+        QCOMPARE(inventory->notification(),
+            server == QLatin1String("other") ? conflict
+                                             : conflict
+                    + QStringLiteral(" Önceki gönderimin kaydedilip kaydedilmediği okunamadı; "
+                                     "sunucudaki kaydı açıp kontrol edin."));
     }
 
     // A definite refusal keeps nothing; a refusal because the record changed

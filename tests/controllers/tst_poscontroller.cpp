@@ -263,6 +263,66 @@ private slots:
         QVERIFY(!rig.pos->outcomeUnknown());
     }
 
+    // A save whose outcome was unknown, saved again and refused as a
+    // conflict: the settings read again tell whether the earlier send was
+    // saved. Only settings that hold what was sent are told as saved (and
+    // refill the form); otherwise the edit stays, said to be not saved.
+    void settingsSentAgainMeetAConflict_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("earlier send saved")
+            << "saved"
+            << "Önceki gönderim kaydedilmiş: yazarkasa ayarları sunucudaki hâliyle yeniden okundu.";
+        QTest::newRow("another person's terminal")
+            << "other"
+            << "Yazarkasa ayarları siz düzenlerken başka bir işlemle değişti; düzenlemeniz "
+               "kaydedilmedi ve formda duruyor. Ayarları yeniden açmak düzenlemenizi bırakır.";
+        QTest::newRow("settings not read")
+            << "unread"
+            << "Önceki gönderimin kaydedilip kaydedilmediği okunamadı; ayarları yeniden açıp "
+               "kontrol edin. Bakımda.";
+    }
+
+    void settingsSentAgainMeetAConflict()
+    {
+        QFETCH(QString, server);
+        QFETCH(QString, message);
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        rig.pos->loadSettings();
+        QVERIFY(rig.idle());
+        const QVariantList departments { QVariantMap {
+            { "tax_rate", "20" }, { "section_no", 2 } } };
+        rig.server.on("PUT", kSettings, FakeResponse::hangUp());
+        rig.pos->saveSettings(true, "av9", departments);
+        QVERIFY(rig.idle());
+        QVERIFY(rig.pos->outcomeUnknown());
+
+        QJsonObject now = settingsOf(5);
+        now.insert("terminal_id", server == QLatin1String("other") ? "AV7" : "AV9");
+        now.insert("departments", QJsonArray::fromVariantList(departments));
+        rig.server.on("GET", kSettings,
+            server == QLatin1String("unread") ? FakeResponse::error(503, "Bakımda.")
+                                              : FakeResponse::json(now));
+        rig.server.on(
+            "PUT", kSettings, FakeResponse::error(409, "Kayıt başka bir işlemle değişti."));
+        rig.log.clear();
+        rig.pos->saveSettings(true, "av9", departments);
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.pos->message(), message);
+        const bool saved = server == QLatin1String("saved");
+        QCOMPARE(rig.pos->failed(), !saved);
+        QCOMPARE(rig.log.contains("settingsLoaded"), saved);
+        QCOMPARE(rig.pos->settings().value("revision").toInt(), saved ? 5 : 4);
+
+        // Once told, the next conflict is the server's own.
+        rig.server.clearRequests();
+        rig.pos->saveSettings(true, "av9", departments);
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.sent(), QStringList { "PUT " + kSettings });
+    }
+
     // -- the sale's receipt ----------------------------------------------------
 
     void saleReceiptRead_data()

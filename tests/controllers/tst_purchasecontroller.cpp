@@ -444,6 +444,55 @@ private slots:
         QCOMPARE(purchases->message(), kDone);
     }
 
+    // A supplier card's change whose answer was lost, saved again and
+    // refused as a conflict: told as saved only by a listed card that holds
+    // it; otherwise the edit stays with the card as it is now offered.
+    void cardChangeSentAgainMeetsAConflict_data()
+    {
+        QTest::addColumn<QString>("listedEmail");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("earlier send saved") << "satis@egeboya.com.tr" << true;
+        QTest::newRow("another person's e-mail") << "muhasebe@egeboya.com.tr" << false;
+    }
+
+    void cardChangeSentAgainMeetsAConflict()
+    {
+        QFETCH(QString, listedEmail);
+        QFETCH(bool, saved);
+        QVERIFY(signIn());
+        FakeResponse lost;
+        lost.delivery = FakeResponse::Delivery::CloseWithoutReply;
+        rig->server.on("PATCH", kSuppliers + "/s-1", lost);
+        // The editor's values: every field of the card.
+        QVariantMap fields = supplierCard("s-1", "Ege Boya").toVariantMap();
+        for (const char *key :
+            { "id", "updated_at", "balance", "finance_account_id", "finance_unreviewed" })
+            fields.remove(key);
+        fields.insert("expected_updated_at", "2025-03-01T09:30:00+03:00");
+        purchases->saveSupplier("s-1", fields);
+        QVERIFY(settle());
+        QVERIFY(purchases->outcomeUnknown());
+
+        QJsonObject card = supplierCard("s-1", "Ege Boya");
+        card.insert("email", listedEmail);
+        card.insert("updated_at", "2025-03-02T10:00:00+03:00");
+        rig->server.on("GET", kSuppliers, FakeResponse::json(listOf({ card }, 1)));
+        rig->server.on("PATCH", kSuppliers + "/s-1", FakeResponse::error(409, "Kayıt değişti."));
+        QSignalSpy savedCards(purchases.get(), &PurchaseController::supplierSaved);
+        purchases->saveSupplier("s-1", fields);
+        QVERIFY(settle());
+        QCOMPARE(savedCards.size(), saved ? 1 : 0);
+        QCOMPARE(purchases->failed(), !saved);
+        QCOMPARE(purchases->message(),
+            saved ? QStringLiteral("Önceki gönderim kaydedilmiş: “Ege Boya” kartı gönderdiğiniz "
+                                   "bilgilerle listede.")
+                  : QStringLiteral("“Ege Boya” kartı siz düzenlerken başka bir işlemle değişti; "
+                                   "düzenlemeniz kaydedilmedi ve düzenleyicide duruyor. Kartın "
+                                   "güncel hâlini açmak düzenlemenizi bırakır."));
+        QCOMPARE(
+            purchases->newerSupplier().value("email").toString(), saved ? QString() : listedEmail);
+    }
+
     // -- lines -----------------------------------------------------------------
 
     void linesAreNormalised()

@@ -7,6 +7,9 @@
 // through TRY, exact on its digits and rounded half away from zero to four
 // decimals, or refused with the reason when a rate it needs is missing or
 // unusable; a figure already in the document's currency is taken as it came.
+// A figure taken into a line follows the document's rate: converted again
+// from its source when the rate changes, dropped with the reason while the
+// rate cannot be read, and never left at a rate the document no longer has.
 class TestCurrencyConversion : public QObject
 {
     Q_OBJECT
@@ -161,6 +164,143 @@ private slots:
         const QVariantMap offer = result.toVariant().toMap();
         QCOMPARE(offer.value(QStringLiteral("amount")).toString(), amount);
         QCOMPARE(offer.value(QStringLiteral("error")).toString(), error);
+    }
+
+    // The pricing calculator's 75.0000 TRY taken into a EUR line at a
+    // mistyped 3.7589, or a USD figure at 36 into a EUR line at 40, and the
+    // document's currency and rate afterwards.
+    void follow_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<bool>("reconverted");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<QString>("error");
+        const auto row
+            = [](const char *tag, const char *from, const char *currency, const char *rate,
+                  const char *amount, bool reconverted, const QString &told, const QString &error) {
+                  QTest::newRow(tag) << QString::fromUtf8(from) << QString::fromUtf8(currency)
+                                     << QString::fromUtf8(rate) << QString::fromUtf8(amount)
+                                     << reconverted << told << error;
+              };
+        const QString again = QStringLiteral("Belgenin kuru değişti; fiyat yeniden çevrildi: ");
+        const QString back
+            = QStringLiteral(" Fiyat, geçerli bir kur girildiğinde yeniden çevrilir.");
+        row("the rate it was taken at", "TRY", "EUR", "3.7589", "19.9526", false,
+            QStringLiteral(
+                "Hesaplanan fiyattan çevrildi: 75.0000 TRY → 19.9526 EUR · 1 EUR = 3.7589 TRY"),
+            "");
+        row("the same rate written with a trailing zero", "TRY", "EUR", " 3.75890 ", "19.9526",
+            false,
+            QStringLiteral(
+                "Hesaplanan fiyattan çevrildi: 75.0000 TRY → 19.9526 EUR · 1 EUR = 3.75890 TRY"),
+            "");
+        row("the central bank's rate taken", "TRY", "EUR", "37.5890", "1.9953", true,
+            again
+                + QStringLiteral("75.0000 TRY → 1.9953 EUR · 1 EUR = 37.5890 TRY (önceki kurla "
+                                 "19.9526 EUR)."),
+            "");
+        row("a USD figure, the document's rate changed", "USD", "EUR", "45", "8.0000", true,
+            again
+                + QStringLiteral("10 USD → 8.0000 EUR · 1 USD = 36 TRY, 1 EUR = 45 TRY (önceki "
+                                 "kurla 9.0000 EUR)."),
+            "");
+        row("the rate emptied", "TRY", "EUR", "", "", false, "",
+            QStringLiteral("Belgenin EUR kuru girilmedi; 75.0000 TRY fiyat EUR olarak alınamaz. "
+                           "Önce belgenin kurunu girin ya da TCMB kurunu alın.")
+                + back);
+        row("a rate half typed", "TRY", "EUR", "37.", "", false, "",
+            QStringLiteral("Belgenin kuru (37.) sıfırdan büyük bir sayı değil; 75.0000 TRY fiyat "
+                           "EUR olarak alınamaz. Kuru düzeltin.")
+                + back);
+        row("a rate of zero", "TRY", "EUR", "0", "", false, "",
+            QStringLiteral("Belgenin kuru (0) sıfırdan büyük bir sayı değil; 75.0000 TRY fiyat "
+                           "EUR olarak alınamaz. Kuru düzeltin.")
+                + back);
+        row("another currency", "TRY", "USD", "36", "", false, "",
+            QStringLiteral("Belgenin para birimi değişti; hesaplanan fiyatı yeniden alın."));
+        row("the document turned TRY", "TRY", "", "", "", false, "",
+            QStringLiteral("Belgenin para birimi değişti; hesaplanan fiyatı yeniden alın."));
+    }
+    void follow()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, currency);
+        QFETCH(QString, rate);
+        QFETCH(QString, amount);
+        QFETCH(bool, reconverted);
+        QFETCH(QString, told);
+        QFETCH(QString, error);
+        const bool dollars = from == QLatin1String("USD");
+        const CurrencyConversion::Offer taken = dollars
+            ? CurrencyConversion::convert(QStringLiteral("10"), from, QStringLiteral("36"),
+                QStringLiteral("EUR"), QStringLiteral("40"))
+            : CurrencyConversion::convert(QStringLiteral("75.0000"), from, QString(),
+                QStringLiteral("EUR"), QStringLiteral("3.7589"));
+        QCOMPARE(taken.amount, dollars ? QStringLiteral("9.0000") : QStringLiteral("19.9526"));
+        const CurrencyConversion::Offer now = CurrencyConversion::follow(taken, currency, rate);
+        QCOMPARE(now.amount, amount);
+        QCOMPARE(now.reconverted, reconverted);
+        QCOMPARE(now.told, told);
+        QCOMPARE(now.error, error);
+        // The source stays with the line, whatever became of its price.
+        QCOMPARE(now.sourceAmount, taken.sourceAmount);
+        QCOMPARE(now.sourceCurrency, taken.sourceCurrency);
+        QCOMPARE(now.sourceRate, taken.sourceRate);
+    }
+
+    // A figure that went through no rate stays as it was while the
+    // document's currency does, whatever its rate.
+    void followUnconverted()
+    {
+        const CurrencyConversion::Offer taken
+            = CurrencyConversion::convert(QStringLiteral("425.0000"), QStringLiteral("USD"),
+                QString(), QStringLiteral("USD"), QStringLiteral("36"));
+        const CurrencyConversion::Offer now
+            = CurrencyConversion::follow(taken, QStringLiteral("USD"), QStringLiteral("38"));
+        QCOMPARE(now.amount, QStringLiteral("425.0000"));
+        QVERIFY(!now.converted && !now.reconverted);
+        QCOMPARE(now.told, QString());
+        QCOMPARE(now.error, QString());
+    }
+
+    // From QML: the offer as `offer` gave it, kept by a line, and the
+    // document's currency object of the moment.
+    void followFromScript_data()
+    {
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<bool>("reconverted");
+        QTest::newRow("rate unchanged") << "{currency: 'EUR', rate: '3.7589'}"
+                                        << "19.9526" << false;
+        QTest::newRow("rate changed") << "{currency: 'EUR', rate: '37.5890'}"
+                                      << "1.9953" << true;
+        QTest::newRow("a TRY document") << "null"
+                                        << "" << false;
+    }
+    void followFromScript()
+    {
+        QFETCH(QString, document);
+        QFETCH(QString, amount);
+        QFETCH(bool, reconverted);
+        QJSEngine engine;
+        CurrencyConversion conversion;
+        engine.globalObject().setProperty(
+            QStringLiteral("conversion"), engine.newQObject(&conversion));
+        QJSEngine::setObjectOwnership(&conversion, QJSEngine::CppOwnership);
+        const QJSValue result = engine.evaluate(
+            QStringLiteral("conversion.follow(conversion.offer('75.0000', null, {currency: 'EUR', "
+                           "rate: '3.7589'}), %1)")
+                .arg(document));
+        QVERIFY2(!result.isError(), qPrintable(result.toString()));
+        const QVariantMap offer = result.toVariant().toMap();
+        QCOMPARE(offer.value(QStringLiteral("amount")).toString(), amount);
+        QCOMPARE(offer.value(QStringLiteral("reconverted")).toBool(), reconverted);
+        QCOMPARE(
+            offer.value(QStringLiteral("source_amount")).toString(), QStringLiteral("75.0000"));
+        QCOMPARE(offer.value(QStringLiteral("error")).toString().isEmpty(), !amount.isEmpty());
     }
 };
 

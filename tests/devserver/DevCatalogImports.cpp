@@ -19,6 +19,7 @@ const QString kApi = QStringLiteral("/api/v1");
 const QString kCatalogs = QStringLiteral("/api/v1/catalogs");
 const QString kProducts = QStringLiteral("/api/v1/products");
 const int kWorkbookRows = 5000;
+const qint64 kWorkbookBytes = 10 * 1024 * 1024;
 const int kKeptPlans = 20;
 
 const auto text = &DevFixtures::text;
@@ -626,7 +627,12 @@ FakeResponse DevCatalogImports::previewWorkbook(const FakeRequest &request)
             QStringLiteral("Aktarım türü CATALOG veya PRICES olmalı."), QStringLiteral("mode"));
     QList<DevXlsx::Row> sheet;
     QString error;
-    if (!DevXlsx::sheet(request.body, &sheet, &error))
+    if (request.body.size() > kWorkbookBytes)
+        return FakeResponse::error(422,
+            QStringLiteral("Tedarikçi Excel dosyası en fazla 10 MB olabilir."),
+            { QStringLiteral("file") });
+    // The heading and one row past the limit are read, and no more.
+    if (!DevXlsx::sheet(request.body, &sheet, &error, DevXlsx::Limits { kWorkbookRows + 1 }))
         return FakeResponse::error(422, error, { QStringLiteral("file") });
     if (sheet.isEmpty())
         return FakeResponse::error(

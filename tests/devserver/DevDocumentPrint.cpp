@@ -37,7 +37,9 @@ QString methodName(const QString &code)
     return names.value(code, code);
 }
 
-// "Peşin · EFT / havale", "Vadeli", "İncelenmedi".
+// "Peşin · EFT / havale", "Vadeli · cari hesaptan ödenir"; nothing for
+// terms that were not agreed (an order's, a proforma's still to be
+// reviewed): the one who receives the document reads no review of ours.
 QString termsText(const QJsonObject &terms)
 {
     const QString mode = text(terms, QStringLiteral("mode"));
@@ -45,8 +47,6 @@ QString termsText(const QJsonObject &terms)
         return QStringLiteral("Peşin · ") + methodName(text(terms, QStringLiteral("method")));
     if (mode == QLatin1String("TERM"))
         return QStringLiteral("Vadeli · cari hesaptan ödenir");
-    if (mode == QLatin1String("UNREVIEWED"))
-        return QStringLiteral("Ödeme koşulu incelenmedi");
     return {};
 }
 
@@ -262,7 +262,15 @@ QByteArray pdf(const QJsonObject &record, const QString &heading, const Issuer &
     for (const QString &line : details.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         sheet.text(line.trimmed(), 8.5);
     sheet.space(10);
-    sheet.title(heading, 13);
+    // An invoice here is the draft the electronic document is made from;
+    // the official invoice is the e-Fatura or e-Arşiv of the integrator.
+    const bool draft = kind == QLatin1String("INVOICE");
+    sheet.title(draft ? heading + QStringLiteral(" · TASLAK") : heading, 13);
+    if (draft)
+        sheet.text(QStringLiteral("Fatura taslağıdır; resmî e-belge değildir. Geçerli fatura, "
+                                  "entegratör üzerinden düzenlenen e-Fatura veya e-Arşiv "
+                                  "belgesidir."),
+            9, DevPdf::Face::Bold);
     sheet.space(4);
 
     const QJsonObject party = value(record,
@@ -375,7 +383,8 @@ QByteArray pdf(const QJsonObject &record, const QString &heading, const Issuer &
         sheet.text(QStringLiteral("Notlar"), 9, DevPdf::Face::Bold);
         sheet.text(notes, 9);
     }
-    return sheet.pdf(heading.simplified() + QStringLiteral(" · ") + name);
+    return sheet.pdf(heading.simplified() + (draft ? QStringLiteral(" · TASLAK") : QString())
+        + QStringLiteral(" · ") + name);
 }
 
 } // namespace DevDocumentPrint

@@ -15,8 +15,11 @@
 // amount, the total with KDV), and its totals, each figure with its
 // currency. A foreign-currency document prints its lines and totals in its
 // currency and its totals again in TRY at its rate; a dispatch note prints
-// no prices, a receipt its amount. Dates are Turkish (02.03.2026). Every
-// figure is the record's, as it was calculated and kept.
+// no prices, a receipt its amount. Payment terms are printed when they
+// were agreed (cash or term), never a state of their review. An invoice is
+// headed as the draft it is, not the official e-document. Dates are
+// Turkish (02.03.2026). Every figure is the record's, as it was calculated
+// and kept.
 namespace DevDocumentPrint {
 
 // Who issues the documents: the company settings' name and address.

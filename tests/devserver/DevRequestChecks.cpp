@@ -25,10 +25,46 @@ bool control(QChar c)
     return c.category() == QChar::Other_Control || c == QChar(0x2028) || c == QChar(0x2029);
 }
 
+// The marks that turn the direction of the text after them.
+bool turning(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x202a && u <= 0x202e) || (u >= 0x2066 && u <= 0x2069) || u == 0x200e
+        || u == 0x200f || u == 0x061c;
+}
+
+// The keys of a file's name.
+bool fileName(const QString &key)
+{
+    return key == QLatin1String("filename") || key == QLatin1String("file_name");
+}
+
+// A file's name is one line of a name without a folder: no control
+// character, no mark that turns the direction of what follows (which would
+// show "gpj.exe" as "exe.jpg"), no slash or backslash.
+bool faultyFileName(const QString &name)
+{
+    for (const QChar c : name) {
+        if (control(c) || turning(c) || c == QLatin1Char('/') || c == QLatin1Char('\\'))
+            return true;
+    }
+    return false;
+}
+
+FakeResponse fileNameRefused(const QString &field)
+{
+    return FakeResponse::error(422,
+        QStringLiteral("Dosya adı tek satır olmalı; kontrol karakteri, yazı yönünü çeviren işaret "
+                       "veya klasör ayırıcı (/ ya da \\) içeremez."),
+        { field });
+}
+
 // The path of the first text of `value` that holds a character its key
 // does not allow, or an empty one.
 QString faulty(const QJsonValue &value, const QString &key, const QString &path)
 {
+    if (value.isString() && fileName(key))
+        return faultyFileName(value.toString()) ? path : QString();
     if (value.isString()) {
         const bool line = singleLine(key);
         for (const QChar c : value.toString()) {
@@ -64,26 +100,41 @@ QString faulty(const QJsonValue &value, const QString &key, const QString &path)
 
 bool DevRequestChecks::refused(const FakeRequest &request, FakeResponse *response)
 {
+    // The name of a file sent as the body (a photo, a workbook) is in the query.
+    for (const auto &[key, value] : request.query.queryItems(QUrl::FullyDecoded)) {
+        if (fileName(key) && faultyFileName(value)) {
+            *response = fileNameRefused(key);
+            return true;
+        }
+    }
     if (request.body.isEmpty() || !request.saysJson())
         return false;
     QJsonParseError error {};
     const QJsonDocument document = QJsonDocument::fromJson(request.body, &error);
     if (error.error != QJsonParseError::NoError || (!document.isObject() && !document.isArray())) {
-        *response = FakeResponse::error(400,
-            QStringLiteral("İstek gövdesi okunamadı; bir JSON nesnesi veya listesi gönderin."));
+        *response = FakeResponse::error(
+            400, QStringLiteral("İstek gövdesi okunamadı; bir JSON nesnesi gönderin."));
         return true;
     }
-    const QString field
-        = faulty(document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array()),
-            QString(), QString());
+    // Every route takes one record, an object: a list is not read as one.
+    if (!document.isObject()) {
+        *response = FakeResponse::error(
+            400, QStringLiteral("İstek gövdesi bir JSON nesnesi olmalı ({…}); liste gönderildi."));
+        return true;
+    }
+    const QString field = faulty(QJsonValue(document.object()), QString(), QString());
     if (field.isEmpty())
         return false;
-    *response = FakeResponse::error(422,
-        singleLine(field.section(QLatin1Char('.'), -1))
-            ? QStringLiteral("Ad ve kodlar tek satır olmalı; satır sonu veya kontrol karakteri "
-                             "içeremez.")
-            : QStringLiteral("Metin kontrol karakteri içeremez."),
-        { field });
+    const QString key = field.section(QLatin1Char('.'), -1);
+    if (fileName(key))
+        *response = fileNameRefused(field);
+    else
+        *response = FakeResponse::error(422,
+            singleLine(key)
+                ? QStringLiteral("Ad ve kodlar tek satır olmalı; satır sonu veya kontrol "
+                                 "karakteri içeremez.")
+                : QStringLiteral("Metin kontrol karakteri içeremez."),
+            { field });
     return true;
 }
 
@@ -92,10 +143,7 @@ QString DevRequestChecks::logged(const QString &text)
     QString line;
     line.reserve(text.size());
     for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        const bool turning = (u >= 0x202a && u <= 0x202e) || (u >= 0x2066 && u <= 0x2069)
-            || u == 0x200e || u == 0x200f;
-        if (control(c) || turning) {
+        if (control(c) || turning(c)) {
             for (const char byte : QString(c).toUtf8())
                 line += QStringLiteral("%%1").arg(uchar(byte), 2, 16, QLatin1Char('0')).toUpper();
         } else {

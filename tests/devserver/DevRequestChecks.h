@@ -9,10 +9,15 @@
 class DevRequestChecks
 {
 public:
-    // A JSON body (by its content type) that is no JSON object or list is
-    // refused with 400; a text with control characters with 422 naming
-    // its field: a name or a code is one line, and no text holds a NUL,
-    // an escape or another control character but a tab or a line break.
+    // A JSON body (by its content type) that is no JSON object is refused
+    // with 400: every route takes one record, and a list is not read as
+    // one. A text with control characters is refused with 422 naming its
+    // field: a name or a code is one line, and no text holds a NUL, an
+    // escape or another control character but a tab or a line break. A
+    // file's name, in the body ("filename", "file_name") or in the query of
+    // a file sent as the body ("filename"), is one line without a mark that
+    // turns the direction of the text or a folder's slash, or is refused
+    // with 422 naming it.
     static bool refused(const FakeRequest &request, FakeResponse *response);
     // `text` as one line of the log: control characters, line and
     // paragraph separators and the marks that turn the direction of text

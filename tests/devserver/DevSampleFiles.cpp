@@ -5,6 +5,7 @@
 #include "DevZip.h"
 
 #include <QJsonDocument>
+#include <QtEndian>
 
 #include <QBuffer>
 #include <QImage>
@@ -71,6 +72,54 @@ QByteArray catalogPackage(const QString &version, const QJsonArray &catalogs,
 QByteArray supplierWorkbook(const QList<QStringList> &rows)
 {
     return DevXlsx::workbook(QStringLiteral("Tedarikçi"), rows);
+}
+
+QByteArray wideSheet(int rows)
+{
+    QByteArray sheetData;
+    for (int r = 1; r <= rows; ++r) {
+        const QByteArray number = QByteArray::number(r);
+        sheetData += "<row r=\"" + number + "\"><c r=\"XFD" + number
+            + "\" t=\"inlineStr\"><is><t>x</t></is></c></row>";
+    }
+    return DevXlsx::workbookOfSheetData(QStringLiteral("Stok"), sheetData);
+}
+
+QByteArray longSheet(int rows)
+{
+    QByteArray sheetData = "<row>";
+    for (const char *heading :
+        { "Stok kodu", "Depo kodu", "Miktar", "Tedarikçi", "Ürün kodu", "Ürün adı", "Fiyat" })
+        sheetData += "<c t=\"inlineStr\"><is><t>" + QByteArray(heading) + "</t></is></c>";
+    sheetData += "</row>";
+    sheetData.reserve(sheetData.size() + qsizetype(rows) * 26);
+    for (int r = 0; r < rows; ++r)
+        sheetData += "<row><c><v>1</v></c></row>";
+    return DevXlsx::workbookOfSheetData(QStringLiteral("Stok"), sheetData);
+}
+
+QByteArray overlappingArchive(int count, int size)
+{
+    // The one entry as an archiver writes it, its directory entry kept as a
+    // pattern for the others.
+    const QByteArray single = DevZip::archive({ { "prd-cat6.jpg", QByteArray(size, '\0') } }, true);
+    const qsizetype end = single.size() - 22;
+    const qsizetype start = qsizetype(qFromLittleEndian<quint32>(single.constData() + end + 16));
+    const QByteArray local = single.left(start);
+    const QByteArray pattern = single.mid(start, 46);
+    QByteArray directory;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray name = "kopya-" + QByteArray::number(i) + "/prd-cat6.jpg";
+        QByteArray entry = pattern;
+        qToLittleEndian(quint16(name.size()), entry.data() + 28);
+        directory += entry + name;
+    }
+    QByteArray zip = local + directory + single.right(22);
+    char *tail = zip.data() + zip.size() - 22;
+    qToLittleEndian(quint16(count), tail + 8);
+    qToLittleEndian(quint16(count), tail + 10);
+    qToLittleEndian(quint32(directory.size()), tail + 12);
+    return zip;
 }
 
 } // namespace DevSampleFiles

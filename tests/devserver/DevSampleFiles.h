@@ -33,4 +33,18 @@ QByteArray catalogPackage(const QString &version, const QJsonArray &catalogs,
 // A supplier workbook: the headings, then the rows.
 QByteArray supplierWorkbook(const QList<QStringList> &rows);
 
+// Files that cost much more to read than they weigh, as a careless or
+// hostile client may send them.
+// A workbook of `rows` rows, each with one filled cell in the sheet's last
+// column (XFD): 20 000 of them pack to some 100 KB, and every row is as
+// wide as a sheet can be.
+QByteArray wideSheet(int rows);
+// A workbook of the headings of the stock and the catalog imports, then
+// `rows` filled rows: 600 000 of them pack to some 40 KB.
+QByteArray longSheet(int rows);
+// A ZIP of `count` entries, each named on its own, that all point at the
+// same one entry of `size` zero bytes: 100 of 20 MiB pack to some 27 KB
+// and would unpack to 2 GB.
+QByteArray overlappingArchive(int count, int size);
+
 } // namespace DevSampleFiles

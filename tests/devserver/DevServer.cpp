@@ -6,6 +6,7 @@
 #include "DevRequestChecks.h"
 #include "DevRights.h"
 #include "DevServerReferences.h"
+#include "DevWriteRoutes.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -205,8 +206,12 @@ FakeResponse DevServer::serve(const FakeRequest &request, bool routed)
     // refused by its rights or its body.
     FakeResponse refusal;
     if (forbidden(request, account, &refusal)
-        || (request.method != "GET" && DevRequestChecks::refused(request, &refusal)))
+        || (request.method != "GET"
+            && (DevRequestChecks::refused(request, &refusal)
+                || DevWriteRoutes::refused(m_fixtures, request, &refusal))))
         return refusal;
+    if (m_failOnce.removeOne(QString::fromLatin1(request.method) + QLatin1Char(' ') + request.path))
+        return FakeResponse::error(500, QStringLiteral("Sunucu hatası (deneme)."));
     const QString user = account.value(QLatin1String("username")).toString();
     m_fixtures.setActor(user);
     // A request that nothing answers gets 404, which its key never keeps:
@@ -223,11 +228,18 @@ FakeResponse DevServer::serve(const FakeRequest &request, bool routed)
     };
     const bool write = request.method != "GET";
     const FakeResponse answer = write ? m_keys.answer(request, user, perform) : perform();
+    // An account that a write left inactive keeps none of its sessions: a
+    // reactivation brings none back.
+    if (write)
+        endInactiveSessions();
     return found ? dressed(request, answer) : answer;
 }
 
 bool DevServer::carryOut(const FakeRequest &request, FakeResponse *response)
 {
+    if (DevWriteRoutes::routedOnly(request.method)
+        && !DevWriteRoutes::routeOf(request.method, request.path))
+        return false;
     if (request.method != "GET") {
         const QStringList untyped = DevDecimal::untyped(request.json());
         if (!untyped.isEmpty()) {
@@ -285,6 +297,11 @@ bool DevServer::computed(const FakeRequest &request, FakeResponse *response)
 void DevServer::retypeOnce(const QByteArray &method, const QString &path)
 {
     m_retypeOnce.append(QString::fromLatin1(method) + QLatin1Char(' ') + path);
+}
+
+void DevServer::failOnce(const QByteArray &method, const QString &path)
+{
+    m_failOnce.append(QString::fromLatin1(method) + QLatin1Char(' ') + path);
 }
 
 FakeResponse DevServer::dressed(const FakeRequest &request, const FakeResponse &answer)
@@ -474,6 +491,7 @@ bool DevServer::accountWrite(const FakeRequest &request, FakeResponse *response)
                     { QStringLiteral("password") });
         else {
             account->password = body.value(QLatin1String("new_password")).toString();
+            endOtherSessions(username, bearer(request));
             *response = FakeResponse::json(QJsonObject { { QStringLiteral("changed"), true } });
         }
         return true;
@@ -491,9 +509,13 @@ bool DevServer::accountWrite(const FakeRequest &request, FakeResponse *response)
                 { QStringLiteral("password") });
             return true;
         }
-        const auto account = m_accounts.find(user.value(QLatin1String("username")).toString());
+        const QString username = user.value(QLatin1String("username")).toString();
+        const auto account = m_accounts.find(username);
         if (account != m_accounts.end())
             account->password = password;
+        // Whoever knew the old password is signed out; an administrator
+        // who set their own keeps the session it was set from.
+        endOtherSessions(username, bearer(request));
         *response = FakeResponse::json(QJsonObject { { QStringLiteral("id"), id } });
         return true;
     }
@@ -512,6 +534,19 @@ bool DevServer::accountWrite(const FakeRequest &request, FakeResponse *response)
         return true;
     }
     return false;
+}
+
+void DevServer::endInactiveSessions()
+{
+    m_tokens.removeIf(
+        [this](const auto &token) { return accountNamed(token.value().username).isEmpty(); });
+}
+
+void DevServer::endOtherSessions(const QString &username, const QByteArray &kept)
+{
+    m_tokens.removeIf([&username, &kept](const auto &token) {
+        return token.value().username == username && token.key() != kept;
+    });
 }
 
 QJsonObject DevServer::accountNamed(const QString &username) const

@@ -78,10 +78,14 @@
 // (DevRights): a request without it is refused with 403 before anything is
 // carried out. The account is read anew at each request from the user
 // records, so a changed role, HR flag or activity holds at once; an account
-// that is not active neither signs in nor is served. Every record a write
-// makes names the token's user as its author. Before any route, a JSON body
-// that cannot be read is refused with 400 and a name with control
-// characters with 422 (DevRequestChecks). A write with
+// that is not active neither signs in nor is served, and the tokens it had
+// end for good. A password changed or set ends every other session of its
+// account: the one it was changed from stays. Every record a write makes
+// names the token's user as its author. Before any route, a body that
+// cannot be read or is no JSON object is refused with 400, a name or a file
+// name with control characters with 422 (DevRequestChecks), and so is a
+// body that names another record than its path; a PATCH, PUT or DELETE is
+// answered only on the routes of DevWriteRoutes. A write with
 // an idempotency key is carried out once (DevServerKeys), and one with a
 // decimal the server cannot keep, or with a decimal sent as a number rather
 // than as text, is refused with 422 naming the field (DevDecimal). A
@@ -122,6 +126,10 @@ public:
     }
     // The next answer to `method` `path` only, whatever its method.
     void retypeOnce(const QByteArray &method, const QString &path);
+    // The next request of `method` `path` fails with a server error before
+    // anything is carried out, as a server that breaks off at once: nothing
+    // is stored, nor kept under its key.
+    void failOnce(const QByteArray &method, const QString &path);
     // Forget each request once answered, so a long run keeps no log.
     void setKeepRequestLog(bool keep);
     // "METHOD /path" of every request that no resource answered, in order.
@@ -182,6 +190,10 @@ private:
     // Refuses `request` when the account lacks the right its route asks
     // for, or (on the accounts) one that only a master may give.
     bool forbidden(const FakeRequest &request, const QJsonObject &account, FakeResponse *response);
+    // Ends the sessions of `username` but the one of the token `kept`.
+    void endOtherSessions(const QString &username, const QByteArray &kept);
+    // Ends the sessions of every account that is no longer active.
+    void endInactiveSessions();
     bool loadAccounts(const QString &file, QString *error);
     bool loadResources(const QString &dir, QString *error);
     FakeResponse missingAnswer(const FakeRequest &request);
@@ -234,4 +246,5 @@ private:
     QString m_oversizedPath;
     // "METHOD /path" of the answers to retype once.
     QStringList m_retypeOnce;
+    QStringList m_failOnce;
 };

@@ -2,9 +2,9 @@
 
 #include "DevListQuery.h"
 #include "DevPricing.h"
+#include "DevProductSections.h"
 #include "DevServerCounts.h"
 #include "DevServerKeys.h"
-#include "DevProductSections.h"
 #include "DevServerStock.h"
 
 #include <QDate>
@@ -328,8 +328,9 @@ FakeResponse DevServerCatalogs::saveRule(
     if (expected.isDouble() && expected.toInt() != rule.value(QStringLiteral("revision")).toInt())
         return FakeResponse::error(
             409, QStringLiteral("Kural başka bir işlemle değişti; kuralı yeniden açın."));
+    // The rule keeps its own id.
     for (auto it = body.begin(); it != body.end(); ++it) {
-        if (it.key() != QLatin1String("idempotency_key")
+        if (it.key() != QLatin1String("idempotency_key") && it.key() != QLatin1String("id")
             && !it.key().startsWith(QLatin1String("expected_")))
             rule.insert(it.key(), it.value());
     }

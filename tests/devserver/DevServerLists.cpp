@@ -183,7 +183,8 @@ FakeResponse DevServerLists::create(const QString &list, const QJsonObject &body
     }
     const QString kind = DevServerReferences::kindOf(list);
     if (list == kApi + QStringLiteral("/products"))
-        DevProductSections::notePriceChange(m_fixtures, QJsonObject(), created, QStringLiteral("CREATE"));
+        DevProductSections::notePriceChange(
+            m_fixtures, QJsonObject(), created, QStringLiteral("CREATE"));
     if (kind.isEmpty())
         m_fixtures.putRow(list, created, false);
     else
@@ -212,7 +213,9 @@ FakeResponse DevServerLists::change(const QString &path, const QJsonObject &body
             return FakeResponse::error(
                 409, QStringLiteral("Kayıt başka bir işlemle değişti; yeniden açıp kontrol edin."));
     }
-    const QJsonObject changes = recordOf(body);
+    // A change never moves the record to another id.
+    QJsonObject changes = recordOf(body);
+    changes.remove(QStringLiteral("id"));
     for (auto it = changes.begin(); it != changes.end(); ++it)
         record.insert(it.key(), it.value());
     for (const char *counter : { "revision", "version" }) {
@@ -316,9 +319,9 @@ bool DevServerLists::write(const FakeRequest &request, FakeResponse *response)
 {
     if (!request.json().isObject())
         return false;
-    const QJsonValue body = DevServerReferences::normalised(
-        request.method == "POST" ? request.path
-                                 : request.path.left(request.path.lastIndexOf(QLatin1Char('/'))),
+    const QJsonValue body = DevServerReferences::normalised(request.method == "POST"
+            ? request.path
+            : request.path.left(request.path.lastIndexOf(QLatin1Char('/'))),
         request.json().toObject());
     if (request.method == "POST") {
         FakeRequest asRead = request;

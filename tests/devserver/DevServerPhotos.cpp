@@ -36,6 +36,7 @@ QByteArray readFile(const QString &path)
 const int kPhotosPerArchive = 100;
 const int kPhotosPerProduct = 12;
 const qint64 kPhotoBytes = 5 * 1024 * 1024;
+const qint64 kArchiveBytes = 64 * 1024 * 1024;
 const int kBatchPageSize = 20;
 const int kKeptBatches = 20;
 
@@ -440,9 +441,11 @@ FakeResponse DevServerPhotos::previewArchive(const FakeRequest &request)
     QList<DevZip::Entry> entries;
     QString error;
     // A photo may unpack to a little more than its limit before it is
-    // named too large; the whole archive no further than its photos allow.
-    if (!DevZip::read(request.body, &entries, &error, kPhotoBytes * 4, 1000,
-            kPhotoBytes * 4 * kPhotosPerArchive))
+    // named too large. Pictures hardly shrink in a ZIP, so the photos of an
+    // archive of at most 25 MB unpack to little more than that: the whole
+    // archive no further than 64 MB.
+    if (!DevZip::read(request.body, &entries, &error,
+            DevZip::Limits { kPhotoBytes * 4, 1000, kArchiveBytes }))
         return FakeResponse::error(422, error, { QStringLiteral("file") });
     if (entries.isEmpty())
         return FakeResponse::error(

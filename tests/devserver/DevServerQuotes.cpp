@@ -299,6 +299,18 @@ bool DevServerQuotes::answer(const FakeRequest &request, FakeResponse *response)
     // the quote saved holds.
     if (!m_checks.accepts(body, QStringLiteral("QUOTE"), response))
         return true;
+    // A quote that is kept names the business that issues it: a new one,
+    // and a revision whether it sends the name again or keeps its own.
+    if (create || revise) {
+        const QJsonValue issuer = create || body.contains(QStringLiteral("issuer_name"))
+            ? body.value(QStringLiteral("issuer_name"))
+            : quote(id).value(QStringLiteral("issuer_name"));
+        if (!issuer.isString() || issuer.toString().trimmed().isEmpty()) {
+            *response = DevFixtures::refused(
+                QStringLiteral("Düzenleyen işletmeyi yazın."), QStringLiteral("issuer_name"));
+            return true;
+        }
+    }
     bool held = true;
     const QJsonObject calculation
         = m_pricing.calculate(body, QStringLiteral("QUOTE"), QJsonObject(), &held);

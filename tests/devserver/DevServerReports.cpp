@@ -7,7 +7,6 @@
 #include "DevReportPrint.h"
 #include "DevServerStock.h"
 #include "DevStockCosts.h"
-#include "DevXlsx.h"
 
 #include <QDateTime>
 #include <QMap>
@@ -638,51 +637,14 @@ bool DevServerReports::movementReport(
     return true;
 }
 
-// The report as a file: its title and period, its summary, then a header
-// of its columns and one line a row, with every filtered row; the PDF as
-// DevReportPrint prints it.
+// The report as a file, with every filtered row: the PDF and the workbook
+// as DevReportPrint makes them.
 FakeResponse DevServerReports::exported(
     const QString &kind, const QString &format, const QJsonObject &report) const
 {
-    const QJsonArray columns = report.value(QStringLiteral("columns")).toArray();
-    QList<QStringList> table;
-    QStringList header;
-    for (const QJsonValue &column : columns)
-        header << text(column.toObject(), QStringLiteral("label"));
-    table << header;
-    for (const QJsonValue &value : report.value(QStringLiteral("items")).toArray()) {
-        const QJsonObject row = value.toObject();
-        QStringList cells;
-        for (const QJsonValue &value : columns) {
-            // A code as its label, a time as a person in Turkey reads it.
-            const QJsonObject column = value.toObject();
-            const QString key = text(column, QStringLiteral("key"));
-            const QJsonValue cell = row.value(key);
-            QString shown = cell.isDouble() ? QString::number(cell.toDouble()) : cell.toString();
-            const QJsonObject labels = column.value(QStringLiteral("labels")).toObject();
-            if (labels.value(shown).isString())
-                shown = labels.value(shown).toString();
-            else if (key.endsWith(QLatin1String("_at")) && !timeLabel(shown).isEmpty())
-                shown = timeLabel(shown);
-            cells << shown;
-        }
-        table << cells;
-    }
-    QStringList heading { text(report, QStringLiteral("title")),
-        QStringLiteral("Dönem: ") + text(report, QStringLiteral("period_label"))
-            + QStringLiteral(" · Europe/Istanbul") };
-    for (const QJsonValue &card : report.value(QStringLiteral("summary")).toArray())
-        heading << text(card.toObject(), QStringLiteral("label")) + QStringLiteral(": ")
-                + text(card.toObject(), QStringLiteral("value"));
-    if (format == QLatin1String("xlsx")) {
-        QList<QStringList> sheet;
-        for (const QString &line : heading)
-            sheet << QStringList { line };
-        sheet << QStringList();
-        sheet << table;
-        return FakeResponse::text(DevXlsx::workbook(kind, sheet),
+    if (format == QLatin1String("xlsx"))
+        return FakeResponse::text(DevReportPrint::workbook(report, kind),
             "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
-    }
     return FakeResponse::text(
         DevReportPrint::pdf(
             report, DevDocumentPrint::issuerOf(DevDocumentPrint::companyProfile(m_fixtures)).name),

@@ -23,6 +23,39 @@ QString key(const QString &productId, const QString &warehouseId)
     return productId + QLatin1Char('/') + warehouseId;
 }
 
+// Units that went out below zero and that no receipt has covered yet: the
+// movement that took them, and how many of them.
+struct Owed
+{
+    QString movementId;
+    Value quantity = 0;
+};
+
+// A receipt of `unit` covers `quantity` of the oldest units owed, which
+// went out at `owedAt`: those movements cost what the receipt paid for
+// them, `change` in all (the last one takes what rounding leaves). What no
+// owed unit takes is returned.
+Value cover(QList<Owed> *owed, Value quantity, Value owedAt, Value unit, Value change,
+    QHash<QString, DevStockCosts::Cost> *costs, const QHash<QString, Value> &quantities)
+{
+    while (quantity > 0 && !owed->isEmpty()) {
+        Owed &oldest = owed->first();
+        const Value taken = qMin(quantity, oldest.quantity);
+        quantity -= taken;
+        oldest.quantity -= taken;
+        const Value share = quantity > 0 && owed->size() > 1
+            ? rounded(DevDecimal::multiply(taken, owedAt - unit), 2)
+            : change;
+        DevStockCosts::Cost &cost = (*costs)[oldest.movementId];
+        cost.total += share;
+        cost.unit = DevDecimal::divide(cost.total, quantities.value(oldest.movementId));
+        change -= share;
+        if (oldest.quantity == 0)
+            owed->removeFirst();
+    }
+    return change;
+}
+
 } // namespace
 
 QList<QJsonObject> DevStockCosts::oldestFirst(const QJsonArray &movements)
@@ -79,10 +112,13 @@ DevStockCosts::DevStockCosts(const DevFixtures &fixtures, const QJsonArray &move
 {
     // The lines of a receipt already costed, by receipt and product.
     QHash<QString, int> receiptLines;
+    // What each stock owes, oldest first.
+    QHash<QString, QList<Owed>> owed;
     for (const QJsonObject &movement : oldestFirst(movements)) {
         const QString id = text(movement, QStringLiteral("id"));
         const QString productId = text(movement, QStringLiteral("product_id"));
-        Holding &held = m_holdings[key(productId, text(movement, QStringLiteral("warehouse_id")))];
+        const QString stock = key(productId, text(movement, QStringLiteral("warehouse_id")));
+        Holding &held = m_holdings[stock];
         const Value quantity = DevDecimal::parse(text(movement, QStringLiteral("quantity_delta")));
         // The average the movement meets: the stock's, else the last one,
         // else the card's purchase price.
@@ -112,23 +148,40 @@ DevStockCosts::DevStockCosts(const DevFixtures &fixtures, const QJsonArray &move
         } else if (quantity > 0 && !own.isEmpty() && DevDecimal::read(own, &ownCost)) {
             cost.unit = ownCost;
             cost.total = rounded(DevDecimal::multiply(quantity, ownCost), 2);
-        } else if (quantity < 0 && held.quantity > 0 && -quantity == held.quantity) {
-            // The whole stock leaves with its whole value.
-            cost.unit = average;
-            cost.total = -held.value;
         } else {
             cost.unit = average;
             cost.total = rounded(DevDecimal::multiply(quantity, average), 2);
         }
+
+        // Below zero a stock is valued at its quantity at the average it
+        // went out at, with its sign: what goes out below zero is owed at
+        // that average until a receipt covers it, and then costs what that
+        // receipt paid. What the receipt brings beyond stays at its own cost.
+        const Value after = held.quantity + quantity;
+        QList<Owed> &owes = owed[stock];
+        Value value = held.value + cost.total;
+        if (quantity < 0 && after <= 0) {
+            // The stock there was goes with its whole value.
+            value = rounded(DevDecimal::multiply(after, average), 2);
+            cost.total = value - held.value;
+            cost.unit = DevDecimal::divide(cost.total, quantity);
+            if (after < 0)
+                owes.append({ id, qMin(-quantity, -after) });
+        } else if (quantity > 0 && held.quantity < 0) {
+            const Value covered = qMin(quantity, -held.quantity);
+            value = after <= 0 ? rounded(DevDecimal::multiply(after, average), 2)
+                               : cost.total - rounded(DevDecimal::multiply(covered, cost.unit), 2);
+            // Owed units are always there to cover; were any missing, the
+            // receipt would take the difference, so that the value holds.
+            cost.total += cover(&owes, covered, average, cost.unit, value - held.value - cost.total,
+                &m_costs, m_quantities);
+        }
         m_costs.insert(id, cost);
         m_quantities.insert(id, quantity);
 
-        held.quantity += quantity;
-        held.value += cost.total;
-        if (held.quantity > 0)
-            held.average = DevDecimal::divide(held.value, held.quantity);
-        else if (held.average == 0)
-            held.average = cost.unit;
+        held.quantity = after;
+        held.value = value;
+        held.average = held.quantity > 0 ? DevDecimal::divide(held.value, held.quantity) : average;
     }
 }
 

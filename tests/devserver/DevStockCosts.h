@@ -24,11 +24,15 @@
 //   without a cost) moves at the moving weighted average cost of the stock
 //   before it: its value over its quantity (or, while there is none, the
 //   last average, else the card's purchase price); an issue of the whole
-//   stock takes its whole value.
+//   stock takes its whole value;
+// - a stock below zero is valued at its quantity at the average it went
+//   out at, with its sign: what goes out below zero is owed at that
+//   average until a receipt covers it, oldest first; the movements that
+//   took it then cost what that receipt paid for it, and the receipt keeps
+//   its own cost (what it brings beyond the shortage stays at that cost).
 // The value of a product's stock in a warehouse is the sum of the costs of
 // its movements there, so what the cost report books and what the stock
-// report values always agree; a receipt into a stock below zero first
-// makes up the value that was issued below zero.
+// report values always agree.
 class DevStockCosts
 {
 public:

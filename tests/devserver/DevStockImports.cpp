@@ -200,7 +200,8 @@ FakeResponse DevStockImports::preview(const FakeRequest &request)
 
     QList<DevXlsx::Row> sheet;
     QString error;
-    if (!DevXlsx::sheet(request.body, &sheet, &error))
+    // The heading and one row past the limit are read, and no more.
+    if (!DevXlsx::sheet(request.body, &sheet, &error, DevXlsx::Limits { kRowLimit + 1 }))
         return DevFixtures::refused(error, QStringLiteral("file"));
     if (sheet.isEmpty())
         return DevFixtures::refused(QStringLiteral("Çalışma sayfası boş; Excel şablonunun "
@@ -239,9 +240,8 @@ FakeResponse DevStockImports::preview(const FakeRequest &request)
             QStringLiteral("file"));
     if (sheet.size() > kRowLimit)
         return DevFixtures::refused(
-            QStringLiteral("Bir dosyada en fazla %1 satır olabilir; bu dosyada %2 satır var.")
-                .arg(kRowLimit)
-                .arg(sheet.size()),
+            QStringLiteral("Bir dosyada en fazla %1 satır olabilir; bu dosyada daha fazlası var.")
+                .arg(kRowLimit),
             QStringLiteral("file"));
 
     QList<Line> lines;

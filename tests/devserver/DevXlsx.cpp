@@ -1,6 +1,8 @@
 #include "DevXlsx.h"
 
+#include "DevXlsxSheet.h"
 #include "DevZip.h"
+#include "DevZipStream.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -16,8 +18,162 @@ QByteArray escaped(const QString &text)
     return plain.toUtf8();
 }
 
-// "A", "B", … "Z", "AA": the letters of column `index` (from 0).
-QByteArray column(int index)
+// The styles a cell is shown with, by their place in styles.xml.
+enum Style {
+    General = 0,
+    Day = 1,
+    DayTime = 2,
+    MonthOnly = 3,
+    // A number with 2, 3 or 4 decimals shown, thousands grouped.
+    Decimals2 = 4,
+    Decimals3 = 5,
+    Decimals4 = 6,
+};
+
+// The styles of the written workbooks: the number formats their cells are
+// shown with.
+QByteArray styles()
+{
+    return "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+           "<numFmts count=\"5\">"
+           "<numFmt numFmtId=\"164\" formatCode=\"dd.mm.yyyy\"/>"
+           "<numFmt numFmtId=\"165\" formatCode=\"dd.mm.yyyy hh:mm\"/>"
+           "<numFmt numFmtId=\"166\" formatCode=\"mm.yyyy\"/>"
+           "<numFmt numFmtId=\"167\" formatCode=\"#,##0.000\"/>"
+           "<numFmt numFmtId=\"168\" formatCode=\"#,##0.0000\"/></numFmts>"
+           "<fonts count=\"1\"><font><sz val=\"11\"/><name val=\"Calibri\"/></font></fonts>"
+           "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill>"
+           "<fill><patternFill patternType=\"gray125\"/></fill></fills>"
+           "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border>"
+           "</borders>"
+           "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" "
+           "borderId=\"0\"/></cellStyleXfs>"
+           "<cellXfs count=\"7\">"
+           "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>"
+           "<xf numFmtId=\"164\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" "
+           "applyNumberFormat=\"1\"/>"
+           "<xf numFmtId=\"165\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" "
+           "applyNumberFormat=\"1\"/>"
+           "<xf numFmtId=\"166\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" "
+           "applyNumberFormat=\"1\"/>"
+           "<xf numFmtId=\"4\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" "
+           "applyNumberFormat=\"1\"/>"
+           "<xf numFmtId=\"167\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" "
+           "applyNumberFormat=\"1\"/>"
+           "<xf numFmtId=\"168\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" "
+           "applyNumberFormat=\"1\"/></cellXfs>"
+           "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/>"
+           "</cellStyles></styleSheet>";
+}
+
+// Excel's number of a wall-clock time: days since 30 December 1899, the
+// time of day as the fraction.
+QByteArray serial(const QDateTime &at)
+{
+    const qint64 days = QDate(1899, 12, 30).daysTo(at.date());
+    const int seconds = at.time().msecsSinceStartOfDay() / 1000;
+    if (seconds == 0)
+        return QByteArray::number(days);
+    QByteArray shown = QByteArray::number(double(days) + seconds / 86400.0, 'f', 8);
+    while (shown.endsWith('0'))
+        shown.chop(1);
+    return shown;
+}
+
+// The XML of `cell` at `reference` ("B7"); nothing for an empty text.
+QByteArray cellXml(const QByteArray &reference, const DevXlsx::Cell &cell)
+{
+    using Kind = DevXlsx::Cell::Kind;
+    const QByteArray at = "<c r=\"" + reference + "\"";
+    const auto styled = [&at](Style style, const QByteArray &value) {
+        return at + (style == General ? QByteArray() : " s=\"" + QByteArray::number(style) + "\"")
+            + "><v>" + value + "</v></c>";
+    };
+    switch (cell.kind) {
+    case Kind::Number: {
+        const qsizetype point = cell.text.indexOf(QLatin1Char('.'));
+        const qsizetype decimals = point < 0 ? 0 : cell.text.size() - point - 1;
+        const Style style = decimals == 2 ? Decimals2
+            : decimals == 3               ? Decimals3
+            : decimals == 4               ? Decimals4
+                                          : General;
+        return styled(style, cell.text.toLatin1());
+    }
+    case Kind::Date:
+        return cell.at.isValid() ? styled(Day, serial(cell.at)) : QByteArray();
+    case Kind::Month:
+        return cell.at.isValid() ? styled(MonthOnly, serial(cell.at)) : QByteArray();
+    case Kind::Time:
+        return cell.at.isValid() ? styled(DayTime, serial(cell.at)) : QByteArray();
+    case Kind::Text:
+        break;
+    }
+    if (cell.text.isEmpty())
+        return {};
+    return at + " t=\"inlineStr\"><is><t xml:space=\"preserve\">" + escaped(cell.text)
+        + "</t></is></c>";
+}
+
+// A workbook of one sheet of `sheetData` (its <row> elements), with the
+// styles its cells name; deflated or stored.
+QByteArray package(const QString &sheetName, const QByteArray &sheetData, bool deflate)
+{
+    const QByteArray xml("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n");
+    const QByteArray sheet = xml
+        + "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+          "<sheetData>"
+        + sheetData + "</sheetData></worksheet>";
+    return DevZip::archive(
+        {
+            { "[Content_Types].xml",
+                xml
+                    + "<Types "
+                      "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                      "<Default Extension=\"rels\" "
+                      "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+                      "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+                      "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/"
+                      "vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+                      "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"application/"
+                      "vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
+                      "<Override PartName=\"/xl/styles.xml\" ContentType=\"application/"
+                      "vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/></Types>" },
+            { "_rels/.rels",
+                xml
+                    + "<Relationships "
+                      "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                      "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/"
+                      "officeDocument/2006/relationships/officeDocument\" "
+                      "Target=\"xl/workbook.xml\"/></Relationships>" },
+            { "xl/workbook.xml",
+                xml
+                    + "<workbook "
+                      "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                      "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                      "relationships\"><sheets><sheet name=\""
+                    + escaped(sheetName.left(31))
+                    + "\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>" },
+            { "xl/_rels/workbook.xml.rels",
+                xml
+                    + "<Relationships "
+                      "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                      "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/"
+                      "officeDocument/2006/relationships/worksheet\" "
+                      "Target=\"worksheets/sheet1.xml\"/>"
+                      "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/"
+                      "officeDocument/2006/relationships/styles\" "
+                      "Target=\"styles.xml\"/></Relationships>" },
+            { "xl/worksheets/sheet1.xml", sheet },
+            { "xl/styles.xml", xml + styles() },
+        },
+        deflate);
+}
+
+} // namespace
+
+namespace DevXlsx {
+
+QByteArray columnName(int index)
 {
     QByteArray letters;
     for (int n = index + 1; n > 0; n = (n - 1) / 26)
@@ -25,230 +181,151 @@ QByteArray column(int index)
     return letters;
 }
 
-} // namespace
+Cell Cell::number(const QString &decimal)
+{
+    static const QRegularExpression plain(
+        QRegularExpression::anchoredPattern(QStringLiteral("-?[0-9]+(\\.[0-9]+)?")));
+    // A spreadsheet keeps 15 digits of a number: a figure with more stays
+    // text, every digit as written.
+    qsizetype digits = 0;
+    for (const QChar c : decimal)
+        digits += c.isDigit() && (digits > 0 || c != u'0');
+    return plain.match(decimal).hasMatch() && digits <= 15 ? Cell { Kind::Number, decimal, {} }
+                                                           : of(decimal);
+}
 
-namespace DevXlsx {
+QByteArray cellWorkbook(const QString &sheetName, const QList<QList<Cell>> &rows)
+{
+    QByteArray sheetData;
+    for (int r = 0; r < rows.size(); ++r) {
+        const QByteArray number = QByteArray::number(r + 1);
+        sheetData += "<row r=\"" + number + "\">";
+        for (int c = 0; c < rows.at(r).size(); ++c)
+            sheetData += cellXml(columnName(c) + number, rows.at(r).at(c));
+        sheetData += "</row>";
+    }
+    return package(sheetName, sheetData, false);
+}
+
+QByteArray workbookOfSheetData(const QString &sheetName, const QByteArray &sheetData)
+{
+    return package(sheetName, sheetData, true);
+}
 
 QByteArray workbook(const QString &sheetName, const QList<QStringList> &rows)
 {
-    const QByteArray xml("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n");
-    QByteArray sheet = xml
-        + "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-          "<sheetData>";
-    for (int r = 0; r < rows.size(); ++r) {
-        const QByteArray number = QByteArray::number(r + 1);
-        sheet += "<row r=\"" + number + "\">";
-        for (int c = 0; c < rows.at(r).size(); ++c)
-            sheet += "<c r=\"" + column(c) + number + "\" t=\"inlineStr\"><is><t xml:space=\"preserve\">"
-                + escaped(rows.at(r).at(c)) + "</t></is></c>";
-        sheet += "</row>";
+    QList<QList<Cell>> cells;
+    for (const QStringList &row : rows) {
+        QList<Cell> texts;
+        for (const QString &text : row)
+            texts << Cell::of(text);
+        cells << texts;
     }
-    sheet += "</sheetData></worksheet>";
-    return DevZip::archive({
-        { "[Content_Types].xml",
-            xml
-                + "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-                  "<Default Extension=\"rels\" "
-                  "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-                  "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-                  "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/"
-                  "vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
-                  "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"application/"
-                  "vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/></Types>" },
-        { "_rels/.rels",
-            xml
-                + "<Relationships "
-                  "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                  "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/"
-                  "officeDocument/2006/relationships/officeDocument\" "
-                  "Target=\"xl/workbook.xml\"/></Relationships>" },
-        { "xl/workbook.xml",
-            xml
-                + "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-                  "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/"
-                  "relationships\"><sheets><sheet name=\""
-                + escaped(sheetName.left(31))
-                + "\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>" },
-        { "xl/_rels/workbook.xml.rels",
-            xml
-                + "<Relationships "
-                  "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                  "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/"
-                  "officeDocument/2006/relationships/worksheet\" "
-                  "Target=\"worksheets/sheet1.xml\"/></Relationships>" },
-        { "xl/worksheets/sheet1.xml", sheet },
-    });
+    return cellWorkbook(sheetName, cells);
 }
 
 } // namespace DevXlsx
 
 namespace {
 
-// From 0: the column of a cell reference ("C7" is 2), or -1.
-int columnOf(QStringView reference)
-{
-    int index = 0;
-    qsizetype letters = 0;
-    while (letters < reference.size() && reference.at(letters).isLetter()) {
-        index = index * 26 + (reference.at(letters).toUpper().unicode() - 'A' + 1);
-        ++letters;
-    }
-    return letters == 0 || letters > 3 ? -1 : index - 1;
-}
-
-// A number cell as a person reads it: "12.4", not "12.4000000000000004" or
-// "1.24E1".
-QString numberText(const QString &stored)
-{
-    static const QRegularExpression plain(QStringLiteral("^-?[0-9]+(\\.[0-9]{1,6})?$"));
-    if (plain.match(stored).hasMatch())
-        return stored;
-    bool ok = false;
-    const double value = stored.toDouble(&ok);
-    if (!ok)
-        return stored;
-    QString shown = QString::number(value, 'f', 6);
-    while (shown.endsWith(QLatin1Char('0')))
-        shown.chop(1);
-    if (shown.endsWith(QLatin1Char('.')))
-        shown.chop(1);
-    return shown == QLatin1String("-0") ? QStringLiteral("0") : shown;
-}
-
-// The texts of the <t> elements inside the element the reader stands on,
-// up to its end; phonetic runs left out.
-QString innerText(QXmlStreamReader &xml)
-{
-    const QString element = xml.name().toString();
-    QString text;
-    int phonetic = 0;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement() && xml.name() == QLatin1String("rPh"))
-            ++phonetic;
-        else if (xml.isEndElement() && xml.name() == QLatin1String("rPh"))
-            --phonetic;
-        else if (xml.isStartElement() && xml.name() == QLatin1String("t") && phonetic == 0)
-            text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
-        else if (xml.isEndElement() && xml.name() == element)
-            break;
-    }
-    return text;
-}
+// The entries of a workbook's archive: its parts, pictures included. Only
+// the parts read are unpacked.
+const int kParts = 10000;
 
 } // namespace
 
 namespace DevXlsx {
 
-bool sheet(const QByteArray &workbook, QList<Row> *rows, QString *error)
+bool sheet(const QByteArray &workbook, QList<Row> *rows, QString *error, const Limits &limits)
 {
     rows->clear();
-    QList<DevZip::Entry> entries;
-    QString zipError;
     const QString notWorkbook
         = QStringLiteral("Dosya okunabilen bir Excel çalışma kitabı (.xlsx) değil.");
-    if (!DevZip::read(workbook, &entries, &zipError)) {
-        *error = notWorkbook;
+    // The parts read, found in the archive's directory: their sizes all
+    // together within the limit before a byte of them is unpacked; each is
+    // then unpacked only as far as it is read.
+    QHash<QString, DevZip::Item> parts;
+    qint64 declared = 0;
+    const auto find = [&](const QStringList &names) {
+        QList<DevZip::Item> items;
+        DevZip::Fault fault = DevZip::Fault::None;
+        if (!DevZip::directory(workbook, &items, nullptr,
+                DevZip::Limits { limits.bytes, kParts, limits.bytes - declared }, names, &fault)) {
+            *error = fault == DevZip::Fault::TooLarge
+                ? QStringLiteral("Excel dosyası açıldığında %1 MB sınırını aşıyor.")
+                      .arg(limits.bytes / (1024 * 1024))
+                : notWorkbook;
+            return false;
+        }
+        for (const DevZip::Item &item : std::as_const(items)) {
+            declared += item.size;
+            parts.insert(item.name, item);
+        }
+        return true;
+    };
+    const QString workbookPart = QStringLiteral("xl/workbook.xml");
+    const QString relationsPart = QStringLiteral("xl/_rels/workbook.xml.rels");
+    if (!find({ workbookPart, relationsPart }))
         return false;
-    }
-    QHash<QString, QByteArray> parts;
-    for (const DevZip::Entry &entry : entries)
-        parts.insert(entry.name, entry.data);
-    if (!parts.contains(QStringLiteral("xl/workbook.xml"))) {
+    if (!parts.contains(workbookPart)) {
         *error = notWorkbook;
         return false;
     }
     // The first sheet of the workbook, by its relation.
     QString relation;
     {
-        QXmlStreamReader xml(parts.value(QStringLiteral("xl/workbook.xml")));
-        while (!xml.atEnd() && relation.isEmpty()) {
-            if (xml.readNextStartElement() && xml.name() == QLatin1String("sheet")) {
+        DevZipStream part(workbook, parts.value(workbookPart));
+        QXmlStreamReader xml(&part);
+        while (relation.isEmpty() && DevXlsxSheet::nextElement(xml)) {
+            if (xml.name() == QLatin1String("sheet")) {
                 for (const QXmlStreamAttribute &attribute : xml.attributes()) {
                     if (attribute.name() == QLatin1String("id"))
                         relation = attribute.value().toString();
                 }
             }
         }
+        if (xml.hasError() && relation.isEmpty()) {
+            *error = notWorkbook;
+            return false;
+        }
     }
     QString target = QStringLiteral("worksheets/sheet1.xml");
-    {
-        QXmlStreamReader xml(parts.value(QStringLiteral("xl/_rels/workbook.xml.rels")));
-        while (!xml.atEnd()) {
-            if (xml.readNextStartElement() && xml.name() == QLatin1String("Relationship")
+    if (parts.contains(relationsPart)) {
+        DevZipStream part(workbook, parts.value(relationsPart));
+        QXmlStreamReader xml(&part);
+        while (DevXlsxSheet::nextElement(xml)) {
+            if (xml.name() == QLatin1String("Relationship")
                 && xml.attributes().value(QLatin1String("Id")) == relation)
                 target = xml.attributes().value(QLatin1String("Target")).toString();
+        }
+        if (xml.hasError()) {
+            *error = notWorkbook;
+            return false;
         }
     }
     const QString sheetPart
         = target.startsWith(QLatin1Char('/')) ? target.mid(1) : QStringLiteral("xl/") + target;
+    const QString sharedPart = QStringLiteral("xl/sharedStrings.xml");
+    if (!find({ sheetPart, sharedPart }))
+        return false;
     if (!parts.contains(sheetPart)) {
         *error = notWorkbook;
         return false;
     }
+    DevXlsxSheet reading(limits);
     QStringList shared;
-    {
-        QXmlStreamReader xml(parts.value(QStringLiteral("xl/sharedStrings.xml")));
-        while (!xml.atEnd()) {
-            if (xml.readNextStartElement() && xml.name() == QLatin1String("si"))
-                shared << innerText(xml);
-        }
+    bool read = true;
+    if (parts.contains(sharedPart)) {
+        DevZipStream part(workbook, parts.value(sharedPart));
+        read = reading.sharedTexts(&part, &shared);
     }
-    QXmlStreamReader xml(parts.value(sheetPart));
-    Row row;
-    int column = -1;
-    QString type;
-    const auto keep = [&rows](Row &done) {
-        while (!done.cells.isEmpty() && done.cells.constLast().trimmed().isEmpty())
-            done.cells.removeLast();
-        if (!done.cells.isEmpty())
-            rows->append(done);
-        done = Row();
-    };
-    int rowCount = 0;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement() && xml.name() == QLatin1String("row")) {
-            ++rowCount;
-            row = Row();
-            const int number = xml.attributes().value(QLatin1String("r")).toInt();
-            row.number = number > 0 ? number : rowCount;
-            rowCount = row.number;
-            column = -1;
-        } else if (xml.isEndElement() && xml.name() == QLatin1String("row")) {
-            keep(row);
-        } else if (xml.isStartElement() && xml.name() == QLatin1String("c")) {
-            const QStringView reference = xml.attributes().value(QLatin1String("r"));
-            column = reference.isEmpty() ? column + 1 : columnOf(reference);
-            type = xml.attributes().value(QLatin1String("t")).toString();
-            QString value;
-            QString stored;
-            while (!xml.atEnd()) {
-                xml.readNext();
-                if (xml.isStartElement() && xml.name() == QLatin1String("v"))
-                    stored = xml.readElementText();
-                else if (xml.isStartElement() && xml.name() == QLatin1String("is"))
-                    value = innerText(xml);
-                else if (xml.isEndElement() && xml.name() == QLatin1String("c"))
-                    break;
-            }
-            if (type == QLatin1String("s"))
-                value = shared.value(stored.toInt());
-            else if (type == QLatin1String("str") || type == QLatin1String("e")
-                || type == QLatin1String("b"))
-                value = stored;
-            else if (type != QLatin1String("inlineStr"))
-                value = stored.isEmpty() ? QString() : numberText(stored);
-            if (column < 0 || column > 16383)
-                continue;
-            while (row.cells.size() <= column)
-                row.cells << QString();
-            row.cells[column] = value;
-        }
+    if (read) {
+        DevZipStream part(workbook, parts.value(sheetPart));
+        read = reading.rows(&part, shared, rows);
     }
-    if (xml.hasError()) {
+    if (!read) {
         rows->clear();
-        *error = notWorkbook;
+        *error = reading.stop.isEmpty() ? notWorkbook : reading.stop;
         return false;
     }
     return true;

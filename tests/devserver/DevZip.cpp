@@ -1,6 +1,11 @@
 #include "DevZip.h"
 
+#include "DevZipStream.h"
+
+#include <QSet>
 #include <QtEndian>
+
+#include <algorithm>
 
 #include <zlib.h>
 
@@ -57,30 +62,6 @@ QByteArray deflated(const QByteArray &data)
     return done == Z_STREAM_END ? out : QByteArray();
 }
 
-// The raw deflated `packed` unpacked, when it comes to exactly `size` bytes.
-bool inflated(const QByteArray &packed, qint64 size, QByteArray *out)
-{
-    z_stream stream {};
-    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
-        return false;
-    out->resize(qsizetype(size));
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(packed.constData()));
-    stream.avail_in = uInt(packed.size());
-    stream.next_out = reinterpret_cast<Bytef *>(out->data());
-    stream.avail_out = uInt(out->size());
-    const int done = inflate(&stream, Z_FINISH);
-    // An entry that unpacks to more than it says stops at what it said.
-    const bool whole = done == Z_STREAM_END && qint64(stream.total_out) == size;
-    inflateEnd(&stream);
-    return whole;
-}
-
-void fail(QString *error, const QString &sentence)
-{
-    if (error)
-        *error = sentence;
-}
-
 } // namespace
 
 namespace DevZip {
@@ -135,17 +116,24 @@ QString baseName(const QString &name)
         qMax(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\'))) + 1);
 }
 
-bool read(const QByteArray &zip, QList<Entry> *entries, QString *error, qint64 entryLimit,
-    int entryCount, qint64 totalLimit)
+bool directory(const QByteArray &zip, QList<Item> *items, QString *error, const Limits &limits,
+    const QStringList &only, Fault *fault)
 {
-    qint64 total = 0;
-    entries->clear();
-    const QString notZip = QStringLiteral("Dosya bir ZIP arşivi değil.");
-    if (!zip.startsWith(QByteArrayLiteral("PK\x03\x04"))
-        && !zip.startsWith(QByteArrayLiteral("PK\x05\x06"))) {
-        fail(error, notZip);
+    items->clear();
+    if (fault)
+        *fault = Fault::None;
+    const auto refused = [error, fault](Fault why, const QString &sentence) {
+        if (error)
+            *error = sentence;
+        if (fault)
+            *fault = why;
         return false;
-    }
+    };
+    const QString damaged
+        = QStringLiteral("ZIP arşivi eksik veya bozuk; dosyayı yeniden oluşturun.");
+    if (!zip.startsWith(QByteArrayLiteral("PK\x03\x04"))
+        && !zip.startsWith(QByteArrayLiteral("PK\x05\x06")))
+        return refused(Fault::NotZip, QStringLiteral("Dosya bir ZIP arşivi değil."));
     // The end of the directory, behind at most a comment of 65,535 bytes.
     qsizetype end = -1;
     for (qsizetype at = zip.size() - 22; at >= 0 && at >= zip.size() - 22 - 0xFFFF; --at) {
@@ -154,104 +142,127 @@ bool read(const QByteArray &zip, QList<Entry> *entries, QString *error, qint64 e
             break;
         }
     }
-    if (end < 0) {
-        fail(error, QStringLiteral("ZIP arşivi eksik veya bozuk; dosyayı yeniden oluşturun."));
-        return false;
-    }
+    if (end < 0)
+        return refused(Fault::Damaged, damaged);
     const int count = get16(zip, end + 10);
     const qint64 directorySize = get32(zip, end + 12);
     const qint64 directoryStart = get32(zip, end + 16);
-    if (count == 0xFFFF || directoryStart == 0xFFFFFFFF) {
-        fail(error,
+    if (count == 0xFFFF || directoryStart == 0xFFFFFFFF)
+        return refused(Fault::Unsupported,
             QStringLiteral("ZIP64 arşivleri okunmuyor; arşivi standart ZIP olarak oluşturun."));
-        return false;
-    }
-    if (directoryStart + directorySize > end) {
-        fail(error, QStringLiteral("ZIP arşivi eksik veya bozuk; dosyayı yeniden oluşturun."));
-        return false;
-    }
-    if (count > entryCount) {
-        fail(error, QStringLiteral("ZIP arşivinde en fazla %1 dosya olabilir.").arg(entryCount));
-        return false;
-    }
+    const qint64 directoryEnd = directoryStart + directorySize;
+    if (directoryEnd > end)
+        return refused(Fault::Damaged, damaged);
+    if (count > limits.entries)
+        return refused(Fault::TooLarge,
+            QStringLiteral("ZIP arşivinde en fazla %1 dosya olabilir.").arg(limits.entries));
+
+    // The whole directory first, so that nothing is unpacked from an
+    // archive that cannot be read whole within its limits.
+    QSet<QString> names;
+    QList<QPair<qint64, qint64>> spans; // where each entry's header and data lie
+    qint64 total = 0;
     qsizetype at = qsizetype(directoryStart);
     for (int i = 0; i < count; ++i) {
-        if (get32(zip, at) != kDirectoryEntry || at + 46 > end) {
-            fail(error, QStringLiteral("ZIP arşivi eksik veya bozuk; dosyayı yeniden oluşturun."));
-            return false;
-        }
+        if (at + 46 > directoryEnd || get32(zip, at) != kDirectoryEntry)
+            return refused(Fault::Damaged, damaged);
         const quint16 flags = get16(zip, at + 8);
-        const quint16 method = get16(zip, at + 10);
-        const quint32 crc = get32(zip, at + 16);
-        const qint64 packedSize = get32(zip, at + 20);
-        const qint64 size = get32(zip, at + 24);
+        Item entry;
+        entry.method = get16(zip, at + 10);
+        entry.crc = get32(zip, at + 16);
+        entry.packedSize = get32(zip, at + 20);
+        entry.size = get32(zip, at + 24);
         const int nameLength = get16(zip, at + 28);
         const int extraLength = get16(zip, at + 30);
         const int commentLength = get16(zip, at + 32);
         const qint64 local = get32(zip, at + 42);
+        const qsizetype next = at + 46 + nameLength + extraLength + commentLength;
+        if (next > directoryEnd)
+            return refused(Fault::Damaged, damaged);
         const QByteArray rawName = zip.mid(at + 46, nameLength);
-        at += 46 + nameLength + extraLength + commentLength;
+        at = next;
         // Names are UTF-8 when the entry says so, else the archiver's code
         // page, of which the letters of a product id are the same.
-        const QString name
-            = (flags & 0x0800) ? QString::fromUtf8(rawName) : QString::fromLatin1(rawName);
-        const QString base = baseName(name);
-        if (name.endsWith(QLatin1Char('/')) || name.endsWith(QLatin1Char('\\'))
-            || name.startsWith(QLatin1String("__MACOSX/")) || base.startsWith(QLatin1Char('.'))
-            || base.isEmpty())
+        entry.name = (flags & 0x0800) ? QString::fromUtf8(rawName) : QString::fromLatin1(rawName);
+        if (names.contains(entry.name))
+            return refused(Fault::Damaged,
+                QStringLiteral("%1: ZIP arşivinde aynı adla iki kez geçiyor; arşivi yeniden "
+                               "oluşturun.")
+                    .arg(entry.name));
+        names.insert(entry.name);
+        const QString base = baseName(entry.name);
+        if (entry.name.endsWith(QLatin1Char('/')) || entry.name.endsWith(QLatin1Char('\\'))
+            || entry.name.startsWith(QLatin1String("__MACOSX/"))
+            || base.startsWith(QLatin1Char('.')) || base.isEmpty())
             continue;
-        if (flags & 0x0001) {
-            fail(error,
+        if (flags & 0x0001)
+            return refused(Fault::Unsupported,
                 QStringLiteral("%1: şifreli ZIP dosyaları okunmuyor; arşivi şifresiz oluşturun.")
-                    .arg(name));
-            return false;
-        }
-        if (size > entryLimit) {
-            fail(error,
-                QStringLiteral("%1: dosya açıldığında %2 MB sınırını aşıyor.")
-                    .arg(name)
-                    .arg(entryLimit / (1024 * 1024)));
-            return false;
-        }
-        total += size;
-        if (total > totalLimit) {
-            fail(error,
-                QStringLiteral("ZIP arşivi açıldığında %1 MB sınırını aşıyor.")
-                    .arg(totalLimit / (1024 * 1024)));
-            return false;
-        }
-        if (get32(zip, qsizetype(local)) != kLocalHeader || local >= end) {
-            fail(error, QStringLiteral("ZIP arşivi eksik veya bozuk; dosyayı yeniden oluşturun."));
-            return false;
-        }
-        const qint64 dataStart
-            = local + 30 + get16(zip, qsizetype(local) + 26) + get16(zip, qsizetype(local) + 28);
-        if (dataStart + packedSize > end) {
-            fail(error, QStringLiteral("%1: ZIP içindeki dosya eksik.").arg(name));
-            return false;
-        }
-        const QByteArray packed = zip.mid(qsizetype(dataStart), qsizetype(packedSize));
-        Entry entry { name, QByteArray() };
-        if (method == 0) {
-            entry.data = packed;
-            if (packedSize != size) {
-                fail(error, QStringLiteral("%1: ZIP içindeki dosya eksik.").arg(name));
-                return false;
-            }
-        } else if (method == 8) {
-            if (!inflated(packed, size, &entry.data)) {
-                fail(error, QStringLiteral("%1: ZIP içindeki dosya açılamadı.").arg(name));
-                return false;
-            }
-        } else {
-            fail(error,
+                    .arg(entry.name));
+        if (entry.method != 0 && entry.method != 8)
+            return refused(Fault::Unsupported,
                 QStringLiteral("%1: bu sıkıştırma yöntemi okunmuyor; ZIP'i standart (Deflate) "
                                "sıkıştırmayla oluşturun.")
-                    .arg(name));
-            return false;
-        }
-        if (checksum(entry.data) != crc) {
-            fail(error, QStringLiteral("%1: ZIP içindeki dosya bozuk.").arg(name));
+                    .arg(entry.name));
+        if (local + 30 > directoryStart || get32(zip, qsizetype(local)) != kLocalHeader)
+            return refused(Fault::Damaged, damaged);
+        entry.dataStart
+            = local + 30 + get16(zip, qsizetype(local) + 26) + get16(zip, qsizetype(local) + 28);
+        if (entry.dataStart + entry.packedSize > directoryStart
+            || (entry.method == 0 && entry.packedSize != entry.size))
+            return refused(
+                Fault::Damaged, QStringLiteral("%1: ZIP içindeki dosya eksik.").arg(entry.name));
+        spans.append({ local, entry.dataStart + entry.packedSize });
+        if (!only.isEmpty() && !only.contains(entry.name))
+            continue;
+        if (entry.size > limits.entryBytes)
+            return refused(Fault::TooLarge,
+                QStringLiteral("%1: dosya açıldığında %2 MB sınırını aşıyor.")
+                    .arg(entry.name)
+                    .arg(limits.entryBytes / (1024 * 1024)));
+        total += entry.size;
+        if (total > limits.totalBytes)
+            return refused(Fault::TooLarge,
+                QStringLiteral("ZIP arşivi açıldığında %1 MB sınırını aşıyor.")
+                    .arg(limits.totalBytes / (1024 * 1024)));
+        items->append(entry);
+    }
+    // Each entry's bytes its own: entries that share them would unpack the
+    // same data many times over.
+    std::sort(spans.begin(), spans.end());
+    for (qsizetype i = 1; i < spans.size(); ++i) {
+        if (spans.at(i).first < spans.at(i - 1).second)
+            return refused(Fault::Damaged,
+                QStringLiteral("ZIP arşivinde birden çok dosya aynı veriyi gösteriyor; arşiv "
+                               "bozuk. Dosyayı yeniden oluşturun."));
+    }
+
+    return true;
+}
+
+bool read(const QByteArray &zip, QList<Entry> *entries, QString *error, const Limits &limits,
+    const QStringList &only, Fault *fault)
+{
+    entries->clear();
+    QList<Item> items;
+    if (!directory(zip, &items, error, limits, only, fault))
+        return false;
+    for (const Item &item : std::as_const(items)) {
+        DevZipStream stream(zip, item);
+        Entry entry { item.name, QByteArray(qsizetype(item.size), Qt::Uninitialized) };
+        // One byte more is asked for than the entry holds, so that its end
+        // is read and checked.
+        qint64 got = 0;
+        for (qint64 n = 1; got < item.size && n > 0; got += qMax<qint64>(n, 0))
+            n = stream.read(entry.data.data() + got, item.size - got);
+        char extra = 0;
+        if (got != item.size || stream.read(&extra, 1) != 0 || !stream.whole()) {
+            entries->clear();
+            if (error)
+                *error
+                    = QStringLiteral("%1: ZIP içindeki dosya bozuk veya açılamadı.").arg(item.name);
+            if (fault)
+                *fault = Fault::Damaged;
             return false;
         }
         entries->append(entry);

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 // ZIP archives as the development server meets them: written for the
 // workbooks it answers (stored, or deflated as most archivers make them),
@@ -23,15 +24,66 @@ struct Entry
 // A ZIP archive of `files` (name, bytes), stored or deflated.
 QByteArray archive(const QList<QPair<QByteArray, QByteArray>> &files, bool deflate = false);
 
-// The file entries of `zip` (folders, and the resource forks and hidden
-// files that desktop archivers add, left out): at most `entryCount` of
-// them, each at most `entryLimit` bytes and all together at most
-// `totalLimit` bytes unpacked. False with a Turkish sentence in `error`
-// when `zip` is no ZIP archive, or one that cannot be read whole within
-// those limits.
+// How much an archive may hold, checked against its own directory before
+// anything is unpacked, and again against the bytes each entry unpacks to.
+struct Limits
+{
+    // Unpacked bytes of one entry.
+    qint64 entryBytes = 32 * 1024 * 1024;
+    // Entries in the archive's directory, folders included.
+    int entries = 5000;
+    // Unpacked bytes of all the entries read.
+    qint64 totalBytes = 256 * 1024 * 1024;
+};
+
+// Why an archive was not read.
+enum class Fault {
+    None,
+    // No ZIP archive at all.
+    NotZip,
+    // A directory or an entry that cannot be trusted: cut short, entries
+    // that share their bytes or their name, data that is not what its
+    // entry says.
+    Damaged,
+    // Encrypted, ZIP64, or packed with a method other than Deflate.
+    Unsupported,
+    // More entries or more unpacked bytes than the limits allow.
+    TooLarge,
+};
+
+// An entry of an archive's directory, checked and not yet unpacked: where
+// its packed bytes lie in the archive, how it is packed (0 stored, 8
+// Deflate), and what it unpacks to.
+struct Item
+{
+    QString name;
+    quint16 method = 0;
+    quint32 crc = 0;
+    qint64 dataStart = 0;
+    qint64 packedSize = 0;
+    qint64 size = 0;
+};
+
+// The file entries of the directory of `zip` (folders, and the resource
+// forks and hidden files that desktop archivers add, left out), within
+// `limits`; only those named in `only` when it is not empty. Nothing is
+// unpacked: the whole directory is checked first. Its entries must not
+// share their bytes or their names, must be packed as this reader unpacks,
+// and their sizes (of those in `only`) must fit the limits. False with a
+// Turkish sentence in `error` (when given) and the reason in `fault` (when
+// given) otherwise.
+bool directory(const QByteArray &zip, QList<Item> *items, QString *error,
+    const Limits &limits = Limits(), const QStringList &only = QStringList(),
+    Fault *fault = nullptr);
+
+// The file entries of `zip` unpacked: those of its directory, each
+// unpacked to its size and no further (DevZipStream) and checked against
+// its checksum. False with a Turkish sentence in `error` (when given) and
+// the reason in `fault` (when given) when the directory or an entry
+// cannot be read whole within `limits`.
 bool read(const QByteArray &zip, QList<Entry> *entries, QString *error,
-    qint64 entryLimit = 32 * 1024 * 1024, int entryCount = 5000,
-    qint64 totalLimit = 256 * 1024 * 1024);
+    const Limits &limits = Limits(), const QStringList &only = QStringList(),
+    Fault *fault = nullptr);
 
 // The last part of an entry's name: "prd-1.jpg" of "fotolar/prd-1.jpg".
 QString baseName(const QString &name);

@@ -904,6 +904,7 @@ private slots:
             { "document_date", "2026-03-02" },
             { "lines", QJsonArray { product("prd-cat6", "1", nullptr) } } };
         const QJsonObject quote { { "customer_id", "cus-ege-cam" }, { "title", "Teklif" },
+            { "issuer_name", "Yarnelit Örnek Ticaret Ltd. Şti." },
             { "lines", QJsonArray { product("prd-cc200", "1", nullptr) } } };
         const auto with = [](QJsonObject body, const QString &key, const QJsonValue &value) {
             body.insert(key, value);
@@ -950,6 +951,17 @@ private slots:
         QTest::newRow("quote for an unknown customer")
             << "/api/v1/quotes" << with(quote, "customer_id", "cus-yok") << QString() << 422
             << "customer_id" << quotes;
+        // The editor marks the issuer as required: a quote names who issues it.
+        QJsonObject unissued = quote;
+        unissued.remove("issuer_name");
+        QTest::newRow("quote without an issuer")
+            << "/api/v1/quotes" << unissued << QString() << 422 << "issuer_name" << quotes;
+        QTest::newRow("quote with an empty issuer")
+            << "/api/v1/quotes" << with(quote, "issuer_name", "") << QString() << 422
+            << "issuer_name" << quotes;
+        QTest::newRow("quote with an issuer of spaces")
+            << "/api/v1/quotes" << with(quote, "issuer_name", "  ") << QString() << 422
+            << "issuer_name" << quotes;
         QTest::newRow("negative price") << "/api/v1/sales" << withLine(sale, "unit_price_net", "-5")
                                         << QString() << 422 << "lines.0.unit_price_net" << sales;
         QTest::newRow("discount over 100 %")
@@ -1073,6 +1085,32 @@ private slots:
             QVERIFY(!answer.object.value("error").toObject().value("message").toString().isEmpty());
         }
         QCOMPARE(calls.get(list).body, listed);
+    }
+
+    // A new revision names its issuer as the quote does: one that sends an
+    // empty issuer is refused naming it, and nothing changes; one that
+    // leaves the issuer out keeps the quote's own.
+    void aRevisionKeepsItsIssuer()
+    {
+        const auto run = start();
+        QVERIFY(run);
+        DevServerCalls &calls = *run->calls;
+        const QString path = QStringLiteral("/api/v1/quotes/tkl-0039");
+        const QJsonObject before = calls.get(path).object;
+        QJsonObject revision { { "customer_id", "cus-anadolu" }, { "title", "İkinci sürüm" },
+            { "issuer_name", "" }, { "expected_revision", 1 },
+            { "lines", QJsonArray { product("prd-priz-ak", "2", nullptr) } } };
+        const Answer refused = calls.send("PATCH", path, revision);
+        QVERIFY2(refused.status == 422, refused.body.constData());
+        QCOMPARE(refused.object.value("error").toObject().value("fields").toArray(),
+            QJsonArray { "issuer_name" });
+        QCOMPARE(calls.get(path).object, before);
+
+        revision.remove("issuer_name");
+        const Answer saved = calls.send("PATCH", path, revision);
+        QVERIFY2(saved.status == 200, saved.body.constData());
+        QCOMPARE(saved.object.value("revision").toInt(), 2);
+        QCOMPARE(saved.object.value("issuer_name"), before.value("issuer_name"));
     }
 };
 

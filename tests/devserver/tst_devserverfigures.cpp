@@ -5,6 +5,7 @@
 #include "DevServerCalls.h"
 #include "DevStockImports.h"
 #include "DevXlsx.h"
+#include "DevZip.h"
 
 #include <QHash>
 #include <QImage>
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
+#include <QXmlStreamReader>
 
 #include <memory>
 
@@ -54,6 +56,52 @@ private:
         if (value.isNull())
             return QStringLiteral("null");
         return QStringLiteral("<none>");
+    }
+
+    // The cells of a workbook's sheet as a spreadsheet keeps them, by
+    // reference ("B9"): a text as "text <the text>", a number as "<the
+    // number format it is shown with> <the number>" ("dd.mm.yyyy 46083",
+    // "#,##0.00 21249.00").
+    static QHash<QString, QString> storedCells(const QByteArray &workbook)
+    {
+        QHash<QString, QString> cells;
+        QList<DevZip::Entry> entries;
+        if (!DevZip::read(workbook, &entries, nullptr))
+            return cells;
+        QHash<QString, QByteArray> parts;
+        for (const DevZip::Entry &entry : std::as_const(entries))
+            parts.insert(entry.name, entry.data);
+        // Excel's own formats, and those the workbook defines.
+        QHash<int, QString> formats { { 0, "General" }, { 1, "0" }, { 2, "0.00" }, { 3, "#,##0" },
+            { 4, "#,##0.00" }, { 14, "mm-dd-yy" } };
+        QList<int> styles;
+        QXmlStreamReader xml(parts.value(QStringLiteral("xl/styles.xml")));
+        bool cellStyles = false;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement() && xml.name() == QLatin1String("numFmt"))
+                formats.insert(xml.attributes().value("numFmtId").toInt(),
+                    xml.attributes().value("formatCode").toString());
+            else if (xml.name() == QLatin1String("cellXfs"))
+                cellStyles = xml.isStartElement();
+            else if (cellStyles && xml.isStartElement() && xml.name() == QLatin1String("xf"))
+                styles << xml.attributes().value("numFmtId").toInt();
+        }
+        QXmlStreamReader sheet(parts.value(QStringLiteral("xl/worksheets/sheet1.xml")));
+        while (!sheet.atEnd()) {
+            if (!sheet.readNextStartElement() || sheet.name() != QLatin1String("c"))
+                continue;
+            const QString reference = sheet.attributes().value("r").toString();
+            const QString type = sheet.attributes().value("t").toString();
+            const int style = sheet.attributes().value("s").toInt();
+            const QString value = sheet.readElementText(QXmlStreamReader::IncludeChildElements);
+            cells.insert(reference,
+                (type.isEmpty() || type == QLatin1String("n")
+                        ? formats.value(styles.value(style), QStringLiteral("?"))
+                        : QStringLiteral("text"))
+                    + QLatin1Char(' ') + value);
+        }
+        return cells;
     }
 
     // Checks "GET-path | field.path=value; field.path=value" against the
@@ -185,6 +233,27 @@ private:
                                   { "fx", QJsonValue() }, { "payment_terms", cash },
                                   { "lines", QJsonArray { line("prd-nym-3x25", "40") } } }),
                 201);
+        }
+        // The connector in Merkez depo, 42 at 145,00, sold below zero and
+        // received at other costs.
+        if (write.startsWith(QLatin1String("sales below zero"))) {
+            const auto sale = [&](const char *quantity) {
+                return expect(
+                    saved(calls, "/api/v1/sales/calculate", "/api/v1/sales",
+                        { { "kind", "SALE" }, { "allow_negative_stock", true },
+                            { "customer_id", "cus-karadeniz" }, { "warehouse_id", "wh-merkez" },
+                            { "title", "Rekor" }, { "fx", QJsonValue() }, { "payment_terms", cash },
+                            { "lines", QJsonArray { line("prd-rekor-m20", quantity) } } }),
+                    201);
+            };
+            // One after the other, in this order.
+            QString failed = sale("60");
+            failed += receipt("prd-rekor-m20", "10", "250");
+            failed += sale("36.22");
+            failed += receipt("prd-rekor-m20", "30", "300");
+            if (write.endsWith(QLatin1String("covered")))
+                failed += receipt("prd-rekor-m20", "20", "200");
+            return failed;
         }
         if (write == QLatin1String("invoice")) {
             return expect(saved(calls, "/api/v1/sales/calculate", "/api/v1/sales/invoice",
@@ -439,6 +508,53 @@ private slots:
                          "items.0.stock_value_net=25300.00; items.0.stock_state=OK",
                    "/api/v1/stock/summary?warehouse_id=wh-merkez | movement_count=29; "
                    "critical_products=7",
+               };
+        // Below zero a stock is valued at its quantity at the average it
+        // went out at, 145,00, with its sign: 60 sold leave 18 owed
+        // (-2 610,00); 10 received at 250,00 cover 10 of them (-8:
+        // -1 160,00), and the sale's 10 cost 2 500,00 instead of 1 450,00;
+        // 36,22 sold make -44,22 (-6 411,90); 30 received at 300,00 cover
+        // the 8 left of the first sale and 22 of the second (-14,22:
+        // -2 061,90). The first sale cost 6 090,00 + 2 500,00 + 8 × 300,00
+        // = 10 990,00, the second so far 22 × 300,00 + 14,22 × 145,00 =
+        // 8 661,90; the receipts stay at their own costs.
+        QTest::newRow("sales below zero, a receipt leaving it there")
+            << "sales below zero"
+            << QStringList {
+                   "/api/v1/reports/stock?" + march
+                       + "&warehouse_id=wh-merkez&product_id=prd-rekor-m20 | total=1; "
+                         "items.0.quantity=-14.220; items.0.unit_cost_net=145.0000; "
+                         "items.0.stock_value_net=-2061.90; items.0.stock_state=LOW; "
+                         "summary.2.value=1",
+                   // In 3 480,00 (the morning's 24) + 2 500,00 + 9 000,00
+                   // = 14 980,00; out 10 990,00 + 8 661,90 = 19 651,90:
+                   // 2 610,00 at the start of the day less 4 671,90.
+                   "/api/v1/reports/movements?" + today
+                       + "&warehouse_id=wh-merkez&product_id=prd-rekor-m20 | total=5; "
+                         "items.0.unit_cost_net=300.0000; items.0.total_cost_net=9000.00; "
+                         "items.1.total_cost_net=-8661.90; items.2.unit_cost_net=250.0000; "
+                         "items.2.total_cost_net=2500.00; items.3.total_cost_net=-10990.00; "
+                         "summary.0.value=14.980,00 TRY; summary.1.value=19.651,90 TRY; "
+                         "summary.3.value=-4.671,90 TRY",
+                   "/api/v1/stock/movements?warehouse_id=wh-merkez&product_id=prd-rekor-m20"
+                   "&page_size=20&page=1 | items.0.unit_cost_net=300.0000; "
+                   "items.0.balance_after=-14.220",
+                   "/api/v1/stock/summary?warehouse_id=wh-merkez | critical_products=8",
+               };
+        // 20 received at 200,00 cover the 14,22 still owed (the second sale
+        // then cost 22 × 300,00 + 14,22 × 200,00 = 9 444,00) and leave 5,78
+        // at their own cost, 1 156,00.
+        QTest::newRow("sales below zero, then covered")
+            << "sales below zero, then covered"
+            << QStringList {
+                   "/api/v1/reports/stock?" + march
+                       + "&warehouse_id=wh-merkez&product_id=prd-rekor-m20 | total=1; "
+                         "items.0.quantity=5.780; items.0.unit_cost_net=200.0000; "
+                         "items.0.stock_value_net=1156.00",
+                   "/api/v1/reports/movements?" + today
+                       + "&warehouse_id=wh-merkez&product_id=prd-rekor-m20 | total=6; "
+                         "items.0.total_cost_net=4000.00; items.2.total_cost_net=-9444.00; "
+                         "items.4.total_cost_net=-10990.00; summary.3.value=-1.454,00 TRY",
                };
     }
 
@@ -948,13 +1064,58 @@ private slots:
                 "items.0.label=2026; items.0.sale_quantity=6.000",
                 "/api/v1/products/prd-md080/analysis?page=1&grain=month | total=2; "
                 "items.0.label=2026-03; items.1.label=2026-02" });
-        const QByteArray workbook = run->calls
-                                        ->get("/api/v1/reports/sales/export/xlsx?" + march
-                                            + "&page=1&page_size=20")
-                                        .body;
-        for (const char *text :
-            { "2026-03-02", "21249.00", "2026-03-01", "9348.00", "Net satış: 25.497,50 TRY" })
-            QVERIFY2(workbook.contains(QByteArray(text)), text);
+        // The workbook: its days as dates, its amounts as numbers (2 March
+        // 2026 is day 46083 of a spreadsheet).
+        const QHash<QString, QString> workbook = storedCells(
+            run->calls->get("/api/v1/reports/sales/export/xlsx?" + march + "&page=1&page_size=20")
+                .body);
+        QCOMPARE(workbook.value("A3"), QStringLiteral("text Net satış: 25.497,50 TRY"));
+        QCOMPARE(workbook.value("A9"), QStringLiteral("dd.mm.yyyy 46083"));
+        QCOMPARE(workbook.value("F9"), QStringLiteral("#,##0.00 21249.00"));
+        QCOMPARE(workbook.value("A10"), QStringLiteral("dd.mm.yyyy 46082"));
+        QCOMPARE(workbook.value("F10"), QStringLiteral("#,##0.00 9348.00"));
+    }
+
+    // A report's workbook keeps what a spreadsheet sums and sorts: counts,
+    // quantities and amounts as numbers shown with their decimals, days,
+    // months and times as dates; codes, names and labels as text. Below the
+    // title, period and summary lines and the headings, row 9 is the first.
+    void reportWorkbooksStoreNumbersAndDates_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QStringList>("cells");
+        const QString march = QStringLiteral("start_date=2026-03-01&end_date=2026-03-31");
+        QTest::newRow("sales by month")
+            << "/api/v1/reports/sales/export/xlsx?start_date=2026-02-01&end_date=2026-03-31"
+               "&group_by=MONTH"
+            << QStringList { "A8=text Dönem", "A9=mm.yyyy 46082", "B9=General 3", "C9=General 2",
+                   "D9=#,##0.00 25497.50", "F9=#,##0.00 30597.00", "A10=mm.yyyy 46054" };
+        // SAT/2026/0044 at 08:42:10 on 2 March.
+        QTest::newRow("stock") << "/api/v1/reports/stock/export/xlsx?" + march
+                               << QStringList { "A9=text KBL-NYM-325",
+                                      "B9=text NYM kablo 3x2,5 mm²", "D9=#,##0.000 1250.500",
+                                      "E9=text MT", "F9=text Yeterli",
+                                      "G9=dd.mm.yyyy hh:mm 46083.36261574" };
+        QTest::newRow("movement costs")
+            << "/api/v1/reports/movements/export/xlsx?" + march
+            << QStringList { "A9=dd.mm.yyyy hh:mm 46083.36261574", "B9=text Satış",
+                   "C9=text SAT/2026/0044", "E9=#,##0.000 -150.000", "F9=#,##0.0000 35.0959",
+                   "G9=#,##0.00 -5264.39" };
+    }
+
+    void reportWorkbooksStoreNumbersAndDates()
+    {
+        QFETCH(QString, path);
+        QFETCH(QStringList, cells);
+        const auto run = start();
+        QVERIFY(run);
+        const DevServerCalls::Answer file = run->calls->get(path + "&page=1&page_size=20");
+        QCOMPARE(file.status, 200);
+        const QHash<QString, QString> stored = storedCells(file.body);
+        for (const QString &cell : cells) {
+            const QString reference = cell.section(QLatin1Char('='), 0, 0);
+            QCOMPARE(reference + QLatin1Char('=') + stored.value(reference), cell);
+        }
     }
 
     // Reference records a server refuses, with the field named; and the

@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QtEndian>
 #include <QTest>
 #include <QUuid>
 
@@ -336,6 +337,22 @@ private slots:
         QTest::newRow("an entry that unpacks past any photo")
             << DevZip::archive({ { "prd-cat6.jpg", QByteArray(24 * 1024 * 1024, '\0') } }, true)
             << 422 << QString();
+        // Entries whose directory points at the same bytes, however few: an
+        // archive of them could unpack one entry a hundred times over.
+        QTest::newRow("entries sharing one entry's bytes")
+            << DevSampleFiles::overlappingArchive(2, 1000) << 422 << QString();
+        QTest::newRow("an entry named twice")
+            << DevZip::archive({ { "prd-cat6.jpg", photo }, { "prd-cat6.jpg", photo } }) << 422
+            << QString();
+        // The directory says 1000 bytes; the entry unpacks to 1 MiB, and is
+        // unpacked no further than it said.
+        QByteArray understated
+            = DevZip::archive({ { "prd-cat6.jpg", QByteArray(1024 * 1024, '\0') } }, true);
+        const qsizetype directory
+            = qFromLittleEndian<quint32>(understated.constData() + understated.size() - 6);
+        qToLittleEndian(quint32(1000), understated.data() + 22);
+        qToLittleEndian(quint32(1000), understated.data() + directory + 24);
+        QTest::newRow("an entry longer than it says") << understated << 422 << QString();
         QTest::newRow("a text file")
             << DevZip::archive({ { "prd-cat6.jpg", photo }, { "notlar.txt", "fiyatlar" } }) << 200
             << "notlar.txt";
@@ -891,28 +908,36 @@ private slots:
         QCOMPARE(bareAmounts(text), QStringList());
     }
 
+    // The text of `pdf` as poppler's pdftotext reads it, its columns two
+    // spaces apart; empty when it cannot.
+    static QString otherReader(const QByteArray &pdf)
+    {
+        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        if (pdftotext.isEmpty())
+            qWarning("pdftotext is missing: scripts/yarnelit.sh installs poppler-utils");
+        QProcess reader;
+        reader.start(
+            pdftotext, { QStringLiteral("-layout"), QStringLiteral("-"), QStringLiteral("-") });
+        if (!reader.waitForStarted())
+            return {};
+        reader.write(pdf);
+        reader.closeWriteChannel();
+        if (!reader.waitForFinished() || reader.exitCode() != 0)
+            return {};
+        QString text = QString::fromUtf8(reader.readAllStandardOutput());
+        static const QRegularExpression gaps(QStringLiteral(" {2,}"));
+        return text.replace(gaps, QStringLiteral("  "));
+    }
+
     // Another reader than the server's own (poppler's pdftotext) reads the
     // same headings, dates and sums off a fixture purchase.
     void pdfsReadTheSameInAnotherReader()
     {
-        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-        QVERIFY2(!pdftotext.isEmpty(),
-            "pdftotext is missing: scripts/yarnelit.sh installs poppler-utils");
         auto run = start();
         QVERIFY(run);
-        const QByteArray pdf
-            = run->calls->get(QStringLiteral("/api/v1/documents/sales/sat-0042/pdf")).body;
-        QProcess reader;
-        reader.start(
-            pdftotext, { QStringLiteral("-layout"), QStringLiteral("-"), QStringLiteral("-") });
-        QVERIFY(reader.waitForStarted());
-        reader.write(pdf);
-        reader.closeWriteChannel();
-        QVERIFY(reader.waitForFinished());
-        QCOMPARE(reader.exitCode(), 0);
-        QString text = QString::fromUtf8(reader.readAllStandardOutput());
-        static const QRegularExpression gaps(QStringLiteral(" {2,}"));
-        text.replace(gaps, QStringLiteral("  "));
+        const QString text = otherReader(
+            run->calls->get(QStringLiteral("/api/v1/documents/sales/sat-0042/pdf")).body);
+        QVERIFY(!text.isEmpty());
         for (const QString &line :
             { QStringLiteral("Yarnelit Örnek Ticaret Ltd. Şti."),
                 QStringLiteral("Fatura FTR/2026/0042"), QStringLiteral("Belge tarihi:  28.02.2026"),
@@ -924,6 +949,66 @@ private slots:
                     "-675,00 TRY (%5)  12.825,00 TRY  %20  2.565,00 TRY  15.390,00 TRY"),
                 QStringLiteral("Genel toplam (KDV dahil):  18.432,50 TRY") })
             QVERIFY2(text.contains(line), qPrintable(line + QStringLiteral("\n---\n") + text));
+    }
+
+    // What the one who receives a document reads, in another reader than
+    // the server's: a purchase order says nothing of payment terms it was
+    // never given (no review of ours); an invoice draft whose e-Arşiv was
+    // sent says under its number that it is a draft, not the e-document.
+    void sentDocumentsReadAsTheirReceiverReadsThem()
+    {
+        auto run = start();
+        QVERIFY(run);
+        DevServerCalls &calls = *run->calls;
+        const QJsonObject order = saved(calls, QStringLiteral("/api/v1/documents/forms"),
+            { { "kind", "PURCHASE_ORDER" }, { "supplier_id", "sup-ege-cam" },
+                { "warehouse_id", "wh-merkez" }, { "reference", "SP-7" },
+                { "lines", QJsonArray { productLine("prd-vc100", "20", "44.6329") } } });
+        QVERIFY2(order.contains(QLatin1String("id")), QJsonDocument(order).toJson().constData());
+        const QString orderText
+            = otherReader(calls
+                              .get(QStringLiteral("/api/v1/documents/forms/%1/pdf")
+                                       .arg(order.value(QLatin1String("id")).toString()))
+                              .body);
+        for (const QString &line : { QStringLiteral("Alış siparişi"),
+                 QStringLiteral("Tedarikçi:  Ege Cam ve Alüminyum San. A.Ş."),
+                 QStringLiteral("Referans:  SP-7"),
+                 QStringLiteral("Genel toplam (KDV dahil):  1.071,19 TRY") })
+            QVERIFY2(
+                orderText.contains(line), qPrintable(line + QStringLiteral("\n---\n") + orderText));
+        for (const QString &gone : { QStringLiteral("Ödeme"), QStringLiteral("incelen") })
+            QVERIFY2(!orderText.contains(gone),
+                qPrintable(gone + QStringLiteral("\n---\n") + orderText));
+
+        const QJsonObject sale = saved(calls, QStringLiteral("/api/v1/sales"),
+            { { "kind", "SALE" }, { "customer_id", "cus-anadolu" }, { "warehouse_id", "wh-merkez" },
+                { "allow_negative_stock", true },
+                { "payment_terms", QJsonObject { { "mode", "CASH" }, { "method", "CASH" } } },
+                { "lines", QJsonArray { productLine("prd-priz-ak", "1", "79.9") } } });
+        const Answer invoice = calls.send("POST",
+            QStringLiteral("/api/v1/sales/%1/invoice")
+                .arg(sale.value(QLatin1String("id")).toString()),
+            { { "idempotency_key", QUuid::createUuid().toString(QUuid::WithoutBraces) } });
+        QCOMPARE(invoice.status, 201);
+        const QString invoiceId = invoice.object.value(QLatin1String("id")).toString();
+        const QString number = invoice.object.value(QLatin1String("document_no")).toString();
+        const Answer prepared
+            = calls.send("POST", QStringLiteral("/api/v1/sales/%1/e-document").arg(invoiceId),
+                { { "kind", "EARSIV" }, { "receiver_alias", QJsonValue::Null } });
+        QCOMPARE(prepared.status, 201);
+        QCOMPARE(calls
+                     .send("POST",
+                         QStringLiteral("/api/v1/e-documents/%1/send")
+                             .arg(prepared.object.value(QLatin1String("id")).toString()),
+                         { { "confirm_send", true }, { "confirm_live", false } })
+                     .status,
+            200);
+        const QString invoiceText
+            = otherReader(calls.get(QStringLiteral("/api/v1/sales/%1/pdf").arg(invoiceId)).body);
+        QVERIFY2(invoiceText.contains(QStringLiteral("Fatura %1 · TASLAK").arg(number)),
+            qPrintable(invoiceText));
+        QVERIFY2(invoiceText.contains(QStringLiteral("Fatura taslağıdır; resmî e-belge değildir.")),
+            qPrintable(invoiceText));
     }
 
     // One issuer: the company settings' name on the profile, on every

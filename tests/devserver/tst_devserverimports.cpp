@@ -35,6 +35,35 @@ private:
         return DevXlsx::workbook(QStringLiteral("Stok"), QList<QStringList> { headings() } + rows);
     }
 
+    // A workbook of the template's headings, then rows as another program
+    // may write them (the XML of their <row> elements).
+    static QByteArray workbookOfRows(const QByteArray &rows)
+    {
+        QByteArray heading = "<row r=\"1\">";
+        for (const QString &text : headings())
+            heading += "<c t=\"inlineStr\"><is><t>" + text.toUtf8() + "</t></is></c>";
+        return DevXlsx::workbookOfSheetData(QStringLiteral("Stok"), heading + "</row>" + rows);
+    }
+
+    // `file` with its sheet's XML given a document type that declares the
+    // entity "kod", which a cell then names.
+    static QByteArray withDocumentType(const QByteArray &file)
+    {
+        QList<DevZip::Entry> parts;
+        DevZip::read(file, &parts, nullptr);
+        QList<QPair<QByteArray, QByteArray>> files;
+        for (const DevZip::Entry &part : std::as_const(parts)) {
+            QByteArray data = part.data;
+            if (part.name == QLatin1String("xl/worksheets/sheet1.xml"))
+                data.replace("<worksheet",
+                        "<!DOCTYPE worksheet [<!ENTITY kod \"KBL-NYM-325\">]>"
+                        "<worksheet")
+                    .replace(">KBL-NYM-325<", ">&kod;<");
+            files.append({ part.name.toUtf8(), data });
+        }
+        return DevZip::archive(files, true);
+    }
+
     static Answer preview(DevServerCalls &calls, const QByteArray &file,
         const QString &mode = QStringLiteral("BALANCE"),
         const QString &reference = QStringLiteral("SAYIM-2026-10"),
@@ -383,6 +412,34 @@ private slots:
                                        << "S-1"
                                        << "file"
                                        << "en fazla 500 satır";
+        // A sheet is bounded while it is read: what lies past its bounds
+        // is refused at once, whatever it packs to.
+        QTest::newRow("a filled cell right of the columns read")
+            << workbookOfRows("<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>KBL-NYM-325</t>"
+                              "</is></c><c r=\"IW2\" t=\"inlineStr\"><is><t>not</t></is></c>"
+                              "</row>")
+            << "STOCK"
+            << "BALANCE"
+            << "S-1"
+            << "file"
+            << "IW2 hücresi okunmuyor: en fazla 256 sütun (A–IV)";
+        QTest::newRow("a text longer than a cell holds")
+            << workbook({ { "KBL-NYM-325", "MERKEZ", "5", "", QString(32768, u'a') } }) << "STOCK"
+            << "BALANCE"
+            << "S-1"
+            << "file"
+            << "32.767 karakterden uzun bir hücre";
+        QTest::newRow("empty rows past what a sheet holds")
+            << workbookOfRows(QByteArray("<row/>").repeated(40000)) << "STOCK"
+            << "BALANCE"
+            << "S-1"
+            << "file"
+            << "32.128 hücreden fazlasını";
+        QTest::newRow("a document type") << withDocumentType(good) << "STOCK"
+                                         << "BALANCE"
+                                         << "S-1"
+                                         << "file"
+                                         << "Excel çalışma kitabı";
         QTest::newRow("another kind") << good << "PRICES"
                                       << "BALANCE"
                                       << "S-1"

@@ -194,6 +194,7 @@ private slots:
         QTest::newRow("quote") << QByteArray("POST") << "/api/v1/quotes"
                                << QJsonObject { { "customer_id", "cus-karadeniz" },
                                       { "title", "Aydınlatma" },
+                                      { "issuer_name", "Yarnelit Örnek Ticaret Ltd. Şti." },
                                       { "lines", lineOf("prd-priz-ak", "12") } }
                                << QString()
                                << QStringList { "/api/v1/quotes?search=&page=1&is_archived=false" };
@@ -451,7 +452,7 @@ private slots:
             lines.append(
                 lineOf("prd-priz-ak", largest, QStringLiteral("99999999999999.9999")).first());
         answer = calls.send("POST", QStringLiteral("/api/v1/quotes"),
-            { { "customer_id", "cus-anadolu" }, { "lines", lines },
+            { { "customer_id", "cus-anadolu" }, { "issuer_name", "Yarnelit" }, { "lines", lines },
                 { "idempotency_key", newKey() } });
         QCOMPARE(answer.status, 422);
         QCOMPARE(answer.object.value("error").toObject().value("fields").toArray(),

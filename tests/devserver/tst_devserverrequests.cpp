@@ -1,13 +1,18 @@
 #include "DevRequestChecks.h"
+#include "DevSampleFiles.h"
 #include "DevServer.h"
 #include "DevServerCalls.h"
 #include "DevServerProcess.h"
 #include "FramingCases.h"
 #include "RawExchange.h"
+#include "RawTraffic.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
+#include <QUrl>
+#include <QUuid>
 
 #include <memory>
 
@@ -34,9 +39,12 @@ private slots:
     void bodiesThatCannotBeReadAreRefused_data();
     void bodiesThatCannotBeReadAreRefused();
     void textsKeepWhatAPersonWrites();
+    void photoFileNamesAreOneLineOfAName_data();
+    void photoFileNamesAreOneLineOfAName();
     void logLinesAreOneLineEach_data();
     void logLinesAreOneLineEach();
     void theLogWritesNoLineARequestMade();
+    void aHalfClosedSenderGetsItsAnswer();
 };
 
 void TestDevServerRequests::framingThatCannotBeTrustedIsRefused_data()
@@ -92,6 +100,15 @@ void TestDevServerRequests::bodiesThatCannotBeReadAreRefused_data()
     QTest::newRow("a bell in a note")
         << QByteArray("{\"name\":\"Kuzey\",\"notes\":\"ara\\u0007\",\"type\":\"COMPANY\"}") << 422
         << QStringLiteral("notes");
+    QTest::newRow("a list where a record is asked for")
+        << QByteArray("[{\"name\":\"Kuzey\",\"type\":\"COMPANY\"}]") << 400 << QString();
+    QTest::newRow("a file name turned right to left")
+        << QByteArray("{\"name\":\"Kuzey\",\"type\":\"COMPANY\","
+                      "\"file_name\":\"rapor\\u202Efdp.exe\"}")
+        << 422 << QStringLiteral("file_name");
+    QTest::newRow("a file name with a folder")
+        << QByteArray("{\"name\":\"Kuzey\",\"type\":\"COMPANY\",\"file_name\":\"../rapor.pdf\"}")
+        << 422 << QStringLiteral("file_name");
 }
 
 // A body the server cannot read is refused with 400, not answered as a
@@ -130,6 +147,54 @@ void TestDevServerRequests::textsKeepWhatAPersonWrites()
     QVERIFY2(made.status == 201, made.body.constData());
     QCOMPARE(made.object.value("name").toString(), name);
     QCOMPARE(made.object.value("notes").toString(), notes);
+}
+
+void TestDevServerRequests::photoFileNamesAreOneLineOfAName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("status");
+    QTest::newRow("a header forged after a line break")
+        << QStringLiteral("../../etc/passwd\r\nX-Injected: 1\u202E.jpg") << 422;
+    QTest::newRow("a turned direction") << QStringLiteral("kablo\u202Egpj.exe") << 422;
+    QTest::newRow("a right-to-left mark") << QStringLiteral("kablo\u200F.jpg") << 422;
+    QTest::newRow("a folder") << QStringLiteral("../kablo.jpg") << 422;
+    QTest::newRow("a folder of Windows") << QStringLiteral("..\\kablo.jpg") << 422;
+    QTest::newRow("a Turkish name") << QStringLiteral("Kablo makarası (ön) #2.jpg") << 201;
+}
+
+// A photo's file name follows the rule of a name: one line, no mark that
+// turns the direction of what follows, no folder. Anything else is refused
+// with 422 naming "filename", and the gallery stays as it was; a name as a
+// person writes it is kept and listed as sent.
+void TestDevServerRequests::photoFileNamesAreOneLineOfAName()
+{
+    QFETCH(QString, name);
+    QFETCH(int, status);
+    const auto run = start();
+    QVERIFY(run);
+    const QString photos = QStringLiteral("/api/v1/products/prd-cat6/photos");
+    const DevServerCalls::Answer before = run->calls->get(photos);
+    QCOMPARE(before.status, 200);
+    const DevServerCalls::Answer answer = run->calls->sendBytes("POST",
+        photos
+            + QStringLiteral("?idempotency_key=%1&expected_version=%2&filename=%3")
+                  .arg(QUuid::createUuid().toString(QUuid::WithoutBraces))
+                  .arg(before.object.value("version").toInteger())
+                  .arg(QString::fromLatin1(QUrl::toPercentEncoding(name))),
+        DevSampleFiles::picture(64, 48), "application/octet-stream");
+    QVERIFY2(answer.status == status, answer.body.constData());
+    const DevServerCalls::Answer after = run->calls->get(photos);
+    if (status == 422) {
+        const QJsonObject error = answer.object.value("error").toObject();
+        QCOMPARE(error.value("fields").toArray(), QJsonArray { QStringLiteral("filename") });
+        QVERIFY(!error.value("message").toString().isEmpty());
+        QCOMPARE(after.body, before.body);
+        return;
+    }
+    QStringList names;
+    for (const QJsonValue &photo : after.object.value("items").toArray())
+        names << photo.toObject().value("filename").toString();
+    QVERIFY2(names.contains(name), qPrintable(names.join(QStringLiteral(", "))));
 }
 
 void TestDevServerRequests::logLinesAreOneLineEach_data()
@@ -194,6 +259,32 @@ void TestDevServerRequests::theLogWritesNoLineARequestMade()
     QVERIFY(lines.contains("GET /api/v1/products?page=1"));
     for (const QByteArray &line : lines)
         QVERIFY2(!line.startsWith("GET /api/v1/forged"), line.constData());
+}
+
+// A client that closes its sending side once its request is sent still
+// gets the answer to what was carried out: the customer it made, once.
+void TestDevServerRequests::aHalfClosedSenderGetsItsAnswer()
+{
+    const auto run = start();
+    QVERIFY(run);
+    const QByteArray body = R"({"name":"Yarı Kapalı Ticaret","type":"COMPANY"})";
+    const QByteArray request = "POST /api/v1/customers HTTP/1.1\r\nAuthorization: Bearer "
+        + run->calls->token() + "\r\nContent-Type: application/json\r\nContent-Length: "
+        + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    QByteArray answered;
+    RawTraffic::beside([&] { answered = RawTraffic::halfClosed(run->server.port(), request); });
+    QVERIFY2(answered.startsWith("HTTP/1.1 201 "), answered.constData());
+    const QJsonObject made
+        = QJsonDocument::fromJson(answered.mid(answered.indexOf("\r\n\r\n") + 4)).object();
+    QCOMPARE(made.value("name").toString(), QStringLiteral("Yarı Kapalı Ticaret"));
+    const QJsonArray listed
+        = run->calls
+              ->get(QStringLiteral(
+                  "/api/v1/customers?search=Yar%C4%B1%20Kapal%C4%B1&page=1&page_size=100"))
+              .object.value("items")
+              .toArray();
+    QCOMPARE(listed.size(), 1);
+    QCOMPARE(listed.first().toObject().value("id"), made.value("id"));
 }
 
 QTEST_GUILESS_MAIN(TestDevServerRequests)

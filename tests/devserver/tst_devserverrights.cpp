@@ -316,6 +316,11 @@ void TestDevServerRights::accountsBelowTheMaster_data()
     row("admin stops the master", "A", "PATCH", "/api/v1/users/usr-0001",
         { { "role", "MASTER" }, { "is_active", false } }, 403);
     row("admin gives HR", "A", "PATCH", "/api/v1/users/usr-0003", { { "hr_access", true } }, 403);
+    // The rights are those of the record the path names, which is the one written.
+    row("admin names the master in a user's change", "A", "PATCH", "/api/v1/users/usr-0003",
+        { { "id", "usr-0001" }, { "role", "USER" }, { "is_active", true } }, 422);
+    row("admin names the master in a user's reset", "A", "POST", "/api/v1/users/usr-0003/password",
+        { { "user_id", "usr-0001" }, { "password", "baska-uzun-parola" } }, 422);
     row("admin resets a user's password", "A", "POST", "/api/v1/users/usr-0003/password",
         newPassword, 200);
     row("admin resets the master's password", "A", "POST", "/api/v1/users/usr-0001/password",
@@ -348,11 +353,15 @@ void TestDevServerRights::accountsBelowTheMaster()
     QVERIFY(calls.signIn(usernameOf(account.front()), password()));
     const DevServerCalls::Answer answer = calls.send(method, path, body);
     QVERIFY2(answer.status == status, answer.body.constData());
-    if (status == 403)
+    if (status == 403 || status == 422)
         QCOMPARE(run->master->get(list).body, before);
     DevServerCalls master(run->server);
     QCOMPARE(master.signIn(QStringLiteral("yonetici"), password()),
         path != QLatin1String("/api/v1/users/usr-0001/password") || status == 403);
+    if (status == 422) {
+        DevServerCalls depo(run->server);
+        QVERIFY(depo.signIn(QStringLiteral("depo"), password()));
+    }
 }
 
 // The account of a token is read at each request: the HR flag given

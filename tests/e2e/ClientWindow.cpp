@@ -10,8 +10,8 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QJSEngine>
-#include <QQmlEngine>
 #include <QPointer>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -141,9 +141,29 @@ void ClientWindow::click(QQuickItem *item)
     QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
 }
 
+namespace {
+
+bool modalPopupOpen(const QQuickWindow *window)
+{
+    for (const QObject *popup : window->findChildren<QObject *>()) {
+        if (popup->inherits("QQuickPopup") && popup->property("opened").toBool()
+            && popup->property("modal").toBool())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QQuickItem *ClientWindow::pressTaker(const QPointF &scenePoint) const
+{
+    return itemAt(m_window->contentItem(), scenePoint, !modalPopupOpen(m_window));
+}
+
 // The topmost visible item under `scenePoint` that takes mouse clicks, in
-// the order the window stacks them; null when none does.
-QQuickItem *ClientWindow::itemAt(QQuickItem *item, const QPointF &scenePoint)
+// the order the window stacks them; null when none does. With
+// `overlayPasses`, the popups' overlay takes none itself.
+QQuickItem *ClientWindow::itemAt(QQuickItem *item, const QPointF &scenePoint, bool overlayPasses)
 {
     if (!item->isVisible() || item->opacity() <= 0)
         return nullptr;
@@ -154,9 +174,11 @@ QQuickItem *ClientWindow::itemAt(QQuickItem *item, const QPointF &scenePoint)
     std::stable_sort(children.begin(), children.end(),
         [](const QQuickItem *a, const QQuickItem *b) { return a->z() < b->z(); });
     for (auto child = children.crbegin(); child != children.crend(); ++child) {
-        if (QQuickItem *hit = itemAt(*child, scenePoint))
+        if (QQuickItem *hit = itemAt(*child, scenePoint, overlayPasses))
             return hit;
     }
+    if (overlayPasses && item->inherits("QQuickOverlay"))
+        return nullptr;
     return inside && item->acceptedMouseButtons() != Qt::NoButton ? item : nullptr;
 }
 

@@ -73,10 +73,16 @@ public:
     bool press(QQuickItem *button);
     // A click in the middle of `item`, wherever it is.
     void click(QQuickItem *item);
+    // The item that a press at `scenePoint` of the window reaches: the
+    // topmost shown item there that takes presses, in the order the window
+    // stacks them, where the popups' overlay passes a press on to what lies
+    // below it unless a modal popup is open. Null when no item takes it.
+    QQuickItem *pressTaker(const QPointF &scenePoint) const;
 
 private:
     bool waitForSession(int timeoutMs, QString *error);
-    static QQuickItem *itemAt(QQuickItem *item, const QPointF &scenePoint);
+    static QQuickItem *itemAt(
+        QQuickItem *item, const QPointF &scenePoint, bool overlayPasses = false);
 
     QQmlApplicationEngine m_engine;
     QQuickWindow *m_window = nullptr;

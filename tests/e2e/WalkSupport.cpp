@@ -4,8 +4,9 @@
 #include "ClientWindow.h"
 #include "CommerceController.h"
 #include "DevServer.h"
-#include "FinanceController.h"
 #include "FieldController.h"
+#include "FinanceController.h"
+#include "FitCheck.h"
 #include "LockedFields.h"
 #include "PhotoController.h"
 #include "ProductDetailsController.h"
@@ -16,6 +17,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -407,6 +409,35 @@ bool isShown(const QQuickItem *item)
     return item->width() > 0 && item->height() > 0;
 }
 
+// Where each view at or below `root` and around it stands, to put it
+// back: the wheel moves the views it passes over too.
+QList<QPair<QPointer<QQuickItem>, QPointF>> viewPlaces(QQuickItem *root)
+{
+    QList<QQuickItem *> items = ClientWindow::itemsBelow(root);
+    items.prepend(root);
+    for (QQuickItem *at = root->parentItem(); at; at = at->parentItem())
+        items.append(at);
+    QList<QPair<QPointer<QQuickItem>, QPointF>> places;
+    for (QQuickItem *item : std::as_const(items)) {
+        if (item->inherits("QQuickFlickable"))
+            places.append({ item,
+                QPointF(
+                    item->property("contentX").toReal(), item->property("contentY").toReal()) });
+    }
+    return places;
+}
+
+void putBack(ClientWindow &client, const QList<QPair<QPointer<QQuickItem>, QPointF>> &places)
+{
+    for (const auto &place : places) {
+        if (!place.first)
+            continue;
+        place.first->setProperty("contentX", place.second.x());
+        place.first->setProperty("contentY", place.second.y());
+    }
+    client.settle();
+}
+
 // The page's own scrolled body: the outermost shown view below `page` that
 // scrolls up and down.
 QQuickItem *scrolledBody(QQuickItem *page)
@@ -431,15 +462,7 @@ QString lastControlOutOfReach(ClientWindow &client, QQuickItem *page)
         return body->property("originY").toReal() + body->property("contentHeight").toReal()
             - body->height();
     };
-    // Where the views below the page stand: the wheel moves the lists it
-    // passes over too, and each goes back where it was.
-    QList<QPair<QQuickItem *, QPointF>> places;
-    for (QQuickItem *item : ClientWindow::itemsBelow(page)) {
-        if (item->inherits("QQuickFlickable"))
-            places.append({ item,
-                QPointF(
-                    item->property("contentX").toReal(), item->property("contentY").toReal()) });
-    }
+    const auto places = viewPlaces(page);
     const QPointF middle = body->mapToScene(QPointF(body->width() / 2, body->height() / 2));
     // Quick turns of five notches each, as a person spins down a long page.
     for (int turn = 0; turn < 200 && body->property("contentY").toReal() < end() - 1; ++turn)
@@ -480,12 +503,278 @@ QString lastControlOutOfReach(ClientWindow &client, QQuickItem *page)
                         .arg(last->objectName(), last->property("text").toString(),
                             body->objectName());
     }
-    for (const auto &place : std::as_const(places)) {
-        place.first->setProperty("contentX", place.second.x());
-        place.first->setProperty("contentY", place.second.y());
-    }
-    client.settle();
+    putBack(client, places);
     return found;
+}
+
+namespace {
+
+QRectF sceneArea(const QQuickItem *item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+QPointF middleOf(const QQuickItem *item)
+{
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+}
+
+// What of `item` a person can see: its area within the window and within
+// every clipping item around it.
+QRectF seenArea(const QQuickItem *item)
+{
+    QRectF area = sceneArea(item) & QRectF(QPointF(0, 0), QSizeF(item->window()->size()));
+    for (const QQuickItem *at = item->parentItem(); at; at = at->parentItem()) {
+        if (at->clip())
+            area &= sceneArea(at);
+    }
+    return area;
+}
+
+// The views around `item` whose content holds it, the outermost first.
+QList<QQuickItem *> viewsAround(const QQuickItem *item)
+{
+    QList<QQuickItem *> views;
+    for (QQuickItem *at = item->parentItem(); at; at = at->parentItem()) {
+        if (!at->inherits("QQuickFlickable"))
+            continue;
+        auto *content = at->property("contentItem").value<QQuickItem *>();
+        if (content && content->isAncestorOf(item))
+            views.prepend(at);
+    }
+    return views;
+}
+
+bool isListOfRecords(const QQuickItem *item)
+{
+    return item->inherits("QQuickItemView") || item->inherits("QQuickTableView");
+}
+
+// Controls a person presses: buttons (menu entries, tabs and check boxes
+// among them) and choice lists.
+bool isControl(const QQuickItem *item)
+{
+    return item->inherits("QQuickAbstractButton") || item->inherits("QQuickComboBox");
+}
+
+// How far the views at or below `view` have scrolled, taken together.
+QPointF scrolledBelow(QQuickItem *view)
+{
+    QList<QQuickItem *> views = ClientWindow::itemsBelow(view);
+    views.prepend(view);
+    QPointF total;
+    for (QQuickItem *item : std::as_const(views)) {
+        if (item->inherits("QQuickFlickable"))
+            total += QPointF(
+                item->property("contentX").toReal(), item->property("contentY").toReal());
+    }
+    return total;
+}
+
+// The wheel's notch that brings the span from `start` to `end` towards the
+// view's span from `first` to `last`: 1 when it lies before, -1 when after,
+// 0 when the view shows it whole, or its middle when it is the longer.
+int towards(qreal start, qreal end, qreal first, qreal last)
+{
+    constexpr qreal slack = 0.5;
+    if (end - start > last - first) {
+        const qreal middle = (start + end) / 2;
+        return middle < first ? 1 : middle > last ? -1 : 0;
+    }
+    return start < first - slack ? 1 : end > last + slack ? -1 : 0;
+}
+
+QString nameOf(const QQuickItem *item)
+{
+    return item->objectName().isEmpty() ? QString::fromLatin1(item->metaObject()->className())
+                                        : item->objectName();
+}
+
+// The room that lists of records above `control` in the page's scrolled
+// body leave empty below their rows, where giving it up would bring
+// `control`, now below the fold, whole into view: "82 px that countLines
+// leaves empty"; "" otherwise.
+QString roomLeftAbove(QQuickItem *control)
+{
+    constexpr qreal slack = 8;
+    QQuickItem *body = nullptr;
+    for (QQuickItem *view : viewsAround(control)) {
+        if (!isListOfRecords(view)
+            && view->property("contentHeight").toReal() > view->height() + 0.5) {
+            body = view;
+            break;
+        }
+    }
+    if (!body)
+        return QString();
+    const QRectF seen = seenArea(body);
+    const QRectF area = sceneArea(control);
+    if (area.bottom() <= seen.bottom() + 0.5 || area.top() < seen.top())
+        return QString();
+    qreal empty = 0;
+    QStringList lists;
+    for (QQuickItem *item : ClientWindow::itemsBelow(body)) {
+        // A list without rows shows what it says of that in its room.
+        if (!isListOfRecords(item) || !isShown(item) || item->property("count").toInt() <= 0
+            || item->isAncestorOf(control) || sceneArea(item).bottom() > area.top() + 0.5)
+            continue;
+        // Only a list that the body's own layout places: one inside another
+        // scrolled view gives its room to that view.
+        QQuickItem *holder = item->parentItem();
+        while (holder && !holder->inherits("QQuickFlickable"))
+            holder = holder->parentItem();
+        if (holder != body)
+            continue;
+        const qreal used = item->property("contentHeight").toReal()
+            + item->property("topMargin").toReal() + item->property("bottomMargin").toReal();
+        const qreal left = item->height() - used;
+        if (left > slack) {
+            empty += left;
+            lists << nameOf(item);
+        }
+    }
+    if (empty <= 0 || area.bottom() - empty > seen.bottom() + 0.5)
+        return QString();
+    return QStringLiteral("%1 px that %2 %3 empty")
+        .arg(qRound(empty))
+        .arg(lists.join(QLatin1String(" and ")),
+            lists.size() == 1 ? QLatin1String("leaves") : QLatin1String("leave"));
+}
+
+} // namespace
+
+bool pressReaches(const ClientWindow &client, QQuickItem *control)
+{
+    if (!control || !isShown(control) || !control->isEnabled() || !control->window())
+        return false;
+    const QPointF middle = middleOf(control);
+    if (!seenArea(control).contains(middle))
+        return false;
+    QQuickItem *hit = client.pressTaker(middle);
+    while (hit && hit != control)
+        hit = hit->parentItem();
+    return hit != nullptr;
+}
+
+bool wheelIntoReach(ClientWindow &client, QQuickItem *control)
+{
+    QPointer<QQuickItem> guard(control);
+    // Where over the view the wheel turns: its middle, else beside its
+    // edges, where a list inside it that keeps the turns for itself leaves
+    // room.
+    int spot = 0;
+    for (int turn = 0; turn < 200 && guard && isShown(guard); ++turn) {
+        if (pressReaches(client, guard))
+            return true;
+        // The outermost view that does not show the control whole yet (its
+        // middle, when the view is smaller than the control): up and down
+        // with the wheel, sideways with Shift held.
+        const QRectF area = sceneArea(guard);
+        QQuickItem *view = nullptr;
+        int notch = 0;
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+        for (QQuickItem *around : viewsAround(guard)) {
+            const QRectF seen = seenArea(around);
+            if (seen.isEmpty())
+                return false;
+            const bool upDown = around->property("contentHeight").toReal() > around->height() + 0.5;
+            const bool sideways = around->property("contentWidth").toReal() > around->width() + 0.5;
+            notch = upDown ? towards(area.top(), area.bottom(), seen.top(), seen.bottom()) : 0;
+            modifiers = Qt::NoModifier;
+            if (notch == 0 && sideways) {
+                notch = towards(area.left(), area.right(), seen.left(), seen.right());
+                modifiers = Qt::ShiftModifier;
+            }
+            if (notch != 0) {
+                view = around;
+                break;
+            }
+        }
+        if (!view)
+            return false;
+        const QRectF seen = seenArea(view);
+        const QPointF spots[] = { seen.center(), QPointF(seen.left() + 4, seen.center().y()),
+            QPointF(seen.right() - 4, seen.center().y()) };
+        const QPointF before = scrolledBelow(view);
+        wheel(client, spots[spot], notch, 1, modifiers);
+        if (!guard)
+            return false;
+        if ((scrolledBelow(view) - before).manhattanLength() < 0.5 && ++spot == 3)
+            return false;
+    }
+    return guard && pressReaches(client, guard);
+}
+
+QStringList actionsOutOfReach(ClientWindow &client, QQuickItem *root)
+{
+    QStringList found;
+    if (!root)
+        return found;
+    const auto places = viewPlaces(root);
+    QList<QPointer<QQuickItem>> controls;
+    for (QQuickItem *item : ClientWindow::itemsBelow(root)) {
+        if (!isControl(item) || !isShown(item) || !item->isEnabled())
+            continue;
+        // Parts of a control (a choice list's indicator) go with it.
+        bool part = false;
+        bool unshownRow = false;
+        for (QQuickItem *at = item->parentItem(); at && at != root; at = at->parentItem()) {
+            part = part || isControl(at);
+            if (isListOfRecords(at) && !sceneArea(at).contains(middleOf(item)))
+                unshownRow = true;
+        }
+        if (!part && !unshownRow)
+            controls.append(item);
+    }
+    // A control below the fold that a list above it would show, did the
+    // list not keep room it leaves empty.
+    for (const QPointer<QQuickItem> &control : std::as_const(controls)) {
+        const QString room = roomLeftAbove(control);
+        if (!room.isEmpty())
+            found << QStringLiteral(
+                "«%1» (%2): below the fold, where the %3 above it would show it")
+                         .arg(control->property("text").toString(), nameOf(control), room);
+    }
+    for (const QPointer<QQuickItem> &control : std::as_const(controls)) {
+        if (!control || !isShown(control) || !control->isEnabled() || pressReaches(client, control))
+            continue;
+        if (wheelIntoReach(client, control))
+            continue;
+        if (!control)
+            continue;
+        const QPointF middle = middleOf(control);
+        QString why;
+        if (!seenArea(control).contains(middle)) {
+            why = QStringLiteral("out of sight at (%1, %2), the wheel brings it no nearer")
+                      .arg(qRound(middle.x()))
+                      .arg(qRound(middle.y()));
+        } else {
+            QQuickItem *hit = client.pressTaker(middle);
+            why = QStringLiteral("a press at its middle reaches %1")
+                      .arg(hit ? nameOf(hit) : QStringLiteral("nothing"));
+        }
+        found << QStringLiteral("«%1» (%2): %3")
+                     .arg(control->property("text").toString(), nameOf(control), why);
+    }
+    putBack(client, places);
+    return found;
+}
+
+QQuickItem *topLayer(const ClientWindow &client)
+{
+    QObject *top = nullptr;
+    for (QObject *popup : client.window()->findChildren<QObject *>()) {
+        if (popup->inherits("QQuickPopup") && !popup->inherits("QQuickToolTip")
+            && popup->property("opened").toBool()
+            && (!top || popup->property("z").toReal() >= top->property("z").toReal()))
+            top = popup;
+    }
+    if (!top)
+        return client.page(client.window()->property("pageIndex").toInt());
+    QQuickItem *item = top->property("contentItem").value<QQuickItem *>();
+    while (item && item->parentItem() && !item->parentItem()->inherits("QQuickOverlay"))
+        item = item->parentItem();
+    return item;
 }
 
 bool commerceSectionShown(ClientWindow &client, QQuickItem *page, int index)
@@ -796,7 +1085,8 @@ QQuickItem *WindowFixture::quickSaleWithLine() const
         return nullptr;
     choose(QStringLiteral("saleCustomerPicker"),
         { { "id", "cus-anadolu" }, { "name", "Anadolu Yapı Market Ltd. Şti." } });
-    choose(QStringLiteral("saleWarehousePicker"), { { "id", "wh-merkez" }, { "name", "Merkez depo" } });
+    choose(QStringLiteral("saleWarehousePicker"),
+        { { "id", "wh-merkez" }, { "name", "Merkez depo" } });
     if (!press(QStringLiteral("openSaleLineEditor")))
         return nullptr;
     const QVariantMap product = WalkSupport::fixtureProduct(backend());
@@ -856,6 +1146,23 @@ bool WindowFixture::idle(QObject *controller, int timeoutMs)
 void WindowFixture::shot(const QString &name) const
 {
     saveShot(*m_client, m_shotFolder, name);
+}
+
+void WindowFixture::verifyInReach(const QString &name) const
+{
+    QStringList unreached;
+    for (const QSize size : { QSize(1280, 820), QSize(360, 480) }) {
+        QVERIFY(m_client->resize(size.width(), size.height()));
+        FitCheck::settle(m_client->window());
+        const QString picture
+            = QStringLiteral("%1 %2x%3").arg(name).arg(size.width()).arg(size.height());
+        shot(picture + QStringLiteral(".png"));
+        const QStringList found = actionsOutOfReach(*m_client, topLayer(*m_client));
+        for (const QString &finding : found)
+            unreached << picture + QStringLiteral(": ") + finding;
+    }
+    QVERIFY(m_client->resize(1280, 900));
+    QVERIFY2(unreached.isEmpty(), qPrintable(unreached.join(QLatin1Char('\n'))));
 }
 
 void WindowFixture::shotIfFailed() const

@@ -130,6 +130,26 @@ void drag(ClientWindow &client, const QPointF &from, const QPointF &to);
 // whole. Says what stayed out of reach ("" when nothing did, and for a page
 // that has nothing to scroll); every view goes back where it stood.
 QString lastControlOutOfReach(ClientWindow &client, QQuickItem *page);
+// A press at the middle of `control` lands on it: its middle lies in the
+// window and within every view and clipping item around it, and nothing
+// drawn over it takes the press there.
+bool pressReaches(const ClientWindow &client, QQuickItem *control);
+// Turns the wheel over the views around `control` that scroll up and down,
+// the outermost first, as a person brings a control into view, until a
+// press at its middle reaches it; false when the views stop short of it or
+// something else stays over it. The views stay where the wheel left them.
+bool wheelIntoReach(ClientWindow &client, QQuickItem *control);
+// Every enabled button and choice list shown below `root` (a page, or the
+// item of an open dialog) that a person cannot press, however they turn the
+// wheel, and every one below the fold that a list of records above it would
+// show if it gave up the room it leaves empty: one line each, "«text»
+// (objectName): why"; empty when every one can be pressed where the page
+// puts it. Of a list's rows, those the list shows count: the list scrolls
+// the others in. Every view goes back where it stood.
+QStringList actionsOutOfReach(ClientWindow &client, QQuickItem *root);
+// What the person looks at: the item of the popup open on top (a dialog, a
+// menu), else the page shown.
+QQuickItem *topLayer(const ClientWindow &client);
 // The commerce page shows its section `index` as a list: the section's
 // table is on screen with its first row, and the screen title is the list's.
 // What the controller holds does not count: a page may hold a list and show
@@ -220,6 +240,12 @@ protected:
     static bool idle(QObject *controller, int timeoutMs = 15000);
     // Saves a picture of the window as `name` in the test's folder.
     void shot(const QString &name) const;
+    // What the person looks at now (the dialog or menu on top, else the
+    // page) at the size the window opens with, 1280 by 820, and at its
+    // least size, 360 by 480: a picture of each, `name` and the size, and
+    // every control there comes into view with the wheel and takes a press
+    // at its middle. The window goes back to 1280 by 900.
+    void verifyInReach(const QString &name) const;
     // After a failed test function, a picture of the window named after it
     // and its data row.
     void shotIfFailed() const;

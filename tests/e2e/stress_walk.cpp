@@ -10,19 +10,24 @@
 // At every stop, wide and narrow, the fit check looks at what the window
 // shows (FitCheck) and prints an UNFIT line for each text that is cut,
 // overlaps another, lies outside the window or is too faint to read.
+// At every stop, wide and narrow, each enabled button and choice list of
+// what the person looks at (the page, or the dialog or menu open over it)
+// must come into view with the wheel and take a press at its middle; an
+// UNREACHED line names each one that does not.
 // Every warning that Qt or QML prints about a layout or a null item is
 // printed again, with the stop shown at the time, and counted. A stop
 // reached after the GUI thread went a second or longer without coming back
 // to its event loop is named on a STALL line, and the longest such time of
 // the walk is printed at its end. Exits 0 when
-// the walk ends with every step done and every text fit, 1 when a step or
-// the fit check failed, and dies with
+// the walk ends with every step done, every text fit and every control in
+// reach, 1 when a step, the fit check or the reach failed, and dies with
 // the client when the client crashes.
 #include "AppController.h"
 #include "ClientWindow.h"
 #include "FitCheck.h"
 #include "StallMeter.h"
 #include "StressWalk.h"
+#include "WalkSupport.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -88,7 +93,8 @@ int main(int argc, char **argv)
         QStringLiteral("Walk only this page slot (may be given more than once)."),
         QStringLiteral("n"));
     const QCommandLineOption narrow(QStringLiteral("narrow"),
-        QStringLiteral("The narrow size, WIDTHxHEIGHT (default 360x480, the window's least size)."), QStringLiteral("size"));
+        QStringLiteral("The narrow size, WIDTHxHEIGHT (default 360x480, the window's least size)."),
+        QStringLiteral("size"));
     parser.addOptions({ server, username, password, output, rounds, onlySlots, narrow });
     parser.process(app);
     for (const auto &option : { server, username, password }) {
@@ -117,6 +123,9 @@ int main(int argc, char **argv)
     g_walk = &walk;
     // Every stop, wide and narrow: each text readable whole.
     int unfit = 0;
+    // Every stop, wide and narrow: each control the person may use comes
+    // into view with the wheel and takes a press at its middle.
+    int outOfReach = 0;
     // The GUI thread's stalls on the way to each stop.
     StallMeter stalls;
     double longestStallMs = 0;
@@ -138,6 +147,11 @@ int main(int argc, char **argv)
         for (const QString &finding : findings)
             out() << "UNFIT " << finding << Qt::endl;
         unfit += int(findings.size());
+        const QStringList unreached
+            = WalkSupport::actionsOutOfReach(client, WalkSupport::topLayer(client));
+        for (const QString &finding : unreached)
+            out() << "UNREACHED " << where << ": " << finding << Qt::endl;
+        outOfReach += int(unreached.size());
         stalls.start();
     });
     walk.setResizeRounds(parser.value(rounds).toInt());
@@ -172,6 +186,13 @@ int main(int argc, char **argv)
     if (unfit > 0) {
         out() << "FAILED: " << unfit
               << " texts that do not fit, overlap or are hard to read (UNFIT lines above)"
+              << Qt::endl;
+        passed = false;
+    }
+    if (outOfReach > 0) {
+        out() << "FAILED: " << outOfReach
+              << " controls that no wheel brings into view or no press reaches (UNREACHED lines "
+                 "above)"
               << Qt::endl;
         passed = false;
     }

@@ -258,8 +258,8 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("text file") << QStringLiteral("sayım.txt.xlsx")
-                                   << QByteArray("Stok kodu;Miktar\nKBL-NYM-325;12\n");
+        QTest::newRow("text file")
+            << QStringLiteral("sayım.txt.xlsx") << QByteArray("Stok kodu;Miktar\nKBL-NYM-325;12\n");
         QTest::newRow("empty workbook") << QStringLiteral("boş.xlsx") << QByteArray();
     }
 
@@ -383,6 +383,71 @@ private slots:
         show(ExcelImport);
         QVERIFY(press(QStringLiteral("editImportSource")));
         QVERIFY(waitShown(QStringLiteral("chooseImportFile")));
+    }
+
+    // A workbook previewed at the size the window opens with and at its
+    // least size, valid or with a row in error: the row of "Dosya /
+    // ayarları düzelt" and "Tüm satırları uygula" shows whole at once in the
+    // first, comes into view with the wheel in the second, and takes a
+    // press at its middle; so does every other control of the page.
+    void stockWorkbookActionsInReach_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<bool>("shownAtOnce");
+        QTest::newRow("valid, opening size") << QSize(1280, 820) << true << true;
+        QTest::newRow("valid, least size") << QSize(360, 480) << true << false;
+        QTest::newRow("in error, opening size") << QSize(1280, 820) << false << true;
+        QTest::newRow("in error, least size") << QSize(360, 480) << false << false;
+    }
+    void stockWorkbookActionsInReach()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, valid);
+        QFETCH(bool, shownAtOnce);
+        show(ExcelImport);
+        QVERIFY(m_client->resize(size.width(), size.height()));
+        QVERIFY(fill(QStringLiteral("importReference"), QStringLiteral("SAYIM-2026-22")));
+        preview(workbook({ { QStringLiteral("KBL-NYM-325"),
+            valid ? QStringLiteral("MERKEZ") : QStringLiteral("DEPO-9"),
+            QStringLiteral("1260,5") } }));
+        QVERIFY(waitShown(
+            valid ? QStringLiteral("importPlanCard") : QStringLiteral("importErrorsTab")));
+        m_client->settle();
+        const QString name
+            = QStringLiteral("stock workbook %1 %2x%3")
+                  .arg(valid ? QLatin1String("previewed") : QLatin1String("in error"))
+                  .arg(size.width())
+                  .arg(size.height());
+        shot(name + QStringLiteral(".png"));
+        QQuickItem *edit = shown(QStringLiteral("editImportSource"));
+        QQuickItem *apply = shown(QStringLiteral("applyImportButton"));
+        QVERIFY(edit && apply);
+        QCOMPARE(edit->property("text").toString(), QStringLiteral("Dosya / ayarları düzelt"));
+        QCOMPARE(apply->property("text").toString(), QStringLiteral("Tüm satırları uygula"));
+        QCOMPARE(apply->isEnabled(), valid);
+        if (shownAtOnce) {
+            for (QQuickItem *button : { edit, apply })
+                QVERIFY2(WalkSupport::inView(button)
+                        && (!button->isEnabled() || WalkSupport::pressReaches(*m_client, button)),
+                    qPrintable(button->objectName() + QStringLiteral(" is not in view")));
+        }
+        const QStringList unreached
+            = WalkSupport::actionsOutOfReach(*m_client, m_client->page(ExcelImport));
+        QVERIFY2(unreached.isEmpty(), qPrintable(unreached.join(QLatin1String("; "))));
+
+        if (valid) {
+            QVERIFY(WalkSupport::wheelIntoReach(*m_client, apply));
+            m_client->click(apply);
+            QVERIFY(opened("importConfirmDialog"));
+            closePopups();
+        }
+        QVERIFY(WalkSupport::wheelIntoReach(*m_client, edit));
+        shot(name + QStringLiteral(" actions.png"));
+        m_client->click(edit);
+        QVERIFY(waitShown(QStringLiteral("chooseImportFile")));
+        QCOMPARE(m_client->page(ExcelImport)->property("step").toInt(), 0);
+        QVERIFY(m_client->resize(1280, 900));
     }
 
     // The cable's second photo archived through its viewer, then the

@@ -197,8 +197,8 @@ private slots:
     }
 
     // "Yeni hesap" whose answer is lost and whose list cannot be read right
-    // after: the outcome stays unknown; the same account made again is
-    // looked for first, found, and not made a second time.
+    // after: the outcome stays unknown, and the editor offers to look again;
+    // looked for again, the account is found and not made a second time.
     void newAccountRetriedIsNotMadeTwice()
     {
         show(7);
@@ -214,24 +214,95 @@ private slots:
         QTRY_VERIFY(!banner("accountEditorError").isEmpty());
         const QString unknown = banner("accountEditorError");
         verifyUnknown(unknown);
-        QVERIFY2(
-            unknown.contains(QStringLiteral("Hesap oluşturulmuş olabilir")), qPrintable(unknown));
+        QVERIFY2(unknown.contains(QStringLiteral("deneme2 hesabı kullanıcı listesinde aranamadı")),
+            qPrintable(unknown));
         shot(QStringLiteral("new-account-unknown.png"));
 
-        // The person sends the same account again.
-        QVERIFY(fill(QStringLiteral("accountPassword"), QStringLiteral("deneme-hesap-parolasi")));
+        // The person looks again: the account is there.
         QVERIFY(press(QStringLiteral("saveAccountButton")));
-        QVERIFY(opened("accountReviewDialog"));
-        QVERIFY(m_client->press(inPopup("accountReviewDialog", "confirmReviewButton")));
         QTRY_VERIFY(!accounts->busy());
         QTRY_VERIFY(
             banner("accountsBanner").contains(QStringLiteral("deneme2 hesabı oluşturulmuş")));
+        QVERIFY(closed("accountEditor"));
         QCOMPARE(sent("POST", path), before + 1);
         int listed = 0;
         for (const QVariant &user : accounts->users())
             listed += user.toMap().value(QStringLiteral("username")) == QStringLiteral("deneme2");
         QCOMPARE(listed, 1);
         shot(QStringLiteral("new-account-not-made-twice.png"));
+    }
+
+    // "Yeni hesap" that the server makes only after the client gave up on
+    // its answer: not listed yet, the editor shows what was sent, locked,
+    // and its button only looks again, so Return and Space on it send
+    // nothing; "Yeniden gönder…" asks first, on "Vazgeç". Once the server
+    // has finished, the look finds the account: one account.
+    void newAccountMadeLateIsMadeOnce()
+    {
+        show(7);
+        AccountsController *accounts = backend()->accounts();
+        QTRY_VERIFY(!accounts->busy());
+        const QString path = QStringLiteral("/api/v1/users");
+        const QString name = QStringLiteral("h9late");
+        const int before = sent("POST", path);
+        // The client gives up on the create after 1 s; the server makes the
+        // account only when the test says so.
+        backend()->api()->setDeadlineLimit(1000);
+        m_server.server().carryOutLateOnce("POST", path);
+        createAccount(name);
+        QTRY_VERIFY(sent("POST", path) == before + 1);
+        backend()->api()->setDeadlineLimit(0);
+        QTRY_VERIFY_WITH_TIMEOUT(!accounts->busy() && accounts->createUnresolved(), 15000);
+        QQuickItem *save = inPopup("accountEditor", "saveAccountButton");
+        QVERIFY(save);
+        QCOMPARE(save->property("text").toString(), QStringLiteral("Hesabı yeniden ara"));
+        QVERIFY(inPopup("accountEditor", "accountResendButton")->isVisible());
+        QTRY_VERIFY(!banner("accountEditorError").isEmpty());
+        const QString said = banner("accountEditorError");
+        verifyUnknown(said);
+        QVERIFY2(
+            said.contains(QStringLiteral("h9late hesabı kullanıcı listesinde henüz görünmüyor")),
+            qPrintable(said));
+        m_client->settle();
+        shot(QStringLiteral("new-account-late-unresolved.png"));
+
+        // Return and Space on the button only look again.
+        const int looks = sent("GET", path);
+        save->forceActiveFocus();
+        for (const Qt::Key pressed : { Qt::Key_Return, Qt::Key_Space, Qt::Key_Enter }) {
+            QTest::keyClick(m_client->window(), pressed);
+            m_client->settle();
+            QTRY_VERIFY(!accounts->busy());
+        }
+        QVERIFY(sent("GET", path) > looks);
+        QCOMPARE(sent("POST", path), before + 1);
+        QVERIFY(accounts->createUnresolved());
+        QVERIFY(!popup("accountReviewDialog")->property("visible").toBool());
+
+        // The choice to send again asks first, on its safe answer.
+        QVERIFY(m_client->press(inPopup("accountEditor", "accountResendButton")));
+        QVERIFY(opened("accountResend"));
+        QTRY_VERIFY(inPopup("accountResend", "accountResendCancel")->hasActiveFocus());
+        m_client->settle();
+        shot(QStringLiteral("new-account-late-resend-question.png"));
+        QTest::keyClick(m_client->window(), Qt::Key_Return);
+        QVERIFY(closed("accountResend"));
+        QCOMPARE(sent("POST", path), before + 1);
+
+        // The server has finished: looked for again, the account is there.
+        m_server.server().carryOutLate();
+        QVERIFY(m_client->press(save));
+        QVERIFY(closed("accountEditor"));
+        QTRY_VERIFY(!accounts->busy());
+        QVERIFY2(banner("accountsBanner").contains(QStringLiteral("h9late hesabı oluşturulmuş")),
+            qPrintable(banner("accountsBanner")));
+        QCOMPARE(sent("POST", path), before + 1);
+        int listed = 0;
+        for (const QVariant &user : accounts->users())
+            listed += user.toMap().value(QStringLiteral("username")) == name;
+        QCOMPARE(listed, 1);
+        m_client->settle();
+        shot(QStringLiteral("new-account-late-found.png"));
     }
 
     // A new revision whose answer was lost, sent again and refused as a

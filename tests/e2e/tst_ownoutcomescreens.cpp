@@ -154,6 +154,68 @@ private slots:
         m_client->settle();
     }
 
+    // A product's currency references saved with an answer lost, then
+    // "Kur ile fiyat güncelle…" and its "Aynı işlemi tekrar dene": the save
+    // ends there with its sentence, and the dialog is left as its opening
+    // leaves it, on USD at the day's rate, ready to preview. It runs before
+    // any other opening of the price dialog.
+    void currencyReferencesRetriedInThePriceDialog()
+    {
+        FxController *fx = m_client->backend()->fx();
+        const QString cable = QStringLiteral("prd-nym-3x25");
+        const QString path
+            = QStringLiteral("/api/v1/fx/products/") + cable + QStringLiteral("/basis");
+        const QVariant product = QVariantMap { { QStringLiteral("id"), cable } };
+        QVERIFY(QMetaObject::invokeMethod(
+            m_client->window(), "openProductCard", Q_ARG(QVariant, product)));
+        QVERIFY(WalkSupport::productCardShown(m_client->backend()));
+        m_client->settle();
+
+        QVERIFY(m_client->press(QStringLiteral("productBasisButton")));
+        QVERIFY(opened("productBasisDialog"));
+        QTRY_VERIFY(
+            !fx->busy() && fx->basis().value(QStringLiteral("product_id")).toString() == cable);
+        for (const auto &[name, value] : { std::pair { "fxBasisPurchasePrice", "13,5" },
+                 std::pair { "fxBasisSalePrice", "21" } }) {
+            QQuickItem *field = m_client->shownItem(QLatin1String(name));
+            QVERIFY2(field, name);
+            field->setProperty("text", QString::fromLatin1(value));
+        }
+        m_server.server().hangUpOnce("PUT", path);
+        QVERIFY(m_client->press(QStringLiteral("fxBasisSave")));
+        QTRY_VERIFY(!fx->busy() && fx->pending());
+        QVERIFY(m_client->press(QStringLiteral("fxBasisClose")));
+        QVERIFY(closed("productBasisDialog"));
+
+        // Opened for the first time while the save is held, the dialog
+        // could not take its currency and rate.
+        QVERIFY(m_client->press(QStringLiteral("productPriceButton")));
+        QVERIFY(opened("productPriceDialog"));
+        QTRY_VERIFY(!banner("fxPriceBanner").isEmpty());
+        QQuickItem *currency = m_client->shownItem(QStringLiteral("bulkFxCurrency"));
+        QVERIFY(currency);
+        QCOMPARE(currency->property("currentText").toString(), QStringLiteral("TRY · Türk lirası"));
+        m_client->settle();
+        shot(QStringLiteral("price-by-rate-held-reference.png"));
+        const int puts = m_server.server().requestCount("PUT", path);
+        QVERIFY(m_client->press(QStringLiteral("fxPriceRetry")));
+        QTRY_VERIFY(!fx->busy() && !fx->pending());
+        QCOMPARE(m_server.server().requestCount("PUT", path), puts + 1);
+        QTRY_COMPARE(banner("fxPriceBanner"),
+            QStringLiteral("Döviz referansları kaydedildi. TRY kart fiyatları değişmedi."));
+        QCOMPARE(currency->property("currentText").toString(), QStringLiteral("USD · Dolar"));
+        QQuickItem *rate = m_client->shownItem(QStringLiteral("bulkFxRate"));
+        QVERIFY(rate);
+        QVERIFY(!rate->property("text").toString().isEmpty());
+        QQuickItem *preview = m_client->shownItem(QStringLiteral("fxPricePreviewButton"));
+        QVERIFY(preview && preview->isEnabled());
+        QVERIFY(!m_client->shownItem(QStringLiteral("fxPriceRetry")));
+        m_client->settle();
+        shot(QStringLiteral("price-by-rate-reference-retried.png"));
+        QVERIFY(m_client->press(QStringLiteral("fxPriceClose")));
+        QVERIFY(closed("productPriceDialog"));
+    }
+
     // A product's currency references saved in their dialog: the dialog
     // opened again by its button says nothing of that save, and neither does
     // the price-by-rate dialog.

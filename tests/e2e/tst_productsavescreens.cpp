@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 #include "WalkSupport.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQuickItem>
@@ -96,6 +97,53 @@ private:
     {
         const QList<FakeRequest> sent = patches();
         return sent.isEmpty() ? QString() : QString::fromUtf8(sent.constLast().body);
+    }
+
+    QString products() const { return QStringLiteral("/api/v1/products"); }
+    // The creates of products the server read.
+    int posts() const { return m_server.server().requestCount("POST", products()); }
+    // The reads of the products listed under `code`.
+    int looks(const QString &code) const
+    {
+        int count = 0;
+        for (const FakeRequest &request : m_server.server().requestsTo(products()))
+            count += request.method == "GET" && request.queryValue("search") == code ? 1 : 0;
+        return count;
+    }
+    // The products the server holds with the stock code `code`.
+    int productsCoded(const QString &code)
+    {
+        int count = -1;
+        bool answered = false;
+        backend()->api()->request("GET",
+            InventoryController::queryPath(products(),
+                { { QStringLiteral("search"), code },
+                    { QStringLiteral("page_size"), QStringLiteral("100") } }),
+            QJsonObject(), backend(), [&](const ApiResult &result) {
+                answered = true;
+                if (!result.ok)
+                    return;
+                count = 0;
+                for (const QJsonValue &row :
+                    result.data.toObject().value(QLatin1String("items")).toArray())
+                    count += row.toObject().value(QLatin1String("sku")).toString() == code ? 1 : 0;
+            });
+        if (!TestSupport::waitUntil([&answered] { return answered; }))
+            return -1;
+        return count;
+    }
+    // "Yeni ürün" from the product list, with the stock code `code`, a name,
+    // a unit and a card price.
+    void fillNewProduct(const QString &code)
+    {
+        show(1);
+        QVERIFY(m_client->press(QStringLiteral("newProductButton")));
+        QTRY_VERIFY(editor()->isVisible());
+        QVERIFY(fill(QStringLiteral("editSku"), code));
+        QVERIFY(fill(QStringLiteral("editName"), QStringLiteral("Yeni kablo ") + code));
+        QVERIFY(choose(QStringLiteral("editUnit"),
+            { { "id", "unit-mt" }, { "code", "MT" }, { "name", "Metre" } }));
+        QVERIFY(fill(QStringLiteral("editSale"), QStringLiteral("12,5")));
     }
 
     // The window's notice about the product card, and its severity.
@@ -191,10 +239,9 @@ private slots:
     }
 
     // A new product saved from the product list, carried out but its answer
-    // lost: held as unknown, and the retry finds the product under its stock
-    // code as it was sent, so it is shown as saved, with a sentence that the
-    // first send was saved, and no second product is sent to be refused as a
-    // duplicate of the person's own.
+    // lost: it is looked for at once under its stock code, found as it was
+    // sent, and shown as saved with a sentence that the first send was
+    // saved; no second product is sent.
     void heldNewProductIsFoundAsSaved_data()
     {
         QTest::addColumn<bool>("dropped");
@@ -205,36 +252,16 @@ private slots:
     void heldNewProductIsFoundAsSaved()
     {
         QFETCH(bool, dropped);
-        const QString products = QStringLiteral("/api/v1/products");
         const QString code = dropped ? QStringLiteral("KBL-YENI-02") : QStringLiteral("KBL-YENI-01");
-        show(1);
-        QVERIFY(m_client->press(QStringLiteral("newProductButton")));
-        QTRY_VERIFY(editor()->isVisible());
-        QVERIFY(fill(QStringLiteral("editSku"), code));
-        QVERIFY(fill(QStringLiteral("editName"), QStringLiteral("Yeni kablo ") + code));
-        QVERIFY(choose(QStringLiteral("editUnit"),
-            { { "id", "unit-mt" }, { "code", "MT" }, { "name", "Metre" } }));
-        QVERIFY(fill(QStringLiteral("editSale"), QStringLiteral("12,5")));
+        fillNewProduct(code);
         m_server.server().clearRequests();
         if (dropped)
-            m_server.server().hangUpOnce("POST", products);
+            m_server.server().hangUpOnce("POST", products());
         else
-            m_failNext = products;
-        QVERIFY(m_client->press(QStringLiteral("saveProductButton")));
-        QTRY_VERIFY_WITH_TIMEOUT(backend()->inventory()->productPending()
-                && !backend()->inventory()->saving(),
-            15000);
-        QTRY_VERIFY(noticeSeverity() == QStringLiteral("pending"));
-        QCOMPARE(WalkSupport::shownText(*m_client, QStringLiteral("saveProductButton")),
-            QStringLiteral("Aynı kaydı yeniden dene"));
-        shot(QStringLiteral("held new product - %1.png").arg(QLatin1String(QTest::currentDataTag())));
-
+            m_failNext = products();
         QVERIFY(m_client->press(QStringLiteral("saveProductButton")));
         QTRY_VERIFY_WITH_TIMEOUT(m_client->shownItem(QStringLiteral("productResultCard")), 15000);
-        int posts = 0;
-        for (const FakeRequest &request : m_server.server().requestsTo(products))
-            posts += request.method == "POST" ? 1 : 0;
-        QCOMPARE(posts, 1);
+        QCOMPARE(posts(), 1);
         QVERIFY(!backend()->inventory()->productPending());
         QTRY_VERIFY2(notice().contains(QStringLiteral("önceki gönderimde kaydedilmiş")),
             qPrintable(notice()));
@@ -243,8 +270,78 @@ private slots:
             code);
         QVERIFY(!editor()->property("savedProduct").toMap().value(QStringLiteral("id")).toString()
                      .isEmpty());
+        QCOMPARE(productsCoded(code), 1);
         shot(QStringLiteral("held new product found saved - %1.png")
                  .arg(QLatin1String(QTest::currentDataTag())));
+    }
+
+    // A new product whose create the server carries out only after the
+    // client gave up on its answer: looked for at once, it is not listed
+    // yet. The editor keeps it as sent, locked, under a sentence of unknown
+    // outcome, and its button only looks again: Return and Space on it
+    // send nothing. "Yeniden gönder…" asks first, on "Vazgeç". Once the
+    // server has finished, the look finds it: one product.
+    void newProductSavedLateIsMadeOnce()
+    {
+        InventoryController *inventory = backend()->inventory();
+        const QString code = QStringLiteral("H9-LATE-2");
+        fillNewProduct(code);
+        m_server.server().clearRequests();
+        // The client gives up on the create after 1 s; the server saves it
+        // only when the test says so.
+        backend()->api()->setDeadlineLimit(1000);
+        m_server.server().carryOutLateOnce("POST", products());
+        QVERIFY(m_client->press(QStringLiteral("saveProductButton")));
+        QTRY_COMPARE(posts(), 1);
+        backend()->api()->setDeadlineLimit(0);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            inventory->property("productUnresolved").toBool() && !inventory->saving(), 15000);
+        QCOMPARE(WalkSupport::shownText(*m_client, QStringLiteral("saveProductButton")),
+            QStringLiteral("Ürünü yeniden ara"));
+        QVERIFY(m_client->shownItem(QStringLiteral("productResendButton")));
+        QTRY_COMPARE(noticeSeverity(), QStringLiteral("pending"));
+        QVERIFY2(notice().contains(QStringLiteral("“H9-LATE-2” stok kodlu ürün listede henüz "
+                                                  "görünmüyor")),
+            qPrintable(notice()));
+        verifyLocked();
+        QCOMPARE(posts(), 1);
+        shot(QStringLiteral("late new product - unresolved.png"));
+
+        // Return and Space on the button only look again.
+        QQuickItem *save = m_client->shownItem(QStringLiteral("saveProductButton"));
+        QVERIFY(save);
+        const int looked = looks(code);
+        save->forceActiveFocus();
+        for (const Qt::Key pressed : { Qt::Key_Return, Qt::Key_Space, Qt::Key_Enter }) {
+            QTest::keyClick(m_client->window(), pressed);
+            m_client->settle();
+            QTRY_VERIFY(!inventory->saving());
+        }
+        QVERIFY(looks(code) > looked);
+        QCOMPARE(posts(), 1);
+        QVERIFY(inventory->property("productUnresolved").toBool());
+
+        // The choice to send again asks first, on its safe answer.
+        QVERIFY(m_client->press(QStringLiteral("productResendButton")));
+        QVERIFY(opened("productResend"));
+        QTRY_VERIFY(inPopup("productResend", "productResendCancel")->hasActiveFocus());
+        m_client->settle();
+        shot(QStringLiteral("late new product - resend question.png"));
+        QTest::keyClick(m_client->window(), Qt::Key_Return);
+        QVERIFY(closed("productResend"));
+        QCOMPARE(posts(), 1);
+
+        // The server has finished: looked for again, the product is there.
+        m_server.server().carryOutLate();
+        QCOMPARE(productsCoded(code), 1);
+        QVERIFY(m_client->press(save));
+        QTRY_VERIFY_WITH_TIMEOUT(m_client->shownItem(QStringLiteral("productResultCard")), 15000);
+        QTRY_VERIFY2(notice().contains(QStringLiteral("önceki gönderimde kaydedilmiş")),
+            qPrintable(notice()));
+        QCOMPARE(posts(), 1);
+        QCOMPARE(productsCoded(code), 1);
+        m_client->settle();
+        shot(QStringLiteral("late new product - found.png"));
     }
 
     // Somebody else changes the cable while the person edits its name: the

@@ -198,7 +198,7 @@ void TestWriteOutcomes::addWrites()
             },
             [](AppController &app) -> QObject * { return app.inventory(); },
             QStringLiteral("Ürün listesi yeniden okundu"), QStringLiteral("/api/v1/products"),
-            QStringLiteral("productPending") });
+            QString(), QStringLiteral("stok kodlu ürün önceki gönderimde kaydedilmiş") });
 
     m_writes.insert(QStringLiteral("customer"),
         { "PATCH", QStringLiteral("/api/v1/customers/cus-ege-cam"), {},

@@ -27,6 +27,7 @@ public:
     bool stop();
 
     quint16 port() const { return m_port; }
+    qint64 processId() const { return m_process.processId(); }
     QUrl url() const;
     // Every line it printed so far, on either channel.
     QList<QByteArray> lines() const { return m_output.split('\n'); }

@@ -21,6 +21,10 @@
 
 #include <sys/socket.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 // ---------------------------------------------------------------------------
 // FakeRequest
 
@@ -158,6 +162,13 @@ struct FakeServer::Connection
     // The refusal that ends the connection, once the queue is answered;
     // nothing more is read from it.
     std::optional<FakeResponse> closing;
+    // The client closed its sending side: nothing more comes from it.
+    bool sendingClosed = false;
+    // Runs while the connection waits on its client (a child of the socket).
+    QTimer *idle = nullptr;
+    // It read a body long enough that its memory goes back to the system
+    // when the connection goes.
+    bool heldMuch = false;
 };
 
 namespace {
@@ -176,6 +187,7 @@ QByteArray reasonFor(int status)
     case 402: return "Payment Required";
     case 403: return "Forbidden";
     case 404: return "Not Found";
+    case 408: return "Request Timeout";
     case 409: return "Conflict";
     case 413: return "Content Too Large";
     case 422: return "Unprocessable Entity";
@@ -217,6 +229,20 @@ const QString kHeadersTooLarge
     = QStringLiteral("İstek başlıkları çok büyük; en fazla %1 KB olabilir.")
           .arg(FakeServer::MaxHeaderBytes / 1024);
 const QString kNotUtf8 = QStringLiteral("İstek gövdesi UTF-8 biçiminde değil; JSON UTF-8 olmalı.");
+const QString kIdle = QStringLiteral(
+    "İstek %1 saniye içinde tamamlanmadı; bağlantı kapatıldı. İsteği yeniden gönderin.");
+
+// A body this long is given back to the system when its connection goes,
+// not only to the allocator.
+constexpr qsizetype kTrimBytes = 1024 * 1024;
+
+// Whether the client has closed its sending side: the socket reads as
+// ended, with nothing before the end (the socket is read empty first).
+bool sendingSideClosed(QTcpSocket *socket)
+{
+    char byte = 0;
+    return ::recv(int(socket->socketDescriptor()), &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+}
 
 // Reads the request line and the headers (`head`, without the blank line
 // that ends them) into `request`, and the length of its body into `length`.
@@ -482,13 +508,100 @@ void FakeServer::accept()
             return;
         auto connection = std::make_shared<Connection>();
         connection->socket = socket;
+        connection->idle = new QTimer(socket);
+        connection->idle->setSingleShot(true);
+        connection->idle->setTimerType(Qt::PreciseTimer);
         m_connections.append(connection);
         Connection *raw = connection.get();
-        connect(socket, &QTcpSocket::readyRead, this, [this, raw] { readFrom(raw); });
+        connect(connection->idle, &QTimer::timeout, this, [this, raw] { endIdle(raw); });
+        connect(socket, &QTcpSocket::readyRead, this, [this, raw] { received(raw); });
+        connect(socket, &QTcpSocket::bytesWritten, this, [this, raw] { watchIdle(raw); });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        // The socket goes after its connection closed (or was ended), and
+        // what the connection held goes with it.
+        connect(socket, &QObject::destroyed, this, [this, raw] { forget(raw); });
         if (socket->bytesAvailable() > 0)
-            readFrom(raw);
+            received(raw);
     }
+}
+
+void FakeServer::forget(Connection *connection)
+{
+    const bool heldMuch = connection->heldMuch;
+    m_connections.removeIf(
+        [connection](const std::shared_ptr<Connection> &kept) { return kept.get() == connection; });
+    dropUnanswerable();
+#ifdef __GLIBC__
+    if (heldMuch)
+        malloc_trim(0);
+#endif
+}
+
+qint64 FakeServer::bytesHeld() const
+{
+    qint64 bytes = 0;
+    for (const auto &connection : m_connections) {
+        bytes += connection->buffer.size();
+        if (connection->incoming)
+            bytes += connection->incoming->body.size();
+        for (const Queued &queued : std::as_const(connection->queue))
+            bytes += queued.request.body.size();
+    }
+    return bytes;
+}
+
+void FakeServer::received(Connection *connection)
+{
+    readFrom(connection);
+    QTcpSocket *socket = connection->socket;
+    if (!socket)
+        return;
+    if (connection->buffer.isEmpty())
+        connection->buffer = QByteArray();
+    if (!connection->closing && !connection->sendingClosed && sendingSideClosed(socket)) {
+        // What is unfinished can never be finished now.
+        connection->sendingClosed = true;
+        connection->buffer = QByteArray();
+        connection->incoming.reset();
+        closeWhenAnswered(connection);
+    }
+    watchIdle(connection);
+}
+
+void FakeServer::closeWhenAnswered(Connection *connection)
+{
+    // Closing stops the socket reading, so it never meets the end of what
+    // the client sent; it writes the answers that are still on their way
+    // and then closes.
+    if (connection->socket && !connection->answering && connection->queue.isEmpty())
+        connection->socket->disconnectFromHost();
+}
+
+void FakeServer::watchIdle(Connection *connection)
+{
+    QTcpSocket *socket = connection->socket;
+    if (!socket)
+        return;
+    const bool underWay
+        = !connection->closing && (!connection->buffer.isEmpty() || connection->incoming);
+    if (underWay || socket->bytesToWrite() > 0)
+        connection->idle->start(m_idleLimitMs);
+    else
+        connection->idle->stop();
+}
+
+void FakeServer::endIdle(Connection *connection)
+{
+    QTcpSocket *socket = connection->socket;
+    if (!socket)
+        return;
+    if (socket->bytesToWrite() > 0) {
+        // The client takes nothing more of its answer.
+        socket->abort();
+        return;
+    }
+    refuseFraming(connection, connection->incoming.value_or(FakeRequest()), 408,
+        kIdle.arg((m_idleLimitMs + 999) / 1000));
 }
 
 void FakeServer::readFrom(Connection *connection)
@@ -539,12 +652,23 @@ void FakeServer::readFrom(Connection *connection)
             }
             connection->incoming = std::move(request);
         }
-        if (connection->buffer.size() < connection->length)
+        // The body is read into bytes of its own, made as long as its
+        // length once, so that a long body is copied only as it arrives.
+        QByteArray &body = connection->incoming->body;
+        const qsizetype taken
+            = qMin<qsizetype>(connection->length - body.size(), connection->buffer.size());
+        if (taken > 0) {
+            if (body.isEmpty()) {
+                body.reserve(connection->length);
+                connection->heldMuch |= connection->length >= kTrimBytes;
+            }
+            body.append(connection->buffer.constData(), taken);
+            connection->buffer.remove(0, taken);
+        }
+        if (body.size() < connection->length)
             return;
         FakeRequest request = std::move(*connection->incoming);
         connection->incoming.reset();
-        request.body = connection->buffer.left(connection->length);
-        connection->buffer.remove(0, connection->length);
 
         const qsizetype question = request.target.indexOf('?');
         const QByteArray rawPath = question < 0 ? request.target : request.target.left(question);
@@ -600,6 +724,7 @@ void FakeServer::sendClosing(Connection *connection)
     bytes += response.body;
     socket->write(bytes);
     socket->disconnectFromHost();
+    watchIdle(connection);
 }
 
 FakeResponse FakeServer::route(const FakeRequest &request) const
@@ -808,12 +933,20 @@ void FakeServer::flood(Connection *connection, const FakeResponse &response)
 
 void FakeServer::finishExchange(Connection *connection)
 {
-    // The exchange on this connection is complete; answer the next request.
+    // The exchange on this connection is complete: the answer goes out now,
+    // before the socket can meet a client's half-close; then the next
+    // request is answered.
     connection->answering = false;
+    if (connection->socket) {
+        connection->socket->flush();
+        watchIdle(connection);
+    }
     if (!connection->queue.isEmpty()) {
         connection->answering = true;
         dispatch(connection, connection->queue.takeFirst());
     } else if (connection->closing) {
         sendClosing(connection);
+    } else if (connection->sendingClosed) {
+        closeWhenAnswered(connection);
     }
 }

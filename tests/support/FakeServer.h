@@ -91,6 +91,15 @@ struct FakeResponse
 // before they are read. A JSON body that is not UTF-8 is refused with 400;
 // the connection stays open. Refused requests reach no route and are not in
 // the request log; requestRefused names them.
+//
+// Nothing a client sends can exhaust it. A connection's memory (what it
+// sent, what waits to be answered) is freed when it closes, also when it
+// closes in the middle of a body. A request that stays unfinished (headers
+// sent in part, a body shorter than its length) is refused with 408 and its
+// connection closed once nothing more came for the idle limit; a
+// connection whose client takes no more of its answer for as long is
+// ended. A client that closes its sending side after its requests (a
+// half-close) still gets their answers, and then the connection closes.
 class FakeServer : public QObject
 {
     Q_OBJECT
@@ -103,6 +112,9 @@ public:
     static constexpr qint64 MaxBodyBytes = 96 * 1024 * 1024;
     // The largest request line and headers read, together.
     static constexpr qint64 MaxHeaderBytes = 64 * 1024;
+    // How long a request under way may wait for the next of its bytes, and
+    // an answer for its client to take more of it.
+    static constexpr int DefaultIdleLimitMs = 30 * 1000;
 
     explicit FakeServer(QObject *parent = nullptr);
     ~FakeServer() override;
@@ -160,6 +172,13 @@ public:
     int openConnections() const;
     // Body bytes of flooded answers handed to their connections so far.
     qint64 floodedBytes() const { return m_flooded; }
+    // Connections the server keeps, open or closing, and the bytes of the
+    // requests they have under way or waiting to be answered.
+    int keptConnections() const { return int(m_connections.size()); }
+    qint64 bytesHeld() const;
+
+    void setIdleLimit(int ms) { m_idleLimitMs = ms; }
+    int idleLimit() const { return m_idleLimitMs; }
 
 signals:
     void requestReceived(const FakeRequest &request);
@@ -185,7 +204,18 @@ private:
 
     bool start(bool tls, const QString &certificateFile, const QString &keyFile);
     void accept();
+    // Frees what the connection held once its socket is gone.
+    void forget(Connection *connection);
+    // Reads what the client sent, and sees whether it closed its sending side.
+    void received(Connection *connection);
     void readFrom(Connection *connection);
+    // Starts the idle limit while the connection waits on its client (for
+    // the rest of a request, or for it to take an answer), stops it
+    // otherwise.
+    void watchIdle(Connection *connection);
+    void endIdle(Connection *connection);
+    // After its client's half-close: the answers, and then the close.
+    void closeWhenAnswered(Connection *connection);
     // Queues `queued`, and answers it when nothing else is being answered.
     void enqueue(Connection *connection, Queued queued);
     // Refuses what the connection sends now: `refusal` once the requests
@@ -227,4 +257,5 @@ private:
     void dropUnanswerable();
     QList<Held> m_held;
     qint64 m_flooded = 0;
+    int m_idleLimitMs = DefaultIdleLimitMs;
 };

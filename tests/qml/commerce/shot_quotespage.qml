@@ -68,6 +68,12 @@ Rectangle {
         ],
         "subtotal": "15600.00", "discount_total": "675.00", "tax_total": "2985.00", "grand_total": "17910.00"
     })
+    readonly property var prices: ({
+        "product_id": "prd-md080", "price_version": 7, "sale_tax_rate_id": "tax-20",
+        "card_price_net": "4500.0000", "card_price_gross": "5400.00", "cash_price_net": "4275.0000",
+        "cash_price_gross": "5130.00", "purchase_tax_percent": "20", "sale_tax_percent": "20",
+        "catalog_prices": [] })
+    readonly property var cashlessPrices: Object.assign({}, prices, { "cash_price_net": null, "cash_price_gross": null })
     readonly property var delivery: ({
         "delivery_no": "TSL-2025-0012", "revision": 1, "warehouse_code": "MRK", "warehouse_name": "Merkez depo",
         "reference_number": "IRS-58120", "note": "Müşteri deposuna teslim edildi.",
@@ -124,11 +130,7 @@ Rectangle {
                 "id": "tkl-0041", "quote_no": "TKL-2025-0041", "delivery": scene.delivery }))
             backend.route("GET", "/api/v1/quotes/tkl-0040/revisions", [{ "revision": 1 }])
             backend.route("GET", "/api/v1/quotes/tkl-0041/revisions", [{ "revision": 1 }])
-            backend.route("GET", "/api/v1/products/prd-md080/sale-prices", {
-                "product_id": "prd-md080", "price_version": 7, "sale_tax_rate_id": "tax-20",
-                "card_price_net": "4500.0000", "card_price_gross": "5400.00", "cash_price_net": "4275.0000",
-                "cash_price_gross": "5130.00", "purchase_tax_percent": "20", "sale_tax_percent": "20",
-                "catalog_prices": [] })
+            backend.route("GET", "/api/v1/products/prd-md080/sale-prices", scene.prices)
             backend.route("GET", "/api/v1/units", [])
             backend.route("GET", "/api/v1/lookups/categories", { "items": [], "total": 0 })
             backend.route("GET", "/api/v1/tax-rates", [
@@ -170,6 +172,28 @@ Rectangle {
             tryVerify(() => backend.catalogs.prices.product_id === "prd-md080")
             save("quotes-line-material" + suffix)
             dialog.close()
+            tryCompare(dialog, "opened", false)
+
+            // The cash price of a product that has none: the line cannot be
+            // added, and the dialog says why.
+            backend.route("GET", "/api/v1/products/prd-md080/sale-prices", scene.cashlessPrices)
+            page.editLine(0, backend.commerce.calculation.lines[0])
+            tryCompare(dialog, "opened", true)
+            tryVerify(() => backend.catalogs.prices.product_id === "prd-md080"
+                      && !backend.catalogs.prices.cash_price_net, 15000)
+            findChild(dialog.contentItem, "quoteLinePriceMode").currentIndex = 1
+            compare(findChild(dialog.footer, "addQuoteLineButton").enabled, false)
+            compare(findChild(dialog.contentItem, "quoteLineValidationMessage").text,
+                    "Bu ürünün ayrı peşin fiyatı henüz belirlenmedi.")
+            const messageShown = findChild(dialog.contentItem, "quoteLineValidationMessage")
+            const scroll = findChild(dialog.contentItem, "quoteLineEditorScroll")
+            if (scroll)
+                scroll.contentY = Math.max(0, Math.min(scroll.contentHeight - scroll.height,
+                    messageShown.mapToItem(scroll.contentItem, 0, 0).y - scroll.height / 2))
+            save("quotes-line-cash-missing" + suffix)
+            dialog.close()
+            tryCompare(dialog, "opened", false)
+            backend.route("GET", "/api/v1/products/prd-md080/sale-prices", scene.prices)
             page.editLine(1, backend.commerce.calculation.lines[1])
             tryCompare(dialog, "opened", true)
             save("quotes-line-labour" + suffix)

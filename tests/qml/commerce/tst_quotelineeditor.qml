@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 
 // The quote line dialog over the commerce and catalog controllers and a fake
 // server answering the catalog routes: labour and material lines, the keys
@@ -200,6 +201,28 @@ Item {
             backend.route("GET", "/api/v1/products/prd-md080/sale-prices", prices({}))
         }
 
+        // "Peşin fiyatı" for a product without a cash price: the line
+        // cannot be added, and the sentence under the pricing says why,
+        // once the product's prices are in.
+        function test_cashPriceMissingSaysWhy() {
+            backend.route("GET", "/api/v1/products/prd-md080/sale-prices",
+                          prices({ "cash_price_net": null, "cash_price_gross": null }))
+            beginLine()
+            const message = control("quoteLineValidationMessage")
+            control("quoteProduct").choose(product)
+            tryCompare(dialog(), "pricesReady", true, 15000)
+            typeInto("quoteLineQuantity", "2")
+            compare(control("addQuoteLineButton").enabled, true)
+            control("quoteLinePriceMode").currentIndex = 1
+            compare(control("addQuoteLineButton").enabled, false)
+            compare(message.visible, true)
+            compare(message.text, "Bu ürünün ayrı peşin fiyatı henüz belirlenmedi.")
+            control("quoteLinePriceMode").currentIndex = 0
+            compare(message.visible, false)
+            compare(control("addQuoteLineButton").enabled, true)
+            backend.route("GET", "/api/v1/products/prd-md080/sale-prices", prices({}))
+        }
+
         function test_quantity_data() {
             return [
                 { tag: "comma", text: "2,5", error: "" },
@@ -387,6 +410,90 @@ Item {
             compare(line.unit, null, "nor the old product's unit")
             compare(line.price_mode, "CARD")
             compare(line.expected_price_version, 7)
+        }
+
+        // The pricing calculator's 75.0000 TRY card price taken into a line
+        // of a new EUR quote at a mistyped rate of 3,7589, then the central
+        // bank's 37.5890 taken: the line is converted again from its source
+        // and says so with both figures, and "Hesapla" sends that price, not
+        // the figure it came from. While the rate cannot be read the line
+        // has no price, says why, and nothing is calculated; the line opened
+        // again keeps following the rate.
+        function test_calculatedPriceFollowsTheRate() {
+            backend.route("GET", "/api/v1/fx/rates", {
+                "id": "fx-0302", "available": true, "rate_date": "2026-03-02",
+                "rates": [{ "currency": "EUR", "buy": "37.5214", "sell": "37.5890" }] })
+            backend.fx.loadRates(false)
+            tryVerify(() => backend.fx.rates.id === "fx-0302", 15000)
+            const currency = control("quoteFxCurrency")
+            currency.currentIndex = 2
+            currency.activated(2)
+            control("quoteFxRate").text = "3,7589"
+            beginLine()
+            chooseMaterial()
+            control("quoteLineQuantity").text = "2"
+
+            Clicks.press(this, control("quoteLinePricingCalculator"))
+            const calculator = findChild(page, "quoteLinePricingDialog")
+            tryCompare(calculator, "opened", true)
+            backend.route("POST", "/api/v1/catalogs/prices/example", {
+                "purchase_price_net": "50.00", "purchase_price_gross": "60.00", "card_price_net": "75.0000",
+                "card_price_gross": "90.00", "cash_price_net": "67.50", "cash_price_gross": "81.00",
+                "gross_margin_percent": "33.33", "request": { "catalog_price": "50" } })
+            findChild(calculator.contentItem, "ladderCatalogPrice").text = "50"
+            findChild(calculator.contentItem, "ladderMarkup").text = "50"
+            Clicks.press(this, findChild(calculator.contentItem, "ladderCalculate"))
+            Clicks.press(this, findChild(calculator.footer, "ladderUsePrices"))
+            tryCompare(calculator, "visible", false)
+            compare(control("quoteLinePrice").text, "19.9526")
+            submit()
+            tryCompare(dialog(), "opened", false)
+            compare(backend.commerce.lines[0].unit_price_net, "19.9526")
+            const note = () => findChild(findChild(control("quoteLines"), "documentLine0"), "documentLineNote")
+            compare(note().text, "Hesaplanan fiyattan çevrildi: 75.0000 TRY → 19.9526 EUR · 1 EUR = 3.7589 TRY")
+
+            Clicks.press(this, control("quoteFxTakeSell"))
+            compare(control("quoteFxRate").text, "37.5890")
+            compare(backend.commerce.lines[0].unit_price_net, "1.9953")
+            const again = "Belgenin kuru değişti; fiyat yeniden çevrildi: 75.0000 TRY → 1.9953 EUR · "
+                          + "1 EUR = 37.5890 TRY (önceki kurla 19.9526 EUR)."
+            compare(note().text, again)
+            backend.route("POST", "/api/v1/quotes/calculate", {
+                "subtotal": "150.02", "discount_total": "0.00", "tax_total": "30.00", "grand_total": "180.02",
+                "lines": [{ "line_type": "PRODUCT", "product_id": "prd-md080", "quantity": "2.000",
+                            "unit_price_net": "75.0013", "discount_rate": "0", "tax_rate_snapshot": "20",
+                            "grand_total": "180.02", "description_snapshot": "Mutfak dolabı modülü 80 cm" }] })
+            Clicks.press(this, control("calculateQuoteButton"))
+            tryVerify(() => backend.requestsTo("/api/v1/quotes/calculate").length === 1, 15000)
+            const sent = backend.requestsTo("/api/v1/quotes/calculate")[0].json
+            compare(sent.lines[0].unit_price_net, "1.9953")
+            compare(sent.lines[0].price_offer, undefined, "the figure it came from stays with the page")
+            compare(sent.fx.rate, "37.5890")
+            settle()
+            compare(note().text, again, "the calculated line says it too")
+
+            // A rate that cannot be read: the price is out until one can.
+            control("quoteFxRate").text = ""
+            compare(backend.commerce.lines[0].unit_price_net, null)
+            compare(note().text, "Belgenin EUR kuru girilmedi; 75.0000 TRY fiyat EUR olarak alınamaz. Önce "
+                    + "belgenin kurunu girin ya da TCMB kurunu alın. Fiyat, geçerli bir kur girildiğinde "
+                    + "yeniden çevrilir.")
+            compare(control("calculateQuoteButton").enabled, false)
+            control("quoteFxRate").text = "40"
+            compare(backend.commerce.lines[0].unit_price_net, "1.8750")
+            compare(control("calculateQuoteButton").enabled, true)
+
+            // Opened again: the price and where it came from stay with it.
+            page.editLine(0, {})
+            tryCompare(dialog(), "opened", true)
+            compare(control("quoteLinePrice").text, "1.8750")
+            control("quoteLineQuantity").text = "3"
+            tryVerify(() => control("addQuoteLineButton").enabled, 15000)
+            submit()
+            tryCompare(dialog(), "opened", false)
+            compare(backend.commerce.lines[0].price_offer.source_amount, "75.0000")
+            control("quoteFxRate").text = "50"
+            compare(backend.commerce.lines[0].unit_price_net, "1.5000")
         }
 
         function test_untouchedCancel() {

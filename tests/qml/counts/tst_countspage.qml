@@ -496,7 +496,10 @@ Item {
             settle()
             verify(!item("countReviewBanner").visible, "a review without errors")
             compare(item("countDifferences").count, 1)
-            tryCompare(item("countDifferences"), "height", 210)
+            // As high as its one row: the room below goes to the buttons.
+            const differences = item("countDifferences")
+            tryVerify(() => differences.contentHeight > 0
+                      && Math.abs(differences.height - Math.ceil(differences.contentHeight)) < 1)
             verify(apply.enabled)
 
             const scroll = item("countsScroll")
@@ -532,7 +535,10 @@ Item {
             const banner = item("countReviewBanner")
             verify(banner.visible)
             compare(banner.text, "PRZ-1 sayılmadı.\n<b>KBL-1</b> değişti.")
-            tryCompare(item("countDifferences"), "height", 420, 5000, "three rows, at most 420 pixels")
+            const differences = item("countDifferences")
+            tryVerify(() => differences.count === 3 && differences.contentHeight > 0
+                      && Math.abs(differences.height - Math.min(420, Math.ceil(differences.contentHeight))) < 1,
+                      5000, "three rows, at most 420 pixels")
             verify(!item("applyCountButton").enabled)
         }
 

@@ -458,5 +458,71 @@ Item {
             verify(!part("fxPriceMethod").enabled)
             verify(part("fxPriceForm").enabled, "the locked form still scrolls")
         }
+
+        // A basis save held, retried from the price dialog opened over it:
+        // the saved sentence shows there, and the dialog is left as an
+        // opening leaves it, on USD at the day's rate, ready to preview.
+        // The basis dialog opened next says the same.
+        function test_basisRetriedInThePriceDialog() {
+            const saved = "Döviz referansları kaydedildi. TRY kart fiyatları değişmedi."
+            backend.route("GET", "/api/v1/fx/products/p-1/basis", basis("p-1"))
+            openBasis()
+            tryCompare(part("fxBasisSalePrice"), "text", "20.0000")
+            backend.route("PUT", "/api/v1/fx/products/p-1/basis", {}, { "hangUp": true })
+            part("fxBasisSave").clicked()
+            tryCompare(backend.fx, "busy", false)
+            verify(backend.fx.pending)
+            dialog.close()
+            tryCompare(dialog, "visible", false)
+
+            openPrice({ productId: "p-1" })
+            compare(part("bulkFxCurrency").currentIndex, 0)
+            verify(!part("fxPricePreviewButton").enabled)
+            backend.route("PUT", "/api/v1/fx/products/p-1/basis", basis("p-1", { revision: 5 }))
+            part("fxPriceRetry").clicked()
+            tryCompare(backend.fx, "pending", false)
+            tryCompare(backend.fx, "busy", false)
+            compare(part("fxPriceBanner").text, saved)
+            compare(part("fxPriceBanner").severity, "info")
+            verify(!part("fxPriceRetry").visible)
+            compare(part("bulkFxCurrency").currentIndex, 1)
+            compare(part("bulkFxRate").text, "35.2100")
+            verify(part("fxPriceField").enabled)
+            verify(part("fxPricePreviewButton").enabled)
+            dialog.close()
+            tryCompare(dialog, "visible", false)
+
+            openBasis()
+            compare(part("fxBasisBanner").text, saved)
+            tryCompare(backend.fx, "busy", false)
+            compare(part("fxBasisSalePrice").text, "20.0000")
+            verify(part("fxBasisSave").enabled)
+        }
+
+        // A preview held, retried from the basis dialog opened over it: the
+        // dialog tells the preview's outcome and then reads its product's
+        // references, which it could not read while the write was held.
+        function test_previewRetriedInTheBasisDialog() {
+            openPrice({ productId: "p-1" })
+            backend.route("POST", root.previewPath, {}, { "hangUp": true })
+            part("fxPricePreviewButton").clicked()
+            tryCompare(backend.fx, "busy", false)
+            verify(backend.fx.pending)
+            dialog.close()
+            tryCompare(dialog, "visible", false)
+
+            backend.route("GET", "/api/v1/fx/products/p-1/basis", basis("p-1"))
+            openBasis()
+            compare(backend.requestsTo("/api/v1/fx/products/p-1/basis").length, 0)
+            verify(!part("fxBasisSave").enabled)
+            backend.route("POST", root.previewPath, plan())
+            part("fxBasisRetry").clicked()
+            tryCompare(backend.fx, "pending", false)
+            tryCompare(part("fxBasisSalePrice"), "text", "20.0000")
+            tryCompare(backend.fx, "busy", false)
+            compare(part("fxBasisBanner").text, "Fiyat önizlemesi hazır. Eski ve yeni fiyatları kontrol edin.")
+            verify(part("fxBasisSave").enabled)
+            compare(backend.requestsTo("/api/v1/fx/products/p-1/basis").length, 1)
+        }
     }
 }

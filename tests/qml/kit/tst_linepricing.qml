@@ -55,33 +55,81 @@ Item {
         // the person changes the price; it never stays under another
         // currency than the one it was converted into.
         function test_offeredPrice() {
-            const pricing = make({ currency: "EUR", separatePaymentPrices: false })
+            const pricing = make({ currency: "EUR", rate: "50", separatePaymentPrices: false })
+            const offered = CurrencyConversion.offer("75.0000", null, { currency: "EUR", rate: "50" })
             choose(part(pricing, "DiscountPreset"), 2)
-            pricing.takeOffer({ amount: "1.5000", currency: "EUR", converted: true,
-                                note: "75.0000 TRY → 1.5000 EUR · 1 EUR = 50 TRY" })
+            pricing.takeOffer(offered)
             compare(part(pricing, "Price").text, "1.5000")
             compare(pricing.unitPrice, "1.5000")
             compare(pricing.discountRate, "0")
+            compare(pricing.takenOffer.source_amount, "75.0000")
             compare(part(pricing, "OfferNote").visible, true)
             compare(part(pricing, "OfferNote").text,
                     "Hesaplanan fiyattan çevrildi: 75.0000 TRY → 1.5000 EUR · 1 EUR = 50 TRY")
             typeInto(part(pricing, "Price"), "1.6")
             compare(part(pricing, "OfferNote").visible, false)
+            compare(pricing.takenOffer, null)
 
-            pricing.takeOffer({ amount: "1.5000", currency: "EUR", converted: true, note: "75.0000 TRY → 1.5000 EUR" })
+            pricing.takeOffer(offered)
             pricing.currency = "USD"
             compare(part(pricing, "Price").text, "", "an EUR price never stands as USD")
             compare(pricing.valid, false)
             compare(part(pricing, "OfferNote").visible, false)
             compare(pricing.validationMessage, "Belgenin para birimi değişti; hesaplanan fiyatı yeniden alın.")
+            compare(pricing.takenOffer, null)
 
             // Already in the document's currency: taken with nothing to tell.
-            pricing.takeOffer({ amount: "425.0000", currency: "USD", converted: false, note: "" })
+            pricing.takeOffer(CurrencyConversion.offer("425.0000", { currency: "USD" }, { currency: "USD", rate: "50" }))
             compare(pricing.unitPrice, "425.0000")
             compare(part(pricing, "OfferNote").visible, false)
             compare(pricing.validationMessage, "")
+            compare(pricing.takenOffer, null, "nothing for a line to keep")
             pricing.reset()
             compare(pricing.offerCurrency, "")
+        }
+
+        // The taken price follows the document's rate while it is the
+        // price shown: converted again from its source at a new rate, both
+        // figures told; taken out while the rate cannot be read, and back
+        // from its source once it can. A line opened again keeps following.
+        function test_offeredPriceFollowsTheRate() {
+            const pricing = make({ currency: "EUR", rate: "3.7589", separatePaymentPrices: false })
+            pricing.takeOffer(CurrencyConversion.offer("75.0000", null, { currency: "EUR", rate: "3.7589" }))
+            compare(pricing.unitPrice, "19.9526")
+
+            pricing.rate = "37.5890"
+            compare(pricing.unitPrice, "1.9953")
+            compare(part(pricing, "OfferNote").text,
+                    "Belgenin kuru değişti; fiyat yeniden çevrildi: 75.0000 TRY → 1.9953 EUR · "
+                    + "1 EUR = 37.5890 TRY (önceki kurla 19.9526 EUR).")
+            compare(pricing.valid, true)
+
+            pricing.rate = ""
+            compare(pricing.unitPrice, "")
+            compare(pricing.valid, false)
+            compare(part(pricing, "OfferNote").text,
+                    "Belgenin EUR kuru girilmedi; 75.0000 TRY fiyat EUR olarak alınamaz. Önce belgenin kurunu "
+                    + "girin ya da TCMB kurunu alın. Fiyat, geçerli bir kur girildiğinde yeniden çevrilir.")
+            compare(part(pricing, "OfferNote").color, Theme.danger)
+
+            pricing.rate = "40"
+            compare(pricing.unitPrice, "1.8750")
+            compare(pricing.valid, true)
+
+            // The line's kept figure, loaded with its price.
+            const taken = pricing.takenOffer
+            pricing.reset()
+            compare(pricing.unitPrice, "")
+            pricing.load("1.8750", "5", "", taken)
+            compare(pricing.discountRate, "5")
+            pricing.rate = "50"
+            compare(pricing.unitPrice, "1.5000")
+
+            // The person's own price is theirs: no rate changes it.
+            typeInto(part(pricing, "Price"), "2")
+            pricing.rate = "45"
+            compare(pricing.unitPrice, "2")
+            compare(part(pricing, "OfferNote").visible, false)
         }
 
         function test_labourLine() {
@@ -93,17 +141,34 @@ Item {
             compare(pricing.valid, false)
         }
 
+        // The cash price of a product without one: the line cannot be
+        // taken, and the reason stands under the fields while it is chosen,
+        // before any check runs, since the button that would run it is off.
+        // A cash price still to be read is no reason yet.
         function test_cashWithoutACashPrice() {
-            const pricing = make({ separatePaymentPrices: true, cardPrice: "100.00", cashPrice: "" })
+            const sentence = "Bu ürünün ayrı peşin fiyatı henüz belirlenmedi."
+            const pricing = make({ separatePaymentPrices: true, cardPrice: "100.00", cashPrice: "",
+                                   pricesKnown: false })
+            const message = part(pricing, "ValidationMessage")
             compare(pricing.priceMode, "CARD")
             choose(part(pricing, "PriceMode"), 1)
             compare(pricing.priceMode, "CASH")
             compare(pricing.valid, false)
+            compare(message.visible, false)
+            pricing.pricesKnown = true
+            compare(pricing.valid, false)
+            compare(message.visible, true)
+            compare(message.text, sentence)
+            choose(part(pricing, "PriceMode"), 0)
+            compare(message.visible, false)
+            choose(part(pricing, "PriceMode"), 1)
+            compare(message.text, sentence)
             compare(pricing.validate(), false)
-            compare(pricing.validationMessage, "Bu ürünün ayrı peşin fiyatı henüz belirlenmedi.")
+            compare(pricing.validationMessage, sentence)
             pricing.cashPrice = "95.00"
             compare(pricing.valid, true)
             compare(pricing.validate(), true)
+            compare(message.visible, false)
         }
 
         function test_typedPriceRules_data() {

@@ -279,6 +279,63 @@ Item {
             tryCompare(page, "step", 4, 15000)
         }
 
+        // A new card whose answer is lost and which the list does not show
+        // yet: the form stays as sent, locked; "Kaydet" becomes "Ürünü
+        // yeniden ara", and neither it, Return nor Space sends the card
+        // again. Sending it again asks first, on "Vazgeç", and goes only
+        // after one more look.
+        function test_unresolvedNewCardOnlyLooksAgain() {
+            const posts = () => backend.requests().filter(request => request.method === "POST")
+            const looks = () => backend.requests().filter(
+                request => request.method === "GET" && request.target.indexOf("search=KBL-NYM-34") >= 0)
+            backend.route("POST", "/api/v1/products", {}, { "hangUp": true })
+            fillNew()
+            Clicks.press(this, part("saveProductButton"))
+            tryCompare(backend.inventory, "productUnresolved", true, 15000)
+            tryCompare(backend.inventory, "saving", false)
+            compare(posts().length, 1)
+            compare(looks().length, 1)
+            const save = part("saveProductButton")
+            compare(save.text, "Ürünü yeniden ara")
+            verify(save.enabled)
+            verify(part("productResendButton").visible)
+            compare(part("productEditorGrid").enabled, false)
+            compare(page.step, 0)
+            const said = backend.inventory.notification
+            verify(said.indexOf("“KBL-NYM-34” stok kodlu ürün listede henüz görünmüyor") >= 0, said)
+            verify(backend.inventory.notificationUncertain)
+
+            save.forceActiveFocus()
+            for (const key of [Qt.Key_Return, Qt.Key_Space]) {
+                keyClick(key)
+                tryCompare(backend.inventory, "saving", false)
+                settle()
+            }
+            compare(posts().length, 1)
+            compare(looks().length, 3)
+            verify(backend.inventory.productUnresolved)
+
+            Clicks.press(this, part("productResendButton"))
+            const question = findChild(page, "productResend")
+            tryCompare(question, "opened", true)
+            verify(findChild(question.contentItem, "resendQuestionText").text.indexOf("ikinci bir ürün kartı") >= 0)
+            tryVerify(() => findChild(question.footer, "productResendCancel").activeFocus)
+            keyClick(Qt.Key_Return)
+            tryCompare(question, "visible", false)
+            compare(posts().length, 1)
+
+            backend.route("POST", "/api/v1/products", Object.assign({}, cable, {
+                "id": "prd-new", "sku": "KBL-NYM-34", "name": "NYM kablo 3x4" }), { "status": 201 })
+            Clicks.press(this, part("productResendButton"))
+            tryCompare(question, "opened", true)
+            Clicks.press(this, findChild(question.footer, "productResendConfirm"))
+            tryCompare(page, "step", 4, 15000)
+            compare(looks().length, 4)
+            compare(posts().length, 2)
+            compare(posts()[1].json, posts()[0].json)
+            compare(page.savedProduct.id, "prd-new")
+        }
+
         function test_changedUnitBlocksPackagings() {
             page.loadProduct(cable)
             const define = part("openPackagingEditor")

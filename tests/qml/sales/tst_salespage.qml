@@ -580,6 +580,26 @@ Item {
             compare(rows[0].price_source, "Kart net fiyatı")
         }
 
+        // "Peşin fiyatı" for a product without a cash price: "Sepete ekle"
+        // is off, and the editor says why under the pricing.
+        function test_cashPriceMissingSaysWhy() {
+            startDraft("SALE")
+            routePrices(cable, Object.assign({}, cablePrices, { "cash_price_net": null, "cash_price_gross": null }))
+            page.selectProduct(cable)
+            tryVerify(() => page.productPrices.product_id === "prd-nym", 15000)
+            editor().open()
+            const message = findChild(editor().contentItem, "saleValidationMessage")
+            verify(editor().valid)
+            compare(message.visible, false)
+            findChild(editor().contentItem, "salePriceMode").currentIndex = 1
+            verify(!editor().valid)
+            compare(message.visible, true)
+            compare(message.text, "Bu ürünün ayrı peşin fiyatı henüz belirlenmedi.")
+            findChild(editor().contentItem, "salePriceMode").currentIndex = 0
+            compare(message.visible, false)
+            routePrices(cable, cablePrices)
+        }
+
         function test_foreignCurrencyNeedsATypedPrice() {
             startDraft("SALE")
             part("saleMoreDetails").checked = true
@@ -595,6 +615,91 @@ Item {
             page.addLine()
             compare(page.lines[0].input.unit_price_net, "0.85")
             verify(!("price_mode" in page.lines[0].input))
+            part("saleMoreDetails").checked = false
+        }
+
+        // The pricing calculator's 75.0000 TRY card price taken into a row
+        // of a EUR sale at a mistyped rate of 3,7589, then the central
+        // bank's 37.5890 taken: the row's price is converted again from its
+        // source, the row says so with both figures, and the calculation is
+        // asked with that price. While the rate cannot be read the row has
+        // no price, says why and nothing is calculated; a readable rate
+        // brings the price back from its source. Opened again, the row's
+        // price goes on following the rate.
+        function test_calculatedPriceFollowsTheRate() {
+            startDraft("SALE")
+            backend.route("GET", "/api/v1/fx/rates", {
+                "id": "fx-0302", "available": true, "rate_date": "2026-03-02",
+                "rates": [{ "currency": "EUR", "buy": "37.5214", "sell": "37.5890" }] })
+            backend.fx.loadRates(false)
+            tryVerify(() => backend.fx.rates.id === "fx-0302", 15000)
+            part("saleMoreDetails").checked = true
+            findChild(page, "saleFxCurrency").currentIndex = 2
+            findChild(page, "saleFxRate").text = "3,7589"
+            routePrices(cable, cablePrices)
+            page.selectProduct(cable)
+            tryVerify(() => page.productPrices.product_id === "prd-nym", 15000)
+            editor().open()
+
+            // The calculator, opened from the line editor.
+            Clicks.press(this, inEditor("saleLineCalculator"))
+            const calculator = findChild(page, "pricingCalculator")
+            tryCompare(calculator, "opened", true)
+            backend.route("POST", "/api/v1/catalogs/prices/example", {
+                "purchase_price_net": "50.00", "purchase_price_gross": "60.00", "card_price_net": "75.0000",
+                "card_price_gross": "90.00", "cash_price_net": "67.50", "cash_price_gross": "81.00",
+                "gross_margin_percent": "33.33", "request": { "catalog_price": "50" } })
+            findChild(calculator.contentItem, "ladderCatalogPrice").text = "50"
+            findChild(calculator.contentItem, "ladderMarkup").text = "50"
+            Clicks.press(this, findChild(calculator.contentItem, "ladderCalculate"))
+            Clicks.press(this, findChild(calculator.footer, "ladderUsePrices"))
+            tryCompare(calculator, "visible", false)
+            compare(inEditor("salePrice").text, "19.9526")
+            Clicks.press(this, inEditor("addSaleLineButton"))
+            tryVerify(() => page.lines.length === 1)
+            compare(page.lines[0].input.unit_price_net, "19.9526")
+            const note = () => findChild(findChild(part("saleDraftLines"), "documentLine0"), "documentLineNote")
+            compare(note().text, "Hesaplanan fiyattan çevrildi: 75.0000 TRY → 19.9526 EUR · 1 EUR = 3.7589 TRY")
+
+            Clicks.press(this, part("saleFxTakeSell"))
+            compare(findChild(page, "saleFxRate").text, "37.5890")
+            compare(page.lines[0].input.unit_price_net, "1.9953")
+            compare(note().text, "Belgenin kuru değişti; fiyat yeniden çevrildi: 75.0000 TRY → 1.9953 EUR · "
+                    + "1 EUR = 37.5890 TRY (önceki kurla 19.9526 EUR).")
+            compare(note().color, Theme.warning)
+            backend.route("POST", "/api/v1/sales/calculate", calculation)
+            next()
+            tryVerify(() => posts("/api/v1/sales/calculate").length === 1, 15000)
+            const sent = posts("/api/v1/sales/calculate")[0].json
+            compare(sent.lines[0].unit_price_net, "1.9953")
+            compare(sent.lines[0].offer, undefined)
+            compare(sent.fx.rate, "37.5890")
+            tryCompare(page, "step", 3, 15000)
+
+            // A rate that cannot be read: the price is out until one can.
+            findChild(page, "saleFxRate").text = "0"
+            verify(!("unit_price_net" in page.lines[0].input))
+            const shownPrice = findChild(findChild(findChild(part("saleDraftLines"), "documentLine0"),
+                                                   "documentLineCell1"), "documentLineValue")
+            compare(shownPrice.text, "\u2014", "never the card's TRY price under EUR")
+            compare(note().text, "Belgenin kuru (0) sıfırdan büyük bir sayı değil; 75.0000 TRY fiyat EUR olarak "
+                    + "alınamaz. Kuru düzeltin. Fiyat, geçerli bir kur girildiğinde yeniden çevrilir.")
+            compare(note().color, Theme.danger)
+            verify(!part("saleNextButton").enabled)
+            page.next()
+            compare(posts("/api/v1/sales/calculate").length, 1, "nothing is calculated")
+            findChild(page, "saleFxRate").text = "40"
+            compare(page.lines[0].input.unit_price_net, "1.8750")
+            verify(part("saleNextButton").enabled)
+
+            // Opened again, then the rate changed once more.
+            page.editLine(0)
+            tryVerify(() => editor().opened)
+            compare(inEditor("salePrice").text, "1.8750")
+            page.addLine()
+            compare(page.lines[0].offer.source_amount, "75.0000")
+            findChild(page, "saleFxRate").text = "50"
+            compare(page.lines[0].input.unit_price_net, "1.5000")
             part("saleMoreDetails").checked = false
         }
 

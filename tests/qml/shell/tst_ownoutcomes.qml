@@ -563,8 +563,8 @@ Item {
         }
 
         // A price preview held in its dialog and retried from the currency
-        // references: the references say nothing of a preview they cannot
-        // show; the price-by-rate dialog opened next shows it with its prices.
+        // references: the references tell its outcome, where the retry was
+        // pressed; the price-by-rate dialog opened next shows it with its prices.
         function test_retriedPreviewShowsWhereItsPricesDo() {
             screens.fxPrice.open()
             settle()
@@ -587,7 +587,7 @@ Item {
             retry.clicked()
             tryCompare(backend.fx, "pending", false, 15000)
             settle()
-            compare(screens.fxBasis.banner(), "")
+            compare(screens.fxBasis.banner(), "Fiyat önizlemesi hazır. Eski ve yeni fiyatları kontrol edin.")
             screens.fxBasis.close()
 
             screens.fxPrice.open()

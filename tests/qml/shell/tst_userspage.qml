@@ -102,7 +102,7 @@ Item {
         function cleanup() {
             // Dialogs live in the window's overlay; none may outlive its test.
             if (page) {
-                for (const dialog of [editor(), review(), discard()]) {
+                for (const dialog of [editor(), review(), discard(), findChild(page, "accountResend")]) {
                     if (dialog)
                         dialog.close()
                 }
@@ -378,6 +378,89 @@ Item {
             compare(banner.title, "Hesap yönetimi")
             compare(view().selected, {})
             compare(inEditor("accountUsername").text, "")
+        }
+
+        // A new account whose answer is lost and which the list does not
+        // show yet: the editor keeps what was sent, locked, and its main
+        // button only looks again; Return and Space send nothing. Sending it
+        // again asks first, on "Vazgeç". Once the server lists it, the look
+        // finds it: one account.
+        function test_unresolvedCreateOnlyLooksAgain() {
+            setup("MASTER", [user("u-1", "ali", "USER")])
+            backend.route("POST", "/api/v1/users", {}, { "hangUp": true })
+            openNew()
+            inEditor("accountUsername").text = "mehmet"
+            inEditor("accountPassword").text = longPassword
+            click(inEditor("saveAccountButton"))
+            confirmReview()
+            tryCompare(backend.controller, "createUnresolved", true, 15000)
+            tryCompare(backend.controller, "busy", false)
+            verify(editor().visible)
+            const save = inEditor("saveAccountButton")
+            compare(save.text, "Hesabı yeniden ara")
+            verify(save.enabled)
+            verify(inEditor("accountResendButton").visible)
+            compare(inEditor("accountFields").enabled, false)
+            compare(inEditor("accountUsername").text, "mehmet")
+            const banner = inEditor("accountEditorError")
+            verify(banner.text.indexOf("mehmet hesabı kullanıcı listesinde henüz görünmüyor") >= 0, banner.text)
+            compare(banner.severity, "pending")
+
+            save.forceActiveFocus()
+            for (const key of [Qt.Key_Return, Qt.Key_Space]) {
+                keyClick(key)
+                tryCompare(backend.controller, "busy", false)
+            }
+            verify(!shown(review()))
+            compare(requestsOf("POST").length, 1)
+            verify(requestsOf("GET").length >= 2)
+            verify(backend.controller.createUnresolved)
+
+            click(inEditor("accountResendButton"))
+            const question = findChild(page, "accountResend")
+            tryCompare(question, "opened", true)
+            verify(findChild(question.contentItem, "resendQuestionText").text.indexOf("ikinci bir hesap") >= 0)
+            tryVerify(() => findChild(question.footer, "accountResendCancel").activeFocus)
+            keyClick(Qt.Key_Return)
+            tryCompare(question, "visible", false)
+            compare(requestsOf("POST").length, 1)
+
+            // The server has finished: looked for again, the account is there.
+            backend.setUsers([user("u-1", "ali", "USER"), user("u-9", "mehmet", "USER")], 2)
+            click(save)
+            tryCompare(editor(), "visible", false)
+            tryCompare(backend.controller, "busy", false)
+            verify(!backend.controller.createUnresolved)
+            compare(findChild(page, "accountsBanner").text,
+                    "mehmet hesabı oluşturulmuş; kullanıcı listesinde görünüyor. Yeniden oluşturmayın.")
+            compare(requestsOf("POST").length, 1)
+        }
+
+        // The person's choice sends the unresolved account again, after one
+        // more look; closing the editor leaves it.
+        function test_unresolvedCreateSentAgainByChoice() {
+            setup("MASTER", [user("u-1", "ali", "USER")])
+            backend.route("POST", "/api/v1/users", {}, { "hangUp": true })
+            openNew()
+            inEditor("accountUsername").text = "mehmet"
+            inEditor("accountPassword").text = longPassword
+            click(inEditor("saveAccountButton"))
+            confirmReview()
+            tryCompare(backend.controller, "createUnresolved", true, 15000)
+            tryCompare(backend.controller, "busy", false)
+            backend.route("POST", "/api/v1/users", { "id": "u-9" }, { status: 201 })
+            backend.clearRequests()
+            click(inEditor("accountResendButton"))
+            const question = findChild(page, "accountResend")
+            tryCompare(question, "opened", true)
+            click(findChild(question.footer, "accountResendConfirm"))
+            tryCompare(editor(), "visible", false)
+            tryCompare(backend.controller, "busy", false)
+            compare(requestsOf("GET")[0].target, "/api/v1/users?search=mehmet&page=1")
+            const posts = requestsOf("POST")
+            compare(posts.length, 1)
+            compare(posts[0].json, { "username": "mehmet", "password": longPassword, "role": "USER" })
+            compare(findChild(page, "accountsBanner").text, "Kullanıcı işlemi kaydedildi.")
         }
 
         function test_reviewGoesBack() {

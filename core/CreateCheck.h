@@ -1,0 +1,119 @@
+#pragma once
+
+#include "AnswerReader.h"
+#include "ApiResult.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// The one rule of creates that carry no key the server could know them again
+// by (a new customer, supplier, product or user account). One whose answer
+// was lost may have been carried out, and sent a second time it may make a
+// second record: so it is never sent again unlooked. Its record is looked for
+// in its list first, by what names it and the values sent with it. The
+// creates of a session whose outcome is unknown are remembered by their name
+// until their record is found, so that the same record asked for again looks
+// first as well. A record looked for and not found stays unresolved: its
+// editor offers to look again (the only thing its main button, Return and
+// Space do), or to send it again by a choice that says a second record may
+// come of it.
+class CreateCheck
+{
+public:
+    enum class Found {
+        Record, // the record sent is listed: the create was carried out
+        Other, // a listed record has its name with other values: nothing is sent over it
+        Missing, // no such record is listed (yet: a slow server may still save it)
+        Unread, // the list could not be read
+    };
+    // What a list holds of a create, and the listed record it found.
+    struct Match
+    {
+        Found found = Found::Missing;
+        QJsonObject record;
+    };
+    // Reads one list page at `path` and calls back with its answer.
+    using Read = std::function<void(const QString &path, std::function<void(const ApiResult &)>)>;
+    using Done
+        = std::function<void(Found found, const QJsonObject &record, const QString &failure)>;
+
+    // What the person is told, each with the record's name as %1: it was
+    // found, another record stands under its name, it is not listed yet,
+    // the list could not be read (its failure as %2), and a create asked for
+    // again while an earlier one's outcome is unknown.
+    struct Words
+    {
+        QString found;
+        QString other;
+        QString missing;
+        QString unread;
+        QString askedAgain;
+    };
+
+    struct Rules
+    {
+        // Page `page` of the records listed under the name of `sent`.
+        std::function<QString(const QJsonObject &sent, int page)> path;
+        // What names a create: two creates of one name make one record.
+        std::function<QString(const QJsonObject &sent)> name;
+        // What the listed `rows` hold of `sent`.
+        std::function<Match(const QJsonObject &sent, const QJsonArray &rows)> match;
+        // The fields that every listed row decides by, with their kinds: a
+        // row that lacks one or has it of another kind makes the list
+        // unread, never a record "not listed".
+        AnswerReader::Fields rowFields;
+        // The fields the record found must carry to be taken as saved.
+        AnswerReader::Fields recordFields;
+        // The pages looked at, of `pageSize` rows each, at most.
+        int pageSize = 20;
+        int maxPages = 5;
+        Words words;
+    };
+
+    explicit CreateCheck(Rules rules);
+
+    // Looks for the record of `sent` page by page through `read`.
+    void lookFor(const QJsonObject &sent, const Read &read, const Done &done, int page = 1) const;
+    // Looks page by page through the rows listed under the name of `sent`
+    // for what `pick` takes from a page (a record found, or another under
+    // its name); `lookFor` picks by the rules' own match.
+    using Pick = std::function<Match(const QJsonObject &sent, const QJsonArray &rows)>;
+    void find(const QJsonObject &sent, const Pick &pick, const Read &read, const Done &done,
+        int page = 1) const;
+    // `lookFor`, keeping the outcome: a record found (or another under its
+    // name) is forgotten, and one not found becomes the unresolved create
+    // unless `sendIfMissing` sends it now.
+    void check(const QJsonObject &sent, bool sendIfMissing, const Read &read, const Done &done);
+
+    // What the person is told of a look for `sent` that ended in `found`,
+    // after `said` (what was said of the create) when it is not found.
+    QString told(
+        Found found, const QJsonObject &sent, const QString &said, const QString &failure) const;
+    // A create of `sent` asked for while its earlier create's outcome is
+    // unknown: it was not sent.
+    QString askedAgain(const QJsonObject &sent) const;
+
+    // The create looked for and not found, empty when none.
+    const QJsonObject &unresolved() const { return m_unresolved; }
+    // It is no longer offered; returns whether there was one.
+    bool leave();
+
+    // The creates whose outcome is unknown, by the name of what they make.
+    void remember(const QJsonObject &sent);
+    bool remembers(const QJsonObject &sent) const;
+    void forget(const QJsonObject &sent);
+    // The session ended: nothing of it is remembered or offered.
+    void clear();
+
+protected:
+    const Rules &rules() const { return m_rules; }
+
+private:
+    Rules m_rules;
+    QStringList m_unknown;
+    QJsonObject m_unresolved;
+};

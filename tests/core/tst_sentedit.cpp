@@ -1,0 +1,221 @@
+#include "SentEdit.h"
+
+#include <QJsonDocument>
+#include <QTest>
+
+Q_DECLARE_METATYPE(SentEdit::Rules)
+
+namespace {
+
+QJsonObject object(const char *json)
+{
+    return QJsonDocument::fromJson(QByteArray(json)).object();
+}
+
+// A quote revision as the server keeps it, and the rules a quote save is
+// looked for in it by.
+const char *const kRecord = R"({
+    "id": "q-1", "revision": 3, "title": "Mutfak dolabı", "notes": null,
+    "issuer_details": "", "customer_id": "c-1",
+    "fx_snapshot": { "currency": "EUR", "rate": "37.5890", "source": "TCMB" },
+    "lines": [
+        { "line_type": "PRODUCT", "product_id": "p-1", "quantity": "2.000",
+          "unit_price_net": "12.5000", "discount_rate": "0.0000", "tax_rate_id": "kdv-20",
+          "description_snapshot": "Menteşe", "unit_snapshot": "adet" },
+        { "line_type": "LABOR", "product_id": null, "quantity": "1.500",
+          "unit_price_net": "400.0000", "discount_rate": "10", "tax_rate_id": null,
+          "description_snapshot": "Montaj", "unit_snapshot": "saat" }
+    ]
+})";
+
+SentEdit::Rules quoteRules()
+{
+    SentEdit::Rules rules;
+    rules.ignored = QStringList { "expected_revision", "idempotency_key", "price_mode" };
+    rules.renamed = { { "fx", "fx_snapshot" }, { "description", "description_snapshot" },
+        { "unit", "unit_snapshot" } };
+    rules.decimals = QStringList { "quantity", "unit_price_net", "discount_rate", "rate" };
+    rules.serverFilled = QStringList { "unit_price_net", "unit", "description" };
+    return rules;
+}
+
+} // namespace
+
+// Whether a record read again carries what a write sent: the one comparison
+// every controller makes after a resend was refused as a conflict.
+class TestSentEdit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void decimalsOnTheirDigits_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("trailing zeros") << "12.5"
+                                        << "12.5000" << true;
+        QTest::newRow("whole and its fraction") << "2"
+                                                << "2.000" << true;
+        QTest::newRow("leading zeros") << "007.50"
+                                       << "7.5" << true;
+        QTest::newRow("zero and its sign") << "-0.000"
+                                           << "0" << true;
+        QTest::newRow("negative") << "-3.10"
+                                  << "-3.1" << true;
+        QTest::newRow("sign differs") << "-3.1"
+                                      << "3.1" << false;
+        QTest::newRow("last digit") << "0.1000"
+                                    << "0.1001" << false;
+        // Beyond a double's digits: two numbers a double would take as one.
+        QTest::newRow("beyond a double") << "99999999999999.9999"
+                                         << "100000000000000" << false;
+        QTest::newRow("blanks around") << " 4.50 "
+                                       << "4.5" << true;
+        QTest::newRow("decimal comma") << "1,5"
+                                       << "1.5" << false;
+        QTest::newRow("exponent") << "1e2"
+                                  << "100" << false;
+        QTest::newRow("point without fraction") << "12."
+                                                << "12" << false;
+        QTest::newRow("empty") << ""
+                               << "" << false;
+    }
+
+    void decimalsOnTheirDigits()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(bool, same);
+        QCOMPARE(SentEdit::sameDecimal(a, b), same);
+        QCOMPARE(SentEdit::sameDecimal(b, a), same);
+    }
+
+    void valueHeld_data()
+    {
+        QTest::addColumn<QJsonValue>("sent");
+        QTest::addColumn<QJsonValue>("held");
+        QTest::addColumn<bool>("decimal");
+        QTest::addColumn<bool>("holds");
+        const QJsonValue null(QJsonValue::Null);
+        QTest::newRow("null for null") << null << null << false << true;
+        QTest::newRow("null for missing")
+            << null << QJsonValue(QJsonValue::Undefined) << false << true;
+        QTest::newRow("null for blank") << null << QJsonValue(" ") << false << true;
+        QTest::newRow("null for a text") << null << QJsonValue("Not") << false << false;
+        QTest::newRow("blank for missing")
+            << QJsonValue("") << QJsonValue(QJsonValue::Undefined) << false << true;
+        QTest::newRow("blank for null") << QJsonValue(" ") << null << false << true;
+        QTest::newRow("text kept trimmed")
+            << QJsonValue("Ege Cam ") << QJsonValue("Ege Cam") << false << true;
+        QTest::newRow("other text")
+            << QJsonValue("Ege Cam") << QJsonValue("Ege Cam A.Ş.") << false << false;
+        QTest::newRow("text missing")
+            << QJsonValue("Ege") << QJsonValue(QJsonValue::Undefined) << false << false;
+        // Texts that only look like numbers keep their zeros.
+        QTest::newRow("number-like text")
+            << QJsonValue("0123") << QJsonValue("123") << false << false;
+        QTest::newRow("decimal") << QJsonValue("2") << QJsonValue("2.000") << true << true;
+        QTest::newRow("decimal held as a number")
+            << QJsonValue("12.5") << QJsonValue(12.5) << true << true;
+        QTest::newRow("other decimal") << QJsonValue("2") << QJsonValue("2.001") << true << false;
+        QTest::newRow("flag") << QJsonValue(false) << QJsonValue(false) << false << true;
+        QTest::newRow("flag as text") << QJsonValue(false) << QJsonValue("false") << false << false;
+        QTest::newRow("whole number") << QJsonValue(3) << QJsonValue(3) << false << true;
+        QTest::newRow("nested record")
+            << QJsonValue(QJsonObject { { "city", "İzmir" } })
+            << QJsonValue(QJsonObject { { "city", "İzmir" }, { "district", "Bornova" } }) << false
+            << true;
+        QTest::newRow("nested record differs")
+            << QJsonValue(QJsonObject { { "city", "İzmir" } })
+            << QJsonValue(QJsonObject { { "city", "Manisa" } }) << false << false;
+        QTest::newRow("list") << QJsonValue(QJsonArray { "A", "B" })
+                              << QJsonValue(QJsonArray { "A", "B" }) << false << true;
+        QTest::newRow("list in another order")
+            << QJsonValue(QJsonArray { "A", "B" }) << QJsonValue(QJsonArray { "B", "A" }) << false
+            << false;
+    }
+
+    void valueHeld()
+    {
+        QFETCH(QJsonValue, sent);
+        QFETCH(QJsonValue, held);
+        QFETCH(bool, decimal);
+        QFETCH(bool, holds);
+        QCOMPARE(SentEdit::holds(sent, held, decimal), holds);
+    }
+
+    // A quote save against the revision the server holds: header, currency
+    // and lines, each key under the name the record keeps it by.
+    void recordCarriesTheEdit_data()
+    {
+        QTest::addColumn<QJsonObject>("sent");
+        QTest::addColumn<SentEdit::Rules>("rules");
+        QTest::addColumn<bool>("carried");
+        const QJsonObject saved = object(R"({
+            "title": "Mutfak dolabı", "customer_id": "c-1", "notes": null,
+            "issuer_details": null, "expected_revision": 2,
+            "fx": { "currency": "EUR", "rate": "37.589" },
+            "lines": [
+                { "line_type": "PRODUCT", "product_id": "p-1", "quantity": "2",
+                  "unit_price_net": "12.5", "discount_rate": "0", "tax_rate_id": "kdv-20",
+                  "description": "Menteşe", "unit": null, "price_mode": "CARD" },
+                { "line_type": "LABOR", "product_id": null, "quantity": "1.5",
+                  "unit_price_net": "400", "discount_rate": "10", "tax_rate_id": null,
+                  "description": "Montaj", "unit": "saat" }
+            ]
+        })");
+        const SentEdit::Rules rules = quoteRules();
+        QTest::newRow("the edit saved") << saved << rules << true;
+
+        QJsonObject title = saved;
+        title.insert("title", "Mutfak dolabı B");
+        QTest::newRow("another title") << title << rules << false;
+
+        QJsonObject notes = saved;
+        notes.insert("notes", "Teslim haftaya");
+        QTest::newRow("notes the record lacks") << notes << rules << false;
+
+        QJsonObject rate = saved;
+        rate.insert("fx", QJsonObject { { "currency", "EUR" }, { "rate", "3.7589" } });
+        QTest::newRow("another rate") << rate << rules << false;
+
+        QJsonArray lines = saved.value("lines").toArray();
+        QJsonObject quantity = lines.at(1).toObject();
+        quantity.insert("quantity", "1.25");
+        QJsonObject changed = saved;
+        changed.insert("lines", QJsonArray { lines.at(0), quantity });
+        QTest::newRow("another quantity") << changed << rules << false;
+
+        QJsonObject fewer = saved;
+        fewer.insert("lines", QJsonArray { lines.at(0) });
+        QTest::newRow("a line fewer") << fewer << rules << false;
+
+        // A line without a price takes the card's: any price holds it.
+        QJsonObject card = lines.at(0).toObject();
+        card.insert("unit_price_net", QJsonValue::Null);
+        QJsonObject priced = saved;
+        priced.insert("lines", QJsonArray { card, lines.at(1) });
+        QTest::newRow("price left to the server") << priced << rules << true;
+
+        // The keys chosen are the quote's own: its lines are looked at whole.
+        SentEdit::Rules header = rules;
+        header.only = QStringList { "title", "lines" };
+        QTest::newRow("lines under the header's keys") << changed << header << false;
+        QTest::newRow("header and lines chosen") << saved << header << true;
+
+        // Without the rules the record's names and digits tell nothing.
+        QTest::newRow("keys under other names") << saved << SentEdit::Rules {} << false;
+    }
+
+    void recordCarriesTheEdit()
+    {
+        QFETCH(QJsonObject, sent);
+        QFETCH(SentEdit::Rules, rules);
+        QFETCH(bool, carried);
+        QCOMPARE(SentEdit::carries(object(kRecord), sent, rules), carried);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSentEdit)
+#include "tst_sentedit.moc"
