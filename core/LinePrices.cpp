@@ -16,11 +16,27 @@ int firstUnpriced(const QJsonObject &body)
         const QJsonObject line = lines.at(i).toObject();
         const bool labour
             = line.value(QLatin1String("line_type")).toString() == QLatin1String("LABOR");
-        if ((foreign || labour)
+        const QJsonValue offer = line.value(OfferKey);
+        const bool converted = !offer.isNull() && !offer.isUndefined();
+        if ((foreign || labour || converted)
             && !AnswerReader::decimal(line.value(QLatin1String("unit_price_net"))))
             return int(i);
     }
     return -1;
+}
+
+QJsonObject sent(const QJsonObject &body)
+{
+    QJsonArray lines = body.value(QLatin1String("lines")).toArray();
+    for (QJsonValueRef line : lines) {
+        QJsonObject kept = line.toObject();
+        kept.remove(OfferKey);
+        line = kept;
+    }
+    QJsonObject out = body;
+    if (body.contains(QLatin1String("lines")))
+        out.insert(QLatin1String("lines"), lines);
+    return out;
 }
 
 QString refusal(int index)

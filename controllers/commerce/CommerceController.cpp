@@ -6,6 +6,7 @@
 #include "ApiResult.h"
 #include "CurrencyConversion.h"
 #include "FileSaver.h"
+#include "LinePrices.h"
 #include "ListEnvelope.h"
 #include "SentEdit.h"
 #include "SessionManager.h"
@@ -735,15 +736,9 @@ void CommerceController::invalidateCalculation()
 QJsonObject CommerceController::payload(const QVariantMap &fields) const
 {
     QJsonObject body = QJsonObject::fromVariantMap(fields);
-    // A line keeps the converted figure its price came from ("price_offer")
-    // for the page; the server takes the price alone.
-    QJsonArray lines;
-    for (const QVariant &line : m_lines) {
-        QVariantMap sent = line.toMap();
-        sent.remove(QStringLiteral("price_offer"));
-        lines.append(QJsonObject::fromVariantMap(sent));
-    }
-    body.insert(QStringLiteral("lines"), lines);
+    // A line keeps the converted figure its price came from for the page
+    // (LinePrices::OfferKey); the server takes the price alone.
+    body.insert(QStringLiteral("lines"), QJsonArray::fromVariantList(m_lines));
     body.insert(QStringLiteral("currency"), QStringLiteral("TRY"));
     for (const char *key : { "issuer_details", "valid_until", "notes" }) {
         const QString name = QLatin1String(key);
@@ -758,18 +753,19 @@ void CommerceController::calculate(const QVariantMap &fields)
 {
     if (!idle() || !canCommerce())
         return;
-    const QJsonObject body = payload(fields);
-    if (refusesUnpriced(body))
+    const QJsonObject draft = payload(fields);
+    if (refusesUnpriced(draft))
         return;
-    send("POST", kQuotes + QStringLiteral("/calculate"), body, [this](const ApiResult &answer) {
-        const ApiResult result = AnswerReader::checked(answer, kCalculationFields);
-        applyOutcome(result);
-        if (result.ok) {
-            m_calculation = result.data.toObject().toVariantMap();
-            m_saveOffered = true;
-        }
-        emit changed();
-    });
+    send("POST", kQuotes + QStringLiteral("/calculate"), LinePrices::sent(draft),
+        [this](const ApiResult &answer) {
+            const ApiResult result = AnswerReader::checked(answer, kCalculationFields);
+            applyOutcome(result);
+            if (result.ok) {
+                m_calculation = result.data.toObject().toVariantMap();
+                m_saveOffered = true;
+            }
+            emit changed();
+        });
 }
 
 void CommerceController::acceptQuote(const QJsonObject &quote)
@@ -876,9 +872,10 @@ void CommerceController::saveQuote(const QVariantMap &fields)
 {
     if (!idle() || !canCommerce() || !m_saveOffered)
         return;
-    QJsonObject body = payload(fields);
-    if (refusesUnpriced(body))
+    const QJsonObject draft = payload(fields);
+    if (refusesUnpriced(draft))
         return;
+    QJsonObject body = LinePrices::sent(draft);
     const QString id = m_quote.value(QStringLiteral("id")).toString();
     if (id.isEmpty()) {
         body.insert(QStringLiteral("idempotency_key"), newKey());

@@ -200,7 +200,10 @@ Rectangle {
 
         Text {
             objectName: "documentLineUnpriced"
+            // A price dropped with its reason (the note above) is told by
+            // that reason alone.
             visible: row.lines.unpricedLine === row.sourceIndex
+                     && !(row.note !== null && row.note.severity === "error")
             Layout.fillWidth: true
             text: "Bu satırın fiyatı okunamıyor; satır fiyatı olmadan gönderilmez. "
                   + "“Düzenle” ile fiyatını girin."

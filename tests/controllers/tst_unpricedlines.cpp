@@ -107,6 +107,18 @@ QVariantMap labour(const QVariant &price = QVariant())
     return line;
 }
 
+// A product line priced from the calculator's TRY figure, converted into
+// USD, whose price the page dropped (the currency changed, or the rate can
+// no longer be read): the figure stays beside the line, the price is empty.
+QVariantMap waiting()
+{
+    QVariantMap line = product(QString());
+    line.insert("price_offer",
+        QVariantMap { { "amount", "2.0592" }, { "currency", "USD" }, { "source_amount", "75.0000" },
+            { "source_currency", "TRY" }, { "rate", "36.4215" }, { "converted", true } });
+    return line;
+}
+
 const QVariant kUsd = QVariantMap { { "currency", "USD" }, { "rate", "36.4215" },
     { "rate_date", "2026-03-02" }, { "side", "SELL" }, { "source", "MANUAL" } };
 
@@ -131,6 +143,8 @@ private slots:
             int refused;
             // Where the document has labour lines.
             bool labourOnly = false;
+            // Where the page keeps the figure a converted price came from.
+            bool offersOnly = false;
         } cases[] = {
             { "in USD, a line without its price", kUsd, { product("425.0000"), product() }, 1 },
             { "in USD, a price left null", kUsd, { product(QVariant::fromValue(nullptr)) }, 0 },
@@ -142,12 +156,19 @@ private slots:
                 { product(), labour() }, 1, true },
             { "in TRY, a labour line priced", QVariant::fromValue(nullptr), { labour("750.0000") },
                 -1, true },
+            // A converted price dropped by a change of currency is not left
+            // to the card's TRY price.
+            { "in TRY, a converted price dropped", QVariant::fromValue(nullptr),
+                { product(), waiting() }, 1, false, true },
+            { "in USD, a converted price waiting for the rate", kUsd, { waiting() }, 0, false,
+                true },
         };
         for (int s = 0; s < senders().size(); ++s) {
             const bool hasLabour = QByteArray(senders().at(s).name).startsWith("quote")
                 || QByteArray(senders().at(s).name).startsWith("document");
+            const bool keepsOffers = QByteArray(senders().at(s).name).startsWith("quote");
             for (const auto &row : cases) {
-                if (row.labourOnly && !hasLabour)
+                if ((row.labourOnly && !hasLabour) || (row.offersOnly && !keepsOffers))
                     continue;
                 QTest::addRow("%s: %s", senders().at(s).name, row.what)
                     << s << row.fx << row.lines << row.refused;

@@ -160,6 +160,20 @@ Item {
             verify(!note(6).visible)
         }
 
+        // A line whose converted price was dropped is refused with the
+        // reason its own note gives, not with a second, other sentence.
+        function test_refusedLineWithItsReason() {
+            const reason = "Belgenin EUR kuru girilmedi; fiyat EUR olarak alınamaz."
+            const view = make({ lines: numbered(8), notes: [null, null, null, null, null, null,
+                                                            { text: reason, severity: "error" }] })
+            view.unpricedLine = 6
+            compare(view.page, 1)
+            const row = findChild(view, "documentLine6")
+            verify(findChild(row, "documentLineNote").visible)
+            compare(findChild(row, "documentLineNote").text, reason)
+            verify(!findChild(row, "documentLineUnpriced").visible)
+        }
+
         function test_revealLastOnAnEmptyList() {
             const view = make({ lines: [] })
             view.revealLast()
