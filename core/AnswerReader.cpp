@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace AnswerReader {
@@ -117,6 +118,16 @@ std::optional<QString> decimal(const QJsonValue &value)
     return text;
 }
 
+std::optional<QString> rate(const QJsonValue &value)
+{
+    const std::optional<QString> text = decimal(value);
+    if (!text || text->startsWith(QLatin1Char('-')))
+        return std::nullopt;
+    const bool aboveZero = std::any_of(text->begin(), text->end(),
+        [](QChar c) { return c >= QLatin1Char('1') && c <= QLatin1Char('9'); });
+    return aboveZero ? text : std::nullopt;
+}
+
 namespace {
 
 // A success whose answer cannot be used: a failure with the generic sentence.
@@ -145,6 +156,42 @@ std::function<void(const ApiResult &)> expecting(
                const ApiResult &result) { callback(checked(result, shape)); };
 }
 
+namespace {
+
+bool isMissing(const QJsonValue &value)
+{
+    return value.isUndefined() || value.isNull();
+}
+
+bool isFx(const QJsonValue &value)
+{
+    if (!value.isObject())
+        return false;
+    const QJsonObject fx = value.toObject();
+    const QJsonValue currency = fx.value(QLatin1String("currency"));
+    const QJsonValue rate = fx.value(QLatin1String("rate"));
+    if (!isMissing(currency) && !currency.isString())
+        return false;
+    const QString code = currency.toString();
+    if (code.isEmpty() || code == QLatin1String("TRY"))
+        return isMissing(rate) || decimal(rate).has_value();
+    // A price in the currency is worked out at its rate, in either direction.
+    if (!AnswerReader::rate(rate))
+        return false;
+    const QJsonValue lines = fx.value(QLatin1String("original_lines"));
+    if (isMissing(lines))
+        return true;
+    if (!lines.isArray())
+        return false;
+    const QJsonArray entries = lines.toArray();
+    return std::all_of(entries.begin(), entries.end(), [](const QJsonValue &entry) {
+        return entry.isObject()
+            && decimal(entry.toObject().value(QLatin1String("unit_price_net"))).has_value();
+    });
+}
+
+} // namespace
+
 bool isKind(const QJsonValue &value, Kind kind)
 {
     switch (kind) {
@@ -154,12 +201,20 @@ bool isKind(const QJsonValue &value, Kind kind)
         return value.isString();
     case Kind::Decimal:
         return decimal(value).has_value();
-    case Kind::Integer: {
+    case Kind::Integer:
+    case Kind::Count: {
         if (!value.isDouble())
             return false;
+        // A number beyond an int would be kept as 0: 1e20 is no version.
         const double number = value.toDouble();
-        return std::isfinite(number) && std::trunc(number) == number;
+        const double least = kind == Kind::Count ? 0.0 : double(std::numeric_limits<int>::min());
+        return std::isfinite(number) && std::trunc(number) == number && number >= least
+            && number <= double(std::numeric_limits<int>::max());
     }
+    case Kind::Rate:
+        return rate(value).has_value();
+    case Kind::Fx:
+        return isFx(value);
     case Kind::Flag:
         return value.isBool();
     case Kind::Record:

@@ -58,6 +58,9 @@ inline constexpr QLatin1String SentKey("items_sent");
 // nothing for anything else, numbers included: amounts never pass through a
 // binary floating point.
 std::optional<QString> decimal(const QJsonValue &value);
+// A decimal string above zero, as a currency's rate is ("36.4215"), or
+// nothing for anything else: zero and below would price nothing.
+std::optional<QString> rate(const QJsonValue &value);
 
 // The result as a controller takes it: a success whose data does not have
 // `shape` becomes a failure with the generic sentence, uncertain like any 2xx
@@ -73,7 +76,16 @@ enum class Kind {
     Id, // a string that is not empty
     Text, // a string
     Decimal, // a decimal string, as `decimal` reads it
-    Integer, // a whole number
+    Integer, // a whole number that an int holds
+    // A whole number the client keeps and sends back: a version, a
+    // revision or a count, from 0 up to the largest an int holds.
+    Count,
+    Rate, // a decimal string above zero, as `rate` reads it
+    // A document's currency record ("fx_snapshot"): an object whose
+    // "currency", where it names one other than TRY, comes with its "rate"
+    // above zero and, where it lists them, "original_lines" priced with
+    // decimals, the prices the document shows in its currency.
+    Fx,
     Flag, // true or false
     Record, // an object
     Records, // an array of objects

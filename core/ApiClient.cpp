@@ -269,8 +269,19 @@ void ApiClient::send(const QByteArray &method, const QString &path, const QByteA
     emit requestSent(method, path, deadlineMs);
 
     // Nothing larger than the limit is ever held in memory. The network
-    // library spaces out its progress signals, so the announced length and
-    // the buffered bytes are also checked as soon as they arrive.
+    // library reads on a thread of its own and, while it hands over data
+    // faster than this thread takes it, the reply tells nothing of it: left
+    // unbounded, an answer without a length is read as fast as the server
+    // sends it, far past the limit, before the guard below hears of it. So
+    // the reading thread hands over no more than `ReadAheadBytes` until they
+    // are taken, and each is taken as it comes into `taken`, which the
+    // guard measures. The network library starts a request on the next turn
+    // of the event loop; a bound set before then never reaches its thread.
+    QMetaObject::invokeMethod(
+        reply, [reply] { reply->setReadBufferSize(ReadAheadBytes); }, Qt::QueuedConnection);
+    auto taken = std::make_shared<QByteArray>();
+    // The network library spaces out its progress signals, so the announced
+    // length and the bytes taken are also checked as soon as they arrive.
     const auto guard = [reply](qint64 received, qint64 total) {
         if (!reply->isFinished()
             && (received > ApiResult::MaxBodyBytes || total > ApiResult::MaxBodyBytes)) {
@@ -283,8 +294,10 @@ void ApiClient::send(const QByteArray &method, const QString &path, const QByteA
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         guard(0, length.isValid() ? length.toLongLong() : -1);
     });
-    connect(reply, &QNetworkReply::readyRead, reply,
-            [reply, guard] { guard(reply->bytesAvailable(), -1); });
+    connect(reply, &QNetworkReply::readyRead, reply, [reply, guard, taken] {
+        taken->append(reply->readAll());
+        guard(taken->size(), -1);
+    });
     m_inFlight.insert(reply);
     // What the transport knows of a request that gets no answer: whether it
     // left whole, and so may have been carried out. The last body byte
@@ -321,10 +334,11 @@ void ApiClient::send(const QByteArray &method, const QString &path, const QByteA
                                         : timing.deadlineMs);
 
     connect(reply, &QNetworkReply::finished, this,
-            [this, reply, pending] { handleFinished(reply, pending); });
+        [this, reply, pending, taken] { handleFinished(reply, pending, *taken); });
 }
 
-void ApiClient::handleFinished(QNetworkReply *reply, const Pending &pending)
+void ApiClient::handleFinished(
+    QNetworkReply *reply, const Pending &pending, const QByteArray &taken)
 {
     m_inFlight.remove(reply);
     reply->deleteLater();
@@ -335,9 +349,9 @@ void ApiClient::handleFinished(QNetworkReply *reply, const Pending &pending)
     ApiResult::Reply finished;
     finished.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     finished.networkError = reply->error() != QNetworkReply::NoError;
-    // An aborted reply is closed and holds nothing to read.
+    // An aborted reply is closed: what it brought is not read.
     if (reply->isOpen())
-        finished.body = reply->readAll();
+        finished.body = taken + reply->readAll();
     finished.contentTypeHeader = reply->rawHeader("Content-Type");
     finished.tooLarge = reply->property(kTooLarge).toBool();
     // The sign-in, the one request sent without authorization, changes no

@@ -40,6 +40,9 @@ public:
     // large list never holds up the window; shorter ones take less time to
     // read than to hand over.
     static constexpr qint64 ReadAsideBytes = 64 * 1024;
+    // The most of an answer that the network library reads ahead of what
+    // this thread has taken.
+    static constexpr qint64 ReadAheadBytes = 1024 * 1024;
 
     explicit ApiClient(QObject *parent = nullptr);
     ~ApiClient() override;
@@ -112,7 +115,8 @@ private:
         std::optional<ApiResult> result;
     };
 
-    void handleFinished(QNetworkReply *reply, const Pending &pending);
+    // `taken` is what was taken of the body while it came.
+    void handleFinished(QNetworkReply *reply, const Pending &pending, const QByteArray &taken);
     // Reads `finished` on the reader thread; the result comes back to this
     // thread, to `answer` if it is still awaited.
     void readAside(const std::shared_ptr<Answer> &answer, const ApiResult::Reply &finished);

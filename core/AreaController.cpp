@@ -2,6 +2,7 @@
 
 #include "ApiClient.h"
 #include "ApiResult.h"
+#include "LinePrices.h"
 #include "PagedList.h"
 #include "SessionManager.h"
 #include "WriteOutcome.h"
@@ -290,9 +291,20 @@ void AreaController::endSession()
     m_listFailureOwner.clear();
 }
 
+bool AreaController::refusesUnpriced(const QJsonObject &body)
+{
+    m_unpricedLine = LinePrices::firstUnpriced(body);
+    if (m_unpricedLine < 0)
+        return false;
+    setOutcome(true, LinePrices::refusal(m_unpricedLine));
+    emit changed();
+    return true;
+}
+
 void AreaController::dropSessionState()
 {
     writeAnswered();
     m_refusedFields.clear();
+    m_unpricedLine = -1;
     setPending(false);
 }

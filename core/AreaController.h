@@ -44,6 +44,10 @@ class AreaController : public QObject
     // The outcome shown is a write's that may have been carried out: no
     // failure, its result is not known (a controller marks it so).
     Q_PROPERTY(bool outcomeUnknown READ outcomeUnknown NOTIFY changed)
+    // The line of a draft whose calculation or save was refused because it
+    // lacks the price it must carry (its index among the lines sent): the
+    // lines view tells it at that line. -1 when none.
+    Q_PROPERTY(int unpricedLine READ unpricedLine NOTIFY changed)
 
 public:
     using Answer = std::function<void(const ApiResult &)>;
@@ -61,6 +65,7 @@ public:
     QString listFailureOwner() const { return m_listFailureOwner; }
     QStringList refusedFields() const { return m_refusedFields; }
     int refusals() const { return m_refusals; }
+    int unpricedLine() const { return m_unpricedLine; }
     bool outcomeUnknown() const
     {
         return m_failed && !m_unknownSentence.isEmpty() && m_message == m_unknownSentence;
@@ -151,6 +156,13 @@ protected:
     void writeOutcome(const ApiResult &result, const QString &done, const QString &advice = {});
     // The outcome shown now is of unknown result, until another is shown.
     void markUnknown() { m_unknownSentence = m_message; }
+    // Refuses to send `body` (a document with its "lines" and "fx") when a
+    // line lacks the price it must carry: the refusal is the outcome shown,
+    // that line is `unpricedLine`, and it is announced. Returns whether it
+    // refused; a body that may go leaves no line refused.
+    bool refusesUnpriced(const QJsonObject &body);
+    // The lines changed: no line stands refused. Announces nothing.
+    void clearUnpriced() { m_unpricedLine = -1; }
 
     // Whose outcome the controller shows in its `failed` and `message`. A
     // write's outcome (saved, refused, or not known) belongs to that write
@@ -198,6 +210,7 @@ private:
     RequestOwners m_owners;
     bool m_claimUnowned = false;
     int m_requests = 0;
+    int m_unpricedLine = -1;
     // Raised at each end of a session; answers of an older one are dropped.
     quint64 m_sessionNumber = 0;
     // The message shown is a read's; under it, what a held write said.

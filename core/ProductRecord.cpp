@@ -17,7 +17,7 @@ AnswerReader::Fields recordValues(Kind price)
         { "min_stock", Kind::Decimal, true }, { "brand", Kind::Text, true },
         { "model", Kind::Text, true }, { "description", Kind::Text, true },
         { "is_active", Kind::Flag, true }, { "catalog_pending", Kind::Flag, true },
-        { "price_version", Kind::Integer, true } };
+        { "price_version", Kind::Count, true } };
 }
 
 const AnswerReader::Fields kId { { "id", Kind::Id } };

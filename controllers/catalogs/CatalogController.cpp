@@ -40,11 +40,11 @@ AnswerReader::Fields answerFields(const QString &kind)
     // A shelf count's number is shown as the server writes it, text or number.
     static const AnswerReader::Fields applied { { "kind", Kind::Text, true } };
     static const AnswerReader::Fields rule { { "rule", Kind::Record }, { "rule.id", Kind::Id },
-        { "rule.revision", Kind::Integer, true }, { "rule.discount_rate", Kind::Decimal, true },
+        { "rule.revision", Kind::Count, true }, { "rule.discount_rate", Kind::Decimal, true },
         { "rule.markup_rate", Kind::Decimal, true },
         { "rule.cash_discount_rate", Kind::Decimal, true } };
     static const AnswerReader::Fields discount { { "supplier_id", Kind::Id },
-        { "discount_rate", Kind::Decimal }, { "revision", Kind::Integer },
+        { "discount_rate", Kind::Decimal }, { "revision", Kind::Count },
         { "updated_at", Kind::Text, true } };
     if (kind == kPlanWrite)
         return plan;
@@ -85,7 +85,7 @@ const AnswerReader::Fields kResolvedFields = AnswerReader::Fields {
 // product they belong to, the card and cash prices, the sale tax that goes
 // with a price mode and the version the line is sent with.
 const AnswerReader::Fields kPricesFields { { "product_id", AnswerReader::Kind::Id },
-    { "price_version", AnswerReader::Kind::Integer, true },
+    { "price_version", AnswerReader::Kind::Count, true },
     { "card_price_net", AnswerReader::Kind::Decimal, true },
     { "card_price_gross", AnswerReader::Kind::Decimal, true },
     { "cash_price_net", AnswerReader::Kind::Decimal, true },
@@ -103,7 +103,7 @@ const AnswerReader::Fields kPricesFields { { "product_id", AnswerReader::Kind::I
 
 // A supplier's pricing rule, as its dialog edits it and saves it again with
 // its revision.
-const AnswerReader::Fields kRuleFields { { "revision", AnswerReader::Kind::Integer, true },
+const AnswerReader::Fields kRuleFields { { "revision", AnswerReader::Kind::Count, true },
     { "discount_rate", AnswerReader::Kind::Decimal, true },
     { "markup_rate", AnswerReader::Kind::Decimal, true },
     { "card_markup_rate", AnswerReader::Kind::Decimal, true },
@@ -113,23 +113,23 @@ const AnswerReader::Fields kRuleFields { { "revision", AnswerReader::Kind::Integ
 // link.
 const AnswerReader::Fields kEntryFields { { "id", AnswerReader::Kind::Text, true },
     { "product_id", AnswerReader::Kind::Text, true },
-    { "link_revision", AnswerReader::Kind::Integer, true } };
+    { "link_revision", AnswerReader::Kind::Count, true } };
 
 // The supplier price worksheet: the supplier's discount and the general rule,
 // with the revisions their saves go back with.
 const AnswerReader::Fields kWorksheetFields { { "supplier_discount_rate",
                                                   AnswerReader::Kind::Decimal, true },
-    { "supplier_discount_revision", AnswerReader::Kind::Integer, true },
+    { "supplier_discount_revision", AnswerReader::Kind::Count, true },
     { "default_discount_rate", AnswerReader::Kind::Decimal, true },
     { "general_rule", AnswerReader::Kind::Record, true },
-    { "general_rule.revision", AnswerReader::Kind::Integer, true },
+    { "general_rule.revision", AnswerReader::Kind::Count, true },
     { "general_rule.discount_rate", AnswerReader::Kind::Decimal, true },
     { "general_rule.markup_rate", AnswerReader::Kind::Decimal, true },
     { "general_rule.card_markup_rate", AnswerReader::Kind::Decimal, true },
     { "scope_revisions", AnswerReader::Kind::Record, true },
-    { "scope_revisions.supplier", AnswerReader::Kind::Integer, true },
-    { "scope_revisions.general", AnswerReader::Kind::Integer, true },
-    { "scope_revisions.catalog", AnswerReader::Kind::Integer, true } };
+    { "scope_revisions.supplier", AnswerReader::Kind::Count, true },
+    { "scope_revisions.general", AnswerReader::Kind::Count, true },
+    { "scope_revisions.catalog", AnswerReader::Kind::Count, true } };
 // A row of the worksheet: the catalog price, the rates the person edits and
 // saves with the product's rule revision, and the stock seen on the shelf.
 // The prices it shows are only shown: one of another kind is left empty.
@@ -138,7 +138,7 @@ const AnswerReader::Fields kWorksheetRowFields { { "product_id", AnswerReader::K
     { "currency", AnswerReader::Kind::Text, true },
     { "discount_rate", AnswerReader::Kind::Decimal, true },
     { "markup_rate", AnswerReader::Kind::Decimal, true },
-    { "product_rule_revision", AnswerReader::Kind::Integer, true },
+    { "product_rule_revision", AnswerReader::Kind::Count, true },
     { "observed_quantity", AnswerReader::Kind::Decimal, true },
     { "product_unit_id", AnswerReader::Kind::Text, true } };
 

@@ -40,15 +40,14 @@ AnswerReader::Fields answerFields(const QString &kind)
 {
     using AnswerReader::Kind;
     static const AnswerReader::Fields plan { { "id", Kind::Id }, { "expected_hash", Kind::Text },
-        { "items", Kind::Records }, { "total", Kind::Integer, true },
-        { "page", Kind::Integer, true }, { "items.*.old_price", Kind::Decimal, true },
-        { "items.*.new_price", Kind::Decimal, true },
+        { "items", Kind::Records }, { "total", Kind::Count, true }, { "page", Kind::Count, true },
+        { "items.*.old_price", Kind::Decimal, true }, { "items.*.new_price", Kind::Decimal, true },
         { "items.*.base_price", Kind::Decimal, true } };
     static const AnswerReader::Fields basis { { "product_id", Kind::Id },
-        { "revision", Kind::Integer }, { "purchase_currency", Kind::Text, true },
+        { "revision", Kind::Count }, { "purchase_currency", Kind::Text, true },
         { "sale_currency", Kind::Text, true }, { "purchase_price", Kind::Decimal, true },
         { "sale_price", Kind::Decimal, true }, { "unit_matches", Kind::Flag, true } };
-    static const AnswerReader::Fields prices { { "updated", Kind::Integer } };
+    static const AnswerReader::Fields prices { { "updated", Kind::Count } };
     if (kind == kPreviewWrite)
         return plan;
     if (kind == kBasisWrite)
@@ -61,7 +60,7 @@ AnswerReader::Fields answerFields(const QString &kind)
 // a product without one), a plan's prices are shown and applied with its
 // hash.
 const AnswerReader::Fields kBasisReadFields { { "product_id", AnswerReader::Kind::Id },
-    { "revision", AnswerReader::Kind::Integer, true },
+    { "revision", AnswerReader::Kind::Count, true },
     { "purchase_currency", AnswerReader::Kind::Text, true },
     { "sale_currency", AnswerReader::Kind::Text, true },
     { "purchase_price", AnswerReader::Kind::Decimal, true },
@@ -69,8 +68,8 @@ const AnswerReader::Fields kBasisReadFields { { "product_id", AnswerReader::Kind
     { "unit_matches", AnswerReader::Kind::Flag, true } };
 const AnswerReader::Fields kPlanPageFields { { "id", AnswerReader::Kind::Id, true },
     { "expected_hash", AnswerReader::Kind::Text, true },
-    { "items", AnswerReader::Kind::Records, true }, { "total", AnswerReader::Kind::Integer, true },
-    { "page", AnswerReader::Kind::Integer, true },
+    { "items", AnswerReader::Kind::Records, true }, { "total", AnswerReader::Kind::Count, true },
+    { "page", AnswerReader::Kind::Count, true },
     { "items.*.old_price", AnswerReader::Kind::Decimal, true },
     { "items.*.new_price", AnswerReader::Kind::Decimal, true },
     { "items.*.base_price", AnswerReader::Kind::Decimal, true } };
@@ -92,15 +91,16 @@ bool absentOr(const QJsonObject &object, const char *key, QJsonValue::Type type)
     return value.isUndefined() || value.isNull() || value.type() == type;
 }
 
-bool absentOrDecimal(const QJsonObject &object, const char *key)
+bool absentOrRate(const QJsonObject &object, const char *key)
 {
     const QJsonValue value = object.value(QLatin1String(key));
-    return value.isUndefined() || value.isNull() || AnswerReader::decimal(value).has_value();
+    return value.isUndefined() || value.isNull() || AnswerReader::rate(value).has_value();
 }
 
 // Whether a rates snapshot has the types its readers take it in: its flags
 // booleans, its texts strings, and each rate a record whose rates are
-// decimal strings. Keys it lacks are read as missing.
+// decimal strings above zero, as a document takes them. Keys it lacks are
+// read as missing.
 bool ratesFit(const QJsonObject &snapshot)
 {
     if (!absentOr(snapshot, "id", QJsonValue::String)
@@ -114,7 +114,7 @@ bool ratesFit(const QJsonObject &snapshot)
     return std::all_of(rates.begin(), rates.end(), [](const QJsonValue &value) {
         const QJsonObject rate = value.toObject();
         return value.isObject() && absentOr(rate, "currency", QJsonValue::String)
-            && absentOrDecimal(rate, "buy") && absentOrDecimal(rate, "sell")
+            && absentOrRate(rate, "buy") && absentOrRate(rate, "sell")
             && absentOr(rate, "buy_display", QJsonValue::String)
             && absentOr(rate, "sell_display", QJsonValue::String);
     });

@@ -6,6 +6,7 @@
 #include "ApiResult.h"
 #include "CurrencyConversion.h"
 #include "FileSaver.h"
+#include "LinePrices.h"
 #include "ListEnvelope.h"
 #include "SentEdit.h"
 #include "SessionManager.h"
@@ -70,36 +71,33 @@ const AnswerReader::Fields kCustomerFields { { "id", Kind::Id }, { "name", Kind:
 
 // A quote revision, as the page opens and shows it.
 const AnswerReader::Fields kQuoteFields { { "id", Kind::Id }, { "quote_no", Kind::Text },
-    { "revision", Kind::Integer }, { "status", Kind::Text }, { "grand_total", Kind::Decimal },
-    { "lines", Kind::Records }, { "current_revision", Kind::Integer, true },
+    { "revision", Kind::Count }, { "status", Kind::Text }, { "grand_total", Kind::Decimal },
+    { "lines", Kind::Records }, { "current_revision", Kind::Count, true },
     { "is_archived", Kind::Flag, true }, { "subtotal", Kind::Decimal, true },
     { "discount_total", Kind::Decimal, true }, { "tax_total", Kind::Decimal, true },
     { "customer_snapshot", Kind::Record, true }, { "title", Kind::Text, true },
-    { "delivery", Kind::Record, true } };
+    { "delivery", Kind::Record, true }, { "fx_snapshot", Kind::Fx, true } };
 
 // A quote revision as it is opened: what the page shows and decides by, and
 // what the editor takes and sends again. Its revision goes with the next
-// save, its lines (with the prices in the quote's own currency) become the
-// draft's lines, and the visibility revision goes with an archive.
+// save, its lines (with the prices in the quote's own currency, or the TRY
+// prices at the quote's rate) become the draft's lines, each with the price
+// it shows, and the visibility revision goes with an archive.
 const AnswerReader::Fields kOpenedQuoteFields = kQuoteFields
-    + AnswerReader::Fields { { "visibility_revision", Kind::Integer, true },
+    + AnswerReader::Fields { { "visibility_revision", Kind::Count, true },
           { "customer_id", Kind::Text, true }, { "customer_snapshot.name", Kind::Text, true },
           { "lines.*.line_type", Kind::Text, true }, { "lines.*.product_id", Kind::Text, true },
-          { "lines.*.quantity", Kind::Decimal, true },
-          { "lines.*.unit_price_net", Kind::Decimal, true },
+          { "lines.*.quantity", Kind::Decimal, true }, { "lines.*.unit_price_net", Kind::Decimal },
           { "lines.*.discount_rate", Kind::Decimal, true },
           { "lines.*.tax_rate_id", Kind::Text, true }, { "lines.*.price_mode", Kind::Text, true },
           { "lines.*.description_snapshot", Kind::Text, true },
           { "lines.*.unit_snapshot", Kind::Text, true },
-          { "lines.*.sku_snapshot", Kind::Text, true }, { "fx_snapshot", Kind::Record, true },
-          { "fx_snapshot.currency", Kind::Text, true }, { "fx_snapshot.rate", Kind::Decimal, true },
-          { "fx_snapshot.original_lines", Kind::Records, true },
-          { "fx_snapshot.original_lines.*.unit_price_net", Kind::Decimal, true } };
+          { "lines.*.sku_snapshot", Kind::Text, true } };
 
 // A row of the quote list: it opens by its id, and an archive or a restore
 // from the list goes with its revisions.
 const AnswerReader::Fields kQuoteRowFields { { "id", Kind::Id },
-    { "current_revision", Kind::Integer, true }, { "visibility_revision", Kind::Integer, true },
+    { "current_revision", Kind::Count, true }, { "visibility_revision", Kind::Count, true },
     { "is_archived", Kind::Flag, true }, { "status", Kind::Text, true } };
 
 // A row of the customer directory: the editor loads the card from it and a
@@ -112,25 +110,25 @@ const AnswerReader::Fields kCustomerRowFields { { "id", Kind::Id }, { "name", Ki
     { "is_active", Kind::Flag, true }, { "updated_at", Kind::Text, true } };
 
 // The revisions of a quote, each opened by its number.
-const AnswerReader::Fields kRevisionFields { { "revision", Kind::Integer } };
+const AnswerReader::Fields kRevisionFields { { "revision", Kind::Count } };
 
 // A quote after an archive or a restore: the message follows "is_archived".
 const AnswerReader::Fields kVisibilityFields { { "id", Kind::Id }, { "is_archived", Kind::Flag },
-    { "revision", Kind::Integer, true }, { "status", Kind::Text, true },
+    { "revision", Kind::Count, true }, { "status", Kind::Text, true },
     { "grand_total", Kind::Decimal, true } };
 
 // A recorded delivery: its number and the stock it moved.
 const AnswerReader::Fields kDeliveryFields { { "delivery_no", Kind::Id },
     { "lines", Kind::Records, true }, { "lines.*.quantity", Kind::Decimal, true },
     { "lines.*.sku", Kind::Text, true }, { "lines.*.balance_before", Kind::Decimal, true },
-    { "lines.*.balance_after", Kind::Decimal, true }, { "revision", Kind::Integer, true },
+    { "lines.*.balance_after", Kind::Decimal, true }, { "revision", Kind::Count, true },
     { "warehouse_code", Kind::Text, true }, { "warehouse_name", Kind::Text, true } };
 
 // A quote calculation, as the editor shows it: the totals and the lines.
 const AnswerReader::Fields kCalculationFields { { "subtotal", Kind::Decimal, true },
     { "discount_total", Kind::Decimal, true }, { "tax_total", Kind::Decimal, true },
     { "grand_total", Kind::Decimal, true }, { "lines", Kind::Records, true },
-    { "fx_snapshot", Kind::Record, true } };
+    { "fx_snapshot", Kind::Fx, true } };
 
 QString newKey()
 {
@@ -611,6 +609,7 @@ void CommerceController::rereadQuote(bool failed, const QString &said)
 
 void CommerceController::closeQuote()
 {
+    clearUnpriced();
     m_newerQuote.clear();
     m_failedRevision = 0;
     m_quote.clear();
@@ -626,6 +625,7 @@ void CommerceController::newQuote()
 {
     if (!idle())
         return;
+    clearUnpriced();
     m_newerQuote.clear();
     m_failedRevision = 0;
     m_quote.clear();
@@ -691,6 +691,7 @@ QVariantMap CommerceController::normalizedLine(const QVariantMap &values)
 void CommerceController::changeLines(const std::function<void()> &change)
 {
     change();
+    clearUnpriced();
     m_dirty = true;
     m_saveOffered = true;
     m_calculation.clear();
@@ -735,15 +736,9 @@ void CommerceController::invalidateCalculation()
 QJsonObject CommerceController::payload(const QVariantMap &fields) const
 {
     QJsonObject body = QJsonObject::fromVariantMap(fields);
-    // A line keeps the converted figure its price came from ("price_offer")
-    // for the page; the server takes the price alone.
-    QJsonArray lines;
-    for (const QVariant &line : m_lines) {
-        QVariantMap sent = line.toMap();
-        sent.remove(QStringLiteral("price_offer"));
-        lines.append(QJsonObject::fromVariantMap(sent));
-    }
-    body.insert(QStringLiteral("lines"), lines);
+    // A line keeps the converted figure its price came from for the page
+    // (LinePrices::OfferKey); the server takes the price alone.
+    body.insert(QStringLiteral("lines"), QJsonArray::fromVariantList(m_lines));
     body.insert(QStringLiteral("currency"), QStringLiteral("TRY"));
     for (const char *key : { "issuer_details", "valid_until", "notes" }) {
         const QString name = QLatin1String(key);
@@ -758,7 +753,10 @@ void CommerceController::calculate(const QVariantMap &fields)
 {
     if (!idle() || !canCommerce())
         return;
-    send("POST", kQuotes + QStringLiteral("/calculate"), payload(fields),
+    const QJsonObject draft = payload(fields);
+    if (refusesUnpriced(draft))
+        return;
+    send("POST", kQuotes + QStringLiteral("/calculate"), LinePrices::sent(draft),
         [this](const ApiResult &answer) {
             const ApiResult result = AnswerReader::checked(answer, kCalculationFields);
             applyOutcome(result);
@@ -772,6 +770,7 @@ void CommerceController::calculate(const QVariantMap &fields)
 
 void CommerceController::acceptQuote(const QJsonObject &quote)
 {
+    clearUnpriced();
     m_newerQuote.clear();
     m_dirty = false;
     m_failedRevision = 0;
@@ -873,7 +872,10 @@ void CommerceController::saveQuote(const QVariantMap &fields)
 {
     if (!idle() || !canCommerce() || !m_saveOffered)
         return;
-    QJsonObject body = payload(fields);
+    const QJsonObject draft = payload(fields);
+    if (refusesUnpriced(draft))
+        return;
+    QJsonObject body = LinePrices::sent(draft);
     const QString id = m_quote.value(QStringLiteral("id")).toString();
     if (id.isEmpty()) {
         body.insert(QStringLiteral("idempotency_key"), newKey());

@@ -193,6 +193,8 @@ private:
     // `advice` follows the sentence of a write whose outcome is unknown.
     void applyOutcome(const ApiResult &result, const QString &advice = {});
 
+    // The quote as the page holds it, each line with the figure its price
+    // was converted from; LinePrices::sent makes it what is sent.
     QJsonObject payload(const QVariantMap &fields) const;
     void acceptQuote(const QJsonObject &quote);
     // Drops the open quote after a failed open, so that nothing acts on it.

@@ -50,8 +50,11 @@ CreateCheck::Rules contactRules(const QString &listPath, const QString &listName
             card.isEmpty() ? CreateCheck::Found::Missing : CreateCheck::Found::Record, card
         };
     };
-    // A card is told apart by its name.
-    rules.rowFields = { { "name", Kind::Text } };
+    // A card is told apart by its id, its name and the values besides it: a
+    // row with one of them of another kind could be the card looked for.
+    rules.rowFields = { { "id", Kind::Id }, { "name", Kind::Text } };
+    for (const char *key : kTold)
+        rules.rowFields.append({ key, Kind::Text, true });
     // The list's own name goes into the sentences now; the card's when told.
     const QString name = QStringLiteral("%1");
     rules.words.found = kFound.arg(name, listName);

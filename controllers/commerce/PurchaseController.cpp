@@ -39,7 +39,7 @@ const AnswerReader::Fields kReceiptFields { { "id", Kind::Id }, { "receipt_no", 
     { "lines", Kind::Records, true }, { "supplier_snapshot", Kind::Record, true },
     { "warehouse_name", Kind::Text, true }, { "created_at", Kind::Text, true },
     { "finance", Kind::Record, true }, { "finance.status", Kind::Text, true },
-    { "finance.remaining", Kind::Decimal, true } };
+    { "finance.remaining", Kind::Decimal, true }, { "fx_snapshot", Kind::Fx, true } };
 
 // A receipt as it is opened: besides what a recorded one shows, the supplier
 // account it was charged to decides whether a payment is offered and where
@@ -56,7 +56,8 @@ const AnswerReader::Fields kOpenedReceiptFields { { "id", Kind::Id }, { "receipt
     { "finance.charge_id", Kind::Text, true }, { "finance.paid", Kind::Decimal, true },
     { "finance.due_date", Kind::Text, true }, { "supplier_id", Kind::Text, true },
     { "warehouse_id", Kind::Text, true }, { "lines.*.quantity", Kind::Decimal, true },
-    { "lines.*.unit_price_net", Kind::Decimal, true }, { "lines.*.product_id", Kind::Text, true } };
+    { "lines.*.unit_price_net", Kind::Decimal, true }, { "lines.*.product_id", Kind::Text, true },
+    { "fx_snapshot", Kind::Fx, true } };
 
 // A row of the supplier directory: the editor loads the card from it and a
 // save goes with its "updated_at".
@@ -72,7 +73,7 @@ const AnswerReader::Fields kCalculationFields { { "subtotal", Kind::Decimal, tru
     { "discount_total", Kind::Decimal, true }, { "tax_total", Kind::Decimal, true },
     { "grand_total", Kind::Decimal, true }, { "lines", Kind::Records, true },
     { "payment_terms", Kind::Record, true }, { "calculation_hash", Kind::Text, true },
-    { "fx_snapshot", Kind::Record, true } };
+    { "fx_snapshot", Kind::Fx, true } };
 
 bool isBlank(const QVariant &value)
 {
@@ -361,6 +362,7 @@ QVariantMap PurchaseController::normalizedLine(const QVariantMap &fields)
 void PurchaseController::changeLines(const std::function<void()> &change)
 {
     change();
+    clearUnpriced();
     m_calculation.clear();
     emit changed();
 }
@@ -418,18 +420,20 @@ void PurchaseController::calculate(const QVariantMap &fields)
 {
     if (!drafting() || !canPurchase())
         return;
-    send("POST", kReceipts + QStringLiteral("/calculate"), payload(fields),
-        [this](const ApiResult &reply) {
-            const ApiResult answer = AnswerReader::checked(reply, kCalculationFields);
-            writeOutcome(answer, kDone);
-            if (answer.ok) {
-                m_calculation = answer.data.toObject().toVariantMap();
-                setMessage(kPreview);
-            } else {
-                m_calculation.clear();
-            }
-            emit changed();
-        });
+    const QJsonObject body = payload(fields);
+    if (refusesUnpriced(body))
+        return;
+    send("POST", kReceipts + QStringLiteral("/calculate"), body, [this](const ApiResult &reply) {
+        const ApiResult answer = AnswerReader::checked(reply, kCalculationFields);
+        writeOutcome(answer, kDone);
+        if (answer.ok) {
+            m_calculation = answer.data.toObject().toVariantMap();
+            setMessage(kPreview);
+        } else {
+            m_calculation.clear();
+        }
+        emit changed();
+    });
 }
 
 // ---------------------------------------------------------------------------
@@ -446,6 +450,8 @@ void PurchaseController::receive(const QVariantMap &fields)
     // Built once: the server recognises a repeated recording by its key and
     // compares the body with the reviewed calculation through the hash.
     QJsonObject body = payload(fields);
+    if (refusesUnpriced(body))
+        return;
     body.insert(QStringLiteral("expected_calculation_hash"), hash);
     body.insert(
         QStringLiteral("idempotency_key"), QUuid::createUuid().toString(QUuid::WithoutBraces));

@@ -65,18 +65,18 @@ const AnswerReader::Fields kResolvedFields { { "product_id", Kind::Text, true },
 
 // The review of a count's differences, as the page shows it and applies it.
 const AnswerReader::Fields kReviewFields { { "can_apply", Kind::Flag, true },
-    { "revision", Kind::Integer, true }, { "expected_hash", Kind::Text, true },
+    { "revision", Kind::Count, true }, { "expected_hash", Kind::Text, true },
     { "lines", Kind::Records, true }, { "lines.*.product_id", Kind::Id, true },
     { "lines.*.expected_quantity", Kind::Decimal, true },
     { "lines.*.counted_quantity", Kind::Decimal, true },
-    { "lines.*.difference", Kind::Decimal, true }, { "changed_lines", Kind::Integer, true } };
+    { "lines.*.difference", Kind::Decimal, true }, { "changed_lines", Kind::Count, true } };
 
 // A count as it is opened: its revision goes with every entry and with its
 // completion, and its state decides what is offered. Its lines are read one
 // by one: a line that is no record is left out, a quantity that is no
 // decimal string shown as missing.
-const AnswerReader::Fields kDocumentFields { { "id", Kind::Id },
-    { "revision", Kind::Integer, true }, { "state", Kind::Text, true } };
+const AnswerReader::Fields kDocumentFields { { "id", Kind::Id }, { "revision", Kind::Count, true },
+    { "state", Kind::Text, true } };
 
 // A read's answer as the controller takes it: an object whose values have
 // other types than `fields` give is of the wrong shape, like one that is no
@@ -365,14 +365,13 @@ void CountController::sendPending()
 AnswerReader::Fields CountController::answerFields(const QString &path)
 {
     using AnswerReader::Kind;
-    static const AnswerReader::Fields line { { "revision", Kind::Integer },
-        { "line", Kind::Record }, { "line.product_id", Kind::Id },
-        { "line.expected_quantity", Kind::Decimal, true },
+    static const AnswerReader::Fields line { { "revision", Kind::Count }, { "line", Kind::Record },
+        { "line.product_id", Kind::Id }, { "line.expected_quantity", Kind::Decimal, true },
         { "line.counted_quantity", Kind::Decimal, true },
         { "line.difference", Kind::Decimal, true }, { "line.stale", Kind::Flag, true } };
     static const AnswerReader::Fields document { { "id", Kind::Id }, { "state", Kind::Text },
-        { "revision", Kind::Integer }, { "lines", Kind::Records },
-        { "lines.*.product_id", Kind::Id }, { "lines.*.expected_quantity", Kind::Decimal, true },
+        { "revision", Kind::Count }, { "lines", Kind::Records }, { "lines.*.product_id", Kind::Id },
+        { "lines.*.expected_quantity", Kind::Decimal, true },
         { "lines.*.counted_quantity", Kind::Decimal, true },
         { "lines.*.difference", Kind::Decimal, true }, { "count_no", Kind::Text, true },
         { "title", Kind::Text, true }, { "warehouse_code", Kind::Text, true } };

@@ -241,8 +241,7 @@ void LabelController::prepare(const QVariantMap &options)
             handlePreview(request,
                 AnswerReader::checked(result,
                     AnswerReader::Fields { { "preview_png", Kind::Text, true },
-                        { "label_count", Kind::Integer, true },
-                        { "page_count", Kind::Integer, true },
+                        { "label_count", Kind::Count, true }, { "page_count", Kind::Count, true },
                         { "expected_hash", Kind::Text, true } }));
         }));
 }

@@ -54,7 +54,7 @@ const AnswerReader::Fields kCalculationFields { { "expected_hash", AnswerReader:
     { "lines.*.grand_total", AnswerReader::Kind::Decimal, true },
     { "lines.*.description_snapshot", AnswerReader::Kind::Text, true },
     { "lines.*.unit_snapshot", AnswerReader::Kind::Text, true },
-    { "fx_snapshot", AnswerReader::Kind::Record, true },
+    { "fx_snapshot", AnswerReader::Kind::Fx, true },
     { "customer_snapshot", AnswerReader::Kind::Record, true },
     { "customer_snapshot.name", AnswerReader::Kind::Text, true },
     { "payment_terms", AnswerReader::Kind::Record, true },
@@ -69,7 +69,9 @@ const AnswerReader::Fields kDocumentFields { { "id", AnswerReader::Kind::Id },
     { "reversed_by", AnswerReader::Kind::Text, true },
     { "document_no", AnswerReader::Kind::Text, true },
     { "grand_total", AnswerReader::Kind::Decimal, true },
-    { "snapshot", AnswerReader::Kind::Record, true } };
+    { "snapshot", AnswerReader::Kind::Record, true },
+    { "fx_snapshot", AnswerReader::Kind::Fx, true },
+    { "snapshot.fx_snapshot", AnswerReader::Kind::Fx, true } };
 
 const QStringList kFamilies = { QStringLiteral("forms"), QStringLiteral("sales"),
     QStringLiteral("quotes"), QStringLiteral("purchases") };
@@ -222,6 +224,8 @@ void DocumentsController::preview(const QString &kind, const QVariantMap &fields
     const bool invoice = kind == kInvoice;
     const bool salesKind = invoice || kind == kProforma;
     QJsonObject body = QJsonObject::fromVariantMap(fields);
+    if (refusesUnpriced(body))
+        return;
     body.insert(QStringLiteral("kind"), invoice ? QStringLiteral("SALE") : kind);
     m_draftPath = invoice ? kSalesInvoice : (salesKind ? kSales : kForms);
     m_draft = QJsonObject();
@@ -250,6 +254,7 @@ void DocumentsController::invalidate()
 {
     if (pending())
         return;
+    clearUnpriced();
     ++m_previewGeneration;
     m_draft = QJsonObject();
     m_calculation.clear();

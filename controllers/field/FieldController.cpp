@@ -48,8 +48,7 @@ QString idOf(const QVariantMap &record)
 // A field record as it is listed or opened: its revision goes with the
 // next change of it, and its status decides what is offered.
 const AnswerReader::Fields kRecordFields { { "id", AnswerReader::Kind::Id },
-    { "revision", AnswerReader::Kind::Integer, true },
-    { "status", AnswerReader::Kind::Text, true } };
+    { "revision", AnswerReader::Kind::Count, true }, { "status", AnswerReader::Kind::Text, true } };
 
 int revisionOf(const QVariantMap &record)
 {
@@ -320,20 +319,20 @@ AnswerReader::Fields FieldController::answerFields(const QString &kind)
     // A card, a dispatch or a work order: the record the page opens and shows.
     static const AnswerReader::Fields card { { "id", Kind::Id }, { "name", Kind::Text, true },
         { "plate", Kind::Text, true }, { "is_active", Kind::Flag, true },
-        { "revision", Kind::Integer, true } };
+        { "revision", Kind::Count, true } };
     static const AnswerReader::Fields dispatch { { "id", Kind::Id },
         { "dispatch_no", Kind::Text, true }, { "status", Kind::Text, true },
-        { "revision", Kind::Integer, true }, { "snapshot", Kind::Record, true } };
+        { "revision", Kind::Count, true }, { "snapshot", Kind::Record, true } };
     static const AnswerReader::Fields work { { "id", Kind::Id }, { "work_no", Kind::Text, true },
         { "title", Kind::Text, true }, { "status", Kind::Text, true },
-        { "revision", Kind::Integer, true } };
+        { "revision", Kind::Count, true } };
     // An entry: the entry written and the work order it changed.
     static const AnswerReader::Fields workEntry { { "entry", Kind::Record },
         { "entry.id", Kind::Id }, { "work_order", Kind::Record }, { "work_order.id", Kind::Id },
-        { "work_order.revision", Kind::Integer, true } };
+        { "work_order.revision", Kind::Count, true } };
     static const AnswerReader::Fields vehicleEntry { { "entry", Kind::Record },
         { "entry.id", Kind::Id }, { "work_order", Kind::Record, true },
-        { "work_order.id", Kind::Id, true }, { "work_order.revision", Kind::Integer, true } };
+        { "work_order.id", Kind::Id, true }, { "work_order.revision", Kind::Count, true } };
     if (kind == QLatin1String("dispatches"))
         return dispatch;
     if (kind == QLatin1String("work-orders") || kind == QLatin1String("work-status")

@@ -18,7 +18,7 @@ namespace {
 const AnswerReader::Fields kRowFields { { "id", AnswerReader::Kind::Text, true },
     { "operation_id", AnswerReader::Kind::Text, true },
     { "charge_id", AnswerReader::Kind::Text, true },
-    { "revision", AnswerReader::Kind::Integer, true },
+    { "revision", AnswerReader::Kind::Count, true },
     { "remaining", AnswerReader::Kind::Decimal, true } };
 
 const QString kFinanceBase = QStringLiteral("/api/v1/finance/");
@@ -336,8 +336,8 @@ void FinanceController::handleOperation(const ApiResult &answer)
     // The result shows the operation's id, kind, date, ledger records and counts.
     const ApiResult outcome = AnswerReader::written(answer,
         { { "id", Kind::Id }, { "kind", Kind::Text }, { "entries", Kind::Records },
-            { "created_at", Kind::Text, true }, { "allocation_count", Kind::Integer, true },
-            { "instrument_event_count", Kind::Integer, true } });
+            { "created_at", Kind::Text, true }, { "allocation_count", Kind::Count, true },
+            { "instrument_event_count", Kind::Count, true } });
     writeOutcome(outcome, kSaved, kUnknownAdvice);
     // An unknown outcome keeps the write, its draft and its calculation for a retry.
     if (outcome.ok || !outcome.uncertain) {

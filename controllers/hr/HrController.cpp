@@ -22,7 +22,7 @@ const QString kRetryAdvice
 // An employee's or job's card, or an assignment, as it is opened: its
 // revision goes with the next save.
 const AnswerReader::Fields kCardFields { { "id", AnswerReader::Kind::Id },
-    { "revision", AnswerReader::Kind::Integer, true } };
+    { "revision", AnswerReader::Kind::Count, true } };
 
 // Rows a page when the answer does not say.
 constexpr int kDefaultPageSize = 20;

@@ -143,12 +143,12 @@ void ImportController::preview(
             handlePreview(AnswerReader::checked(outcome,
                 AnswerReader::Fields { { "id", Kind::Text, true },
                     { "can_apply", Kind::Flag, true }, { "rows", Kind::Records, true },
-                    { "rows.*.row", Kind::Integer, true }, { "rows.*.sku", Kind::Text, true },
+                    { "rows.*.row", Kind::Count, true }, { "rows.*.sku", Kind::Text, true },
                     { "rows.*.name", Kind::Text, true }, { "rows.*.operation", Kind::Text, true },
                     { "rows.*.warehouse", Kind::Text, true },
                     { "rows.*.unit_code", Kind::Text, true },
                     { "rows.*.delta", Kind::Decimal, true }, { "errors", Kind::Records, true },
-                    { "errors.*.row", Kind::Integer, true },
+                    { "errors.*.row", Kind::Count, true },
                     { "errors.*.message", Kind::Text, true } }));
         },
         ApiClient::DefaultDeadlineMs);
@@ -192,7 +192,7 @@ void ImportController::apply()
             using AnswerReader::Kind;
             // The counts the summary shows; a "movements" that is no list counts none.
             handleApply(AnswerReader::written(outcome,
-                { { "created", Kind::Integer, true }, { "updated", Kind::Integer, true },
+                { { "created", Kind::Count, true }, { "updated", Kind::Count, true },
                     { "replayed", Kind::Flag, true } }));
         });
 }

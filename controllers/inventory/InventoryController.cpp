@@ -80,7 +80,7 @@ const AnswerReader::Fields kProductFields { { "id", Kind::Id }, { "sku", Kind::T
     { "purchase_price_net", Kind::Decimal, true }, { "sale_price_net", Kind::Decimal, true },
     { "cash_sale_price_net", Kind::Decimal, true }, { "min_stock", Kind::Decimal, true },
     { "barcode", Kind::Text, true }, { "unit_id", Kind::Text, true },
-    { "category_id", Kind::Text, true }, { "price_version", Kind::Integer, true } };
+    { "category_id", Kind::Text, true }, { "price_version", Kind::Count, true } };
 
 QString referencePath(int step)
 {
@@ -243,8 +243,9 @@ CreateCheck::Rules productCreateRules()
         }
         return CreateCheck::Match {};
     };
-    // A product is told apart by its stock code; the one found is shown as saved.
-    rules.rowFields = { { "sku", Kind::Text, true } };
+    // A product is told apart by its stock code and the values sent with it:
+    // a listed product with one of them unreadable could be the one sent.
+    rules.rowFields = ProductRecord::fields();
     rules.recordFields = kProductFields;
     rules.pageSize = kProductCheckPageSize;
     rules.maxPages = kProductCheckPages;

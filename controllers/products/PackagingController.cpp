@@ -44,6 +44,15 @@ const AnswerReader::Fields kConversionFields { { "product_id", AnswerReader::Kin
     { "unit_base", AnswerReader::Kind::Text, true },
     { "unit_id", AnswerReader::Kind::Text, true } };
 
+// A packaging as its product's list gives it: picked for a movement by its
+// id, shown by what it holds of the base unit, and told from the others by
+// its code when a definition of unknown outcome is looked for.
+const AnswerReader::Fields kPackagingRowFields { { "id", AnswerReader::Kind::Id },
+    { "code", AnswerReader::Kind::Text, true },
+    { "base_quantity", AnswerReader::Kind::Decimal, true },
+    { "unit_id", AnswerReader::Kind::Text, true },
+    { "is_active", AnswerReader::Kind::Flag, true } };
+
 QString codeOf(const QJsonObject &body)
 {
     return body.value(QLatin1String("code")).toString().trimmed();
@@ -123,13 +132,8 @@ void PackagingController::load(const QString &productId)
     send(
         "GET", path, QJsonObject(),
         [this, productId, generation](const ApiResult &answer) {
-            // A packaging is picked for a movement by its id and shown by
-            // what it holds of the base unit.
-            const ApiResult result = AnswerReader::checkedRows(answer, AnswerReader::Shape::List,
-                { { "id", AnswerReader::Kind::Id },
-                    { "base_quantity", AnswerReader::Kind::Decimal, true },
-                    { "unit_id", AnswerReader::Kind::Text, true },
-                    { "is_active", AnswerReader::Kind::Flag, true } });
+            const ApiResult result
+                = AnswerReader::checkedRows(answer, AnswerReader::Shape::List, kPackagingRowFields);
             if (m_loadGenerations.value(productId) == generation) {
                 if (result.ok) {
                     // It takes away its own earlier failure, nothing else.
@@ -237,7 +241,11 @@ void PackagingController::lookFor(const Definition &definition, Look look)
     const int generation = ++m_loadGenerations[productId];
     send(
         "GET", packagingsPath(productId), QJsonObject(),
-        [this, definition, look, generation](const ApiResult &result) {
+        [this, definition, look, generation](const ApiResult &answer) {
+            // A row whose code cannot be read could be the definition: the
+            // list is not read, never taken as not listing it.
+            const ApiResult result
+                = AnswerReader::checkedRows(answer, AnswerReader::Shape::List, kPackagingRowFields);
             const QString productId = definition.productId;
             const QString code = codeOf(definition.body);
             if (m_loadGenerations.value(productId) != generation) {

@@ -25,14 +25,13 @@ const QByteArray kJpeg = QByteArrayLiteral("image/jpeg");
 
 // A product's photos as the gallery shows them: each photo is named by its
 // id, and every change of the gallery goes with its version.
-const AnswerReader::Fields kGalleryFields { { "version", AnswerReader::Kind::Integer, true } };
+const AnswerReader::Fields kGalleryFields { { "version", AnswerReader::Kind::Count, true } };
 const AnswerReader::Fields kPhotoFields { { "id", AnswerReader::Kind::Id },
     { "is_cover", AnswerReader::Kind::Flag, true } };
 // The image-search settings go back with their revision.
-const AnswerReader::Fields kSearchSettingsFields {
-    { "revision", AnswerReader::Kind::Integer, true },
-    { "enabled", AnswerReader::Kind::Flag, true }, { "folder_id", AnswerReader::Kind::Text, true }
-};
+const AnswerReader::Fields kSearchSettingsFields { { "revision", AnswerReader::Kind::Count, true },
+    { "enabled", AnswerReader::Kind::Flag, true },
+    { "folder_id", AnswerReader::Kind::Text, true } };
 
 const QString kUpload = QStringLiteral("UPLOAD");
 const QString kRemote = QStringLiteral("REMOTE");

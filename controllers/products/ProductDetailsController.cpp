@@ -56,9 +56,9 @@ const AnswerReader::Fields kOverviewFields { { "product", Kind::Record, true },
     { "product.purchase_price_net", Kind::Decimal, true },
     { "product.cash_sale_price_net", Kind::Decimal, true },
     { "product.min_stock", Kind::Decimal, true }, { "product.is_active", Kind::Flag, true },
-    { "product.catalog_pending", Kind::Flag, true },
-    { "product.price_version", Kind::Integer, true }, { "unit_code", Kind::Text, true },
-    { "category_name", Kind::Text, true }, { "total_stock", Kind::Decimal, true } };
+    { "product.catalog_pending", Kind::Flag, true }, { "product.price_version", Kind::Count, true },
+    { "unit_code", Kind::Text, true }, { "category_name", Kind::Text, true },
+    { "total_stock", Kind::Decimal, true } };
 
 const Section *findSection(const QString &name)
 {

@@ -75,7 +75,7 @@ const AnswerReader::Fields kDocumentFields { { "id", Kind::Id }, { "kind", Kind:
     { "snapshot.subtotal", Kind::Decimal, true },
     { "snapshot.discount_total", Kind::Decimal, true },
     { "snapshot.tax_total", Kind::Decimal, true }, { "snapshot.title", Kind::Text, true },
-    { "snapshot.warehouse_name", Kind::Text, true } };
+    { "snapshot.warehouse_name", Kind::Text, true }, { "snapshot.fx_snapshot", Kind::Fx, true } };
 
 // What the sale's review shows of a calculation: its totals and lines, the
 // customer, the warehouse and the terms; a save carries its hash.
@@ -90,7 +90,7 @@ const AnswerReader::Fields kCalculationFields { { "expected_hash", Kind::Text, t
     { "lines.*.grand_total", Kind::Decimal, true },
     { "lines.*.description_snapshot", Kind::Text, true },
     { "lines.*.unit_snapshot", Kind::Text, true }, { "lines.*.sku_snapshot", Kind::Text, true },
-    { "fx_snapshot", Kind::Record, true }, { "customer_snapshot", Kind::Record, true },
+    { "fx_snapshot", Kind::Fx, true }, { "customer_snapshot", Kind::Record, true },
     { "customer_snapshot.name", Kind::Text, true }, { "warehouse_name", Kind::Text, true },
     { "payment_terms", Kind::Record, true } };
 
@@ -98,7 +98,7 @@ const AnswerReader::Fields kCalculationFields { { "expected_hash", Kind::Text, t
 // with the next save.
 const AnswerReader::Fields kCompanyFields { { "profile", Kind::Record },
     { "integration", Kind::Record }, { "credentials_configured", Kind::Flag },
-    { "revision", Kind::Integer }, { "profile.legal_name", Kind::Text, true },
+    { "revision", Kind::Count }, { "profile.legal_name", Kind::Text, true },
     { "profile.tax_number", Kind::Text, true }, { "profile.tax_office", Kind::Text, true },
     { "profile.is_demo", Kind::Flag, true }, { "profile.address", Kind::Text, true },
     { "profile.city", Kind::Text, true }, { "profile.district", Kind::Text, true },
@@ -116,7 +116,7 @@ const AnswerReader::Fields kCompanyFields { { "profile", Kind::Record },
 // their defaults.
 const AnswerReader::Fields kCompanyReadFields { { "profile", Kind::Record, true },
     { "integration", Kind::Record, true }, { "credentials_configured", Kind::Flag, true },
-    { "revision", Kind::Integer, true }, { "profile.legal_name", Kind::Text, true },
+    { "revision", Kind::Count, true }, { "profile.legal_name", Kind::Text, true },
     { "profile.tax_number", Kind::Text, true }, { "profile.tax_office", Kind::Text, true },
     { "profile.is_demo", Kind::Flag, true }, { "integration.provider", Kind::Text, true },
     { "integration.environment", Kind::Text, true },
@@ -308,6 +308,8 @@ void BusinessController::preview(const QVariantMap &fields)
     m_draft = QJsonObject();
     m_calculation.clear();
     const QJsonObject body = QJsonObject::fromVariantMap(fields);
+    if (refusesUnpriced(body))
+        return;
     call(
         "POST", kSales + QStringLiteral("/calculate"), body,
         [this, body](const QJsonObject &answer) {
@@ -455,6 +457,7 @@ void BusinessController::invalidate()
 {
     if (pending())
         return;
+    clearUnpriced();
     m_draft = QJsonObject();
     m_calculation.clear();
     emit changed();

@@ -19,11 +19,11 @@ const QString kReceipts = QStringLiteral("/api/v1/pos/receipts/");
 const QString kPrepared = QStringLiteral("PREPARED");
 // What the settings panel shows of the saved settings; "revision" goes back
 // with the next save.
-const AnswerReader::Fields kSettingsFields { { "revision", AnswerReader::Kind::Integer },
+const AnswerReader::Fields kSettingsFields { { "revision", AnswerReader::Kind::Count },
     { "enabled", AnswerReader::Kind::Flag }, { "terminal_id", AnswerReader::Kind::Text, true },
     { "departments", AnswerReader::Kind::Records, true } };
 // The settings as they are read: they go back with their revision.
-const AnswerReader::Fields kSettingsReadFields { { "revision", AnswerReader::Kind::Integer, true },
+const AnswerReader::Fields kSettingsReadFields { { "revision", AnswerReader::Kind::Count, true },
     { "enabled", AnswerReader::Kind::Flag, true },
     { "terminal_id", AnswerReader::Kind::Text, true },
     { "departments", AnswerReader::Kind::Records, true } };

@@ -338,6 +338,7 @@ ColumnLayout {
         canEdit: editor.draft
         locked: editor.page.locked
         currency: editor.calculation.lines !== undefined || editor.recorded ? "TRY" : fxEditor.currency
+        unpricedLine: editor.draft ? editor.controller.unpricedLine : -1
         onEditRequested: (index, record) => editor.page.editLine(index, record)
         onRemoveRequested: index => editor.controller.removeLine(index)
     }

@@ -30,10 +30,12 @@ ColumnLayout {
     readonly property string currency: quoteFx.currency
     // The quote's currency and rate (FxEditor.conversion); null in TRY.
     readonly property var conversion: quoteFx.conversion
-    // A line's converted price cannot stand at the quote's rate (it cannot
-    // be read): nothing is calculated until it can.
-    readonly property bool pricesWaiting: Lists.items(controller.lines).some(
-                                              line => line && line.price_offer && !page.present(line.unit_price_net))
+    // The first line whose converted price cannot stand at the quote's rate
+    // (it cannot be read), -1 for none: it is refused at the line, and
+    // nothing is calculated until it has its price.
+    readonly property int waitingLine: Lists.items(controller.lines).findIndex(
+                                           line => line && line.price_offer && !page.present(line.unit_price_net))
+    readonly property bool pricesWaiting: waitingLine >= 0
     readonly property int lineCount: controller.lines.length
     readonly property alias cancelSlot: cancelSlot
     readonly property alias linesView: linesView
@@ -409,6 +411,8 @@ ColumnLayout {
         readonly property bool calculatedLines: Lists.items(editor.calculation.lines).length > 0
         lines: calculatedLines ? editor.calculation.lines : editor.controller.lines
         currency: calculatedLines ? "TRY" : editor.currency
+        unpricedLine: calculatedLines ? -1
+                    : editor.controller.unpricedLine >= 0 ? editor.controller.unpricedLine : editor.waitingLine
         notes: Lists.items(editor.controller.lines).map(
                    line => line && line.price_offer ? CurrencyConversion.lineNote(line.price_offer, quoteFx.conversion)
                                                     : null)

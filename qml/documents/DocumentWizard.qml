@@ -646,6 +646,7 @@ Item {
                     canEdit: true
                     locked: wizard.page.locked
                     lines: wizard.draftRows
+                    unpricedLine: wizard.controller.unpricedLine
                     // Once the draft is calculated its rows show the figures.
                     computedLines: wizard.page.listOf(wizard.calculation.lines)
                     onEditRequested: index => wizard.editLine(index)

@@ -199,6 +199,23 @@ Rectangle {
         }
 
         Text {
+            objectName: "documentLineUnpriced"
+            // A price dropped with its reason (the note above) is told by
+            // that reason alone.
+            visible: row.lines.unpricedLine === row.sourceIndex
+                     && !(row.note !== null && row.note.severity === "error")
+            Layout.fillWidth: true
+            text: "Bu satırın fiyatı okunamıyor; satır fiyatı olmadan gönderilmez. "
+                  + "“Düzenle” ile fiyatını girin."
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.family: Theme.bodyFont
+            font.pixelSize: 12
+            font.weight: Font.DemiBold
+            color: Theme.danger
+        }
+
+        Text {
             objectName: "documentLineStock"
             visible: row.present("balance_after")
             Layout.fillWidth: true

@@ -31,6 +31,10 @@ Column {
     readonly property var noteList: Lists.items(notes)
     property int page: 0
     property int recentIndex: -1
+    // The line whose calculation or save was refused because it lacks the
+    // price it must carry (the controller's `unpricedLine`): it is shown,
+    // and says so. -1 when none.
+    property int unpricedLine: -1
     // How long a revealed row stays highlighted (tests shorten it).
     property int highlightInterval: 4000
     readonly property int pageSize: 5
@@ -58,6 +62,11 @@ Column {
     function display(value, missing) {
         const mark = missing === undefined ? ValueFormat.missing : missing
         return value === undefined || value === null || value === "" ? mark : String(value)
+    }
+
+    onUnpricedLineChanged: {
+        if (unpricedLine >= 0 && unpricedLine < count)
+            reveal(unpricedLine)
     }
 
     // A page that no longer exists gives way one turn later, once the new

@@ -91,9 +91,11 @@ Item {
     readonly property string currency: body.built ? body.item.currency : "TRY"
     // The draft's currency and rate (FxEditor.conversion); null in TRY.
     readonly property var conversion: body.built ? body.item.conversion : null
-    // A row's converted price cannot stand at the draft's rate (it cannot be
-    // read): nothing is calculated or saved until it can.
-    readonly property bool pricesWaiting: lines.some(row => row.offer && !present(record(row.input).unit_price_net))
+    // The first row whose converted price cannot stand at the draft's rate
+    // (it cannot be read), -1 for none: it is refused at the line, and
+    // nothing is calculated or saved until it has its price.
+    readonly property int waitingLine: lines.findIndex(row => row.offer && !present(record(row.input).unit_price_net))
+    readonly property bool pricesWaiting: waitingLine >= 0
     readonly property bool saleCurrencyIsTry: currency === "TRY"
     // The catalog's prices while they are the current product's.
     readonly property var productPrices: {

@@ -497,6 +497,8 @@ Item {
                             Layout.fillWidth: true
                             currency: saleFx.currency
                             lines: view.draftRows
+                            unpricedLine: view.controller.unpricedLine >= 0 ? view.controller.unpricedLine
+                                                                            : view.page.waitingLine
                             notes: view.page.lines.map(row => row.offer ? CurrencyConversion.lineNote(row.offer, saleFx.conversion)
                                                                         : null)
                             // Once the draft is calculated its rows show the figures.

@@ -938,6 +938,8 @@ struct MadeAccounts
 {
     QStringList names;
     bool readable = true;
+    // The user names listed as lists, as a careless server sends them.
+    bool namesAsLists = false;
 
     FakeResponse answer(const FakeRequest &request) const
     {
@@ -947,7 +949,9 @@ struct MadeAccounts
         const QString search = request.queryValue(QStringLiteral("search"));
         for (const QString &name : names) {
             if (name.contains(search))
-                items.append(QJsonObject { { "id", "u-" + name }, { "username", name },
+                items.append(QJsonObject { { "id", "u-" + name },
+                    { "username",
+                        namesAsLists ? QJsonValue(QJsonArray { name }) : QJsonValue(name) },
                     { "role", "USER" }, { "is_active", true }, { "hr_access", false } });
         }
         return FakeResponse::json(QJsonObject { { "items", items }, { "total", items.size() } });
@@ -963,12 +967,13 @@ void TestAccountsController::createWhoseOutcomeIsUnknown_data()
     QTest::addColumn<bool>("readable");
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("saved");
+    QTest::addColumn<bool>("namesAsLists");
     const QString made = QStringLiteral(
         "ali hesabı oluşturulmuş; kullanıcı listesinde görünüyor. Yeniden oluşturmayın.");
-    QTest::newRow("answer lost, account made") << "lost" << true << true << made << true;
-    QTest::newRow("server error, account made") << "error" << true << true << made << true;
+    QTest::newRow("answer lost, account made") << "lost" << true << true << made << true << false;
+    QTest::newRow("server error, account made") << "error" << true << true << made << true << false;
     QTest::newRow("unreadable answer, account made")
-        << "unreadable" << true << true << made << true;
+        << "unreadable" << true << true << made << true << false;
     QTest::newRow("answer lost, account not made")
         << "lost" << false << true
         << QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir. ali hesabı "
@@ -976,13 +981,21 @@ void TestAccountsController::createWhoseOutcomeIsUnknown_data()
                           "“Hesabı yeniden ara” ile yeniden bakın. Hesap yine yoksa “Yeniden "
                           "gönder…” ile gönderin; göndermeden önce hesap listede bir kez daha "
                           "aranır.")
-        << false;
+        << false << false;
     QTest::newRow("answer lost, list not read")
         << "lost" << true << false
         << QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir. ali hesabı "
                           "kullanıcı listesinde aranamadı: Liste okunamıyor. “Hesabı yeniden ara” "
                           "ile yeniden bakın.")
-        << false;
+        << false << false;
+    // A listed row whose user name cannot be read could be the account: the
+    // look failed, never "not listed".
+    QTest::newRow("answer lost, listed name unreadable")
+        << "lost" << true << true
+        << QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir. ali hesabı "
+                          "kullanıcı listesinde aranamadı: Sunucu isteği tamamlayamadı. Yeniden "
+                          "deneyin. “Hesabı yeniden ara” ile yeniden bakın.")
+        << false << true;
 }
 
 // A new account whose outcome is unknown is looked for in the list: found,
@@ -994,10 +1007,12 @@ void TestAccountsController::createWhoseOutcomeIsUnknown()
     QFETCH(bool, made);
     QFETCH(bool, readable);
     QFETCH(bool, saved);
+    QFETCH(bool, namesAsLists);
     auto r = signedIn();
     QVERIFY(r);
     auto accounts = std::make_shared<MadeAccounts>();
     accounts->readable = readable;
+    accounts->namesAsLists = namesAsLists;
     r->server.on("GET", kUsers,
         [accounts](const FakeRequest &request) { return accounts->answer(request); });
     r->server.on("POST", kUsers, [accounts, fault, made](const FakeRequest &) {
@@ -1019,8 +1034,9 @@ void TestAccountsController::createWhoseOutcomeIsUnknown()
     // The account was looked for by its name, and the list shown read again.
     const QStringList reads = r->sent().filter(QStringLiteral("GET /api/v1/users"));
     QCOMPARE(reads.first(), QStringLiteral("GET ") + AccountsController::listPath("ali", 1));
-    QCOMPARE(reads.size(), readable ? 2 : 1);
-    if (readable)
+    const bool looked = readable && !namesAsLists;
+    QCOMPARE(reads.size(), looked ? 2 : 1);
+    if (looked)
         QCOMPARE(reads.last(), QStringLiteral("GET ") + AccountsController::listPath(QString(), 1));
 }
 

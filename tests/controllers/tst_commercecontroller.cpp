@@ -34,6 +34,7 @@ const QString kConflict = QStringLiteral(" Güncel sürümü yeniden açıp kont
 const QString kPdfNotSaved = QStringLiteral("PDF kaydedilemedi; başka bir konum seçin.");
 const QByteArray kPdf = QByteArray("%PDF-1.4\n1 0 obj <<>> endobj\n\x00\xff trailer\n%%EOF\n", 47);
 const QVariant kNull = QVariant::fromValue(nullptr);
+const QString kGeneric = QStringLiteral("Sunucu isteği tamamlayamadı. Yeniden deneyin.");
 
 QJsonObject listOf(const QJsonArray &items, int total)
 {
@@ -81,6 +82,26 @@ QJsonObject quoteRecord(
         { "lines", QJsonArray { product, labour } }, { "subtotal", "12000.00" },
         { "discount_total", "300.00" }, { "tax_total", "2340.00" },
         { "grand_total", QStringLiteral("14%1.00").arg(revision) } };
+}
+
+// The quote of `quoteRecord` in EUR at `rate` (missing when undefined), with
+// a third line that the currency's lines leave out.
+QJsonObject foreignQuote(const QJsonValue &rate)
+{
+    QJsonObject quote = quoteRecord("q-1", 1, 1);
+    QJsonArray lines = quote.value("lines").toArray();
+    lines.append(QJsonObject { { "line_type", "PRODUCT" }, { "product_id", "p-8" },
+        { "quantity", "1" }, { "unit_price_net", "250.0000" }, { "discount_rate", "0" },
+        { "tax_rate_id", QJsonValue::Null } });
+    quote.insert("lines", lines);
+    QJsonObject snapshot { { "currency", "EUR" },
+        { "original_lines",
+            QJsonArray { QJsonObject { { "unit_price_net", "115.3846" } },
+                QJsonObject { { "quantity", "3" }, { "unit_price_net", "25.0000" } } } } };
+    if (!rate.isUndefined())
+        snapshot.insert("rate", rate);
+    quote.insert("fx_snapshot", snapshot);
+    return quote;
 }
 
 QJsonArray revisionList(const QList<int> &numbers)
@@ -727,8 +748,8 @@ private slots:
 
         commerce->removeLine(1);
         QCOMPARE(commerce->lines().size(), 1);
-        commerce->addLine(
-            { { "line_type", "LABOR" }, { "description", "Nakliye" }, { "quantity", "1" } });
+        commerce->addLine({ { "line_type", "LABOR" }, { "description", "Nakliye" },
+            { "quantity", "1" }, { "unit_price_net", "250" } });
         QCOMPARE(commerce->lines().size(), 2);
         QCOMPARE(log, QStringList({ "changed", "changed", "changed" }));
 
@@ -765,6 +786,7 @@ private slots:
         QJsonArray lines;
         for (int i = 0; i < CommerceController::MaxLines; ++i)
             lines.append(QJsonObject { { "line_type", "LABOR" }, { "quantity", "1" },
+                { "unit_price_net", "100.0000" },
                 { "description_snapshot", QStringLiteral("Kalem %1").arg(i + 1) } });
         quote.insert("lines", lines);
         QVERIFY(open(quote));
@@ -807,7 +829,8 @@ private slots:
     void quoteBody()
     {
         QVERIFY(signIn());
-        commerce->addLine({ { "product_id", "p-7" }, { "quantity", "1" } });
+        commerce->addLine({ { "product_id", "p-7" }, { "quantity", "1" },
+            { "unit_price_net", "425" } });
         rig->server.on("POST", kQuotes + "/calculate",
             FakeResponse::json(QJsonObject { { "grand_total", "1.00" } }));
         const QVariantMap fx { { "currency", "USD" }, { "rate", "36.25" },
@@ -887,45 +910,11 @@ private slots:
     // Editable lines: the eight keys, descriptions and units from the
     // server's snapshots, prices in the quote's currency where it has them.
     // A line the snapshot leaves out has only its TRY price: converted at
-    // the quote's rate, or left without a price when the rate is unusable,
-    // never taken as a EUR price.
-    void openedLinesBecomeEditable_data()
-    {
-        QTest::addColumn<QJsonValue>("rate");
-        QTest::addColumn<QVariant>("lastPrice");
-        QTest::newRow("at the quote's rate") << QJsonValue("40.0000") << QVariant("6.2500");
-        QTest::newRow("rate missing") << QJsonValue(QJsonValue::Undefined) << QVariant();
-        QTest::newRow("rate null") << QJsonValue() << QVariant();
-        // A rate that is no decimal is a failed read: nothing opens.
-        QTest::newRow("rate unreadable") << QJsonValue("40,0000") << QVariant();
-    }
+    // the quote's rate, never taken as a EUR price.
     void openedLinesBecomeEditable()
     {
-        QFETCH(QJsonValue, rate);
-        QFETCH(QVariant, lastPrice);
         QVERIFY(signIn());
-        QJsonObject quote = quoteRecord("q-1", 1, 1);
-        QJsonArray lines = quote.value("lines").toArray();
-        QJsonObject third { { "line_type", "PRODUCT" }, { "product_id", "p-8" },
-            { "quantity", "1" }, { "unit_price_net", "250.0000" }, { "discount_rate", "0" },
-            { "tax_rate_id", QJsonValue::Null } };
-        lines.append(third);
-        quote.insert("lines", lines);
-        // Fewer lines in the quote's currency than lines; the second has no price.
-        QJsonObject snapshot { { "currency", "EUR" },
-            { "original_lines",
-                QJsonArray { QJsonObject { { "unit_price_net", "115.3846" } },
-                    QJsonObject { { "quantity", "3" } } } } };
-        if (!rate.isUndefined())
-            snapshot.insert("rate", rate);
-        quote.insert("fx_snapshot", snapshot);
-        if (rate == QJsonValue("40,0000")) {
-            QVERIFY(!open(quote));
-            QVERIFY(commerce->failed());
-            QVERIFY(commerce->lines().isEmpty());
-            return;
-        }
-        QVERIFY(open(quote));
+        QVERIFY(open(foreignQuote(QJsonValue("40.0000"))));
         const QVariantList editable = commerce->lines();
         QCOMPARE(editable.size(), 3);
         QCOMPARE(editable.at(0).toMap(),
@@ -935,13 +924,52 @@ private slots:
                 { "unit", "Adet" } }));
         QCOMPARE(editable.at(1).toMap(),
             QVariantMap({ { "line_type", "LABOR" }, { "product_id", kNull }, { "quantity", "3" },
-                { "discount_rate", "10" }, { "tax_rate_id", "kdv-20" },
-                { "description", "Montaj işçiliği" }, { "unit", "Saat" } }));
-        QVariantMap last { { "line_type", "PRODUCT" }, { "product_id", "p-8" }, { "quantity", "1" },
-            { "discount_rate", "0" }, { "tax_rate_id", kNull } };
-        if (lastPrice.isValid())
-            last.insert("unit_price_net", lastPrice);
-        QCOMPARE(editable.at(2).toMap(), last);
+                { "unit_price_net", "25.0000" }, { "discount_rate", "10" },
+                { "tax_rate_id", "kdv-20" }, { "description", "Montaj işçiliği" },
+                { "unit", "Saat" } }));
+        QCOMPARE(editable.at(2).toMap(),
+            QVariantMap({ { "line_type", "PRODUCT" }, { "product_id", "p-8" }, { "quantity", "1" },
+                { "unit_price_net", "6.2500" }, { "discount_rate", "0" },
+                { "tax_rate_id", kNull } }));
+    }
+
+    // A quote in another currency whose rate cannot price its lines, or one
+    // of whose lines comes without the price it shows, is a failed read:
+    // nothing of it opens, so no line is left without its price for the
+    // server to fill at a card price.
+    void openedLinesNeedTheirPrices_data()
+    {
+        QTest::addColumn<QJsonObject>("quote");
+        QTest::newRow("rate missing") << foreignQuote(QJsonValue::Undefined);
+        QTest::newRow("rate null") << foreignQuote(QJsonValue());
+        QTest::newRow("rate zero") << foreignQuote(QJsonValue("0"));
+        QTest::newRow("rate zeros") << foreignQuote(QJsonValue("0.0000"));
+        QTest::newRow("rate negative") << foreignQuote(QJsonValue("-40.0000"));
+        QTest::newRow("rate unreadable") << foreignQuote(QJsonValue("40,0000"));
+        QJsonObject quote = foreignQuote(QJsonValue("40.0000"));
+        QJsonObject snapshot = quote.value("fx_snapshot").toObject();
+        QJsonArray originals = snapshot.value("original_lines").toArray();
+        originals.replace(1, QJsonObject { { "quantity", "3" } });
+        snapshot.insert("original_lines", originals);
+        quote.insert("fx_snapshot", snapshot);
+        QTest::newRow("line in the currency without its price") << quote;
+        quote = quoteRecord("q-1", 1, 1);
+        QJsonArray lines = quote.value("lines").toArray();
+        QJsonObject labour = lines.at(1).toObject();
+        labour.remove("unit_price_net");
+        lines.replace(1, labour);
+        quote.insert("lines", lines);
+        QTest::newRow("lira line without its price") << quote;
+    }
+    void openedLinesNeedTheirPrices()
+    {
+        QFETCH(QJsonObject, quote);
+        QVERIFY(signIn());
+        QVERIFY(!open(quote));
+        QVERIFY(commerce->failed());
+        QCOMPARE(commerce->message(), kGeneric);
+        QVERIFY(commerce->quote().isEmpty());
+        QVERIFY(commerce->lines().isEmpty());
     }
 
     // Another revision of the same quote keeps the list; another quote
@@ -1851,6 +1879,49 @@ private slots:
         commerce->saveCustomer("", { { "name", name } });
         QVERIFY(settle());
         QCOMPARE(rig->server.requestCount("POST", kCustomers), 1);
+    }
+
+    // A look whose listed row cannot be read (its name a list, its id a
+    // number) is a look that failed, never one that did not find the card:
+    // the editor says the list could not be searched, and "Yeniden gönder…"
+    // sends nothing over it.
+    void unreadableLookFindsNothingMissing_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QJsonValue>("value");
+        QTest::newRow("name as a list") << "name" << QJsonValue(QJsonArray { "Ege Cam" });
+        QTest::newRow("name as a number") << "name" << QJsonValue(7);
+        QTest::newRow("id as a number") << "id" << QJsonValue(9);
+        QTest::newRow("id empty") << "id" << QJsonValue("");
+        QTest::newRow("phone as a record") << "phone" << QJsonValue(QJsonObject());
+    }
+    void unreadableLookFindsNothingMissing()
+    {
+        QFETCH(QString, key);
+        QFETCH(QJsonValue, value);
+        QVERIFY(signIn());
+        QJsonObject card { { "id", "c-9" }, { "name", "Ege Cam" }, { "type", "COMPANY" },
+            { "phone", QJsonValue::Null }, { "is_active", true } };
+        card.insert(key, value);
+        rig->server.on("POST", kCustomers, closedWithoutAnswer());
+        rig->server.on("GET", kCustomers,
+            FakeResponse::json(listOf({ customerCard("c-2", "Ege Camcılık"), card }, 2)));
+        const QVariantMap values { { "name", "Ege Cam" }, { "type", "COMPANY" } };
+        commerce->saveCustomer("", values);
+        QVERIFY(settle());
+        const QString unread = "“Ege Cam” kartı müşteri listesinde aranamadı: " + kGeneric;
+        QVERIFY2(commerce->message().contains(unread), qPrintable(commerce->message()));
+        QVERIFY(!commerce->message().contains("henüz görünmüyor"));
+        QVERIFY(commerce->outcomeUnknown());
+        QVERIFY(commerce->customerUnresolved());
+
+        rig->server.clearRequests();
+        commerce->sendCustomerAgain();
+        QVERIFY(settle());
+        QCOMPARE(rig->server.requestCount("GET", kCustomers), 1);
+        QCOMPARE(rig->server.requestCount("POST", kCustomers), 0);
+        QVERIFY2(commerce->message().contains(unread), qPrintable(commerce->message()));
+        QVERIFY(commerce->customerUnresolved());
     }
 
     // An update carries the card's version: one of unknown outcome is

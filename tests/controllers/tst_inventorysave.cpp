@@ -356,6 +356,12 @@ private slots:
         QTest::newRow("the list cannot be read") << QJsonArray() << 0 << true << "unread";
         QTest::newRow("a listed code cannot be read")
             << QJsonArray { unreadable } << 1 << false << "unread";
+        // A version past what the client keeps is no version it could send
+        // back: the row is not read, and nothing goes again over it.
+        QJsonObject hugeVersion = saved;
+        hugeVersion.insert("price_version", 1e20);
+        QTest::newRow("its price version past what is kept")
+            << QJsonArray { hugeVersion } << 1 << false << "unread";
     }
 
     void newProductOfUnknownOutcomeIsLookedForFirst()

@@ -596,6 +596,38 @@ private slots:
         QCOMPARE(rig.sent().first(), "POST " + list);
     }
 
+    // A list whose row cannot be read (its code a number) says nothing of
+    // whether the definition was made: the look failed, never "not listed",
+    // and the same definition asked again is not sent.
+    void anUnreadableListIsNoMissingDefinition()
+    {
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        const QString list = listPath("P-1");
+        QJsonObject unreadable = packaging("pk-2", "KUTU-20");
+        unreadable.insert("code", 20);
+        rig.server.on("POST", list, FakeResponse::hangUp());
+        rig.server.on("GET", list,
+            FakeResponse::json(QJsonArray { packaging("pk-1", "TOP-100"), unreadable }));
+        const QVariantMap fields { { "code", "KUTU-20" }, { "base_quantity", "20" } };
+        rig.packagings->create("P-1", fields);
+        QVERIFY(rig.idle());
+        QVERIFY(rig.packagings->outcomeUnknown());
+        QVERIFY2(!rig.packagings->message().contains(QStringLiteral("görünmüyor")),
+            qPrintable(rig.packagings->message()));
+        QVERIFY2(rig.packagings->message().endsWith(WrongShapes::sentence()),
+            qPrintable(rig.packagings->message()));
+
+        rig.server.clearRequests();
+        rig.packagings->create("P-1", fields);
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.sent(), QStringList { "GET " + list });
+        QVERIFY2(rig.packagings->message().startsWith(
+                     QStringLiteral("“KUTU-20” ambalajının önceki tanımının sonucu bilinmiyor ve "
+                                    "ambalaj listesi okunamadı; tanım gönderilmedi.")),
+            qPrintable(rig.packagings->message()));
+    }
+
     // The next write's outcome ends what a definition of unknown outcome
     // said: the reads after it no longer repeat it.
     void theNextWriteEndsAnUnknownDefinitionsSentence()

@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 
 // The reads whose fields decide what a page shows as a decision or sends
@@ -416,6 +417,114 @@ const QList<Read> &reads()
     return table;
 }
 
+// A value of the right type that a read still cannot decide by, or can: a
+// rate that is no rate (missing, null, zero, below zero), a version,
+// revision or count beyond what the client keeps (1e20 would be kept as 0
+// and sent back as a conflict no one caused), or one at the edge it keeps.
+struct Ranged
+{
+    const char *read; // the name of a read of `reads()`
+    const char *path; // where in its answer, keys joined by "."
+    QJsonValue value; // the value there; undefined: the key is left out
+    const char *what;
+    bool good = false;
+};
+
+const QJsonValue kMissing = QJsonValue(QJsonValue::Undefined);
+const QJsonValue kHuge = QJsonValue(1e20);
+const QJsonValue kPastInt = QJsonValue(2147483648.0);
+
+QJsonObject usdAt(const QJsonValue &rate)
+{
+    QJsonObject fx { { "currency", "USD" }, { "rate_date", "2026-03-02" },
+        { "original_lines", QJsonArray { QJsonObject { { "unit_price_net", "425.0000" } } } } };
+    if (!rate.isUndefined())
+        fx.insert("rate", rate);
+    return fx;
+}
+
+const QList<Ranged> &ranged()
+{
+    static const QList<Ranged> table {
+        { "quote", "fx_snapshot.rate", kMissing, "rate missing" },
+        { "quote", "fx_snapshot.rate", QJsonValue(), "rate null" },
+        { "quote", "fx_snapshot.rate", QJsonValue("0"), "rate 0" },
+        { "quote", "fx_snapshot.rate", QJsonValue("0.0000"), "rate 0.0000" },
+        { "quote", "fx_snapshot.rate", QJsonValue("-36.0000"), "rate below zero" },
+        { "quote", "fx_snapshot.rate", QJsonValue("0.0001"), "rate 0.0001", true },
+        { "quote", "fx_snapshot.original_lines.0.unit_price_net", kMissing,
+            "line price in the currency missing" },
+        { "quote", "lines.0.unit_price_net", kMissing, "line price missing" },
+        { "quote", "revision", kHuge, "revision 1e20" },
+        { "quote", "revision", kPastInt, "revision past an int" },
+        { "quote", "revision", QJsonValue(-1), "revision below zero" },
+        { "quote", "revision", QJsonValue(2147483647), "revision the largest int", true },
+        { "quote", "visibility_revision", kHuge, "visibility revision 1e20" },
+        { "quote revisions", "items.0.revision", kHuge, "revision 1e20" },
+        { "quote list", "items.0.current_revision", kHuge, "current revision 1e20" },
+        { "quote list", "items.0.visibility_revision", QJsonValue(-3), "visibility below zero" },
+        { "product's own record", "items.0.price_version", kHuge, "price version 1e20" },
+        { "product's own record", "items.0.price_version", QJsonValue(0), "price version 0", true },
+        { "product list", "items.0.price_version", kPastInt, "price version past an int" },
+        { "product search", "items.0.price_version", kHuge, "price version 1e20" },
+        { "line code", "price_version", kHuge, "price version 1e20" },
+        { "sale prices", "price_version", kHuge, "price version 1e20" },
+        { "product card", "product.price_version", kHuge, "price version 1e20" },
+        { "pricing rule", "revision", QJsonValue(-1), "revision below zero" },
+        { "supplier worksheet", "supplier_discount_revision", kHuge, "revision 1e20" },
+        { "supplier worksheet", "items.0.product_rule_revision", kHuge, "rule revision 1e20" },
+        { "catalog entries", "items.0.link_revision", kHuge, "link revision 1e20" },
+        { "currency basis", "revision", kHuge, "revision 1e20" },
+        { "company settings", "revision", kHuge, "revision 1e20" },
+        { "company settings", "revision", QJsonValue(-1), "revision below zero" },
+        { "point-of-sale settings", "revision", kHuge, "revision 1e20" },
+        { "stock count", "revision", kHuge, "revision 1e20" },
+        { "employee card", "revision", kHuge, "revision 1e20" },
+        { "work order", "revision", kHuge, "revision 1e20" },
+        { "finance instruments", "items.0.revision", kHuge, "revision 1e20" },
+        { "product photos", "version", kHuge, "version 1e20" },
+        { "sale", "snapshot.fx_snapshot", usdAt(QJsonValue("36.0000")), "in USD", true },
+        { "sale", "snapshot.fx_snapshot", usdAt(QJsonValue()), "in USD, rate null" },
+        { "sale", "snapshot.fx_snapshot", usdAt(QJsonValue("0")), "in USD, rate 0" },
+        { "purchase receipt", "fx_snapshot", usdAt(QJsonValue("36.0000")), "in USD", true },
+        { "purchase receipt", "fx_snapshot", usdAt(kMissing), "in USD, rate missing" },
+        { "purchase receipt", "fx_snapshot", usdAt(QJsonValue("-1")), "in USD, rate below zero" },
+        { "document", "snapshot.fx_snapshot", usdAt(QJsonValue("36.0000")), "in USD", true },
+        { "document", "snapshot.fx_snapshot", usdAt(QJsonValue("0.00")), "in USD, rate 0.00" },
+        { "document", "fx_snapshot", usdAt(QJsonValue()), "in USD, rate null" },
+    };
+    return table;
+}
+
+// `record` with `value` at `path` (keys joined by ".", a number picking an
+// element of a list), the records on the way made where missing; an
+// undefined value leaves the key out.
+QJsonObject placed(const QJsonObject &record, const QString &path, const QJsonValue &value)
+{
+    const qsizetype dot = path.indexOf(u'.');
+    QJsonObject changed = record;
+    if (dot < 0) {
+        if (value.isUndefined())
+            changed.remove(path);
+        else
+            changed.insert(path, value);
+        return changed;
+    }
+    const QString key = path.left(dot);
+    const QString rest = path.mid(dot + 1);
+    const QJsonValue inner = record.value(key);
+    if (inner.isArray()) {
+        const qsizetype next = rest.indexOf(u'.');
+        const int at = rest.left(next).toInt();
+        QJsonArray entries = inner.toArray();
+        entries.replace(at, placed(entries.at(at).toObject(), rest.mid(next + 1), value));
+        changed.insert(key, entries);
+    } else {
+        changed.insert(key, placed(inner.toObject(), rest, value));
+    }
+    return changed;
+}
+
 } // namespace
 
 class TestWrongTypedReads : public QObject
@@ -444,6 +553,27 @@ private slots:
             }
         }
     }
+
+    // The same reads with values of the right type out of the range they
+    // decide by: a failed read like a wrong type; and at its edges, taken.
+    void ranges_data()
+    {
+        QTest::addColumn<int>("read");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("good");
+        for (const Ranged &row : ranged()) {
+            const auto found = std::find_if(reads().begin(), reads().end(),
+                [&row](const Read &read) { return qstrcmp(read.name, row.read) == 0; });
+            QVERIFY2(found != reads().end(), row.read);
+            const QJsonObject answer = placed(found->answer, QLatin1String(row.path), row.value);
+            const QByteArray body = found->bare
+                ? QJsonDocument(answer.value(u"items"_s).toArray()).toJson(QJsonDocument::Compact)
+                : QJsonDocument(answer).toJson(QJsonDocument::Compact);
+            QTest::addRow("%s: %s", row.read, row.what)
+                << int(found - reads().begin()) << body << row.good;
+        }
+    }
+    void ranges() { deciding(); }
 
     void deciding()
     {

@@ -8,6 +8,7 @@ using AnswerReader::Kind;
 using AnswerReader::Shape;
 
 Q_DECLARE_METATYPE(AnswerReader::Shape)
+Q_DECLARE_METATYPE(AnswerReader::Kind)
 Q_DECLARE_METATYPE(AnswerReader::Fields)
 
 namespace {
@@ -49,6 +50,8 @@ private slots:
     void envelope();
     void decimal_data();
     void decimal();
+    void kinds_data();
+    void kinds();
     void written_data();
     void written();
     void writtenFailuresPassUnchanged();
@@ -234,6 +237,93 @@ void TestAnswerReader::decimal()
     QCOMPARE(text.has_value(), valid);
     if (valid)
         QCOMPARE(*text, value.toString());
+}
+
+// The kinds a read decides by: whole numbers within what the client keeps
+// them in, rates above zero, and a currency record whose rate can price.
+void TestAnswerReader::kinds_data()
+{
+    QTest::addColumn<QJsonValue>("value");
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<bool>("fits");
+
+    const struct
+    {
+        const char *name;
+        double number;
+        bool integer;
+        bool count;
+    } numbers[] = {
+        { "zero", 0, true, true },
+        { "revision", 3, true, true },
+        { "largest int", 2147483647.0, true, true },
+        { "past the largest int", 2147483648.0, false, false },
+        { "1e20", 1e20, false, false },
+        { "below zero", -1, true, false },
+        { "least int", -2147483648.0, true, false },
+        { "below the least int", -2147483649.0, false, false },
+        { "fraction", 2.5, false, false },
+    };
+    for (const auto &number : numbers) {
+        QTest::addRow("integer: %s", number.name)
+            << QJsonValue(number.number) << Kind::Integer << number.integer;
+        QTest::addRow("count: %s", number.name)
+            << QJsonValue(number.number) << Kind::Count << number.count;
+    }
+    QTest::newRow("count: null") << QJsonValue() << Kind::Count << false;
+    QTest::newRow("count: text") << QJsonValue(QStringLiteral("3")) << Kind::Count << false;
+
+    QTest::newRow("rate") << QJsonValue(QStringLiteral("36.4215")) << Kind::Rate << true;
+    QTest::newRow("rate: small") << QJsonValue(QStringLiteral("0.0001")) << Kind::Rate << true;
+    QTest::newRow("rate: zero") << QJsonValue(QStringLiteral("0")) << Kind::Rate << false;
+    QTest::newRow("rate: zeros") << QJsonValue(QStringLiteral("0.0000")) << Kind::Rate << false;
+    QTest::newRow("rate: negative") << QJsonValue(QStringLiteral("-36.42")) << Kind::Rate << false;
+    QTest::newRow("rate: negative zero") << QJsonValue(QStringLiteral("-0")) << Kind::Rate << false;
+    QTest::newRow("rate: number") << QJsonValue(36.42) << Kind::Rate << false;
+    QTest::newRow("rate: null") << QJsonValue() << Kind::Rate << false;
+
+    const char *const records[][2] = {
+        { "foreign",
+            R"({"currency":"USD","rate":"36.0000","original_lines":[{"unit_price_net":"425.0000"}]})" },
+        { "foreign without its lines", R"({"currency":"EUR","rate":"37.5890"})" },
+        { "lira", R"({"currency":"TRY"})" },
+        { "lira at its rate", R"({"currency":"TRY","rate":"1"})" },
+        { "no currency", R"({})" },
+        { "null currency", R"({"currency":null,"rate":null})" },
+    };
+    for (const auto &record : records)
+        QTest::addRow("fx: %s", record[0]) << json(record[1]) << Kind::Fx << true;
+    const char *const wrong[][2] = {
+        { "rate null", R"({"currency":"USD","rate":null})" },
+        { "rate missing", R"({"currency":"USD"})" },
+        { "rate zero", R"({"currency":"USD","rate":"0"})" },
+        { "rate negative", R"({"currency":"USD","rate":"-36.0000"})" },
+        { "rate a number", R"({"currency":"USD","rate":36})" },
+        { "currency a number", R"({"currency":840,"rate":"36.0000"})" },
+        { "lira rate a list", R"({"currency":"TRY","rate":[]})" },
+        { "line without its price", R"({"currency":"USD","rate":"36","original_lines":[{}]})" },
+        { "line price null",
+            R"({"currency":"USD","rate":"36","original_lines":[{"unit_price_net":null}]})" },
+        { "lines an object", R"({"currency":"USD","rate":"36","original_lines":{}})" },
+        { "a list", R"([])" },
+    };
+    for (const auto &record : wrong)
+        QTest::addRow("fx: %s", record[0]) << json(record[1]) << Kind::Fx << false;
+    QTest::newRow("fx: text") << QJsonValue(QStringLiteral("USD")) << Kind::Fx << false;
+}
+
+void TestAnswerReader::kinds()
+{
+    QFETCH(QJsonValue, value);
+    QFETCH(Kind, kind);
+    QFETCH(bool, fits);
+
+    QCOMPARE(AnswerReader::isKind(value, kind), fits);
+    // A record read by the field: an optional field may be missing or null,
+    // where it is there it has its kind.
+    const QJsonObject record { { QStringLiteral("field"), value } };
+    QCOMPARE(AnswerReader::hasFields(record, { { "field", kind } }), fits);
+    QCOMPARE(AnswerReader::hasFields(record, { { "field", kind, true } }), fits || value.isNull());
 }
 
 void TestAnswerReader::written_data()

@@ -823,7 +823,7 @@ void FakeServer::respond(Connection *connection, const FakeResponse &response)
         + (response.reason.isEmpty() ? reasonFor(response.status) : response.reason) + "\r\n";
     for (const auto &header : response.headers)
         head += header.first + ": " + header.second + "\r\n";
-    if (response.chunked) {
+    if (response.chunked || response.delivery == FakeResponse::Delivery::Flood) {
         head += "Transfer-Encoding: chunked\r\n";
     } else {
         const qint64 length =
@@ -869,6 +869,9 @@ void FakeServer::writeBody(Connection *connection, const FakeResponse &response)
         timer->start(response.trickleIntervalMs);
         return;
     }
+    case FakeResponse::Delivery::Flood:
+        flood(connection, response);
+        return;
     case FakeResponse::Delivery::Normal:
     case FakeResponse::Delivery::CloseWithoutReply:
     case FakeResponse::Delivery::ResetWithoutReply:
@@ -888,6 +891,44 @@ void FakeServer::writeBody(Connection *connection, const FakeResponse &response)
         return;
     }
     finishExchange(connection);
+}
+
+void FakeServer::flood(Connection *connection, const FakeResponse &response)
+{
+    // One chunk is kept and written again whenever the connection has taken
+    // most of what it was given, until the whole length went out or the
+    // peer closed the connection.
+    constexpr qsizetype kChunkBytes = 256 * 1024;
+    const QByteArray unit = response.body.isEmpty() ? QByteArray("0") : response.body;
+    QByteArray chunk;
+    chunk.reserve(kChunkBytes + unit.size());
+    while (chunk.size() < kChunkBytes)
+        chunk += unit;
+    chunk.truncate(kChunkBytes);
+    auto left = std::make_shared<qint64>(qMax<qint64>(0, response.floodBytes));
+    auto pumping = std::make_shared<QMetaObject::Connection>();
+    const auto pump = [this, connection, chunk, left, pumping] {
+        QTcpSocket *socket = connection->socket;
+        if (!socket || socket->state() != QAbstractSocket::ConnectedState) {
+            QObject::disconnect(*pumping);
+            return;
+        }
+        while (*left > 0 && socket->bytesToWrite() < chunk.size()) {
+            const qsizetype size = qsizetype(qMin<qint64>(*left, chunk.size()));
+            socket->write(QByteArray::number(size, 16) + "\r\n");
+            socket->write(chunk.constData(), size);
+            socket->write("\r\n");
+            *left -= size;
+            m_flooded += size;
+        }
+        if (*left == 0) {
+            QObject::disconnect(*pumping);
+            socket->write("0\r\n\r\n");
+            finishExchange(connection);
+        }
+    };
+    *pumping = connect(connection->socket, &QTcpSocket::bytesWritten, connection->socket, pump);
+    pump();
 }
 
 void FakeServer::finishExchange(Connection *connection)

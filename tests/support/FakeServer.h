@@ -46,6 +46,9 @@ struct FakeResponse
         Trickle,           // the body a chunk at a time, `trickleIntervalMs` apart
         CloseWithoutReply, // read the request, then close the connection (FIN)
         ResetWithoutReply, // read the request, then reset the connection (RST)
+        // Chunked, no length: `floodBytes` bytes of the body repeated, sent as
+        // fast as the connection takes them; the server holds one chunk.
+        Flood,
     };
 
     int status = 200;
@@ -60,6 +63,7 @@ struct FakeResponse
     qint64 stallAfterBytes = 0;
     int trickleIntervalMs = 1000;
     int trickleChunk = 1;
+    qint64 floodBytes = 0;
 
     static FakeResponse json(const QJsonValue &value, int status = 200);
     static FakeResponse text(const QByteArray &body, const QByteArray &contentType, int status = 200);
@@ -166,6 +170,8 @@ public:
 
     // Connections that are open now (for tests of aborts).
     int openConnections() const;
+    // Body bytes of flooded answers handed to their connections so far.
+    qint64 floodedBytes() const { return m_flooded; }
     // Connections the server keeps, open or closing, and the bytes of the
     // requests they have under way or waiting to be answered.
     int keptConnections() const { return int(m_connections.size()); }
@@ -220,6 +226,7 @@ private:
     void dispatch(Connection *connection, const Queued &queued);
     void respond(Connection *connection, const FakeResponse &response);
     void writeBody(Connection *connection, const FakeResponse &response);
+    void flood(Connection *connection, const FakeResponse &response);
     void finishExchange(Connection *connection);
     FakeResponse route(const FakeRequest &request) const;
 
@@ -249,5 +256,6 @@ private:
     // Drops the held responses that can no longer be answered.
     void dropUnanswerable();
     QList<Held> m_held;
+    qint64 m_flooded = 0;
     int m_idleLimitMs = DefaultIdleLimitMs;
 };

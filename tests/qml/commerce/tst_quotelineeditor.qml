@@ -479,9 +479,13 @@ Item {
                     + "belgenin kurunu girin ya da TCMB kurunu alın. Fiyat, geçerli bir kur girildiğinde "
                     + "yeniden çevrilir.")
             compare(control("calculateQuoteButton").enabled, false)
+            // The line is the one refused, with that reason and no other.
+            compare(control("quoteLines").unpricedLine, 0)
+            verify(!findChild(findChild(control("quoteLines"), "documentLine0"), "documentLineUnpriced").visible)
             control("quoteFxRate").text = "40"
             compare(backend.commerce.lines[0].unit_price_net, "1.8750")
             compare(control("calculateQuoteButton").enabled, true)
+            compare(control("quoteLines").unpricedLine, -1)
 
             // Opened again: the price and where it came from stay with it.
             page.editLine(0, {})

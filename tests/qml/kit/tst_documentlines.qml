@@ -144,6 +144,36 @@ Item {
             compare(findChild(view, "documentLine6").color, Theme.raised)
         }
 
+        // The line refused for lacking its price is brought into view and
+        // says so; the others say nothing, and nothing once it is cleared.
+        function test_unpricedLineSaysSo() {
+            const view = make({ lines: numbered(8) })
+            const note = index => findChild(findChild(view, "documentLine" + index), "documentLineUnpriced")
+            verify(!note(0).visible)
+            view.unpricedLine = 6
+            compare(view.page, 1)
+            verify(note(6).visible)
+            compare(note(6).text, "Bu satırın fiyatı okunamıyor; satır fiyatı olmadan gönderilmez. "
+                                  + "“Düzenle” ile fiyatını girin.")
+            verify(!note(5).visible)
+            view.unpricedLine = -1
+            verify(!note(6).visible)
+        }
+
+        // A line whose converted price was dropped is refused with the
+        // reason its own note gives, not with a second, other sentence.
+        function test_refusedLineWithItsReason() {
+            const reason = "Belgenin EUR kuru girilmedi; fiyat EUR olarak alınamaz."
+            const view = make({ lines: numbered(8), notes: [null, null, null, null, null, null,
+                                                            { text: reason, severity: "error" }] })
+            view.unpricedLine = 6
+            compare(view.page, 1)
+            const row = findChild(view, "documentLine6")
+            verify(findChild(row, "documentLineNote").visible)
+            compare(findChild(row, "documentLineNote").text, reason)
+            verify(!findChild(row, "documentLineUnpriced").visible)
+        }
+
         function test_revealLastOnAnEmptyList() {
             const view = make({ lines: [] })
             view.revealLast()

@@ -686,11 +686,15 @@ Item {
                     + "alınamaz. Kuru düzeltin. Fiyat, geçerli bir kur girildiğinde yeniden çevrilir.")
             compare(note().color, Theme.danger)
             verify(!part("saleNextButton").enabled)
+            // The row is the one refused, with that reason and no other.
+            compare(part("saleDraftLines").unpricedLine, 0)
+            verify(!findChild(findChild(part("saleDraftLines"), "documentLine0"), "documentLineUnpriced").visible)
             page.next()
             compare(posts("/api/v1/sales/calculate").length, 1, "nothing is calculated")
             findChild(page, "saleFxRate").text = "40"
             compare(page.lines[0].input.unit_price_net, "1.8750")
             verify(part("saleNextButton").enabled)
+            compare(part("saleDraftLines").unpricedLine, -1)
 
             // Opened again, then the rate changed once more.
             page.editLine(0)

@@ -1,0 +1,49 @@
+#include "LinePrices.h"
+
+#include "AnswerReader.h"
+
+#include <QJsonArray>
+
+namespace LinePrices {
+
+int firstUnpriced(const QJsonObject &body)
+{
+    const QString currency
+        = body.value(QLatin1String("fx")).toObject().value(QLatin1String("currency")).toString();
+    const bool foreign = !currency.isEmpty() && currency != QLatin1String("TRY");
+    const QJsonArray lines = body.value(QLatin1String("lines")).toArray();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QJsonObject line = lines.at(i).toObject();
+        const bool labour
+            = line.value(QLatin1String("line_type")).toString() == QLatin1String("LABOR");
+        const QJsonValue offer = line.value(OfferKey);
+        const bool converted = !offer.isNull() && !offer.isUndefined();
+        if ((foreign || labour || converted)
+            && !AnswerReader::decimal(line.value(QLatin1String("unit_price_net"))))
+            return int(i);
+    }
+    return -1;
+}
+
+QJsonObject sent(const QJsonObject &body)
+{
+    QJsonArray lines = body.value(QLatin1String("lines")).toArray();
+    for (QJsonValueRef line : lines) {
+        QJsonObject kept = line.toObject();
+        kept.remove(OfferKey);
+        line = kept;
+    }
+    QJsonObject out = body;
+    if (body.contains(QLatin1String("lines")))
+        out.insert(QLatin1String("lines"), lines);
+    return out;
+}
+
+QString refusal(int index)
+{
+    return QStringLiteral("%1. satırın fiyatı okunamıyor; satır fiyatı olmadan gönderilmez. "
+                          "Satırı düzenleyip fiyatını girin.")
+        .arg(index + 1);
+}
+
+} // namespace LinePrices
