@@ -1,11 +1,15 @@
 #include "DevSampleFiles.h"
 #include "DevServerProcess.h"
+#include "DevZip.h"
 
+#include <QBuffer>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUuid>
@@ -22,7 +26,8 @@ constexpr int kSlower = 1;
 
 // What no file can do to the development server: a workbook, an archive or
 // a PDF that costs far more to read than it weighs is answered at once,
-// and while it is, another account's read is answered.
+// and while it is, another account's read is answered; the largest photo
+// archive a person sends is previewed without decoding its photos.
 class TestDevServerFileLimits : public QObject
 {
     Q_OBJECT
@@ -124,6 +129,27 @@ private:
         finished(answered.get());
         sent.readStatus = answered->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         return sent;
+    }
+
+    // A photo of `width` × `height` with a camera's grain, which weighs
+    // as a phone's JPEG of it.
+    static QByteArray noisyJpeg(int width, int height)
+    {
+        QImage image(width, height, QImage::Format_RGB32);
+        QRandomGenerator noise(7);
+        for (int y = 0; y < height; ++y) {
+            auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+            for (int x = 0; x < width; ++x) {
+                const int grain = int(noise.bounded(24));
+                line[x]
+                    = qRgb((x / 16 + grain) & 0xFF, (y / 12 + grain) & 0xFF, (x + y) / 28 & 0xFF);
+            }
+        }
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPEG", 60);
+        return bytes;
     }
 
 private slots:
@@ -237,6 +263,43 @@ private slots:
         QVERIFY2(
             sent.answeredAfter < 500 * kSlower, qPrintable(QString::number(sent.answeredAfter)));
         QVERIFY2(sent.readAfter < 1000 * kSlower, qPrintable(QString::number(sent.readAfter)));
+    }
+
+    // The largest photo archive the client sends: 25 MiB of photos of 12
+    // megapixels as a phone takes them, and a PNG of as many pixels as one
+    // archive may have turned into JPEG. Its preview takes every photo,
+    // reading the JPEGs' headers only; decoding them would cost some 0.3 s
+    // a photo, five seconds in all, and keep every other client waiting.
+    void largestPhotoArchiveKeepsNoOneWaiting()
+    {
+        const QByteArray photo = noisyJpeg(4000, 3000);
+        QVERIFY2(photo.size() > 1024 * 1024 && photo.size() <= 5 * 1024 * 1024,
+            qPrintable(QString::number(photo.size())));
+        const QByteArray png = DevSampleFiles::picture(2000, 2000, "PNG");
+        // Two products' photos, each product within its twelve.
+        QList<QPair<QByteArray, QByteArray>> files { { "prd-ttr-2x1.png", png } };
+        for (int n = 2; png.size() + (n - 1) * photo.size() <= 25 * 1024 * 1024 - 65536; ++n)
+            files.append(
+                { (n % 2 ? "prd-ttr-2x1__" : "prd-cat6__") + QByteArray::number(n / 2 + 1) + ".jpg",
+                    photo });
+        const QByteArray zip = DevZip::archive(files);
+        QVERIFY2(zip.size() <= 25 * 1024 * 1024 && zip.size() > 24 * 1024 * 1024,
+            qPrintable(QString::number(zip.size())));
+
+        const Sent sent = sendWhileAnotherReads(
+            QStringLiteral("/api/v1/photo-import/preview?idempotency_key=") + key(), zip,
+            "application/zip");
+        QVERIFY2(sent.status == 200, sent.body.left(300).constData());
+        const QJsonObject batch = QJsonDocument::fromJson(sent.body).object();
+        QCOMPARE(batch.value(QLatin1String("photo_count")).toInt(), files.size());
+        QVERIFY(batch.value(QLatin1String("can_apply")).toBool());
+        QCOMPARE(sent.readStatus, 200);
+        // The work of it is some tenths of a second. The bound leaves a
+        // loaded machine room for taking in 25 MiB and hashing them as
+        // well, and is far below what decoding the photos costs.
+        QVERIFY2(
+            sent.answeredAfter < 3000 * kSlower, qPrintable(QString::number(sent.answeredAfter)));
+        QVERIFY2(sent.readAfter < 3000 * kSlower, qPrintable(QString::number(sent.readAfter)));
     }
 };
 
