@@ -11,6 +11,7 @@
 
 #include <QCryptographicHash>
 #include <QJsonDocument>
+#include <QMap>
 #include <QRegularExpression>
 
 namespace {
@@ -493,7 +494,7 @@ FakeResponse DevCatalogImports::previewPackage(const FakeRequest &request)
     if (!DevZip::read(request.body, &entries, &error))
         return FakeResponse::error(422, error, { QStringLiteral("file") });
     QByteArray manifest;
-    QHash<QString, QByteArray> pictures; // "MANUFACTURER/CODE" → picture
+    QMap<QString, QByteArray> pictures; // "MANUFACTURER/CODE" → picture
     for (const DevZip::Entry &entry : std::as_const(entries)) {
         if (entry.name == QLatin1String("catalog.json"))
             manifest = entry.data;
@@ -514,6 +515,9 @@ FakeResponse DevCatalogImports::previewPackage(const FakeRequest &request)
     QJsonArray items;
     int products = 0;
     int matched = 0;
+    // The package's PNG and WebP photos are turned into JPEG here, in the
+    // order of their names, as far as one request may.
+    qint64 convertible = DevServerPhotos::ConvertedPixels;
     for (qsizetype i = 0; i < catalogs.size(); ++i) {
         Source source;
         FakeResponse refusal;
@@ -533,19 +537,29 @@ FakeResponse DevCatalogImports::previewPackage(const FakeRequest &request)
         if (awaiting > 0)
             warnings << QStringLiteral("%1 satır fiyat bekliyor").arg(awaiting);
         int strays = 0;
+        int unread = 0;
         for (auto it = pictures.cbegin(); it != pictures.cend(); ++it) {
             if (!it.key().startsWith(code + QLatin1Char('/')))
                 continue;
             const QString photoCode = it.key().mid(code.size() + 1);
-            if (codes.contains(photoCode) && DevServerPhotos::isPicture(it.value())) {
-                source.photos.insert(photoCode, it.value());
-                ++matched;
-            } else {
+            if (!codes.contains(photoCode)) {
                 ++strays;
+                continue;
             }
+            const QByteArray photo = DevServerPhotos::kept(it.value(), &convertible);
+            if (photo.isEmpty()) {
+                ++unread;
+                continue;
+            }
+            source.photos.insert(photoCode, photo);
+            ++matched;
         }
         if (strays > 0)
             warnings << QStringLiteral("%1 görsel hiçbir ürün koduyla eşleşmedi").arg(strays);
+        if (unread > 0)
+            warnings << QStringLiteral("%1 görsel alınamadı: okunamıyor veya fotoğraf "
+                                       "sınırlarını aşıyor")
+                            .arg(unread);
         products += int(source.rows.size());
         items.append(QJsonObject {
             { QStringLiteral("name"), source.manufacturer.value(QStringLiteral("name")) },

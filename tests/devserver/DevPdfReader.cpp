@@ -1,23 +1,56 @@
 #include "DevPdfReader.h"
 
+#include "DevZipStream.h"
+
 #include <QHash>
 #include <QSet>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <utility>
 #include <vector>
 
-#include <zlib.h>
-
 namespace {
 
-// No stream of a price list unpacks to more than this, nor all of its
-// streams together to more than the second.
-const qint64 kStreamLimit = 64 * 1024 * 1024;
-const qint64 kDocumentLimit = 512 * 1024 * 1024;
+// What reading a price list may cost. A small file can hold streams that
+// unpack to gigabytes, values by the million, or a page that draws itself
+// again and again: beyond a small allowance, a file may cost in proportion
+// to what it weighs, as a long price list does, and no more. (The pages
+// Qt's PDF writer makes unpack to some 23 bytes, and some 5 values, for
+// each byte of the file.) A file past any of these is refused whole,
+// before it costs more.
+// One stream, or the contents of one page together, unpack to at most this.
+const qint64 kStreamLimit = 4 * 1024 * 1024;
+// The streams read (page contents, forms, object streams, fonts' maps),
+// each time one is read, unpack to at most the allowance and as many bytes
+// for each byte of the file, together, and never more than the ceiling.
+const qint64 kUnpackedAllowance = 8 * 1024 * 1024;
+const qint64 kUnpackedPerByte = 32;
+const qint64 kUnpackedCeiling = 256 * 1024 * 1024;
+// The file's objects, and their values, all kept while it is read: at most
+// the allowance and so many for each byte, and never more than the
+// ceiling.
+const int kObjectLimit = 500000;
+const qint64 kObjectAllowance = 100000;
+const qint64 kObjectValuesPerByte = 2;
+const qint64 kObjectCeiling = 1000000;
+// The values and operators of its contents and fonts' maps, and the codes
+// its fonts give widths and letters to: at most the allowance and so many
+// for each byte; and the texts placed on one page.
+const qint64 kContentAllowance = 50000;
+const qint64 kContentValuesPerByte = 8;
+const qint64 kPageTexts = 100000;
+// A font's widths and map name at most this many codes, repeats included:
+// twice as many as two bytes give.
+const qint64 kFontCodes = 2 * 65536;
+const int kPageLimit = 2000;
+// Arrays and dictionaries within one another, references to references.
 const int kDepthLimit = 32;
+// Forms drawn within forms, graphics states saved within one another.
+const int kFormDepth = 4;
+const int kSavedStates = 64;
 
 // One value of the file: a number, a string, a name, an array, a
 // dictionary, a reference to an object, or (in a content stream) an
@@ -71,12 +104,31 @@ int hexDigit(char c)
     return -1;
 }
 
-// The values of a PDF's objects or of a content stream, one at a time.
+// How many values the lexers of one reading may still read, and whether
+// one of them met values nested deeper than the reader follows.
+struct Budget
+{
+    qint64 values = 0;
+    bool tooDeep = false;
+
+    bool spent() const { return values < 0 || tooDeep; }
+    // Takes `count` values; false once the budget is spent.
+    bool take(qint64 count)
+    {
+        values -= count;
+        return !spent();
+    }
+};
+
+// The values of a PDF's objects or of a content stream, one at a time,
+// each taken from `budget`. Once the budget is spent, the lexer is at its
+// end.
 class Lexer
 {
 public:
-    Lexer(const QByteArray &data, qsizetype at = 0)
+    Lexer(const QByteArray &data, Budget *budget, qsizetype at = 0)
         : m_data(data)
+        , m_budget(budget)
         , m_at(at)
     {
     }
@@ -92,11 +144,23 @@ public:
     // The next value; with `references`, "1 0 R" is one reference.
     Value next(bool references = true, int depth = 0)
     {
-        skip();
         Value value;
-        if (m_at >= m_data.size() || depth > kDepthLimit)
+        if (depth > kDepthLimit)
+            m_budget->tooDeep = true;
+        if (!m_budget->take(1)) {
+            m_at = m_data.size();
             return value;
-        const char c = m_data.at(m_at);
+        }
+        // Closing marks without an opening one are passed over.
+        char c = 0;
+        while (skip(), m_at < m_data.size()) {
+            c = m_data.at(m_at);
+            if (c != ')' && c != '>' && c != ']' && c != '{' && c != '}')
+                break;
+            ++m_at;
+        }
+        if (m_at >= m_data.size())
+            return value;
         if (c == '/') {
             ++m_at;
             value.kind = Value::Name;
@@ -171,21 +235,19 @@ public:
             }
             return value;
         }
-        if (c == ')' || c == '>' || c == ']' || c == '{' || c == '}') {
-            ++m_at;
-            return next(references, depth + 1);
-        }
         // A number, or a keyword.
         const qsizetype start = m_at;
-        while (m_at < m_data.size() && !whitespace(m_data.at(m_at)) && !delimiter(m_data.at(m_at)))
+        const char *data = m_data.constData();
+        const qsizetype size = m_data.size();
+        while (m_at < size && !whitespace(data[m_at]) && !delimiter(data[m_at]))
             ++m_at;
-        const QByteArray word = m_data.mid(start, m_at - start);
+        const QByteArrayView word(data + start, m_at - start);
         bool number = false;
         const double figure = word.toDouble(&number);
         if (number || (!word.isEmpty() && (word.at(0) == '.' || word.at(0) == '-'))) {
             value.kind = Value::Number;
             value.number = number ? figure : 0;
-            if (references && number && !word.contains('.')) {
+            if (references && number && !word.contains('.') && figure >= 0 && figure <= INT_MAX) {
                 // "12 0 R": a reference to object 12.
                 const qsizetype back = m_at;
                 skip();
@@ -214,7 +276,7 @@ public:
             value.kind = Value::Null;
         } else {
             value.kind = Value::Operator;
-            value.bytes = word;
+            value.bytes = word.toByteArray();
             if (word.isEmpty())
                 ++m_at;
         }
@@ -244,12 +306,14 @@ public:
 private:
     void skip()
     {
-        while (m_at < m_data.size()) {
-            const char c = m_data.at(m_at);
+        const char *data = m_data.constData();
+        const qsizetype size = m_data.size();
+        while (m_at < size) {
+            const char c = data[m_at];
             if (whitespace(c)) {
                 ++m_at;
             } else if (c == '%') {
-                while (m_at < m_data.size() && m_data.at(m_at) != '\n' && m_data.at(m_at) != '\r')
+                while (m_at < size && data[m_at] != '\n' && data[m_at] != '\r')
                     ++m_at;
             } else {
                 break;
@@ -312,6 +376,7 @@ private:
     }
 
     const QByteArray &m_data;
+    Budget *m_budget;
     qsizetype m_at = 0;
 };
 
@@ -399,6 +464,7 @@ struct Font
     QHash<uint, double> widths; // in thousandths of the text size
     double defaultWidth = 500;
     bool mapped = false; // the letters come from the font's own map
+    qint64 named = 0; // codes its widths and map named, repeats included
 
     QString letter(uint code) const
     {
@@ -421,48 +487,179 @@ struct Piece
     QString text;
 };
 
+// The operators of a content stream that place text, by what they do.
+enum class Operator {
+    Other,
+    Save, // q
+    Restore, // Q
+    Transform, // cm
+    BeginText, // BT
+    CharSpacing, // Tc
+    WordSpacing, // Tw
+    Scale, // Tz
+    Leading, // TL
+    Rise, // Ts
+    Font, // Tf
+    Move, // Td
+    MoveLeading, // TD
+    Matrix, // Tm
+    NextLine, // T*
+    Show, // Tj
+    NextLineShow, // '
+    SpacedShow, // "
+    ShowArray, // TJ
+    ImageData, // ID
+    Draw, // Do
+};
+
+Operator operatorOf(const QByteArray &name)
+{
+    static const QHash<QByteArray, Operator> operators {
+        { "q", Operator::Save },
+        { "Q", Operator::Restore },
+        { "cm", Operator::Transform },
+        { "BT", Operator::BeginText },
+        { "Tc", Operator::CharSpacing },
+        { "Tw", Operator::WordSpacing },
+        { "Tz", Operator::Scale },
+        { "TL", Operator::Leading },
+        { "Ts", Operator::Rise },
+        { "Tf", Operator::Font },
+        { "Td", Operator::Move },
+        { "TD", Operator::MoveLeading },
+        { "Tm", Operator::Matrix },
+        { "T*", Operator::NextLine },
+        { "Tj", Operator::Show },
+        { "'", Operator::NextLineShow },
+        { "\"", Operator::SpacedShow },
+        { "TJ", Operator::ShowArray },
+        { "ID", Operator::ImageData },
+        { "Do", Operator::Draw },
+    };
+    return operators.value(name, Operator::Other);
+}
+
+// `figure` as a whole number from 0 to `most`, or -1.
+qint64 wholeNumber(double figure, qint64 most)
+{
+    return figure >= 0 && figure <= double(most) ? qint64(figure) : -1;
+}
+
+// Where `word` stands in `data`, from the start.
+std::vector<qsizetype> positionsOf(const QByteArray &data, const char *word)
+{
+    std::vector<qsizetype> found;
+    for (qsizetype at = data.indexOf(word); at >= 0; at = data.indexOf(word, at + 1))
+        found.push_back(at);
+    return found;
+}
+
+// The first of `positions` (in order) at `from` or after, or -1.
+qsizetype firstFrom(const std::vector<qsizetype> &positions, qsizetype from)
+{
+    const auto it = std::lower_bound(positions.begin(), positions.end(), from);
+    return it == positions.end() ? -1 : *it;
+}
+
 class Reader
 {
 public:
     explicit Reader(const QByteArray &file)
         : m_file(file)
+        , m_objectEnds(positionsOf(file, "endobj"))
+        , m_streamEnds(positionsOf(file, "endstream"))
     {
+        m_objectBudget.values
+            = qMin(kObjectCeiling, kObjectAllowance + kObjectValuesPerByte * file.size());
+        m_contentBudget.values = kContentAllowance + kContentValuesPerByte * file.size();
+        m_unpacked = qMin(kUnpackedCeiling, kUnpackedAllowance + kUnpackedPerByte * file.size());
     }
 
     bool read(QList<QStringList> *pages, QString *error)
     {
+        if (!readPages(pages)) {
+            pages->clear();
+            *error = refusal();
+            return false;
+        }
+        return true;
+    }
+
+private:
+    enum class Limit { None, Damaged, Encrypted, Stream, Unpacked, Values, Pages };
+
+    // Whether a limit was met: then nothing more is read.
+    bool stopped()
+    {
+        if (m_limit == Limit::None && (m_objectBudget.tooDeep || m_contentBudget.tooDeep))
+            m_limit = Limit::Damaged;
+        if (m_limit == Limit::None && (m_objectBudget.spent() || m_contentBudget.spent()))
+            m_limit = Limit::Values;
+        return m_limit != Limit::None;
+    }
+    bool stop(Limit limit)
+    {
+        if (!stopped())
+            m_limit = limit;
+        return false;
+    }
+
+    QString refusal() const
+    {
+        switch (m_limit) {
+        case Limit::Encrypted:
+            return QStringLiteral("PDF şifreli; şifresiz bir kopyasını seçin.");
+        case Limit::Stream:
+            return QStringLiteral("PDF'deki bir akış veya sayfa açıldığında %1 MB sınırını "
+                                  "aşıyor; fiyat listesini yeniden oluşturun.")
+                .arg(kStreamLimit / (1024 * 1024));
+        case Limit::Unpacked:
+            return QStringLiteral("PDF'nin içeriği açıldığında dosyanın boyutuna göre çok "
+                                  "büyüyor; fiyat listesini yeniden oluşturun.");
+        case Limit::Values:
+            return QStringLiteral("PDF okunamayacak kadar karmaşık; fiyat listesini bölerek "
+                                  "gönderin.");
+        case Limit::Pages:
+            return QStringLiteral("PDF'de en fazla %1 sayfa okunur; fiyat listesini bölerek "
+                                  "gönderin.")
+                .arg(kPageLimit);
+        case Limit::None:
+        case Limit::Damaged:
+            break;
+        }
+        return QStringLiteral("PDF dosyası bozuk veya okunamıyor.");
+    }
+
+    bool readPages(QList<QStringList> *pages)
+    {
         index();
         const Value *catalog = nullptr;
-        for (auto it = m_offsets.cbegin(); it != m_offsets.cend() && !catalog; ++it) {
+        for (auto it = m_offsets.cbegin(); it != m_offsets.cend() && !catalog && !stopped(); ++it) {
             const Value &object = this->object(it.key());
-            if (object.at("Encrypt")) {
-                *error = QStringLiteral("PDF şifreli; şifresiz bir kopyasını seçin.");
-                return false;
-            }
+            if (object.at("Encrypt"))
+                return stop(Limit::Encrypted);
             const Value *type = object.at("Type");
             if (object.is(Value::Dict) && type && type->bytes == "Catalog")
                 catalog = &object;
         }
         if (m_file.contains("/Encrypt")) {
             const qsizetype trailer = m_file.lastIndexOf("trailer");
-            if (trailer >= 0 && m_file.indexOf("/Encrypt", trailer) >= 0) {
-                *error = QStringLiteral("PDF şifreli; şifresiz bir kopyasını seçin.");
-                return false;
-            }
+            if (trailer >= 0 && m_file.indexOf("/Encrypt", trailer) >= 0)
+                return stop(Limit::Encrypted);
         }
-        if (!catalog) {
-            *error = QStringLiteral("PDF dosyası bozuk veya okunamıyor.");
-            return false;
-        }
+        if (stopped() || !catalog)
+            return stop(Limit::Damaged);
         std::vector<std::pair<const Value *, const Value *>> found; // page, resources
         QSet<int> seen;
         collect(resolve(catalog->at("Pages")), nullptr, &found, &seen, 0);
-        for (const auto &[page, resources] : found)
+        for (const auto &[page, resources] : found) {
+            if (stopped())
+                break;
             pages->append(lines(*page, resources));
-        return true;
+        }
+        return !stopped();
     }
 
-private:
     // Where each object starts, the later of two with the same number.
     void index()
     {
@@ -492,28 +689,41 @@ private:
                 continue;
             const int number = m_file.mid(p + 1, numberEnd - p).toInt();
             m_offsets.insert(number, at);
+            if (m_offsets.size() > kObjectLimit) {
+                stop(Limit::Values);
+                return;
+            }
             // What a stream holds is no object, whatever its bytes read.
-            const qsizetype end = m_file.indexOf("endobj", at);
+            const qsizetype end = firstFrom(m_objectEnds, at);
             if (end > at)
                 at = end + 6;
         }
-        // Objects kept in object streams.
+        // Objects kept in object streams: where each starts in its
+        // stream's data, which is unpacked once.
         const QList<int> ids = m_offsets.keys();
         for (const int id : ids) {
+            if (stopped())
+                return;
             const Value &stream = object(id);
             const Value *type = stream.at("Type");
             if (!type || type->bytes != "ObjStm")
                 continue;
             const QByteArray data = decoded(stream);
-            const int count = int(number(stream.at("N")));
-            const qsizetype first = qsizetype(number(stream.at("First")));
-            Lexer header(data);
+            m_objectStreams.insert(id, data);
+            const qint64 count = wholeNumber(number(stream.at("N")), kObjectLimit);
+            const qint64 first = wholeNumber(number(stream.at("First")), data.size());
+            Lexer header(data, &m_objectBudget);
             for (int i = 0; i < count && !header.atEnd(); ++i) {
-                const int inside = int(header.next(false).number);
-                const qsizetype offset = qsizetype(header.next(false).number);
-                if (m_offsets.contains(inside) || m_packed.contains(inside))
+                const int inside = int(wholeNumber(header.next(false).number, INT_MAX));
+                const qint64 offset = wholeNumber(header.next(false).number, data.size());
+                if (inside < 0 || m_offsets.contains(inside) || m_packed.contains(inside)
+                    || first < 0 || offset < 0 || first + offset >= data.size())
                     continue;
-                m_packed.insert(inside, data.mid(first + offset));
+                m_packed.insert(inside, { id, first + offset });
+                if (m_offsets.size() + m_packed.size() > kObjectLimit) {
+                    stop(Limit::Values);
+                    return;
+                }
             }
         }
     }
@@ -527,9 +737,9 @@ private:
         auto parsed = std::make_shared<Value>();
         m_objects.insert(number, parsed); // a loop reads it as null
         if (m_offsets.contains(number)) {
-            Lexer lexer(m_file, m_offsets.value(number));
+            Lexer lexer(m_file, &m_objectBudget, m_offsets.value(number));
             *parsed = lexer.next();
-            Lexer after(m_file, lexer.position());
+            Lexer after(m_file, &m_objectBudget, lexer.position());
             const Value keyword = after.next(false);
             if (keyword.is(Value::Operator) && keyword.bytes == "stream") {
                 qsizetype start = after.position();
@@ -539,20 +749,21 @@ private:
                     ++start;
                 const Value *given = parsed->at("Length");
                 const Value &length = given ? resolve(*given) : none();
-                qsizetype size = qsizetype(length.number);
-                if (!length.is(Value::Number) || size < 0 || start + size > m_file.size()
-                    || m_file.indexOf("endstream", start + size) < 0
-                    || m_file.indexOf("endstream", start + size) > start + size + 4) {
-                    const qsizetype end = m_file.indexOf("endstream", start);
-                    size = end < 0 ? m_file.size() - start : end - start;
+                qsizetype size = wholeNumber(length.number, m_file.size());
+                const qsizetype end = firstFrom(m_streamEnds, start + qMax<qsizetype>(size, 0));
+                if (!length.is(Value::Number) || size < 0 || start + size > m_file.size() || end < 0
+                    || end > start + size + 4) {
+                    const qsizetype found = firstFrom(m_streamEnds, start);
+                    size = found < 0 ? m_file.size() - start : found - start;
                 }
-                m_streams.insert(number, m_file.mid(start, size));
+                m_streams.insert(number, { start, size });
                 parsed->number = number; // the key of its data
                 parsed->ref = -1;
             }
         } else if (m_packed.contains(number)) {
-            const QByteArray data = m_packed.value(number);
-            Lexer lexer(data);
+            const auto [stream, at] = m_packed.value(number);
+            const QByteArray data = m_objectStreams.value(stream);
+            Lexer lexer(data, &m_objectBudget, at);
             *parsed = lexer.next();
         }
         return *parsed;
@@ -566,16 +777,16 @@ private:
     }
     const Value *resolve(const Value *value) { return value ? &resolve(*value) : nullptr; }
 
-    QByteArray raw(const Value &stream) const
-    {
-        return stream.ref == -1 ? m_streams.value(int(stream.number)) : QByteArray();
-    }
-
     // A stream's data with its filters undone; empty when a filter is one
-    // this reader does not know.
+    // this reader does not know. Every byte of it, each time it is read, is
+    // taken from what the document may unpack.
     QByteArray decoded(const Value &stream)
     {
-        QByteArray data = raw(stream);
+        if (stream.ref != -1 || stopped())
+            return {};
+        const auto [start, size] = m_streams.value(int(stream.number));
+        // The stream's bytes where the file holds them.
+        QByteArray data = QByteArray::fromRawData(m_file.constData() + start, size);
         const Value &filter = resolve(stream.at("Filter") ? *stream.at("Filter") : none());
         std::vector<QByteArray> filters;
         if (filter.is(Value::Name))
@@ -584,39 +795,41 @@ private:
             filters.push_back(item.bytes);
         for (const QByteArray &name : filters) {
             if (name == "FlateDecode" || name == "Fl")
-                data = inflated(data, qMin(kStreamLimit, m_budget));
+                data = inflated(data);
             else if (name == "ASCIIHexDecode" || name == "AHx")
                 data = QByteArray::fromHex(data.left(data.indexOf('>')));
             else
                 return {};
+            if (!spendUnpacked(data.size()))
+                return {};
         }
+        if (filters.empty() && !spendUnpacked(data.size()))
+            return {};
         return data;
     }
 
-    // `packed` unpacked, at most `limit` bytes of it; what it takes is taken
-    // from the document's budget.
-    QByteArray inflated(const QByteArray &packed, qint64 limit)
+    bool spendUnpacked(qint64 bytes)
     {
-        if (limit <= 0)
-            return {};
-        z_stream stream {};
-        if (inflateInit2(&stream, 15 + 32) != Z_OK)
-            return {};
+        m_unpacked -= bytes;
+        return m_unpacked >= 0 || stop(Limit::Unpacked);
+    }
+
+    // `packed` unpacked as far as one stream and the document may still
+    // unpack, and not a byte further: a stream that would unpack further
+    // stops the reading.
+    QByteArray inflated(const QByteArray &packed)
+    {
+        const bool streamLimited = kStreamLimit < m_unpacked;
+        DevZipStream stream(packed, qMin(kStreamLimit, m_unpacked));
         QByteArray out;
-        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(packed.constData()));
-        stream.avail_in = uInt(packed.size());
         char chunk[65536];
-        int done = Z_OK;
-        while (done == Z_OK && out.size() < limit) {
-            stream.next_out = reinterpret_cast<Bytef *>(chunk);
-            stream.avail_out = sizeof(chunk);
-            done = inflate(&stream, Z_NO_FLUSH);
-            out.append(chunk, qsizetype(sizeof(chunk) - stream.avail_out));
-            if (stream.avail_in == 0)
-                break;
+        for (qint64 n = stream.read(chunk, sizeof(chunk)); n > 0;
+             n = stream.read(chunk, sizeof(chunk)))
+            out.append(chunk, qsizetype(n));
+        if (stream.tooLarge()) {
+            stop(streamLimited ? Limit::Stream : Limit::Unpacked);
+            return {};
         }
-        inflateEnd(&stream);
-        m_budget -= out.size();
         // What was unpacked before damage is still the page's text.
         return out;
     }
@@ -624,12 +837,16 @@ private:
     void collect(const Value *node, const Value *resources,
         std::vector<std::pair<const Value *, const Value *>> *found, QSet<int> *seen, int depth)
     {
-        if (!node || !node->is(Value::Dict) || depth > kDepthLimit || found->size() > 5000)
+        if (!node || !node->is(Value::Dict) || depth > kDepthLimit || stopped())
             return;
         const Value *own = resolve(node->at("Resources"));
         if (own && own->is(Value::Dict))
             resources = own;
         const Value *kids = resolve(node->at("Kids"));
+        if (!kids && found->size() >= size_t(kPageLimit)) {
+            stop(Limit::Pages);
+            return;
+        }
         if (!kids) {
             found->emplace_back(node, resources);
             return;
@@ -670,7 +887,8 @@ private:
                         } else if (i + 2 < w->items.size()) {
                             const uint last = uint(next.number);
                             const double width = resolve(w->items[i + 2]).number;
-                            for (uint c = first; c <= last && c - first < 65536; ++c)
+                            for (uint c = first; c <= last && c - first < 65536 && nameCode(&font);
+                                 ++c)
                                 font.widths.insert(c, width);
                             i += 3;
                         } else {
@@ -724,13 +942,21 @@ private:
         return code;
     }
 
-    // The font's map from codes back to letters (a CMap).
-    static void readMap(const QByteArray &cmap, Font *font)
+    // Whether `font` may name one more code.
+    bool nameCode(Font *font)
     {
-        Lexer lexer(cmap);
+        if (++font->named > kFontCodes)
+            return stop(Limit::Values);
+        return m_contentBudget.take(1);
+    }
+
+    // The font's map from codes back to letters (a CMap).
+    void readMap(const QByteArray &cmap, Font *font)
+    {
+        Lexer lexer(cmap, &m_contentBudget);
         std::vector<Value> operands;
         QByteArray section;
-        while (!lexer.atEnd()) {
+        while (m_limit == Limit::None && !lexer.atEnd()) {
             Value token = lexer.next(false);
             if (!token.is(Value::Operator)) {
                 operands.push_back(std::move(token));
@@ -755,7 +981,7 @@ private:
                     const uint first = codeOf(operands[i].bytes);
                     const uint last = codeOf(operands[i + 1].bytes);
                     const Value &target = operands[i + 2];
-                    for (uint c = first; c <= last && c - first < 65536; ++c) {
+                    for (uint c = first; c <= last && c - first < 65536 && nameCode(font); ++c) {
                         if (target.is(Value::Array)) {
                             if (c - first < target.items.size())
                                 font->letters.insert(c, utf16(target.items[c - first].bytes));
@@ -790,16 +1016,19 @@ private:
     void run(const QByteArray &content, const Value *resources, Matrix base, int depth,
         std::vector<Piece> *pieces)
     {
-        if (depth > 4)
+        if (depth > kFormDepth || stopped())
             return;
-        Lexer lexer(content);
+        Lexer lexer(content, &m_contentBudget);
         std::vector<Value> operands;
         std::vector<State> saved;
+        qint64 unsaved = 0;
         State state;
         state.ctm = base;
         Matrix tm;
         Matrix tlm;
         const Value *fonts = resources ? resolve(resources->at("Font")) : nullptr;
+        // The fonts this content names, by their names in its resources.
+        QHash<QByteArray, const Font *> named;
         const Value *objects = resources ? resolve(resources->at("XObject")) : nullptr;
         const auto moveLine = [&](double tx, double ty) {
             tlm = Matrix { 1, 0, 0, 1, tx, ty }.times(tlm);
@@ -822,11 +1051,13 @@ private:
             }
             const Matrix end = tm.times(state.ctm);
             const double height = std::abs(start.d) * state.size;
-            if (!text.isEmpty())
+            if (!text.isEmpty() && pieces->size() >= size_t(kPageTexts))
+                stop(Limit::Values);
+            else if (!text.isEmpty())
                 pieces->push_back(
                     Piece { start.e, end.e, start.f, height > 0 ? height : 10, text });
         };
-        while (!lexer.atEnd()) {
+        while (m_limit == Limit::None && !lexer.atEnd()) {
             Value token = lexer.next(false);
             if (!token.is(Value::Operator)) {
                 operands.push_back(std::move(token));
@@ -834,60 +1065,89 @@ private:
                     operands.clear();
                 continue;
             }
-            const QByteArray &op = token.bytes;
             const auto operand = [&operands](size_t back) -> const Value & {
                 return operands.size() >= back ? operands[operands.size() - back] : none();
             };
-            if (op == "q") {
-                saved.push_back(state);
-            } else if (op == "Q") {
-                if (!saved.empty()) {
+            switch (operatorOf(token.bytes)) {
+            case Operator::Save:
+                // States saved deeper than any page saves them are not
+                // kept, nor restored.
+                if (saved.size() < size_t(kSavedStates))
+                    saved.push_back(state);
+                else
+                    ++unsaved;
+                break;
+            case Operator::Restore:
+                if (unsaved > 0) {
+                    --unsaved;
+                } else if (!saved.empty()) {
                     state = saved.back();
                     saved.pop_back();
                 }
-            } else if (op == "cm") {
+                break;
+            case Operator::Transform:
                 state.ctm = Matrix::of(operands).times(state.ctm);
-            } else if (op == "BT") {
+                break;
+            case Operator::BeginText:
                 tm = tlm = Matrix();
-            } else if (op == "Tc") {
+                break;
+            case Operator::CharSpacing:
                 state.charSpacing = operand(1).number;
-            } else if (op == "Tw") {
+                break;
+            case Operator::WordSpacing:
                 state.wordSpacing = operand(1).number;
-            } else if (op == "Tz") {
+                break;
+            case Operator::Scale:
                 state.scale = operand(1).number / 100;
-            } else if (op == "TL") {
+                break;
+            case Operator::Leading:
                 state.leading = operand(1).number;
-            } else if (op == "Ts") {
+                break;
+            case Operator::Rise:
                 state.rise = operand(1).number;
-            } else if (op == "Tf") {
+                break;
+            case Operator::Font: {
                 state.size = operand(1).number;
-                const QByteArray name = operand(2).bytes;
-                if (!m_fonts.contains(name + QByteArray::number(quintptr(fonts)))) {
-                    const Value *dict = fonts ? resolve(fonts->at(name.constData())) : nullptr;
-                    m_fonts.insert(name + QByteArray::number(quintptr(fonts)),
-                        std::make_shared<Font>(dict ? fontOf(*dict) : Font()));
+                const QByteArray &name = operand(2).bytes;
+                if (!named.contains(name)) {
+                    const QByteArray key = name + QByteArray::number(quintptr(fonts));
+                    std::shared_ptr<Font> &font = m_fonts[key];
+                    if (!font) {
+                        const Value *dict = fonts ? resolve(fonts->at(name.constData())) : nullptr;
+                        font = std::make_shared<Font>(dict ? fontOf(*dict) : Font());
+                    }
+                    named.insert(name, font.get());
                 }
-                state.font = m_fonts.value(name + QByteArray::number(quintptr(fonts))).get();
-            } else if (op == "Td") {
+                state.font = named.value(name);
+                break;
+            }
+            case Operator::Move:
                 moveLine(operand(2).number, operand(1).number);
-            } else if (op == "TD") {
+                break;
+            case Operator::MoveLeading:
                 state.leading = -operand(1).number;
                 moveLine(operand(2).number, operand(1).number);
-            } else if (op == "Tm") {
+                break;
+            case Operator::Matrix:
                 tm = tlm = Matrix::of(operands);
-            } else if (op == "T*") {
+                break;
+            case Operator::NextLine:
                 moveLine(0, -state.leading);
-            } else if (op == "Tj") {
+                break;
+            case Operator::Show:
                 show(operand(1));
-            } else if (op == "'") {
+                break;
+            case Operator::NextLineShow:
                 moveLine(0, -state.leading);
                 show(operand(1));
-            } else if (op == "\"") {
+                break;
+            case Operator::SpacedShow:
                 state.wordSpacing = operand(3).number;
                 state.charSpacing = operand(2).number;
                 moveLine(0, -state.leading);
                 show(operand(1));
-            } else if (op == "TJ") {
+                break;
+            case Operator::ShowArray:
                 for (const Value &item : operand(1).items) {
                     if (item.is(Value::String))
                         show(item);
@@ -896,18 +1156,27 @@ private:
                             0 }
                                  .times(tm);
                 }
-            } else if (op == "ID") {
+                break;
+            case Operator::ImageData:
                 lexer.skipInlineImage();
-            } else if (op == "Do" && objects) {
-                const Value *form = resolve(objects->at(operand(1).bytes.constData()));
+                break;
+            case Operator::Draw: {
+                // A form within as many forms as a page is drawn with; one
+                // deeper is not even unpacked.
+                const Value *form
+                    = objects ? resolve(objects->at(operand(1).bytes.constData())) : nullptr;
                 const Value *subtype = form ? form->at("Subtype") : nullptr;
-                if (form && subtype && subtype->bytes == "Form") {
+                if (form && subtype && subtype->bytes == "Form" && depth < kFormDepth) {
                     const Value *own = resolve(form->at("Resources"));
                     const Value *matrix = resolve(form->at("Matrix"));
                     const Matrix placed = matrix ? Matrix::of(matrix->items) : Matrix();
                     run(decoded(*form), own ? own : resources, placed.times(state.ctm), depth + 1,
                         pieces);
                 }
+                break;
+            }
+            case Operator::Other:
+                break;
             }
             operands.clear();
         }
@@ -919,8 +1188,14 @@ private:
         const Value &contents = resolve(page.at("Contents") ? *page.at("Contents") : none());
         QByteArray content;
         if (contents.is(Value::Array)) {
-            for (const Value &part : contents.items)
-                content += decoded(resolve(part)) + '\n';
+            for (const Value &part : contents.items) {
+                content += decoded(resolve(part));
+                content += '\n';
+                if (content.size() > kStreamLimit) {
+                    stop(Limit::Stream);
+                    return {};
+                }
+            }
         } else {
             content = decoded(contents);
         }
@@ -961,12 +1236,21 @@ private:
     }
 
     const QByteArray &m_file;
+    const std::vector<qsizetype> m_objectEnds;
+    const std::vector<qsizetype> m_streamEnds;
     QHash<int, qsizetype> m_offsets;
-    QHash<int, QByteArray> m_packed;
+    // Objects kept in object streams: the stream's number, and where the
+    // object starts in its data.
+    QHash<int, QPair<int, qsizetype>> m_packed;
+    QHash<int, QByteArray> m_objectStreams;
     QHash<int, std::shared_ptr<Value>> m_objects;
-    QHash<int, QByteArray> m_streams;
+    // Where each stream's data lies in the file, and how long it is.
+    QHash<int, QPair<qsizetype, qsizetype>> m_streams;
     QHash<QByteArray, std::shared_ptr<Font>> m_fonts;
-    qint64 m_budget = kDocumentLimit;
+    Budget m_objectBudget;
+    Budget m_contentBudget;
+    qint64 m_unpacked = 0;
+    Limit m_limit = Limit::None;
 };
 
 } // namespace

@@ -10,6 +10,82 @@
 #include <QBuffer>
 #include <QImage>
 
+#include <zlib.h>
+
+namespace {
+
+// `data` deflated with a zlib header, as a PDF keeps a stream.
+QByteArray deflated(const QByteArray &data)
+{
+    uLongf size = compressBound(uLong(data.size()));
+    QByteArray packed(qsizetype(size), Qt::Uninitialized);
+    compress2(reinterpret_cast<Bytef *>(packed.data()), &size,
+        reinterpret_cast<const Bytef *>(data.constData()), uLong(data.size()), 9);
+    packed.resize(qsizetype(size));
+    return packed;
+}
+
+// `size` bytes of `byte`, deflated with a zlib header as a PDF keeps a
+// stream, without holding them all.
+QByteArray deflatedRun(char byte, qint64 size)
+{
+    z_stream stream {};
+    deflateInit(&stream, 9);
+    const QByteArray run(1024 * 1024, byte);
+    QByteArray out;
+    char chunk[65536];
+    for (qint64 left = size; left >= 0;) {
+        const qint64 part = qMin<qint64>(left, run.size());
+        left -= part;
+        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(run.constData()));
+        stream.avail_in = uInt(part);
+        const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+        int done = Z_OK;
+        do {
+            stream.next_out = reinterpret_cast<Bytef *>(chunk);
+            stream.avail_out = sizeof(chunk);
+            done = deflate(&stream, flush);
+            out.append(chunk, qsizetype(sizeof(chunk) - stream.avail_out));
+        } while (stream.avail_out == 0 || (flush == Z_FINISH && done != Z_STREAM_END));
+        if (left == 0)
+            break;
+    }
+    deflateEnd(&stream);
+    return out;
+}
+
+QByteArray stream(const QByteArray &dictionary, const QByteArray &data)
+{
+    return "<< " + dictionary + " /Length " + QByteArray::number(data.size()) + " >>\nstream\n"
+        + data + "\nendstream";
+}
+
+// A PDF of `objects`, numbered from 1, the first its catalog; as a reader
+// finds objects by their headers, it has no table of where they are.
+QByteArray pdfOf(const QList<QByteArray> &objects)
+{
+    QByteArray pdf("%PDF-1.4\n");
+    for (qsizetype i = 0; i < objects.size(); ++i)
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects.at(i) + "\nendobj\n";
+    return pdf + "trailer\n<< /Root 1 0 R /Size " + QByteArray::number(objects.size() + 1)
+        + " >>\n%%EOF\n";
+}
+
+// The catalog, its one page of `contents` and the page's font: objects 1
+// to 4 of a price list.
+QList<QByteArray> onePage(const QByteArray &contents, const QByteArray &resources = {})
+{
+    return { "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 4 0 R "
+        ">> "
+            + resources + " >> /Contents " + contents + " >>",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>" };
+}
+
+const QByteArray kPriceRow = "BT /F1 10 Tf 50 800 Td (NS-LP6060-40  LED Panel  14,90 USD) Tj ET";
+
+} // namespace
+
 namespace DevSampleFiles {
 
 QByteArray picture(int width, int height, const char *format)
@@ -120,6 +196,96 @@ QByteArray overlappingArchive(int count, int size)
     qToLittleEndian(quint16(count), tail + 10);
     qToLittleEndian(quint32(directory.size()), tail + 12);
     return zip;
+}
+
+QByteArray costlyPdf(CostlyPdf kind)
+{
+    switch (kind) {
+    case CostlyPdf::Unpacking: {
+        QByteArray contents = "[";
+        for (int i = 0; i < 32; ++i)
+            contents += "5 0 R ";
+        QList<QByteArray> objects = onePage(contents + "]");
+        objects << stream("/Filter /FlateDecode", deflatedRun(' ', 64 * 1024 * 1024));
+        return pdfOf(objects);
+    }
+    case CostlyPdf::RepeatedContents: {
+        QByteArray contents = "[";
+        for (int i = 0; i < 2000; ++i)
+            contents += "5 0 R ";
+        QList<QByteArray> objects = onePage(contents + "]");
+        objects << stream({}, QByteArray(64 * 1024, ' '));
+        return pdfOf(objects);
+    }
+    case CostlyPdf::Nested: {
+        QList<QByteArray> objects = onePage("5 0 R");
+        objects[0] = "<< /Type /Catalog /Pages 2 0 R /Deep " + QByteArray(100000, '[') + " >>";
+        objects << stream({}, kPriceRow);
+        return pdfOf(objects);
+    }
+    case CostlyPdf::SelfDrawing: {
+        QByteArray draws;
+        for (int i = 0; i < 100; ++i)
+            draws += "/X1 Do ";
+        QList<QByteArray> objects = onePage("5 0 R", "/XObject << /X1 6 0 R >>");
+        objects << stream({}, draws)
+                << stream("/Type /XObject /Subtype /Form /BBox [0 0 595 842] /Resources << "
+                          "/XObject << /X1 6 0 R >> >>",
+                       draws + kPriceRow);
+        return pdfOf(objects);
+    }
+    case CostlyPdf::WideFont: {
+        QByteArray widths;
+        for (int i = 0; i < 20000; ++i)
+            widths += "0 65535 500 ";
+        QList<QByteArray> objects = onePage("5 0 R");
+        objects[3] = "<< /Type /Font /Subtype /Type0 /BaseFont /Yazi /Encoding /Identity-H "
+                     "/DescendantFonts [6 0 R] >>";
+        objects << stream({}, "BT /F1 10 Tf 50 800 Td <0041> Tj ET")
+                << "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Yazi /W [" + widths + "] >>";
+        return pdfOf(objects);
+    }
+    case CostlyPdf::PackedObjects: {
+        QByteArray header;
+        for (int i = 0; i < 100000; ++i)
+            header += QByteArray::number(100 + i) + " 0 ";
+        const QByteArray data = header + "null" + QByteArray(2 * 1024 * 1024, ' ');
+        QList<QByteArray> objects = onePage("5 0 R");
+        objects << stream({}, kPriceRow);
+        objects << stream("/Type /ObjStm /N 100000 /First " + QByteArray::number(header.size())
+                + " /Filter /FlateDecode",
+            deflated(data));
+        return pdfOf(objects);
+    }
+    case CostlyPdf::ManyValues: {
+        // The page is object 100, kept in an object stream as writers of
+        // PDF 1.5 keep objects.
+        QList<QByteArray> objects = onePage("5 0 R");
+        QByteArray values;
+        values.reserve(2 * 1000000);
+        for (int i = 0; i < 1000000; ++i)
+            values += "0 ";
+        const QByteArray page = objects.at(2).chopped(2) + "/Values [" + values + "] >>";
+        objects[1] = "<< /Type /Pages /Kids [100 0 R] /Count 1 >>";
+        objects << stream({}, kPriceRow)
+                << stream("/Type /ObjStm /N 1 /First 6 /Filter /FlateDecode",
+                       deflated("100 0 " + page));
+        return pdfOf(objects);
+    }
+    case CostlyPdf::ManyPages: {
+        QList<QByteArray> objects = onePage("5 0 R");
+        objects << stream({}, kPriceRow);
+        // Pages 6 and on are the first page again.
+        QByteArray kids = "3 0 R ";
+        for (int i = 1; i < 2500; ++i) {
+            kids += QByteArray::number(objects.size() + 1) + " 0 R ";
+            objects << objects.at(2);
+        }
+        objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count 2500 >>";
+        return pdfOf(objects);
+    }
+    }
+    return {};
 }
 
 } // namespace DevSampleFiles

@@ -47,4 +47,29 @@ QByteArray longSheet(int rows);
 // and would unpack to 2 GB.
 QByteArray overlappingArchive(int count, int size);
 
+// PDFs of a few hundred KB at most that cost a reader far more.
+enum class CostlyPdf {
+    // A page whose contents unpack to 2 GB: one stream of 64 MiB of
+    // spaces, drawn 32 times over.
+    Unpacking,
+    // A page whose contents are one plain stream of 64 KiB, named 2 000
+    // times over (125 MiB).
+    RepeatedContents,
+    // A catalog of arrays 100 000 deep.
+    Nested,
+    // A page that draws a form 100 times, the form itself 100 times, and
+    // so on as deep as a reader follows forms.
+    SelfDrawing,
+    // A font whose widths give each of 65 536 codes 20 000 times over.
+    WideFont,
+    // An object stream of 100 000 objects, each of which starts before
+    // 2 MiB of spaces.
+    PackedObjects,
+    // A page of a million values, kept in an object stream.
+    ManyValues,
+    // 2 500 pages, each with a price row.
+    ManyPages,
+};
+QByteArray costlyPdf(CostlyPdf kind);
+
 } // namespace DevSampleFiles

@@ -39,6 +39,10 @@ const qint64 kPhotoBytes = 5 * 1024 * 1024;
 const qint64 kArchiveBytes = 64 * 1024 * 1024;
 const int kBatchPageSize = 20;
 const int kKeptBatches = 20;
+// No photo has more pixels than this, whatever its bytes: the client shows
+// a photo whole, and Qt reads no picture of more than 128 MiB (some 33
+// megapixels of four bytes).
+const qint64 kPhotoPixels = 32000000;
 
 // The picture formats a photo may come in, by what the bytes are.
 QByteArray pictureFormat(const QByteArray &bytes)
@@ -52,23 +56,81 @@ QByteArray pictureFormat(const QByteArray &bytes)
     return {};
 }
 
-// A photo as the gallery keeps it: JPEG bytes as they came, any other
-// picture drawn on white (a transparent PNG has no black background) and
-// written as JPEG.
-QByteArray asJpeg(const QByteArray &bytes, const QImage &image)
+QString megapixels(qint64 pixels)
 {
-    if (pictureFormat(bytes) == "jpeg")
-        return bytes;
-    QImage flat(image.size(), QImage::Format_RGB32);
-    flat.fill(Qt::white);
-    QPainter painter(&flat);
-    painter.drawImage(0, 0, image);
-    painter.end();
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    flat.save(&buffer, "JPEG", 90);
-    return jpeg;
+    return QString::number(pixels / 1000000);
+}
+
+// Why `bytes` cannot be a photo, or nothing when they can, with the
+// picture's size in `size`: read from its header alone, so that what a
+// picture claims is judged before any pixel of it is decoded.
+QString photoHeader(const QByteArray &bytes, QSize *size)
+{
+    if (bytes.size() > kPhotoBytes)
+        return QStringLiteral("Fotoğraf 5 MB sınırını aşıyor.");
+    const QByteArray format = pictureFormat(bytes);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    *size = format.isEmpty() || !reader.canRead() ? QSize() : reader.size();
+    if (size->isEmpty())
+        return QStringLiteral("Dosya okunabilen bir JPEG, PNG veya WebP resmi değil.");
+    if (qint64(size->width()) * size->height() > kPhotoPixels)
+        return QStringLiteral("Fotoğraf en fazla %1 megapiksel olabilir; bu dosya %2 × %3 piksel.")
+            .arg(megapixels(kPhotoPixels))
+            .arg(size->width())
+            .arg(size->height());
+    return {};
+}
+
+// The photo `bytes` (of `size`, read by photoHeader) as the gallery keeps
+// it in `jpeg`, or why it cannot be kept. A JPEG is kept as it came,
+// undecoded. Any other picture is drawn on white (a transparent PNG has no
+// black background) and written as JPEG; what that costs grows with its
+// pixels, which are taken from `convertible`, the share of one request.
+QString asJpeg(const QByteArray &bytes, QSize size, qint64 *convertible, QByteArray *jpeg)
+{
+    const QByteArray format = pictureFormat(bytes);
+    if (format == "jpeg") {
+        *jpeg = bytes;
+        return {};
+    }
+    const qint64 pixels = qint64(size.width()) * size.height();
+    if (pixels > DevServerPhotos::ConvertedPixels)
+        return QStringLiteral("PNG ve WebP fotoğraflar JPEG'e çevrilir ve en fazla %1 megapiksel "
+                              "olabilir; bu dosya %2 × %3 piksel. Büyük fotoğrafı JPEG olarak "
+                              "yükleyin.")
+            .arg(megapixels(DevServerPhotos::ConvertedPixels))
+            .arg(size.width())
+            .arg(size.height());
+    if (pixels > *convertible)
+        return QStringLiteral("Bir aktarımda JPEG'e çevrilen PNG ve WebP fotoğraflar birlikte en "
+                              "fazla %1 megapiksel olabilir; bu fotoğrafı JPEG olarak ya da ayrı "
+                              "bir ZIP ile yükleyin.")
+            .arg(megapixels(DevServerPhotos::ConvertedPixels));
+    *convertible -= pixels;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    QImage image = reader.read();
+    if (image.isNull() || image.size() != size)
+        return QStringLiteral("Dosya okunabilen bir JPEG, PNG veya WebP resmi değil.");
+    if (image.hasAlphaChannel()) {
+        QImage flat(image.size(), QImage::Format_RGB32);
+        flat.fill(Qt::white);
+        QPainter painter(&flat);
+        painter.drawImage(0, 0, image);
+        painter.end();
+        image = flat;
+    }
+    jpeg->clear();
+    QBuffer out(jpeg);
+    out.open(QIODevice::WriteOnly);
+    if (!image.save(&out, "JPEG", 90))
+        return QStringLiteral("Dosya okunabilen bir JPEG, PNG veya WebP resmi değil.");
+    return {};
 }
 
 } // namespace
@@ -290,8 +352,8 @@ FakeResponse DevServerPhotos::listing(const QString &productId, const FakeReques
     return FakeResponse::json(answer);
 }
 
-FakeResponse DevServerPhotos::add(
-    const QString &productId, QJsonObject photo, const QByteArray &bytes, const QString &kind)
+FakeResponse DevServerPhotos::add(const QString &productId, QJsonObject photo,
+    const QByteArray &jpeg, QSize size, const QString &kind)
 {
     QJsonObject current = gallery(productId);
     QJsonArray items = current.value(QStringLiteral("items")).toArray();
@@ -299,15 +361,14 @@ FakeResponse DevServerPhotos::add(
     for (const QJsonValue &other : items)
         covered = covered || other.toObject().value(QStringLiteral("is_cover")).toBool();
     const QString id = QStringLiteral("ph-%1-%2").arg(productId.mid(4)).arg(++m_last);
-    const QImage image = QImage::fromData(bytes);
     photo.insert(QStringLiteral("id"), id);
-    photo.insert(QStringLiteral("width"), image.width());
-    photo.insert(QStringLiteral("height"), image.height());
+    photo.insert(QStringLiteral("width"), size.width());
+    photo.insert(QStringLiteral("height"), size.height());
     photo.insert(QStringLiteral("is_cover"), !covered);
     photo.insert(QStringLiteral("archived"), false);
     items.append(photo);
     current.insert(QStringLiteral("items"), items);
-    m_files.insert(productId + QLatin1Char('/') + id, asJpeg(bytes, image));
+    m_files.insert(productId + QLatin1Char('/') + id, jpeg);
     keep(productId, current);
     return FakeResponse::json(
         QJsonObject { { QStringLiteral("kind"), kind }, { QStringLiteral("product_id"), productId },
@@ -322,8 +383,14 @@ FakeResponse DevServerPhotos::upload(const QString &productId, const FakeRequest
         gallery(productId), request.queryValue(QStringLiteral("expected_version")).toLongLong());
     if (refusal.status != 0)
         return refusal;
-    if (QImage::fromData(request.body).isNull())
-        return FakeResponse::error(422, QStringLiteral("Dosya okunabilen bir resim değil."));
+    QSize size;
+    QByteArray jpeg;
+    qint64 convertible = ConvertedPixels;
+    QString reason = photoHeader(request.body, &size);
+    if (reason.isEmpty())
+        reason = asJpeg(request.body, size, &convertible, &jpeg);
+    if (!reason.isEmpty())
+        return FakeResponse::error(422, reason);
     const QString name = request.queryValue(QStringLiteral("filename"));
     return add(productId,
         QJsonObject {
@@ -332,7 +399,7 @@ FakeResponse DevServerPhotos::upload(const QString &productId, const FakeRequest
             { QStringLiteral("attribution"), QJsonValue::Null },
             { QStringLiteral("license_name"), QJsonValue::Null },
             { QStringLiteral("source_url"), QJsonValue::Null } },
-        request.body, QStringLiteral("UPLOAD"));
+        jpeg, size, QStringLiteral("UPLOAD"));
 }
 
 FakeResponse DevServerPhotos::act(
@@ -413,6 +480,10 @@ FakeResponse DevServerPhotos::takeOver(const QString &productId, const QJsonObje
     const QByteArray bytes = readFile(m_fixtures.folder() + QStringLiteral("/GET") + kProducts
         + QLatin1Char('/') + kSearchProduct + QStringLiteral("/photo-search/") + kSearchFolder
         + QLatin1Char('/') + QString::number(index) + QStringLiteral("/thumbnail.jpg"));
+    // The candidates are the fixtures' own JPEGs.
+    QSize size;
+    if (!photoHeader(bytes, &size).isEmpty() || pictureFormat(bytes) != "jpeg")
+        return FakeResponse::error(404, QStringLiteral("Arama sonucu bulunamadı; yeniden arayın."));
     return add(productId,
         QJsonObject {
             { QStringLiteral("filename"),
@@ -422,7 +493,7 @@ FakeResponse DevServerPhotos::takeOver(const QString &productId, const QJsonObje
             { QStringLiteral("attribution"), candidate.value(QStringLiteral("attribution")) },
             { QStringLiteral("license_name"), candidate.value(QStringLiteral("license_name")) },
             { QStringLiteral("source_url"), candidate.value(QStringLiteral("source_url")) } },
-        bytes, QStringLiteral("REMOTE"));
+        bytes, size, QStringLiteral("REMOTE"));
 }
 
 // ---------------------------------------------------------------------------
@@ -465,7 +536,7 @@ FakeResponse DevServerPhotos::previewArchive(const FakeRequest &request)
     QJsonArray errors;
     QHash<QString, int> added; // product → photos of this archive
     QSet<QString> names; // product and number, to find a photo named twice
-    QList<int> rowOfPhoto;
+    qint64 convertible = ConvertedPixels;
     for (const DevZip::Entry &entry : entries) {
         const QString base = DevZip::baseName(entry.name);
         const QRegularExpressionMatch match = named.match(base);
@@ -478,7 +549,8 @@ FakeResponse DevServerPhotos::previewArchive(const FakeRequest &request)
             { QStringLiteral("name"), product.value(QStringLiteral("name")) },
             { QStringLiteral("width"), 0 }, { QStringLiteral("height"), 0 } };
         QString reason;
-        QImage image;
+        QSize size;
+        QByteArray jpeg;
         const QString number
             = match.captured(2).isEmpty() ? QStringLiteral("1") : match.captured(2);
         if (!match.hasMatch()) {
@@ -488,33 +560,33 @@ FakeResponse DevServerPhotos::previewArchive(const FakeRequest &request)
             reason = QStringLiteral("%1 kimlikli ürün yok; dosya adı Excel listesindeki "
                                     "product_id olmalı.")
                          .arg(productId);
-        } else if (entry.data.size() > kPhotoBytes) {
-            reason = QStringLiteral("Fotoğraf 5 MB sınırını aşıyor.");
-        } else if (pictureFormat(entry.data).isEmpty()
-            || (image = QImage::fromData(entry.data, pictureFormat(entry.data).constData()))
-                   .isNull()) {
-            reason = QStringLiteral("Dosya okunabilen bir JPEG, PNG veya WebP resmi değil.");
+        } else if (!(reason = photoHeader(entry.data, &size)).isEmpty()) {
         } else if (names.contains(productId + QLatin1Char('|') + QString::number(number.toInt()))) {
             reason = QStringLiteral("Aynı ürün ve sıra numarası ZIP içinde iki kez geçiyor.");
         } else if (activePhotos(productId) + added.value(productId) + 1 > kPhotosPerProduct) {
             reason = QStringLiteral("Ürünün en fazla %1 etkin fotoğrafı olabilir; galeride %2 var.")
                          .arg(kPhotosPerProduct)
                          .arg(activePhotos(productId));
+        } else {
+            // Last, so that only a photo that is taken spends the pixels.
+            reason = asJpeg(entry.data, size, &convertible, &jpeg);
         }
         if (reason.isEmpty()) {
             names.insert(productId + QLatin1Char('|') + QString::number(number.toInt()));
             added[productId] += 1;
             row.insert(QStringLiteral("status"), QStringLiteral("READY"));
             row.insert(QStringLiteral("error"), QJsonValue());
-            row.insert(QStringLiteral("width"), image.width());
-            row.insert(QStringLiteral("height"), image.height());
+            row.insert(QStringLiteral("width"), size.width());
+            row.insert(QStringLiteral("height"), size.height());
             batch.photos.append({ productId,
                 QJsonObject { { QStringLiteral("filename"), base },
+                    { QStringLiteral("width"), size.width() },
+                    { QStringLiteral("height"), size.height() },
                     { QStringLiteral("source"), QStringLiteral("ZIP") },
                     { QStringLiteral("attribution"), QJsonValue::Null },
                     { QStringLiteral("license_name"), QJsonValue::Null },
                     { QStringLiteral("source_url"), QJsonValue::Null } } });
-            batch.files.append(asJpeg(entry.data, image));
+            batch.files.append(jpeg);
         } else {
             row.insert(QStringLiteral("status"), QStringLiteral("ERROR"));
             row.insert(QStringLiteral("error"), reason);
@@ -585,9 +657,13 @@ FakeResponse DevServerPhotos::applyBatch(const QString &id, const QJsonObject &b
                     .arg(text(m_fixtures.row(kProducts, it.key()), QStringLiteral("sku")))
                     .arg(kPhotosPerProduct));
     }
-    for (qsizetype i = 0; i < batch.photos.size(); ++i)
-        add(batch.photos.at(i).first, batch.photos.at(i).second, batch.files.at(i),
+    for (qsizetype i = 0; i < batch.photos.size(); ++i) {
+        const QJsonObject &photo = batch.photos.at(i).second;
+        add(batch.photos.at(i).first, photo, batch.files.at(i),
+            QSize(photo.value(QStringLiteral("width")).toInt(),
+                photo.value(QStringLiteral("height")).toInt()),
             QStringLiteral("ZIP"));
+    }
     batch.applied = true;
     // What was added stays in the galleries; the batch keeps only its rows.
     batch.files.clear();
@@ -601,17 +677,21 @@ int DevServerPhotos::roomFor(const QString &productId) const
     return qMax(0, kPhotosPerProduct - activePhotos(productId));
 }
 
-bool DevServerPhotos::isPicture(const QByteArray &bytes)
+QByteArray DevServerPhotos::kept(const QByteArray &bytes, qint64 *convertible)
 {
-    return bytes.size() <= kPhotoBytes && !pictureFormat(bytes).isEmpty()
-        && !QImage::fromData(bytes, pictureFormat(bytes).constData()).isNull();
+    QSize size;
+    QByteArray jpeg;
+    if (!photoHeader(bytes, &size).isEmpty() || !asJpeg(bytes, size, convertible, &jpeg).isEmpty())
+        return {};
+    return jpeg;
 }
 
 bool DevServerPhotos::addPicture(const QString &productId, const QString &filename,
-    const QByteArray &bytes, const QString &source)
+    const QByteArray &jpeg, const QString &source)
 {
-    if (m_fixtures.row(kProducts, productId).isEmpty() || !isPicture(bytes)
-        || roomFor(productId) <= 0)
+    QSize size;
+    if (m_fixtures.row(kProducts, productId).isEmpty() || !photoHeader(jpeg, &size).isEmpty()
+        || pictureFormat(jpeg) != "jpeg" || roomFor(productId) <= 0)
         return false;
     add(productId,
         QJsonObject { { QStringLiteral("filename"), filename },
@@ -619,6 +699,6 @@ bool DevServerPhotos::addPicture(const QString &productId, const QString &filena
             { QStringLiteral("attribution"), QJsonValue::Null },
             { QStringLiteral("license_name"), QJsonValue::Null },
             { QStringLiteral("source_url"), QJsonValue::Null } },
-        bytes, source);
+        jpeg, size, source);
     return true;
 }

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QJsonObject>
+#include <QSize>
 
 // The product photos of the development server, for every product: a
 // product's gallery is its fixture's, or the pictures its fixture folder
@@ -24,6 +25,12 @@
 // many photos for the product). A batch with a single error applies
 // nothing; one without adds every photo of the preview, as JPEG, to its
 // product's gallery, once.
+//
+// A photo is judged by its header before anything of it is decoded: at
+// most 5 MB and 32 megapixels, in JPEG, PNG or WebP. A JPEG is kept as it
+// came and never decoded. A PNG or WebP is decoded to be kept as JPEG, and
+// what one request decodes so is bounded (ConvertedPixels), so that no
+// upload or archive keeps other clients waiting.
 class DevServerPhotos
 {
 public:
@@ -36,13 +43,18 @@ public:
 
     // How many more active photos the gallery of `productId` takes.
     int roomFor(const QString &productId) const;
-    // Adds the picture `bytes` (JPEG, PNG or WebP) named `filename` to the
+    // Adds the photo `jpeg` (as kept() gives it) named `filename` to the
     // gallery of `productId`, as an import of `source` adds it; false when
-    // it is no picture or the gallery is full.
-    bool addPicture(const QString &productId, const QString &filename, const QByteArray &bytes,
+    // it is no such photo or the gallery is full.
+    bool addPicture(const QString &productId, const QString &filename, const QByteArray &jpeg,
         const QString &source);
-    // Whether `bytes` are a picture a gallery takes.
-    static bool isPicture(const QByteArray &bytes);
+    // The pixels of PNG and WebP photos that one request turns into JPEG.
+    static constexpr qint64 ConvertedPixels = 4000000;
+    // The picture `bytes` (JPEG, PNG or WebP) as a gallery keeps it, or
+    // nothing when a gallery does not take it; a PNG or WebP spends its
+    // pixels from `convertible`, which one request starts at
+    // ConvertedPixels.
+    static QByteArray kept(const QByteArray &bytes, qint64 *convertible);
 
 private:
     QJsonObject gallery(const QString &productId) const;
@@ -57,9 +69,9 @@ private:
     FakeResponse act(const QString &productId, const QString &photoId, const QJsonObject &body);
     FakeResponse search(const QString &productId, const QJsonObject &body);
     FakeResponse takeOver(const QString &productId, const QJsonObject &body);
-    // A photo added to the gallery; the write's answer.
-    FakeResponse add(
-        const QString &productId, QJsonObject photo, const QByteArray &bytes, const QString &kind);
+    // A photo of `size` added to the gallery as `jpeg`; the write's answer.
+    FakeResponse add(const QString &productId, QJsonObject photo, const QByteArray &jpeg,
+        QSize size, const QString &kind);
     // The refusal of a write that expects another gallery version, or a
     // response with status 0.
     FakeResponse versionCheck(const QJsonObject &gallery, qint64 expected) const;

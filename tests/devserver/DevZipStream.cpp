@@ -4,9 +4,24 @@ DevZipStream::DevZipStream(const QByteArray &zip, const DevZip::Item &item)
     : m_zip(zip)
     , m_item(item)
 {
+    // A ZIP entry is deflated raw.
+    start(-MAX_WBITS);
+}
+
+DevZipStream::DevZipStream(const QByteArray &packed, qint64 ceiling)
+    : m_zip(packed)
+    , m_item(DevZip::Item { QString(), 8, 0, 0, packed.size(), qMax<qint64>(ceiling, 0) })
+    , m_bounded(true)
+{
+    // A zlib or a gzip header, whichever the stream has.
+    start(MAX_WBITS + 32);
+}
+
+void DevZipStream::start(int windowBits)
+{
     m_checksum = quint32(::crc32(0L, Z_NULL, 0));
     if (m_item.method == 8) {
-        m_inflating = inflateInit2(&m_stream, -MAX_WBITS) == Z_OK;
+        m_inflating = inflateInit2(&m_stream, windowBits) == Z_OK;
         m_failed = !m_inflating;
         // The packed bytes lie whole in the archive: all of them are the
         // input from the start.
@@ -33,7 +48,7 @@ qint64 DevZipStream::fail()
 qint64 DevZipStream::end()
 {
     m_ended = true;
-    if (m_produced != m_item.size || m_checksum != m_item.crc)
+    if (!m_bounded && (m_produced != m_item.size || m_checksum != m_item.crc))
         return fail();
     return 0;
 }
@@ -56,15 +71,19 @@ qint64 DevZipStream::readData(char *data, qint64 maxSize)
         m_stream.next_out = reinterpret_cast<Bytef *>(&extra);
         m_stream.avail_out = 1;
         const int done = inflate(&m_stream, Z_NO_FLUSH);
-        return done == Z_STREAM_END && m_stream.avail_out == 1 ? end() : fail();
+        if (done == Z_STREAM_END && m_stream.avail_out == 1)
+            return end();
+        m_tooLarge = m_stream.avail_out == 0;
+        return fail();
     } else {
         m_stream.next_out = reinterpret_cast<Bytef *>(data);
         m_stream.avail_out = uInt(room);
         const int done = inflate(&m_stream, Z_NO_FLUSH);
         const qint64 made = room - qint64(m_stream.avail_out);
         m_produced += made;
-        m_checksum
-            = quint32(::crc32(m_checksum, reinterpret_cast<const Bytef *>(data), uInt(made)));
+        if (!m_bounded)
+            m_checksum
+                = quint32(::crc32(m_checksum, reinterpret_cast<const Bytef *>(data), uInt(made)));
         if (done == Z_STREAM_END)
             return end() < 0 ? -1 : made;
         if (done != Z_OK || made == 0)

@@ -43,6 +43,14 @@ private:
         return DevSampleFiles::picture(width, height, format);
     }
 
+    // A JPEG of 7000 × 5000 pixels of one colour: 35 megapixels, more than
+    // any photo may have, in some 550 KB.
+    static QByteArray vastPicture()
+    {
+        static const QByteArray jpeg = picture(7000, 5000);
+        return jpeg;
+    }
+
     static QJsonArray photosOf(DevServerCalls &calls, const QString &product)
     {
         return calls.get(QStringLiteral("/api/v1/products/%1/photos").arg(product))
@@ -371,6 +379,18 @@ private slots:
             twelve.append({ "prd-cat6__" + QByteArray::number(i) + ".jpg", photo });
         QTest::newRow("a 13th active photo of a product")
             << DevZip::archive(twelve) << 200 << "prd-cat6__12.jpg";
+        QTest::newRow("a JPEG of 35 megapixels")
+            << DevZip::archive({ { "prd-cat6.jpg", photo }, { "prd-ttr-2x1.jpg", vastPicture() } })
+            << 200 << "prd-ttr-2x1.jpg";
+        // A PNG or WebP is decoded to be kept as JPEG: 4 megapixels of them
+        // an archive, and none larger.
+        QTest::newRow("a PNG of 5 megapixels") << DevZip::archive(
+            { { "prd-cat6.jpg", photo }, { "prd-ttr-2x1.png", picture(2500, 2000, "PNG") } })
+                                               << 200 << "prd-ttr-2x1.png";
+        QTest::newRow("WebPs of 6 megapixels together")
+            << DevZip::archive({ { "prd-cat6.webp", picture(2000, 1500, "WEBP") },
+                   { "prd-ttr-2x1.webp", picture(2000, 1500, "WEBP") } })
+            << 200 << "prd-ttr-2x1.webp";
     }
 
     void photoArchiveRefusesWhatItCannotTake()
@@ -403,6 +423,73 @@ private slots:
         }
         QCOMPARE(applyPhotos(calls, batch).status, 409);
         QCOMPARE(photosOf(calls, QStringLiteral("prd-cat6")), before);
+    }
+
+    // A photo sent on its own is judged as one of an archive: by its header
+    // before anything of it is decoded. A JPEG is kept as sent; a PNG or
+    // WebP as the JPEG of it, drawn on white.
+    void photoUploadTakesWhatAGalleryKeeps_data()
+    {
+        QTest::addColumn<QByteArray>("upload");
+        QTest::addColumn<int>("status");
+        // The size kept, or what the refusal says.
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("a JPEG") << picture(320, 240) << 201 << QSize(320, 240) << QString();
+        QTest::newRow("a transparent PNG")
+            << picture(100, 80, "PNG") << 201 << QSize(100, 80) << QString();
+        QTest::newRow("a WebP of 4 megapixels")
+            << picture(2000, 2000, "WEBP") << 201 << QSize(2000, 2000) << QString();
+        QVERIFY(vastPicture().size() < 1024 * 1024);
+        QTest::newRow("a JPEG of 35 megapixels")
+            << vastPicture() << 422 << QSize() << "en fazla 32 megapiksel";
+        QTest::newRow("a PNG of 5 megapixels")
+            << picture(2500, 2000, "PNG") << 422 << QSize() << "en fazla 4 megapiksel";
+        QTest::newRow("a BMP") << picture(64, 48, "BMP") << 422 << QSize() << "JPEG, PNG veya WebP";
+        QByteArray large = picture(64, 48);
+        large.append(5 * 1024 * 1024, '\0');
+        QTest::newRow("a JPEG over 5 MB") << large << 422 << QSize() << "5 MB";
+        QTest::newRow("text") << QByteArray("JFIF değil") << 422 << QSize()
+                              << "JPEG, PNG veya WebP";
+    }
+
+    void photoUploadTakesWhatAGalleryKeeps()
+    {
+        QFETCH(QByteArray, upload);
+        QFETCH(int, status);
+        QFETCH(QSize, size);
+        QFETCH(QString, said);
+        auto run = start();
+        QVERIFY(run);
+        DevServerCalls &calls = *run->calls;
+        const QString photos = QStringLiteral("/api/v1/products/prd-cat6/photos");
+        const Answer before = calls.get(photos);
+        const Answer answer = calls.sendBytes("POST",
+            photos
+                + QStringLiteral("?idempotency_key=%1&expected_version=%2&filename=foto")
+                      .arg(QUuid::createUuid().toString(QUuid::WithoutBraces))
+                      .arg(before.object.value(QLatin1String("version")).toInteger()),
+            upload, "application/octet-stream");
+        QVERIFY2(answer.status == status, answer.body.constData());
+        if (status != 201) {
+            QVERIFY2(refusal(answer).contains(said), answer.body.constData());
+            QCOMPARE(calls.get(photos).body, before.body);
+            return;
+        }
+        const QString id = answer.object.value(QLatin1String("photo_id")).toString();
+        const QJsonObject photo
+            = withId(photosOf(calls, QStringLiteral("prd-cat6")), QStringLiteral("id"), id);
+        QCOMPARE(photo.value(QLatin1String("width")).toInt(), size.width());
+        QCOMPARE(photo.value(QLatin1String("height")).toInt(), size.height());
+        const Answer file = calls.get(photos + QLatin1Char('/') + id + QStringLiteral("/file"));
+        QCOMPARE(file.status, 200);
+        const QImage kept = QImage::fromData(file.body, "JPEG");
+        QCOMPARE(kept.size(), size);
+        if (upload.startsWith("\xFF\xD8\xFF"))
+            QCOMPARE(file.body, upload);
+        else // half transparent red on white
+            QVERIFY2(qAbs(qGreen(kept.pixel(5, 5)) - 158) < 12,
+                qPrintable(QString::number(kept.pixel(5, 5), 16)));
     }
 
     // The rows come 20 a page, the second page from the same preview.
@@ -804,6 +891,45 @@ private slots:
         for (const QJsonValue &id : applied.object.value(QLatin1String("catalog_ids")).toArray())
             QVERIFY(!withId(listed, QStringLiteral("id"), id.toString()).isEmpty());
         QCOMPARE(applyPlan(calls, QStringLiteral("packages"), plan).status, 409);
+    }
+
+    // A package's PNG and WebP photos are turned into JPEG as far as one
+    // request may (4 megapixels); a photo past that is not taken, and the
+    // preview says so beside the photos that were.
+    void catalogPackageTakesPhotosWithinTheirLimits()
+    {
+        auto run = start();
+        QVERIFY(run);
+        DevServerCalls &calls = *run->calls;
+        const QJsonArray catalogs { DevSampleFiles::catalogJson(QStringLiteral("NOAS"),
+            QStringLiteral("NOAS 2026 Nisan"),
+            { DevSampleFiles::catalogItem(QStringLiteral("NS-LP6060-40"),
+                  QStringLiteral("LED Panel 60x60 40W Beyaz Işık"), QStringLiteral("15.10")),
+                DevSampleFiles::catalogItem(QStringLiteral("NS-TR-48"),
+                    QStringLiteral("Ray spot 48W"), QStringLiteral("9.80")) }) };
+        const QByteArray package
+            = DevSampleFiles::catalogPackage(QStringLiteral("2026.04"), catalogs,
+                { { QStringLiteral("NOAS/NS-LP6060-40"), picture(2000, 1500, "PNG") },
+                    { QStringLiteral("NOAS/NS-TR-48"), picture(2000, 1500, "PNG") } });
+        const Answer preview = calls.sendBytes("POST",
+            QStringLiteral("/api/v1/catalogs/packages/preview?idempotency_key=%1")
+                .arg(QUuid::createUuid().toString(QUuid::WithoutBraces)),
+            package, "application/zip");
+        QVERIFY2(preview.status == 200, preview.body.constData());
+        QCOMPARE(preview.object.value(QLatin1String("parameters"))
+                     .toObject()
+                     .value(QLatin1String("photos"))
+                     .toInt(),
+            1);
+        const QJsonArray warnings = preview.object.value(QLatin1String("items"))
+                                        .toArray()
+                                        .first()
+                                        .toObject()
+                                        .value(QLatin1String("warnings"))
+                                        .toArray();
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings.first().toString().startsWith(QStringLiteral("1 görsel alınamadı")),
+            qPrintable(warnings.first().toString()));
     }
 
     // Each document's PDF read back as a person reads it: the column
