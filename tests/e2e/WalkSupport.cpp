@@ -903,6 +903,52 @@ QQuickItem *WindowFixture::waitShown(const QString &name, int timeoutMs) const
     return WalkSupport::waitShown(*m_client, name, timeoutMs);
 }
 
+QQuickItem *WindowFixture::openWorkSection(const QString &id, int section) const
+{
+    QObject *field = backend()->field();
+    show(16);
+    QQuickItem *orders = nullptr;
+    if (press(QStringLiteral("fieldOrdersTab")))
+        orders = waitShown(QStringLiteral("workOrdersPage"));
+    if (!orders || !idle(field)
+        || !QMetaObject::invokeMethod(orders, "openWork",
+            Q_ARG(QVariant, QVariant(QVariantMap { { "id", id } }))))
+        return nullptr;
+    if (!TestSupport::waitUntil([orders, field] {
+            return orders->property("detailMode").toBool()
+                && !field->property("busy").toBool();
+        })) {
+        qWarning("The work order %s did not open", qPrintable(id));
+        return nullptr;
+    }
+    if (!press(QStringLiteral("workSection%1").arg(section)) || !idle(field))
+        return nullptr;
+    return orders;
+}
+
+bool WindowFixture::tick(const QString &name) const
+{
+    closePopups();
+    QQuickItem *box = waitShown(name);
+    if (!box)
+        return false;
+    m_client->click(m_client->shownItem(QStringLiteral("formCheckBoxBox"), box));
+    return TestSupport::waitUntil([box] { return box->property("checked").toBool(); });
+}
+
+void WindowFixture::key(Qt::Key pressed) const
+{
+    QTest::keyClick(m_client->window(), pressed);
+    m_client->settle();
+}
+
+void WindowFixture::typeKeys(const QString &text) const
+{
+    for (const QChar c : text)
+        QTest::keyClick(m_client->window(), c.toLatin1());
+    m_client->settle();
+}
+
 bool WindowFixture::press(const QString &name) const
 {
     return WalkSupport::press(*m_client, name);

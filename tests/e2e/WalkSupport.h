@@ -189,6 +189,13 @@ protected:
     // The shown item named `name`, waited for.
     QQuickItem *waitShown(const QString &name, int timeoutMs = 10000) const;
     bool press(const QString &name) const;
+    // Ticks the shown check box named `name` as a person does, by its box,
+    // and waits until it is checked.
+    bool tick(const QString &name) const;
+    // Presses `pressed` in the window, as a person does, and lets the window settle.
+    void key(Qt::Key pressed) const;
+    // Types plain `text` key by key where the focus is.
+    void typeKeys(const QString &text) const;
     // Types `text` into the shown field named `name` as the editor takes it.
     bool fill(const QString &name, const QString &text) const;
     // Picks `record` in the shown search picker named `name`.
@@ -218,6 +225,10 @@ protected:
     QStringList shownTexts() const;
     // Page slot `slot` in a window of 1280 by 900.
     void show(int slot) const;
+    // The work order `id` open on the field page, whichever tab an earlier
+    // step left open, at its section `section` (1 to 4), loaded; the page,
+    // or null with a warning.
+    QQuickItem *openWorkSection(const QString &id, int section) const;
     // The product of the fixtures' list with `id`.
     QVariantMap product(const QString &id) const;
     // The stock page's manual receipt of the product `id`, opened from the

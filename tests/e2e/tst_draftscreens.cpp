@@ -603,10 +603,7 @@ private slots:
         QVERIFY(choose(QStringLiteral("saleCustomerPicker"),
             { { "id", "cus-anadolu" }, { "name", "Anadolu Yapı Market Ltd. Şti." } }));
         // Its box, as a person ticks it.
-        closePopups();
-        m_client->click(m_client->shownItem(
-            QStringLiteral("formCheckBoxBox"), waitShown(QStringLiteral("saleMoreDetails"))));
-        QTRY_VERIFY(shown(QStringLiteral("saleMoreDetails"))->property("checked").toBool());
+        QVERIFY(tick(QStringLiteral("saleMoreDetails")));
         QVERIFY(pick(QStringLiteral("saleFxCurrency"), QStringLiteral("USD · Dolar")));
         QVERIFY(fill(QStringLiteral("saleFxRate"), QStringLiteral("35.7058")));
         QVERIFY(press(QStringLiteral("openSaleLineEditor")));

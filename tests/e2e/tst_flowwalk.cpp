@@ -1501,18 +1501,9 @@ private slots:
     void laborEntryReversed()
     {
         QObject *field = backend()->field();
-        show(16);
-        // The work orders' tab, whichever tab an earlier walk left open.
-        QVERIFY(press(QStringLiteral("fieldOrdersTab")));
-        QQuickItem *orders = waitShown(QStringLiteral("workOrdersPage"));
+        QQuickItem *orders
+            = openWorkSection(QStringLiteral("9e8d7c6b-5a49-4382-a1f0-e9d8c7b6a501"), 3);
         QVERIFY(orders);
-        QVERIFY(idle(field));
-        QVERIFY(QMetaObject::invokeMethod(orders, "openWork",
-            Q_ARG(QVariant,
-                QVariant(QVariantMap { { "id", "9e8d7c6b-5a49-4382-a1f0-e9d8c7b6a501" } }))));
-        QTRY_VERIFY(orders->property("detailMode").toBool() && !field->property("busy").toBool());
-        QVERIFY(press(QStringLiteral("workSection3")));
-        QVERIFY(idle(field));
         // The row of the records shown that `matches`, or -1.
         const auto rowWhere = [orders](const std::function<bool(const QVariantMap &)> &matches) {
             const QVariantList rows

@@ -42,20 +42,6 @@ public:
     }
 
 private:
-    void key(Qt::Key pressed) const
-    {
-        QTest::keyClick(m_client->window(), pressed);
-        m_client->settle();
-    }
-
-    // Types `text` key by key where the focus is.
-    void typeKeys(const QString &text) const
-    {
-        for (const QChar c : text)
-            QTest::keyClick(m_client->window(), c.toLatin1());
-        m_client->settle();
-    }
-
     QQuickItem *focused() const { return m_client->window()->activeFocusItem(); }
 
     static bool isButton(const QQuickItem *item)

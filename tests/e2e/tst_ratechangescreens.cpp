@@ -109,10 +109,7 @@ private slots:
             QVERIFY(choose(QStringLiteral("saleCustomerPicker"), anadolu));
             QVERIFY(choose(QStringLiteral("saleWarehousePicker"),
                 { { "id", "wh-merkez" }, { "name", "Merkez depo" } }));
-            closePopups();
-            m_client->click(m_client->shownItem(
-                QStringLiteral("formCheckBoxBox"), waitShown(QStringLiteral("saleMoreDetails"))));
-            QTRY_VERIFY(shown(QStringLiteral("saleMoreDetails"))->property("checked").toBool());
+            QVERIFY(tick(QStringLiteral("saleMoreDetails")));
             QVERIFY(pick(QStringLiteral("saleFxCurrency"), QStringLiteral("EUR · Euro")));
             QVERIFY(fill(QStringLiteral("saleFxRate"), QStringLiteral("3,7589")));
             QVERIFY(press(QStringLiteral("openSaleLineEditor")));

@@ -370,17 +370,7 @@ private slots:
     void workEntryReversal()
     {
         FieldController *field = backend()->field();
-        show(16);
-        QVERIFY(press(QStringLiteral("fieldOrdersTab")));
-        QQuickItem *orders = waitShown(QStringLiteral("workOrdersPage"));
-        QVERIFY(orders);
-        QVERIFY(idle(field));
-        QVERIFY(QMetaObject::invokeMethod(orders, "openWork",
-            Q_ARG(QVariant,
-                QVariant(QVariantMap { { "id", "9e8d7c6b-5a49-4382-a1f0-e9d8c7b6a501" } }))));
-        QTRY_VERIFY(orders->property("detailMode").toBool() && !field->busy());
-        QVERIFY(press(QStringLiteral("workSection3")));
-        QVERIFY(idle(field));
+        QVERIFY(openWorkSection(QStringLiteral("9e8d7c6b-5a49-4382-a1f0-e9d8c7b6a501"), 3));
         QVERIFY(press(QStringLiteral("workRecordsOpen0")));
         QVERIFY(opened("workRecordFacts"));
         verifyInReach(QStringLiteral("work entry facts"));

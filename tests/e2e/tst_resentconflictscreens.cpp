@@ -34,20 +34,6 @@ public:
     }
 
 private:
-    void key(Qt::Key pressed) const
-    {
-        QTest::keyClick(m_client->window(), pressed);
-        m_client->settle();
-    }
-
-    // Types plain `text` key by key where the focus is.
-    void typeKeys(const QString &text) const
-    {
-        for (const QChar c : text)
-            QTest::keyClick(m_client->window(), c.toLatin1());
-        m_client->settle();
-    }
-
     int sent(const QByteArray &method, const QString &path) const
     {
         int count = 0;
