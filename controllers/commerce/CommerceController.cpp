@@ -57,6 +57,8 @@ const QString kDelivered = QStringLiteral("Teslim kaydedildi. Malzeme stokları 
 // Another revision of the open quote could not be read: the one shown stays.
 const QString kRevisionNotRead
     = QStringLiteral("Teklifin %1. sürümü okunamadı; ekranda %2. sürüm duruyor.");
+const QString kNewerOpened = QStringLiteral("Teklif sunucudaki son hâliyle (sürüm %1) açıldı; "
+                                            "bırakılan düzenleme kaydedilmedi.");
 const QString kPdfSaved = QStringLiteral("Teklif PDF dosyası kaydedildi.");
 const QString kPdfNotSaved = QStringLiteral("PDF kaydedilemedi; başka bir konum seçin.");
 const QString kNotPdf = QStringLiteral("Sunucu geçerli bir PDF döndürmedi.");
@@ -552,12 +554,20 @@ void CommerceController::openQuote(const QString &id, int revision)
     const int shown = m_quote.value(QStringLiteral("revision")).toInt();
     const bool otherRevision = revision >= 1 && !m_quote.isEmpty() && revision != shown
         && m_quote.value(QStringLiteral("id")).toString() == id;
+    // The newest revision opened in place of an edit that was not saved:
+    // the page says that the edit is gone, not only that a read succeeded.
+    const bool leavesUnsavedEdit = !m_newerQuote.isEmpty()
+        && m_newerQuote.value(QStringLiteral("id")).toString() == id;
     send("GET", path, QJsonObject(),
-        [this, quotePath, otherRevision, revision, shown](const ApiResult &answer) {
+        [this, quotePath, otherRevision, revision, shown, leavesUnsavedEdit](
+            const ApiResult &answer) {
             const ApiResult result = AnswerReader::checked(answer, kOpenedQuoteFields);
             applyOutcome(result);
             if (result.ok) {
                 acceptQuote(result.data.toObject());
+                if (leavesUnsavedEdit)
+                    setOutcome(false,
+                        kNewerOpened.arg(m_quote.value(QStringLiteral("revision")).toInt()));
                 readRevisions(quotePath);
             } else if (otherRevision) {
                 m_failedRevision = revision;

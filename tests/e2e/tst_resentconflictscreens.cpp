@@ -216,6 +216,11 @@ private slots:
         QVERIFY(idle(commerce));
         QTRY_COMPARE(shown(QStringLiteral("quoteTitle"))->property("text").toString(), theirs);
         QVERIFY(!shown(QStringLiteral("quoteOpenNewer")));
+        // Said as what it is: the revision opened, the edit left unsaved.
+        QCOMPARE(commerce->message(),
+            QStringLiteral("Teklif sunucudaki son hâliyle (sürüm %1) açıldı; bırakılan düzenleme "
+                           "kaydedilmedi.")
+                .arg(newest));
         QCOMPARE(sent("PATCH", path), 3);
         shot(QStringLiteral("quote-newest-opened.png"));
     }
