@@ -43,7 +43,7 @@ int delegatesMade(QQuickItem *list)
 } // namespace
 
 // The main window against a development server that ignores the page size
-// the client asks for and answers every list with 20 000 rows, on a real
+// the client asks for and answers every list with 20 000 rows (see listRows()), on a real
 // display: each list keeps the page it asked for, makes the rows of that
 // page only and its pager says that the server sent more; a list that opens
 // shows its record; the product list reads the stock balances of its page
@@ -59,7 +59,15 @@ class TestOversizedLists : public QObject
     Q_OBJECT
 
 private:
-    static constexpr int kRows = 20000;
+    // The rows of every list: 20 000, a quarter of them in the sanitizer
+    // build, where making and reading them takes four times as long and a
+    // busy machine would run a read past the client's 20-second deadline.
+    static int listRows() { return 20000 / TestSupport::timeScale(); }
+    // What the pager of a page of 20 sums up.
+    static QString summary()
+    {
+        return QStringLiteral("Sayfa 1 / %1 · %2 kayıt").arg(listRows() / 20).arg(listRows());
+    }
 
     // The GUI thread's CPU time and its longest stall over one step.
     struct Step
@@ -97,7 +105,7 @@ private:
     bool pagerSaysSent(const QString &pager, int pageSize = 20) const
     {
         return TestSupport::waitUntil(
-            [&] { return pagerText(pager, "Sent") == sentLine(kRows, pageSize); }, 30000);
+            [&] { return pagerText(pager, "Sent") == sentLine(listRows(), pageSize); }, 30000);
     }
 
     void shot(const QString &name) const { saveShot(*m_client, "oversized", name); }
@@ -110,7 +118,7 @@ private slots:
     {
         QString error;
         QVERIFY2(m_server.start(QStringLiteral(YARNELIT_DEVSERVER_PROGRAM),
-                     { QStringLiteral("--oversized"), QString::number(kRows) }, &error),
+                     { QStringLiteral("--oversized"), QString::number(listRows()) }, &error),
             qPrintable(error));
         m_client = std::make_unique<ClientWindow>();
         QVERIFY2(m_client->load(&error), qPrintable(error));
@@ -120,7 +128,15 @@ private slots:
         QVERIFY(m_client->resize(1280, 820));
     }
 
-    void cleanupTestCase() { m_client.reset(); }
+    void cleanupTestCase()
+    {
+        m_client.reset();
+        // What the server refused, for a step that failed.
+        for (const QByteArray &line : m_server.lines()) {
+            if (line.startsWith("REFUSED"))
+                qInfo("server: %s", line.constData());
+        }
+    }
 
     // The customer directory shows its page of 20 cards, makes no more rows
     // than that and says that the server sent 20 000; read again, the list
@@ -146,8 +162,8 @@ private slots:
         QVERIFY(delegatesMade(rows) > 0);
         QVERIFY(delegatesMade(rows) <= 20);
         const QString pager = QStringLiteral("customerTablePagination");
-        QCOMPARE(pagerText(pager, "Summary"), QStringLiteral("Sayfa 1 / 1000 · 20000 kayıt"));
-        QCOMPARE(pagerText(pager, "Sent"), sentLine(kRows));
+        QCOMPARE(pagerText(pager, "Summary"), summary());
+        QCOMPARE(pagerText(pager, "Sent"), sentLine(listRows()));
         QVERIFY(wholeOnScreen(m_client->shownItem(pager + QStringLiteral("Sent"), page)));
         shot(QStringLiteral("customers.png"));
 
@@ -164,7 +180,7 @@ private slots:
         }
         QCOMPARE(rows->property("count").toInt(), 20);
         QVERIFY(delegatesMade(rows) <= 20);
-        QCOMPARE(pagerText(pager, "Sent"), sentLine(kRows));
+        QCOMPARE(pagerText(pager, "Sent"), sentLine(listRows()));
 
         {
             Step step("a customer's detail opened");
@@ -197,7 +213,7 @@ private slots:
         QVERIFY(delegatesMade(rows) > 0);
         QVERIFY(delegatesMade(rows) <= 20);
         const QString pager = QStringLiteral("stockHistoryPagination");
-        QCOMPARE(pagerText(pager, "Summary"), QStringLiteral("Sayfa 1 / 1000 · 20000 kayıt"));
+        QCOMPARE(pagerText(pager, "Summary"), summary());
         QVERIFY(pagerSaysSent(pager));
         shot(QStringLiteral("stock-movements.png"));
 
@@ -305,7 +321,7 @@ private slots:
         m_client->settle();
         QCOMPARE(inventory->products()->count(), 20);
         QVERIFY(delegatesMade(m_client->shownItem(QStringLiteral("productList"))) <= 20);
-        QCOMPARE(pagerText(QStringLiteral("productsPagination"), "Sent"), sentLine(kRows));
+        QCOMPARE(pagerText(QStringLiteral("productsPagination"), "Sent"), sentLine(listRows()));
         shot(QStringLiteral("products.png"));
 
         QVERIFY(quiet());

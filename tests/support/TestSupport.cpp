@@ -25,13 +25,19 @@ QByteArray readFixture(const QString &relative)
     return file.readAll();
 }
 
-int patience(int ms)
+int timeScale()
 {
     static const int scale = [] {
         bool ok = false;
         const int value = qEnvironmentVariableIntValue("YARNELIT_TIME_SCALE", &ok);
         return ok && value > 1 ? value : 1;
     }();
+    return scale;
+}
+
+int patience(int ms)
+{
+    const int scale = timeScale();
     return ms > 0 && ms < std::numeric_limits<int>::max() / scale ? ms * scale : ms;
 }
 

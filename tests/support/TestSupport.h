@@ -19,6 +19,10 @@ QByteArray readFixture(const QString &relative);
 // the same work several times slower there.
 int patience(int ms);
 
+// How many times slower this build runs the same work than the plain build:
+// 1 there, YARNELIT_TIME_SCALE in the sanitizer build.
+int timeScale();
+
 // Runs the event loop until `condition` holds or the time is up (`timeoutMs`
 // as the plain build needs it, see `patience`).
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 5000);
