@@ -932,8 +932,23 @@ bool WindowFixture::tick(const QString &name) const
     QQuickItem *box = waitShown(name);
     if (!box)
         return false;
+    if (box->property("checked").toBool())
+        return true;
     m_client->click(m_client->shownItem(QStringLiteral("formCheckBoxBox"), box));
-    return TestSupport::waitUntil([box] { return box->property("checked").toBool(); });
+    if (!TestSupport::waitUntil([box] { return box->property("checked").toBool(); }))
+        return false;
+    // What the box shows moves the fields below it into place.
+    m_client->settle();
+    return true;
+}
+
+bool WindowFixture::saleLineInEuro(const QString &rate) const
+{
+    return tick(QStringLiteral("saleMoreDetails"))
+        && pick(QStringLiteral("saleFxCurrency"), QStringLiteral("EUR · Euro"))
+        && fill(QStringLiteral("saleFxRate"), rate)
+        && press(QStringLiteral("openSaleLineEditor")) && opened("saleLineEditorDialog")
+        && choose(QStringLiteral("saleProductPicker"), product(QStringLiteral("prd-priz-ak")));
 }
 
 void WindowFixture::key(Qt::Key pressed) const

@@ -190,8 +190,11 @@ protected:
     QQuickItem *waitShown(const QString &name, int timeoutMs = 10000) const;
     bool press(const QString &name) const;
     // Ticks the shown check box named `name` as a person does, by its box,
-    // and waits until it is checked.
+    // unless it is ticked already, and waits until it is checked.
     bool tick(const QString &name) const;
+    // In the quick sale being written: its other details shown, EUR at
+    // `rate` as typed, and the line editor open on the white socket.
+    bool saleLineInEuro(const QString &rate) const;
     // Presses `pressed` in the window, as a person does, and lets the window settle.
     void key(Qt::Key pressed) const;
     // Types plain `text` key by key where the focus is.

@@ -771,18 +771,8 @@ private slots:
             QTRY_COMPARE(sales->property("step").toInt(), 1);
             QVERIFY(choose(QStringLiteral("saleCustomerPicker"),
                 { { "id", "cus-anadolu" }, { "name", "Anadolu Yapı Market Ltd. Şti." } }));
-            closePopups();
             // "Diğer bilgiler" stays ticked from one sale to the next.
-            if (!waitShown(QStringLiteral("saleMoreDetails"))->property("checked").toBool())
-                m_client->click(m_client->shownItem(QStringLiteral("formCheckBoxBox"),
-                    waitShown(QStringLiteral("saleMoreDetails"))));
-            QTRY_VERIFY(shown(QStringLiteral("saleMoreDetails"))->property("checked").toBool());
-            QVERIFY(pick(QStringLiteral("saleFxCurrency"), QStringLiteral("EUR · Euro")));
-            QVERIFY(fill(QStringLiteral("saleFxRate"), rate));
-            QVERIFY(press(QStringLiteral("openSaleLineEditor")));
-            QVERIFY(opened("saleLineEditorDialog"));
-            QVERIFY(choose(
-                QStringLiteral("saleProductPicker"), product(QStringLiteral("prd-priz-ak"))));
+            QVERIFY(saleLineInEuro(rate));
         } else {
             show(8);
             QVERIFY(WalkSupport::commerceSectionShown(*m_client, m_client->page(8), 1));

@@ -109,13 +109,7 @@ private slots:
             QVERIFY(choose(QStringLiteral("saleCustomerPicker"), anadolu));
             QVERIFY(choose(QStringLiteral("saleWarehousePicker"),
                 { { "id", "wh-merkez" }, { "name", "Merkez depo" } }));
-            QVERIFY(tick(QStringLiteral("saleMoreDetails")));
-            QVERIFY(pick(QStringLiteral("saleFxCurrency"), QStringLiteral("EUR · Euro")));
-            QVERIFY(fill(QStringLiteral("saleFxRate"), QStringLiteral("3,7589")));
-            QVERIFY(press(QStringLiteral("openSaleLineEditor")));
-            QVERIFY(opened("saleLineEditorDialog"));
-            QVERIFY(choose(
-                QStringLiteral("saleProductPicker"), product(QStringLiteral("prd-priz-ak"))));
+            QVERIFY(saleLineInEuro(QStringLiteral("3,7589")));
         } else {
             show(8);
             QVERIFY(WalkSupport::commerceSectionShown(*m_client, m_client->page(8), 1));
