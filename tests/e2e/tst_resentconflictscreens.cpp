@@ -159,7 +159,8 @@ private:
         QQuickItem *retry = waitShown(QStringLiteral("saveQuoteButton"));
         return retry && TestSupport::waitUntil([&] {
             return sent("PATCH", path) == before + 1 && commerce->pending() && !commerce->busy()
-                && retry->property("text").toString() == QLatin1String("Aynı teklifi yeniden dene");
+                && retry->property("text").toString()
+                == QStringLiteral("Aynı teklifi yeniden dene");
         });
     }
 
@@ -393,7 +394,7 @@ private slots:
         QCOMPARE(commerce->quote().value(QStringLiteral("revision")).toInt(), 1);
         QCOMPARE(commerce->lines().value(0).toMap().value(QStringLiteral("unit")).toString(),
             QStringLiteral("Takım"));
-        const QString mine = editTitle(QStringLiteral(" (2. sürüm)"));
+        const QString mine = editTitle(QStringLiteral(" - 2"));
         QVERIFY(!mine.isEmpty());
         QVERIFY(saveWithTheAnswerLost(path));
         shot(QStringLiteral("quote-unit-held.png"));
