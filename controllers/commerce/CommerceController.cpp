@@ -573,8 +573,8 @@ void CommerceController::openQuote(const QString &id, int revision)
         && m_quote.value(QStringLiteral("id")).toString() == id;
     // The newest revision opened in place of an edit that was not saved:
     // the page says that the edit is gone, not only that a read succeeded.
-    const bool leavesUnsavedEdit
-        = !m_newerQuote.isEmpty() && m_newerQuote.value(QStringLiteral("id")).toString() == id;
+    const bool leavesUnsavedEdit = !m_newerQuote.isEmpty()
+        && m_newerQuote.value(QStringLiteral("id")).toString() == id;
     send("GET", path, QJsonObject(),
         [this, quotePath, otherRevision, revision, shown, leavesUnsavedEdit](
             const ApiResult &answer) {
@@ -583,8 +583,8 @@ void CommerceController::openQuote(const QString &id, int revision)
             if (result.ok) {
                 acceptQuote(result.data.toObject());
                 if (leavesUnsavedEdit)
-                    setOutcome(
-                        false, kNewerOpened.arg(m_quote.value(QStringLiteral("revision")).toInt()));
+                    setOutcome(false,
+                        kNewerOpened.arg(m_quote.value(QStringLiteral("revision")).toInt()));
                 readRevisions(quotePath);
             } else if (otherRevision) {
                 m_failedRevision = revision;

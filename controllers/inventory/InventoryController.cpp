@@ -33,10 +33,10 @@ const QString kReferenceMissing = QStringLiteral("Etkin depo ve birim tanımlar�
 // What a look for a new product of unknown outcome found, by its stock code.
 const QString kProductFoundSaved = QStringLiteral(
     "“%1” stok kodlu ürün önceki gönderimde kaydedilmiş; sunucudaki kartı gösteriliyor.");
-const QString kProductFoundOther = QStringLiteral(
-    "Sunucuda “%1” stok kodlu bir ürün var, ama bilgileri gönderilenden farklı: "
-    "önceki gönderim kaydedilip sonra değiştirilmiş ya da bu kod başka bir üründe "
-    "olabilir. Ürün yeniden gönderilmedi; ürün listesinde bu kodu açıp kontrol edin.");
+const QString kProductFoundOther
+    = QStringLiteral("Sunucuda “%1” stok kodlu bir ürün var, ama bilgileri gönderilenden farklı: "
+                     "önceki gönderim kaydedilip sonra değiştirilmiş ya da bu kod başka bir üründe "
+                     "olabilir. Ürün yeniden gönderilmedi; ürün listesinde bu kodu açıp kontrol edin.");
 const QString kProductMissing = QStringLiteral(
     "“%1” stok kodlu ürün listede henüz görünmüyor; sunucu kaydı geç tamamlayabilir. “Ürünü "
     "yeniden ara” ile yeniden bakın. Ürün yine yoksa “Yeniden gönder…” ile gönderin; göndermeden "

@@ -545,15 +545,16 @@ private slots:
         // A send that may have reached the integrator says so and sends the
         // person to the query, whatever the server or the client would say
         // of an unfinished request.
-        QTest::newRow("server error") << FakeResponse::error(504, "Sunucu yanıt vermedi.") << true
-                                      << "UNKNOWN" << kSendMayHaveGone;
+        QTest::newRow("server error")
+            << FakeResponse::error(504, "Sunucu yanıt vermedi.") << true << "UNKNOWN"
+            << kSendMayHaveGone;
         QTest::newRow("server error without a sentence")
             << FakeResponse::empty(500) << true << "UNKNOWN" << kSendMayHaveGone;
         QTest::newRow("no answer once the request left")
             << FakeResponse::hangUp() << false << "UNKNOWN" << kSendMayHaveGone;
         QTest::newRow("no answer, connection reset")
-            << FakeResponse::hangUp(FakeResponse::Delivery::ResetWithoutReply) << false << "UNKNOWN"
-            << kSendMayHaveGone;
+            << FakeResponse::hangUp(FakeResponse::Delivery::ResetWithoutReply) << false
+            << "UNKNOWN" << kSendMayHaveGone;
         QTest::newRow("an answer that is no e-document record")
             << FakeResponse::text("<html>ok</html>", "text/html") << false << "UNKNOWN"
             << kSendMayHaveGone;

@@ -829,8 +829,8 @@ private slots:
     void quoteBody()
     {
         QVERIFY(signIn());
-        commerce->addLine(
-            { { "product_id", "p-7" }, { "quantity", "1" }, { "unit_price_net", "425" } });
+        commerce->addLine({ { "product_id", "p-7" }, { "quantity", "1" },
+            { "unit_price_net", "425" } });
         rig->server.on("POST", kQuotes + "/calculate",
             FakeResponse::json(QJsonObject { { "grand_total", "1.00" } }));
         const QVariantMap fx { { "currency", "USD" }, { "rate", "36.25" },

@@ -274,8 +274,7 @@ private slots:
         if (dropped)
             rig->server.hangUpOnce("PATCH", path);
         else
-            rig->server.on(
-                "PATCH", path, FakeResponse::error(500, QStringLiteral("Sunucu hatası.")));
+            rig->server.on("PATCH", path, FakeResponse::error(500, QStringLiteral("Sunucu hatası.")));
         QSignalSpy saved(inventory, &InventoryController::productSaved);
         QVERIFY(rig->settle([&] {
             inventory->saveProduct(loaded(), with(untouched(), { { "name", "Yeni ad" } }));
@@ -297,9 +296,8 @@ private slots:
         QVERIFY(rig->drained());
         QCOMPARE(rig->server.requestCount(), sent);
 
-        rig->server.on("PATCH", path,
-            FakeResponse::json(
-                QJsonObject::fromVariantMap(with(loaded(), { { "name", "Yeni ad" } }))));
+        rig->server.on("PATCH", path, FakeResponse::json(QJsonObject::fromVariantMap(
+                                          with(loaded(), { { "name", "Yeni ad" } }))));
         QVERIFY(rig->settle([this] { inventory->retryProduct(); }));
         const QList<FakeRequest> patches = rig->server.requestsTo(path);
         QCOMPARE(patches.size(), 2);
