@@ -379,6 +379,72 @@ private slots:
         shot(QStringLiteral("company-account-not-saved.png"));
     }
 
+    // The company settings with the account "h10-kisi" typed, confirmed:
+    // the server stores them and the answer is lost on the way. Another
+    // master then saves the settings unchanged. The retry is refused as a
+    // conflict; the settings hold every value sent that can be read back,
+    // the account's user name among them, but a password is never
+    // answered: the page shows the saved settings and says the account's
+    // outcome is not known, with the integration test, shown beside it, as
+    // the way to check.
+    void companyAccountSavedBeforeTheResend()
+    {
+        BusinessController *business = backend()->business();
+        const QString path = QStringLiteral("/api/v1/company/settings");
+        show(13);
+        QTRY_VERIFY(!business->busy() && !business->company().isEmpty());
+        // The settings as they are now, in place of what an earlier step left.
+        if (shown(QStringLiteral("companyOpenNewer"))) {
+            QVERIFY(press(QStringLiteral("companyOpenNewer")));
+            QObject *discard = popup("companyNewerDiscard");
+            QTRY_VERIFY(business->newerCompany().isEmpty()
+                || (discard && discard->property("opened").toBool()));
+            if (!business->newerCompany().isEmpty())
+                QVERIFY(m_client->press(inPopup("companyNewerDiscard", "discardConfirmButton")));
+            QTRY_VERIFY(!business->busy() && business->newerCompany().isEmpty());
+        }
+        QVERIFY(waitShown(QStringLiteral("integrationUsername")));
+        QVERIFY(fill(QStringLiteral("integrationUsername"), QStringLiteral("h10-kisi")));
+        QVERIFY(fill(QStringLiteral("integrationPassword"), QStringLiteral("h10-parola")));
+        const int before = sent("PUT", path);
+        m_server.retypeOnce("PUT", path);
+        QVERIFY(press(QStringLiteral("companyNextButton")));
+        QVERIFY(opened("companyReviewDialog"));
+        QVERIFY(m_client->press(QStringLiteral("companyReviewConfirm")));
+        QTRY_VERIFY(sent("PUT", path) == before + 1 && business->pending() && !business->busy());
+
+        // Another master saves the settings as they are, the account left
+        // as it is stored.
+        OtherComputer other(m_server.url(), QStringLiteral("yonetici"));
+        const QJsonObject settings = other.call("GET", path).data.toObject();
+        QCOMPARE(settings.value(QLatin1String("username")).toString(), QStringLiteral("h10-kisi"));
+        QVERIFY(other
+                    .call("PUT", path,
+                        { { "expected_revision", settings.value(QLatin1String("revision")) },
+                            { "profile", settings.value(QLatin1String("profile")) },
+                            { "integration", settings.value(QLatin1String("integration")) },
+                            { "clear_credentials", false } })
+                    .ok);
+
+        QVERIFY(press(QStringLiteral("companyRetry")));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            sent("PUT", path) == before + 3 && !business->pending() && !business->busy(), 15000);
+        m_client->settle();
+        QVERIFY(business->outcomeUnknown());
+        const QString said = banner("companyBanner");
+        QVERIFY2(said.contains(QStringLiteral("servis parolası sunucudan okunamadığından servis "
+                                              "hesabının kaydedilip kaydedilmediği bilinmiyor")),
+            qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("düzenlemeniz kaydedilmedi")), qPrintable(said));
+        // The settings as saved, with the test that checks the account.
+        QVERIFY(shown(QStringLiteral("companyResultCard")));
+        QVERIFY(!shown(QStringLiteral("companyOpenNewer")));
+        QCOMPARE(business->company().value(QStringLiteral("username")).toString(),
+            QStringLiteral("h10-kisi"));
+        QVERIFY(namedButtonsMissing().isEmpty());
+        shot(QStringLiteral("company-account-unknown.png"));
+    }
+
     // The USD quote TKL-2026-0043, whose line came with the unit "Takım"
     // while its product's card says "Adet", with its title changed and
     // saved: the server stores revision 2, naming the line's unit from the
