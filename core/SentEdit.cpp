@@ -87,6 +87,16 @@ bool carries(const QJsonObject &record, const QJsonObject &sent, const Rules &ru
     return true;
 }
 
+QStringList differing(const QJsonObject &record, const QJsonObject &sent, const Rules &rules)
+{
+    QStringList keys;
+    for (auto it = sent.constBegin(); it != sent.constEnd(); ++it) {
+        if (!carries(record, QJsonObject { { it.key(), it.value() } }, rules))
+            keys.append(it.key());
+    }
+    return keys;
+}
+
 bool carriesLines(const QJsonArray &held, const QJsonArray &sent, const Rules &rules)
 {
     if (held.size() != sent.size())

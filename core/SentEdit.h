@@ -65,6 +65,11 @@ bool holds(
 // is not carried, unless what was sent is null or left to the server.
 bool carries(const QJsonObject &record, const QJsonObject &sent, const Rules &rules = {});
 
+// The keys of `sent` whose values `record` does not carry, each looked at as
+// `carries` looks at it, in the order of `sent`'s keys: what a page names
+// when it says what differs. Empty when the record carries them all.
+QStringList differing(const QJsonObject &record, const QJsonObject &sent, const Rules &rules = {});
+
 // Whether the lines `held` carry the lines `sent`: as many, each line
 // carrying the one sent at its place.
 bool carriesLines(const QJsonArray &held, const QJsonArray &sent, const Rules &rules = {});

@@ -35,6 +35,11 @@ const QString kResentConflict
     = QStringLiteral("Önceki gönderim kaydedilmiş olabilir. Teklifi yeniden açıp kontrol edin.");
 const QString kResentSaved = QStringLiteral("Önceki gönderim kaydedilmiş: teklif sunucudaki son "
                                             "hâliyle (sürüm %1) yeniden açıldı; kontrol edin.");
+// The send whose answer was lost made the revision after the one it was
+// made on, and another change made a newer one.
+const QString kResentFollowed = QStringLiteral(
+    "Önceki gönderim kaydedilmiş (sürüm %1); ardından teklif başka bir işlemle yeniden "
+    "değişti (sürüm %2). Teklif son hâliyle açıldı; kontrol edin.");
 const QString kResentVisibilitySaved = QStringLiteral("Önceki gönderim kaydedilmiş. ");
 const QString kResentNotSaved
     = QStringLiteral("Teklif siz düzenlerken başka bir işlemle değişti (sürüm %1); düzenlemeniz "
@@ -214,8 +219,20 @@ bool holdsSave(const QJsonObject &quote, const QJsonObject &sent)
         line.insert(price, original.at(i).toObject().value(price));
         lines[i] = line;
     }
+    // A product line's unit is the product's: the server names it from the
+    // product card, whatever the line brought (the unit of an older
+    // revision, or of the card before it changed).
+    QJsonArray sentLines = sent.value(QLatin1String("lines")).toArray();
+    for (qsizetype i = 0; i < sentLines.size(); ++i) {
+        QJsonObject line = sentLines.at(i).toObject();
+        if (line.value(QLatin1String("line_type")).toString() != QLatin1String("LABOR")
+            && !line.value(QLatin1String("product_id")).toString().trimmed().isEmpty()) {
+            line.remove(QStringLiteral("unit"));
+            sentLines[i] = line;
+        }
+    }
     return SentEdit::carries(quote, sent, headerRules())
-        && SentEdit::carriesLines(lines, sent.value(QLatin1String("lines")).toArray(), lineRules());
+        && SentEdit::carriesLines(lines, sentLines, lineRules());
 }
 
 // Whether the quote `quote` records the delivery `sent`: of the revision it
@@ -1041,19 +1058,89 @@ void CommerceController::checkResent(Resent kind, const QJsonObject &sent)
                 emit delivered();
         } else if (kind == Resent::Visibility) {
             setOutcome(true, kResentVisibilityNotSaved);
+        } else if (kind == Resent::Save && open
+            && revision > sent.value(QLatin1String("expected_revision")).toInt() + 1) {
+            // More than one revision came after the one the edit was made
+            // on: the first of them may be the person's own.
+            checkFollowedSave(quotePath, quote, sent);
         } else {
-            // Another change came between: the person's edit stays on the
-            // screen, and the newest revision is offered beside it.
-            if (open) {
-                m_newerQuote = quote.toVariantMap();
-                readRevisions(quotePath);
-            }
-            setOutcome(true,
-                (kind == Resent::Save ? kResentNotSaved : kResentDeliveryNotSaved).arg(revision));
+            tellNotSaved(kind, quotePath, quote, open);
         }
         reloadQuotes();
         emit changed();
     });
+}
+
+void CommerceController::tellNotSaved(
+    Resent kind, const QString &quotePath, const QJsonObject &quote, bool open)
+{
+    // Another change came between: the person's edit stays on the screen,
+    // and the newest revision is offered beside it.
+    if (open) {
+        m_newerQuote = quote.toVariantMap();
+        readRevisions(quotePath);
+    }
+    setOutcome(true,
+        (kind == Resent::Save ? kResentNotSaved : kResentDeliveryNotSaved)
+            .arg(quote.value(QLatin1String("revision")).toVariant().toInt()));
+}
+
+void CommerceController::checkFollowedSave(
+    const QString &quotePath, const QJsonObject &newest, const QJsonObject &sent)
+{
+    const int base = sent.value(QLatin1String("expected_revision")).toInt();
+    const int newestRevision = newest.value(QLatin1String("revision")).toVariant().toInt();
+    const auto unread = [this](const ApiResult &result) {
+        // Nothing tells whether the edit was saved: it stays as it is.
+        setOutcome(true, kResentConflict + QLatin1Char(' ') + result.message);
+        emit changed();
+    };
+    send(
+        "GET", quotePath + QStringLiteral("/revisions"), QJsonObject(),
+        [this, unread, quotePath, newest, sent, base, newestRevision](const ApiResult &answer) {
+            const ApiResult listed
+                = AnswerReader::checkedRows(answer, AnswerReader::Shape::List, kRevisionFields);
+            if (!listed.ok) {
+                unread(listed);
+                return;
+            }
+            // A save carries the revision it was made on and is refused on
+            // any other: the person's can only be the first one after it.
+            int first = 0;
+            for (const QJsonValue &entry : AnswerReader::records(listed.data.toArray())) {
+                const int number = entry.toObject().value(QLatin1String("revision")).toInt();
+                if (number > base && number < newestRevision && (first == 0 || number < first))
+                    first = number;
+            }
+            if (first == 0) {
+                tellNotSaved(Resent::Save, quotePath, newest, true);
+                emit changed();
+                return;
+            }
+            send("GET", quotePath + QStringLiteral("?revision=") + QString::number(first),
+                QJsonObject(),
+                [this, unread, quotePath, newest, sent, first, newestRevision](
+                    const ApiResult &reply) {
+                    const ApiResult result = AnswerReader::checked(reply, kOpenedQuoteFields);
+                    if (!result.ok) {
+                        unread(result);
+                        return;
+                    }
+                    if (!holdsSave(result.data.toObject(), sent)) {
+                        tellNotSaved(Resent::Save, quotePath, newest, true);
+                        emit changed();
+                        return;
+                    }
+                    // Saved, and followed: the quote is shown as it stands
+                    // now, and nothing offers to save the edit once more.
+                    acceptQuote(newest);
+                    m_saveOffered = false;
+                    setOutcome(false, kResentFollowed.arg(first).arg(newestRevision));
+                    readRevisions(quotePath);
+                    emit changed();
+                });
+        },
+        AnswerReader::Shape::List);
 }
 
 // ---------------------------------------------------------------------------

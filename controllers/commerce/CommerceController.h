@@ -212,6 +212,14 @@ private:
     // when the quote holds what was `sent`; otherwise another change came
     // between, and the edit stays on the screen, not saved.
     void checkResent(Resent kind, const QJsonObject &sent);
+    // The resent write of kind `kind` was not carried out: the quote as the
+    // server holds it now (`quote`) is offered beside the edit, when open.
+    void tellNotSaved(Resent kind, const QString &quotePath, const QJsonObject &quote, bool open);
+    // The newest revision `newest` does not hold the save `sent`, and more
+    // than one revision followed the one it was made on: the revision right
+    // after that one is read, and tells whether the save was carried out.
+    void checkFollowedSave(
+        const QString &quotePath, const QJsonObject &newest, const QJsonObject &sent);
     // Reads the open quote again at its current revision, with its
     // revisions, and then shows `said` as the outcome: after a write whose
     // outcome is unknown.

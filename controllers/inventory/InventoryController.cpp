@@ -45,6 +45,9 @@ const QString kProductUnread = QStringLiteral(
     "“%1” stok kodlu ürün listede aranamadı: %2 “Ürünü yeniden ara” ile yeniden bakın.");
 const QString kProductResentUnread = QStringLiteral(
     " Önceki gönderimin kaydedilip kaydedilmediği okunamadı; sunucudaki kaydı açıp kontrol edin.");
+const QString kProductResentNotSaved
+    = QStringLiteral("Ürün kartı siz düzenlerken başka bir işlemle değişti; düzenlemeniz "
+                     "kaydedilmedi ve formda duruyor.");
 const QString kProductAskedAgain = QStringLiteral(
     "“%1” stok kodlu ürünün önceki kaydının sonucu bilinmiyor; ürün gönderilmedi.");
 // The products of one read while a new product is looked for, and the pages
@@ -1050,10 +1053,12 @@ void InventoryController::checkResentProduct(const QJsonObject &held, const QStr
                         product = item.toObject();
                 }
             }
-            if (!product.isEmpty() && SavedProductMatch::carries(sent, product)) {
-                endProductCheck(
-                    kProductFoundSaved.arg(textOf(product.value(QLatin1String("sku")))), false,
-                    false);
+            // A product without one of the values sent cannot tell that it
+            // holds it: that is a read that tells nothing.
+            const bool told = !product.isEmpty() && SavedProductMatch::shows(sent, product);
+            if (told && SavedProductMatch::carries(sent, product)) {
+                endProductCheck(kProductFoundSaved.arg(textOf(product.value(QLatin1String("sku")))),
+                    false, false);
                 emit productSaved(product.toVariantMap());
                 refresh();
                 return;
@@ -1061,7 +1066,8 @@ void InventoryController::checkResentProduct(const QJsonObject &held, const QStr
             // Another change came between, or nothing tells: the edit stays
             // with the form, which offers the record as the server has it.
             m_productConflict = true;
-            endProductCheck(result.ok ? said : said + kProductResentUnread, true, false);
+            endProductCheck(
+                told ? kProductResentNotSaved : said + kProductResentUnread, true, false);
         });
 }
 

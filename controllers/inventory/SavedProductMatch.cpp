@@ -20,6 +20,14 @@ bool isDecimalKey(const QString &key)
     return keys.contains(key);
 }
 
+// The calculation behind the prices is not part of the record, nor is the
+// version a change was made on.
+bool isRecordValue(const QString &key)
+{
+    return key != QLatin1String("price_calculation")
+        && key != QLatin1String("expected_price_version");
+}
+
 } // namespace
 
 namespace SavedProductMatch {
@@ -46,15 +54,22 @@ Match find(const QJsonObject &sent, const QJsonArray &listed)
     return {};
 }
 
+bool shows(const QJsonObject &sent, const QJsonObject &record)
+{
+    for (auto it = sent.constBegin(); it != sent.constEnd(); ++it) {
+        if (!isRecordValue(it.key()))
+            continue;
+        if (!record.contains(it.key()) && !it.value().isNull())
+            return false;
+    }
+    return true;
+}
+
 bool carries(const QJsonObject &sent, const QJsonObject &record)
 {
     for (auto it = sent.constBegin(); it != sent.constEnd(); ++it) {
-        // The calculation behind the prices is not part of the record, nor
-        // is the version a change was made on, and a key the list leaves
-        // out tells nothing either way.
-        if (it.key() == QLatin1String("price_calculation")
-            || it.key() == QLatin1String("expected_price_version")
-            || (!record.contains(it.key()) && !it.value().isNull()))
+        // A key the list leaves out tells nothing either way.
+        if (!isRecordValue(it.key()) || (!record.contains(it.key()) && !it.value().isNull()))
             continue;
         if (!holds(it.key(), it.value(), record.value(it.key())))
             return false;

@@ -49,9 +49,26 @@ const QString kCompanyResentConflict = QStringLiteral(
     "Önceki gönderim kaydedilmiş olabilir. Firma ayarları yeniden okunuyor; kontrol edin.");
 const QString kCompanyResentSaved = QStringLiteral(
     "Önceki gönderim kaydedilmiş: firma ayarları sunucudaki hâliyle yeniden okundu; kontrol edin.");
-const QString kCompanyResentNotSaved = QStringLiteral(
-    "Firma ayarları siz düzenlerken başka bir işlemle değişti; düzenlemeniz "
-    "kaydedilmedi ve formda duruyor. Güncel ayarları açmak düzenlemenizi bırakır.");
+// The earlier send saved, and another change made after it.
+const QString kCompanyResentFollowed = QStringLiteral(
+    "Önceki gönderim kaydedilmiş; ardından firma ayarları başka bir işlemle yeniden değişti. "
+    "Ayarlar sunucudaki son hâliyle yeniden okundu; kontrol edin.");
+const QString kCompanyResentNotSaved
+    = QStringLiteral("Firma ayarları siz düzenlerken başka bir işlemle değişti; düzenlemeniz "
+                     "kaydedilmedi ve formda duruyor.");
+const QString kCompanyDiffers = QStringLiteral(" Sunucuda farklı olan: %1.");
+const QString kCompanyTypeAccount = QStringLiteral(
+    " Servis kullanıcı adı ve parolası formda tutulmaz; kaydederken yeniden girin.");
+const QString kCompanyOpenNewer = QStringLiteral(" Güncel ayarları açmak düzenlemenizi bırakır.");
+// Every value sent that can be read back is saved, but a password is never
+// answered (nor, by some servers, the account's user name): whether the
+// account went with them is not known.
+const QString kCompanyAccountUnknown = QStringLiteral(
+    "Önceki gönderimde firma bilgileri kaydedilmiş; %1 sunucudan okunamadığından servis "
+    "hesabının kaydedilip kaydedilmediği bilinmiyor. “Entegratör bağlantısını sına” ile "
+    "kontrol edin; bağlantı doğrulanmazsa servis bilgilerini yeniden girip kaydedin.");
+const QString kServicePassword = QStringLiteral("servis parolası");
+const QString kServiceAccount = QStringLiteral("servis kullanıcı adı ve parolası");
 const QString kCompanyResentUnread = QStringLiteral(
     "Önceki gönderim kaydedilmiş olabilir; firma ayarları okunamadı. Düzenlemeniz formda duruyor; "
     "“Yenile” ile ayarları okuyup kontrol edin.");
@@ -133,6 +150,75 @@ const AnswerReader::Fields kEDocumentFields { { "id", Kind::Id }, { "status", Ki
 QString newKey()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+// The company page's names of what a save of the settings sends, in the
+// page's order: the profile, the integration, then the account.
+const QList<QPair<QString, QString>> &companyLabels()
+{
+    static const QList<QPair<QString, QString>> labels {
+        { QStringLiteral("legal_name"), QStringLiteral("Firma ticari unvanı") },
+        { QStringLiteral("tax_number"), QStringLiteral("Vergi numarası / TCKN") },
+        { QStringLiteral("tax_office"), QStringLiteral("Vergi dairesi") },
+        { QStringLiteral("is_demo"), QStringLiteral("Veri türü") },
+        { QStringLiteral("address"), QStringLiteral("Açık adres") },
+        { QStringLiteral("city"), QStringLiteral("İl") },
+        { QStringLiteral("district"), QStringLiteral("İlçe") },
+        { QStringLiteral("postal_code"), QStringLiteral("Posta kodu") },
+        { QStringLiteral("country"), QStringLiteral("Ülke") },
+        { QStringLiteral("phone"), QStringLiteral("Telefon") },
+        { QStringLiteral("email"), QStringLiteral("E-posta") },
+        { QStringLiteral("website"), QStringLiteral("Web sitesi") },
+        { QStringLiteral("provider"), QStringLiteral("Entegratör") },
+        { QStringLiteral("environment"), QStringLiteral("Ortam") },
+        { QStringLiteral("efatura_enabled"), QStringLiteral("E-Fatura") },
+        { QStringLiteral("earsiv_enabled"), QStringLiteral("E-Arşiv") },
+        { QStringLiteral("invoice_prefix"), QStringLiteral("Entegratör fatura serisi") },
+        { QStringLiteral("sender_alias"), QStringLiteral("Gönderici birimi etiketi") },
+        { QStringLiteral("username"), QStringLiteral("Servis kullanıcı adı") },
+        { QStringLiteral("credentials_configured"), QStringLiteral("Servis hesabı") },
+    };
+    return labels;
+}
+
+// What the settings read again after a resend hold of the save `sent`.
+struct CompanyResend
+{
+    // The names of the values sent that the settings hold otherwise.
+    QStringList differing;
+    // An account went with the save: its password is never answered.
+    bool accountUnread = false;
+    // Nor is its user name, where the settings do not carry one.
+    bool userNameUnread = false;
+};
+
+CompanyResend judgeResentCompany(const QJsonObject &settings, const QJsonObject &sent)
+{
+    CompanyResend told;
+    QStringList keys;
+    for (const char *part : { "profile", "integration" }) {
+        const QString key = QLatin1String(part);
+        keys += SentEdit::differing(settings.value(key).toObject(), sent.value(key).toObject());
+    }
+    // An account stored, or the stored one removed, as asked.
+    QJsonObject account;
+    if (sent.contains(QLatin1String("username"))) {
+        account.insert(QStringLiteral("credentials_configured"), true);
+        told.accountUnread = true;
+        told.userNameUnread = !settings.contains(QLatin1String("username"));
+        if (!told.userNameUnread)
+            account.insert(QStringLiteral("username"), sent.value(QLatin1String("username")));
+    } else if (sent.value(QLatin1String("clear_credentials")).toBool()) {
+        account.insert(QStringLiteral("credentials_configured"), false);
+    }
+    keys += SentEdit::differing(settings, account);
+    for (const auto &[key, label] : companyLabels()) {
+        if (keys.removeAll(key) > 0)
+            told.differing.append(label);
+    }
+    // A key the page has no name for is told by its own.
+    told.differing += keys;
+    return told;
 }
 
 } // namespace
@@ -416,38 +502,47 @@ void BusinessController::sendCompany()
         // send taken before the answer was lost makes the same settings sent
         // again a conflict, and so does another person's change in between.
         // The settings are read again to tell which.
+        // The read goes before the end of this answer is announced, so the
+        // page sees the save's check under way, not a failure.
         const bool resentConflict = !result.ok && !result.uncertain && result.status == 409
             && std::exchange(m_companyResent, false);
-        if (resentConflict)
+        if (resentConflict) {
             setOutcome(true, kCompanyResentConflict);
-        finish();
-        if (resentConflict)
             checkResentCompany(sent);
+        }
+        finish();
     });
 }
 
 void BusinessController::checkResentCompany(const QJsonObject &sent)
 {
-    // What the settings hold after the save `sent`: its profile and
-    // integration, and an account stored or removed as asked.
-    QJsonObject expected { { QStringLiteral("profile"), sent.value(QLatin1String("profile")) },
-        { QStringLiteral("integration"), sent.value(QLatin1String("integration")) } };
-    if (!sent.value(QLatin1String("username")).toString().isEmpty())
-        expected.insert(QStringLiteral("credentials_configured"), true);
-    else if (sent.value(QLatin1String("clear_credentials")).toBool())
-        expected.insert(QStringLiteral("credentials_configured"), false);
     call(
         "GET", kCompanySettings, QJsonObject(),
-        [this, expected](const QJsonObject &settings) {
-            if (SentEdit::carries(settings, expected)) {
-                m_company = settings.toVariantMap();
-                setOutcome(false, kCompanyResentSaved);
-                emit companyLoaded();
-            } else {
+        [this, sent](const QJsonObject &settings) {
+            const CompanyResend told = judgeResentCompany(settings, sent);
+            const int base = sent.value(QLatin1String("expected_revision")).toInt();
+            const bool followed
+                = settings.value(QLatin1String("revision")).toInteger() > qint64(base) + 1;
+            if (!told.differing.isEmpty()) {
                 // The edit stays in the form; the settings read are offered.
                 m_newerCompany = settings.toVariantMap();
-                setOutcome(true, kCompanyResentNotSaved);
+                QString said = kCompanyResentNotSaved
+                    + kCompanyDiffers.arg(told.differing.join(QStringLiteral(", ")));
+                if (sent.contains(QLatin1String("username")))
+                    said += kCompanyTypeAccount;
+                setOutcome(true, said + kCompanyOpenNewer);
+                return;
             }
+            m_company = settings.toVariantMap();
+            if (told.accountUnread) {
+                setOutcome(true,
+                    kCompanyAccountUnknown.arg(
+                        told.userNameUnread ? kServiceAccount : kServicePassword));
+                markUnknown();
+            } else {
+                setOutcome(false, followed ? kCompanyResentFollowed : kCompanyResentSaved);
+            }
+            emit companyLoaded();
         },
         AnswerReader::Shape::Object, [this] { setOutcome(true, kCompanyResentUnread); },
         std::nullopt, kCompanyReadFields);

@@ -1124,37 +1124,61 @@ private slots:
     // send before it was the person's own and was saved, which moved the
     // revision on, or another account saved a revision in between: the
     // quote read again tells which. The earlier send is told as saved only
-    // when the newest revision holds the header and the lines sent; then the
-    // quote shows it, and nothing offers to save it once more until the
-    // person changes it. Otherwise the edit stays on the screen as the
-    // draft, said to be not saved, with the newest revision offered beside
-    // it; opening that one replaces the draft. When the quote cannot be read
-    // again, the sentence says to reopen it and the draft stays.
+    // when the revision it made holds every value sent, as the server keeps
+    // it: decimals as numbers, and a product line's unit left to the
+    // product, which names it. When the newest revision holds it, the quote
+    // shows it, and nothing offers to save it once more until the person
+    // changes it. When more revisions followed, the one right after the
+    // edit's own tells: holding the edit, it was saved and a newer revision
+    // followed, which the quote shows, said so. Otherwise the edit stays on
+    // the screen as the draft, said to be not saved, with the newest
+    // revision offered beside it; opening that one replaces the draft. When
+    // a revision that tells cannot be read, the sentence says to reopen the
+    // quote and the draft stays.
     void conflictAfterAResendIsToldByTheRevision_data()
     {
         QTest::addColumn<FakeResponse>("first");
         QTest::addColumn<QString>("server");
-        QTest::addColumn<bool>("saved");
+        QTest::addColumn<QString>("outcome");
         const FakeResponse closed = closedWithoutAnswer();
-        QTest::newRow("answer lost, earlier send saved") << closed << "saved" << true;
+        QTest::newRow("answer lost, earlier send saved") << closed << "saved"
+                                                         << "saved";
         QTest::newRow("server error, earlier send saved")
-            << FakeResponse::error(502, "Ağ geçidi hatası.") << "saved" << true;
+            << FakeResponse::error(502, "Ağ geçidi hatası.") << "saved"
+            << "saved";
         QTest::newRow("answer without a usable quote, earlier send saved")
             << FakeResponse::text(R"({"id":"q-1","revision":"üç"})", "application/json") << "saved"
-            << true;
+            << "saved";
         QTest::newRow("prices written another way, earlier send saved")
-            << closed << "saved with trailing zeros" << true;
-        QTest::newRow("another account's title") << closed << "other title" << false;
-        QTest::newRow("another account's quantity") << closed << "other quantity" << false;
-        QTest::newRow("another account's line") << closed << "other line" << false;
-        QTest::newRow("saved quote not read") << closed << "unread" << false;
+            << closed << "saved with trailing zeros"
+            << "saved";
+        QTest::newRow("product's unit named by the server, earlier send saved")
+            << closed << "saved with the product's unit"
+            << "saved";
+        QTest::newRow("another account's title") << closed << "other title"
+                                                 << "not saved";
+        QTest::newRow("another account's quantity") << closed << "other quantity"
+                                                    << "not saved";
+        QTest::newRow("another account's labour unit") << closed << "other labour unit"
+                                                       << "not saved";
+        QTest::newRow("another account's line") << closed << "other line"
+                                                << "not saved";
+        QTest::newRow("saved quote not read") << closed << "unread"
+                                              << "unread";
+        QTest::newRow("earlier send saved, another account's revision after it")
+            << closed << "followed"
+            << "followed";
+        QTest::newRow("two revisions of another account") << closed << "followed by others"
+                                                          << "not saved";
+        QTest::newRow("revision after the edit's not read") << closed << "followed, unread"
+                                                            << "unread";
     }
 
     void conflictAfterAResendIsToldByTheRevision()
     {
         QFETCH(FakeResponse, first);
         QFETCH(QString, server);
-        QFETCH(bool, saved);
+        QFETCH(QString, outcome);
         QVERIFY(signIn());
         QVERIFY(open(quoteRecord("q-1", 2, 2), revisionList({ 2, 1 })));
         const QVariantList draft = commerce->lines();
@@ -1171,49 +1195,74 @@ private slots:
         const FakeResponse conflict
             = FakeResponse::error(409, "Teklif başka bir kullanıcı tarafından değiştirildi.");
         *answer = conflict;
-        // The revision the server holds now.
-        QJsonObject newest = quoteRecord("q-1", 3, 3);
-        QJsonArray lines = newest.value("lines").toArray();
+        // The revision the save made (3), as the server holds it.
+        const bool followed = server.startsWith(QLatin1String("followed"));
+        QJsonObject made = quoteRecord("q-1", 3, followed ? 4 : 3);
+        QJsonArray lines = made.value("lines").toArray();
         QJsonObject product = lines.at(0).toObject();
         QJsonObject labour = lines.at(1).toObject();
-        if (server != QLatin1String("other title"))
-            newest.insert("title", title);
+        if (server != QLatin1String("other title") && server != QLatin1String("followed by others"))
+            made.insert("title", title);
         if (server == QLatin1String("saved with trailing zeros")) {
             product.insert("quantity", "2");
             labour.insert("discount_rate", "10.0000");
+        } else if (server == QLatin1String("saved with the product's unit")) {
+            product.insert("unit_snapshot", "Takım");
+            product.insert("unit_code_snapshot", "TKM");
         } else if (server == QLatin1String("other quantity")) {
             labour.insert("quantity", "4.000");
+        } else if (server == QLatin1String("other labour unit")) {
+            labour.insert("unit_snapshot", "Gün");
         }
-        newest.insert("lines",
+        made.insert("lines",
             server == QLatin1String("other line") ? QJsonArray { product }
                                                   : QJsonArray { product, labour });
-        rig->server.on("GET", kQuotes + "/q-1",
-            server == QLatin1String("unread") ? FakeResponse::error(503, "Teklif okunamadı.")
-                                              : FakeResponse::json(newest));
-        rig->server.on(
-            "GET", kQuotes + "/q-1/revisions", FakeResponse::json(revisionList({ 3, 2, 1 })));
+        // The newest revision: the one the save made, or another account's
+        // after it.
+        QJsonObject newest = made;
+        if (followed) {
+            newest = quoteRecord("q-1", 4, 4);
+            newest.insert("title", "Mutfak dolabı (satış ekibi)");
+        }
+        rig->server.on("GET", kQuotes + "/q-1", [=](const FakeRequest &request) {
+            const QString asked = request.queryValue("revision");
+            if (server.endsWith(QLatin1String("unread")) && asked == (followed ? "3" : ""))
+                return FakeResponse::error(503, "Teklif okunamadı.");
+            if (asked == QLatin1String("3"))
+                return FakeResponse::json(made);
+            return asked.isEmpty() ? FakeResponse::json(newest)
+                                   : FakeResponse::error(404, "Teklif sürümü bulunamadı.");
+        });
+        rig->server.on("GET", kQuotes + "/q-1/revisions",
+            FakeResponse::json(
+                revisionList(followed ? QList<int> { 4, 3, 2, 1 } : QList<int> { 3, 2, 1 })));
         commerce->retryQuote();
         QVERIFY(settle());
         QVERIFY(!commerce->pending());
-        QCOMPARE(rig->server.requestCount("GET", kQuotes + "/q-1"), 1);
+        QCOMPARE(rig->server.requestCount("GET", kQuotes + "/q-1"), followed ? 2 : 1);
         // Nothing is left to resend.
         rig->server.clearRequests();
         commerce->retryQuote();
         QVERIFY(settle());
         QCOMPARE(rig->server.requestCount(), 0);
 
-        if (saved) {
+        if (outcome == QLatin1String("saved") || outcome == QLatin1String("followed")) {
             QVERIFY(!commerce->failed());
             QCOMPARE(commerce->message(),
-                "Önceki gönderim kaydedilmiş: teklif sunucudaki son hâliyle (sürüm 3) yeniden "
-                "açıldı; kontrol edin.");
-            QCOMPARE(commerce->quote().value("revision").toInt(), 3);
-            QCOMPARE(commerce->quote().value("title").toString(), title);
-            QCOMPARE(commerce->revisions().size(), 3);
+                followed ? QStringLiteral("Önceki gönderim kaydedilmiş (sürüm 3); ardından teklif "
+                                          "başka bir işlemle yeniden değişti (sürüm 4). Teklif son "
+                                          "hâliyle açıldı; kontrol edin.")
+                         : QStringLiteral("Önceki gönderim kaydedilmiş: teklif sunucudaki son "
+                                          "hâliyle (sürüm 3) yeniden açıldı; kontrol edin."));
+            QVERIFY2(
+                !commerce->message().contains("kaydedilmedi"), qPrintable(commerce->message()));
+            QCOMPARE(commerce->quote().value("revision").toInt(), followed ? 4 : 3);
+            QCOMPARE(commerce->quote().value("title").toString(), newest.value("title").toString());
+            QCOMPARE(commerce->revisions().size(), followed ? 4 : 3);
             QVERIFY(!commerce->dirty());
             QVERIFY(commerce->newerQuote().isEmpty());
-            // The revision read holds the person's edit: it is not saved
-            // once more until something changes.
+            // The edit is saved: nothing offers to save it once more until
+            // something changes.
             QVERIFY(!commerce->saveOffered());
             commerce->saveQuote({ { "title", title } });
             QVERIFY(settle());
@@ -1228,22 +1277,25 @@ private slots:
         QCOMPARE(commerce->lines(), draft);
         QVERIFY(commerce->dirty());
         QVERIFY(commerce->saveOffered());
-        if (server == QLatin1String("unread")) {
+        if (outcome == QLatin1String("unread")) {
             QCOMPARE(commerce->message(),
                 "Önceki gönderim kaydedilmiş olabilir. Teklifi yeniden açıp kontrol edin. Teklif "
                 "okunamadı.");
             QVERIFY(commerce->newerQuote().isEmpty());
             return;
         }
+        const int revision = followed ? 4 : 3;
         QCOMPARE(commerce->message(),
-            "Teklif siz düzenlerken başka bir işlemle değişti (sürüm 3); düzenlemeniz "
-            "kaydedilmedi ve ekranda duruyor. Son sürümü açmak düzenlemenizi bırakır.");
+            QStringLiteral("Teklif siz düzenlerken başka bir işlemle değişti (sürüm %1); "
+                           "düzenlemeniz kaydedilmedi ve ekranda duruyor. Son sürümü açmak "
+                           "düzenlemenizi bırakır.")
+                .arg(revision));
         QVERIFY2(!commerce->message().contains("kaydedilmiş"), qPrintable(commerce->message()));
         // The newest revision is offered beside the draft, and listed.
-        QCOMPARE(commerce->newerQuote().value("revision").toInt(), 3);
+        QCOMPARE(commerce->newerQuote().value("revision").toInt(), revision);
         QCOMPARE(
             commerce->newerQuote().value("title").toString(), newest.value("title").toString());
-        QCOMPARE(commerce->revisions().size(), 3);
+        QCOMPARE(commerce->revisions().size(), revision);
         QVERIFY(!log.contains("quoteLoaded"));
 
         // The draft saved again on the revision it was made on is refused on
@@ -1254,12 +1306,12 @@ private slots:
         QVERIFY(settle());
         QCOMPARE(commerce->message(), restSentence(conflict) + kConflict);
         QCOMPARE(commerce->lines(), draft);
-        QCOMPARE(commerce->newerQuote().value("revision").toInt(), 3);
+        QCOMPARE(commerce->newerQuote().value("revision").toInt(), revision);
 
         // Opened, it replaces the draft.
         commerce->openQuote("q-1");
         QVERIFY(settle());
-        QCOMPARE(commerce->quote().value("revision").toInt(), 3);
+        QCOMPARE(commerce->quote().value("revision").toInt(), revision);
         QVERIFY(!commerce->dirty());
         QVERIFY(commerce->newerQuote().isEmpty());
     }

@@ -214,6 +214,57 @@ private slots:
         QFETCH(SentEdit::Rules, rules);
         QFETCH(bool, carried);
         QCOMPARE(SentEdit::carries(object(kRecord), sent, rules), carried);
+        // What differs is empty exactly when the record carries the edit.
+        QCOMPARE(SentEdit::differing(object(kRecord), sent, rules).isEmpty(), carried);
+    }
+
+    // What a page names when it says what differs: the keys sent that the
+    // record holds otherwise, looked at as `carries` looks at them.
+    void whatDiffers_data()
+    {
+        QTest::addColumn<QJsonObject>("record");
+        QTest::addColumn<QJsonObject>("sent");
+        QTest::addColumn<SentEdit::Rules>("rules");
+        QTest::addColumn<QStringList>("differing");
+        const QJsonObject settings = object(R"({
+            "revision": 6, "enabled": true, "terminal_id": "AV9", "username": "baska-kisi",
+            "departments": [ { "tax_rate": "20.00", "section_no": 1 },
+                             { "tax_rate": "10.00", "section_no": 2 } ]
+        })");
+        SentEdit::Rules rates;
+        rates.decimals = QStringList { "tax_rate" };
+        const QJsonArray departments { QJsonObject { { "tax_rate", "20" }, { "section_no", 1 } },
+            QJsonObject { { "tax_rate", "10" }, { "section_no", 2 } } };
+        QTest::newRow("all held, rates written with their decimals")
+            << settings
+            << QJsonObject { { "enabled", true }, { "terminal_id", "AV9" },
+                   { "departments", departments } }
+            << rates << QStringList {};
+        QTest::newRow("rates compared as text")
+            << settings << QJsonObject { { "departments", departments } } << SentEdit::Rules {}
+            << QStringList { "departments" };
+        QTest::newRow("one value otherwise")
+            << settings
+            << QJsonObject { { "enabled", true }, { "terminal_id", "AV9" },
+                   { "username", "h10-kisi" } }
+            << rates << QStringList { "username" };
+        SentEdit::Rules version;
+        version.ignored = QStringList { "expected_revision" };
+        QTest::newRow("a value the record lacks, the ignored left out")
+            << settings
+            << QJsonObject { { "terminal_id", "AV7" }, { "sender_alias", "urn:mail:a@b.example" },
+                   { "expected_revision", 5 } }
+            << version << QStringList { "sender_alias", "terminal_id" };
+    }
+
+    void whatDiffers()
+    {
+        QFETCH(QJsonObject, record);
+        QFETCH(QJsonObject, sent);
+        QFETCH(SentEdit::Rules, rules);
+        QFETCH(QStringList, differing);
+        QCOMPARE(SentEdit::differing(record, sent, rules), differing);
+        QCOMPARE(SentEdit::carries(record, sent, rules), differing.isEmpty());
     }
 };
 

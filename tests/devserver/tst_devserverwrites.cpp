@@ -301,6 +301,47 @@ private slots:
             QVERIFY(calls.signIn(QLatin1String(account)));
         }
     }
+    // The company settings keep the integrator's account as the client
+    // reads it back: a save with an account marks one stored and keeps its
+    // user name, never its password; a save without one keeps it; a
+    // removal takes it away. What asks for the removal is no value of the
+    // settings.
+    void companySettingsKeepTheAccountAsSaved()
+    {
+        const auto run = start();
+        QVERIFY(run);
+        DevServerCalls &calls = *run->calls;
+        const QString path = QStringLiteral("/api/v1/company/settings");
+        const auto save = [&](const QJsonObject &account) {
+            const QJsonObject now = calls.get(path).object;
+            QJsonObject body { { "expected_revision", now.value("revision") },
+                { "profile", now.value("profile") }, { "integration", now.value("integration") },
+                { "clear_credentials", false } };
+            for (auto it = account.begin(); it != account.end(); ++it)
+                body.insert(it.key(), it.value());
+            return calls.send("PUT", path, body);
+        };
+
+        Answer saved = save({ { "username", "h10-kisi" }, { "password", "h10-parola" } });
+        QCOMPARE(saved.status, 200);
+        QJsonObject held = calls.get(path).object;
+        QCOMPARE(held.value("credentials_configured"), QJsonValue(true));
+        QCOMPARE(held.value("username"), QJsonValue("h10-kisi"));
+        QVERIFY2(!held.contains("password") && !held.contains("clear_credentials"),
+            calls.get(path).body.constData());
+        QCOMPARE(saved.object, held);
+
+        QCOMPARE(save({}).status, 200);
+        held = calls.get(path).object;
+        QCOMPARE(held.value("credentials_configured"), QJsonValue(true));
+        QCOMPARE(held.value("username"), QJsonValue("h10-kisi"));
+
+        QCOMPARE(save({ { "clear_credentials", true } }).status, 200);
+        held = calls.get(path).object;
+        QCOMPARE(held.value("credentials_configured"), QJsonValue(false));
+        QVERIFY2(!held.contains("username") && !held.contains("clear_credentials"),
+            calls.get(path).body.constData());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDevServerWrites)
