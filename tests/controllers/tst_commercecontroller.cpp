@@ -1731,17 +1731,20 @@ private slots:
         QCOMPARE(rig->server.requestCount(), 0);
     }
 
-    // The card a create made, among the cards a search lists.
+    // The card a create made, among the cards a search lists: one of its
+    // name that holds every value sent, as the server keeps them.
     void contactCardMatch_data()
     {
         QTest::addColumn<QJsonObject>("sent");
         QTest::addColumn<QJsonArray>("cards");
         QTest::addColumn<QString>("found");
+        QTest::addColumn<QString>("id");
         const QJsonObject sent { { "name", " Ege Cam " }, { "type", "COMPANY" },
-            { "phone", "0232 555 01 02" }, { "email", QJsonValue::Null },
+            { "phone", "0232 555 01 02" }, { "email", "Bilgi@EgeCam.com.tr" },
             { "tax_number", QJsonValue::Null } };
         QJsonObject same = customerCard("c-1", "Ege Cam");
         same.insert("phone", "0232 555 01 02");
+        same.insert("email", "bilgi@egecam.com.tr");
         same.insert("tax_number", "");
         QJsonObject otherPhone = same;
         otherPhone.insert("id", "c-2");
@@ -1750,17 +1753,20 @@ private slots:
         longer.insert("id", "c-3");
         longer.insert("name", "Ege Cam Sanayi");
         QJsonObject row { { "id", "c-4" }, { "name", "Ege Cam" } };
-        QJsonObject noId = same;
-        noId.remove("id");
-        QTest::newRow("the name trimmed, blank and null alike")
-            << sent << QJsonArray { same } << "c-1";
-        QTest::newRow("another phone is another card") << sent << QJsonArray { otherPhone } << "";
-        QTest::newRow("another name that holds it") << sent << QJsonArray { longer } << "";
+        QTest::newRow("the name trimmed, the e-mail in small letters, blank and null alike")
+            << sent << QJsonArray { otherPhone, same } << "record"
+            << "c-1";
+        QTest::newRow("another phone is another card")
+            << sent << QJsonArray { otherPhone } << "other"
+            << "c-2";
+        QTest::newRow("another name that holds it") << sent << QJsonArray { longer } << "missing"
+                                                    << "";
         QTest::newRow("a row that lists only the name")
-            << sent << QJsonArray { otherPhone, row } << "c-4";
-        QTest::newRow("a card without an id") << sent << QJsonArray { noId } << "";
+            << sent << QJsonArray { otherPhone, row } << "unconfirmed"
+            << "c-4";
         QTest::newRow("nothing sent to look for")
-            << QJsonObject { { "name", "  " } } << QJsonArray { row } << "";
+            << QJsonObject { { "name", "  " } } << QJsonArray { row } << "missing"
+            << "";
     }
 
     void contactCardMatch()
@@ -1768,7 +1774,12 @@ private slots:
         QFETCH(QJsonObject, sent);
         QFETCH(QJsonArray, cards);
         QFETCH(QString, found);
-        QCOMPARE(ContactCreateCheck::match(sent, cards).value("id").toString(), found);
+        QFETCH(QString, id);
+        const ContactCreateCheck check(kCustomers, QStringLiteral("müşteri"));
+        const CreateCheck::Match match = check.compare(sent, cards);
+        const char *names[] = { "record", "unconfirmed", "other", "missing", "unread" };
+        QCOMPARE(QString::fromLatin1(names[int(match.found)]), found);
+        QCOMPARE(match.record.value("id").toString(), id);
     }
 
     // A new card whose create may have been carried out is looked for in
@@ -1806,7 +1817,8 @@ private slots:
             { "phone", QJsonValue::Null }, { "email", QJsonValue::Null },
             { "tax_office", QJsonValue::Null }, { "tax_number", QJsonValue::Null },
             { "address", QJsonValue::Null }, { "is_active", true } };
-        const QJsonObject other = customerCard("c-2", name);
+        // A card whose name only holds the one sent.
+        const QJsonObject other = customerCard("c-2", name + " Sanayi");
         QJsonObject unnamed = card;
         unnamed.insert("name", QJsonArray { name });
         rig->server.on("POST", kCustomers, closedWithoutAnswer());
@@ -1963,14 +1975,14 @@ private slots:
                                                "gönderdiğiniz bilgilerle listede.";
         QTest::newRow("another person's phone")
             << "0232 111 22 33" << saved
-            << "“Anadolu Yapı” kartı siz düzenlerken başka bir işlemle değişti; düzenlemeniz "
-               "kaydedilmedi ve düzenleyicide duruyor. Kartın güncel hâlini açmak düzenlemenizi "
-               "bırakır.";
+            << "“Anadolu Yapı” kartı siz düzenlerken başka bir işlemle değişti (kartta farklı "
+               "olan: Telefon); düzenlemeniz kaydedilmedi ve düzenleyicide duruyor. Kartın güncel "
+               "hâlini açmak düzenlemenizi bırakır.";
         QTest::newRow("earlier send saved, the edit after it not")
             << saved << edited
             << "“Anadolu Yapı” kartının önceki gönderimi kaydedilmiş; son düzenlemeniz "
-               "kaydedilmedi ve düzenleyicide duruyor. Kartın güncel hâlini açmak düzenlemenizi "
-               "bırakır.";
+               "kaydedilmedi ve düzenleyicide duruyor (kartta farklı olan: Telefon). Kartın güncel "
+               "hâlini açmak düzenlemenizi bırakır.";
         QTest::newRow("renamed by another person")
             << "" << saved
             << "“Anadolu Yapı” kartı siz düzenlerken başka bir işlemle değişti; düzenlemeniz "
@@ -2263,8 +2275,9 @@ private slots:
                 suffix = kQuoteUncertain;
             } else {
                 commerce->saveCustomer("c-1", { { "name", "Anadolu Yapı" } });
-                suffix = " Müşteri listesi yeniden okundu; kartı listede kontrol edin, yoksa "
-                         "yeniden kaydedin.";
+                suffix = " Müşteri listesi yeniden okundu. Düzenlemeniz düzenleyicide duruyor: "
+                         "kartı listede kontrol edin ya da yeniden kaydedin; önceki gönderim "
+                         "kaydedildiyse kart sunucudaki hâliyle karşılaştırılıp söylenir.";
             }
             QVERIFY(settle());
             QVERIFY(!log.contains("customerSaved"));
