@@ -70,8 +70,9 @@ QString codeOf(const QJsonObject &body)
 }
 
 // A packaging is named by its code, which the server keeps trimmed and
-// compares whatever the case of its letters; the unit it names is what the
-// product's list is read for, not part of the packaging.
+// compares whatever the case of its letters; the unit the product is
+// expected to have is no part of the packaging. Only the comparison and
+// the sentences are taken: the product's list is read here, into its cache.
 CreateCheck::Rules definitionRules()
 {
     CreateCheck::Rules rules;
@@ -82,7 +83,6 @@ CreateCheck::Rules definitionRules()
     rules.labels = { { QStringLiteral("code"), QStringLiteral("Kod") },
         { QStringLiteral("unit_id"), QStringLiteral("Birim") },
         { kBaseQuantity, QStringLiteral("Miktar") } };
-    rules.rowFields = kPackagingRowFields;
     rules.words.found = kDefinitionFound;
     rules.words.other = kDefinitionOther;
     rules.words.unconfirmed = kDefinitionUnconfirmed;

@@ -85,69 +85,63 @@ private slots:
 
     void cleanupTestCase() { m_client.reset(); }
 
-    // "Yeni hesap" satis, role "Kullanıcı": the name is taken by the seller
-    // "satis", the server refuses it and the answer is lost. The look finds
-    // satis with another role: another account, said so with what differs;
-    // the editor keeps what was entered, and nothing is sent again.
-    void accountOfTheNameWithAnotherRole()
+    // "Yeni hesap" with role "Kullanıcı" whose answer is lost, looked for in
+    // the list read again. "satis" is the seller's name: the server refused
+    // it, and the look finds satis with another role, another account, said
+    // so with what differs. "h10acct" was made with the role sent, but the
+    // list never shows its password: the outcome is not known, said so with
+    // how to settle it. Neither is told as made; the editor keeps what was
+    // entered, and nothing is sent again.
+    void newAccountWhoseAnswerIsLost_data()
     {
-        show(7);
-        AccountsController *accounts = backend()->accounts();
-        QTRY_VERIFY(!accounts->busy());
-        const QString path = QStringLiteral("/api/v1/users");
-        const int before = sent("POST", path);
-        m_server.server().hangUpOnce("POST", path);
-        createAccount(QStringLiteral("satis"));
-        QTRY_VERIFY(sent("POST", path) == before + 1);
-        QTRY_VERIFY(!accounts->busy());
-        QTRY_VERIFY(!banner("accountEditorError").isEmpty());
-        const QString said = banner("accountEditorError");
-        QVERIFY2(said.startsWith(QStringLiteral("Sunucuda “satis” kullanıcı adlı bir hesap var, "
-                                                "ama bilgileri gönderilenden farklı (Rol):")),
-            qPrintable(said));
-        QVERIFY2(!said.contains(QStringLiteral("oluşturulmuş")), qPrintable(said));
-        QVERIFY(popup("accountEditor")->property("opened").toBool());
-        QCOMPARE(inPopup("accountEditor", "accountEditorError")->property("severity").toString(),
-            QStringLiteral("error"));
-        QCOMPARE(inPopup("accountEditor", "accountUsername")->property("text").toString(),
-            QStringLiteral("satis"));
-        QVERIFY(!accounts->createUnresolved());
-        QCOMPARE(sent("POST", path), before + 1);
-        QCOMPARE(listedAccounts(QStringLiteral("satis")), 1);
-        m_client->settle();
-        shot(QStringLiteral("account-of-the-name.png"));
+        QTest::addColumn<QString>("username");
+        QTest::addColumn<QString>("opening");
+        QTest::addColumn<QString>("advice");
+        QTest::addColumn<QString>("severity");
+        QTest::newRow("the name of another account")
+            << "satis"
+            << "Sunucuda “satis” kullanıcı adlı bir hesap var, ama bilgileri gönderilenden "
+               "farklı (Rol):"
+            << "başka bir kullanıcı adı seçin"
+            << "error";
+        QTest::newRow("its password not shown again")
+            << "h10acct"
+            << "h10acct hesabı kullanıcı listesinde gönderdiğiniz bilgilerle görünüyor, ama "
+               "sunucu her bilgiyi geri göstermiyor (Parola)"
+            << "“Parolayı yenile”"
+            << "pending";
     }
 
-    // "Yeni hesap" h10acct whose answer is lost, made by the server with the
-    // role sent: the list shows it, but never its password, so the page
-    // says the outcome is not known and how to settle it, never "made".
-    void accountWhosePasswordIsNotShown()
+    void newAccountWhoseAnswerIsLost()
     {
-        closePopups();
+        QFETCH(QString, username);
+        QFETCH(QString, opening);
+        QFETCH(QString, advice);
+        QFETCH(QString, severity);
         show(7);
         AccountsController *accounts = backend()->accounts();
         QTRY_VERIFY(!accounts->busy());
         const QString path = QStringLiteral("/api/v1/users");
         const int before = sent("POST", path);
         m_server.server().hangUpOnce("POST", path);
-        createAccount(QStringLiteral("h10acct"));
+        createAccount(username);
         QTRY_VERIFY(sent("POST", path) == before + 1);
         QTRY_VERIFY(!accounts->busy());
         QTRY_VERIFY(!banner("accountEditorError").isEmpty());
         const QString said = banner("accountEditorError");
-        QVERIFY2(said.startsWith(QStringLiteral("h10acct hesabı kullanıcı listesinde gönderdiğiniz "
-                                                "bilgilerle görünüyor, ama sunucu her bilgiyi "
-                                                "geri göstermiyor (Parola)")),
-            qPrintable(said));
-        QVERIFY2(said.contains(QStringLiteral("“Parolayı yenile”")), qPrintable(said));
+        QVERIFY2(said.startsWith(opening), qPrintable(said));
+        QVERIFY2(said.contains(advice), qPrintable(said));
         QVERIFY2(!said.contains(QStringLiteral("oluşturulmuş")), qPrintable(said));
         QCOMPARE(inPopup("accountEditor", "accountEditorError")->property("severity").toString(),
-            QStringLiteral("pending"));
+            severity);
+        QVERIFY(popup("accountEditor")->property("opened").toBool());
+        QCOMPARE(
+            inPopup("accountEditor", "accountUsername")->property("text").toString(), username);
         QVERIFY(!accounts->createUnresolved());
-        QTRY_COMPARE(listedAccounts(QStringLiteral("h10acct")), 1);
+        QTRY_COMPARE(listedAccounts(username), 1);
         QCOMPARE(sent("POST", path), before + 1);
         m_client->settle();
-        shot(QStringLiteral("account-password-not-shown.png"));
+        shot(QStringLiteral("account-%1.png").arg(username));
     }
 
     // "Ambalaj tanımla" TOP-100, Adet, 50 on KBL-NYM-325, which has TOP-100
@@ -157,7 +151,6 @@ private slots:
     // the dialog still holds what was entered.
     void packagingOfTheCodeWithAnotherQuantity()
     {
-        closePopups();
         PackagingController *packaging = backend()->packaging();
         const QString cable = QStringLiteral("prd-nym-3x25");
         const QString path = QStringLiteral("/api/v1/products/prd-nym-3x25/packagings");
@@ -216,7 +209,6 @@ private slots:
     // closes, and no second card is ever sent.
     void customerWithItsEmailKeptInSmallLetters()
     {
-        closePopups();
         CommerceController *commerce = backend()->commerce();
         const QString path = QStringLiteral("/api/v1/customers");
         // The server's list names every e-mail address in small letters.
