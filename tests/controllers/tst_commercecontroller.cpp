@@ -1988,6 +1988,12 @@ private slots:
             << "“Anadolu Yapı” kartı siz düzenlerken başka bir işlemle değişti; düzenlemeniz "
                "kaydedilmedi ve düzenleyicide duruyor. Kart bu adla listede yok; listeden yeniden "
                "açıp kontrol edin.";
+        // A list that shows no phone cannot tell whether the phone sent was saved.
+        QTest::newRow("a list without phones")
+            << "-" << saved
+            << "Önceki gönderimin kaydedilip kaydedilmediği bilinmiyor: “Anadolu Yapı” kartının "
+               "listede her bilgisi görünmüyor (Telefon). Düzenlemeniz düzenleyicide duruyor; "
+               "kartı listede açıp kontrol edin.";
         QTest::newRow("list not read")
             << "unread" << saved
             << "Önceki gönderimin kaydedilip kaydedilmediği okunamadı: Liste okunamadı. "
@@ -2014,6 +2020,8 @@ private slots:
         // The card as the server lists it now, beside another of the name.
         QJsonObject card = customerCard("c-1", "Anadolu Yapı");
         card.insert("phone", listed);
+        if (listed == QLatin1String("-"))
+            card.remove("phone");
         card.insert("updated_at", "2025-03-02T10:00:00+03:00");
         const QJsonArray rows = listed.isEmpty()
             ? QJsonArray { customerCard("c-9", "Anadolu Yapı") }
@@ -2037,7 +2045,12 @@ private slots:
         QVERIFY(!commerce->outcomeUnknown() || !saved);
         // Only a card that holds the edit closes the editor.
         QCOMPARE(log.contains("customerSaved"), saved);
+        // Not known either way is said as such, never as refused.
+        QCOMPARE(commerce->outcomeUnknown(), listed == QLatin1String("-"));
         const bool offered = !saved && listed != QLatin1String("unread") && !listed.isEmpty();
+        QCOMPARE(commerce->newerCustomer().isEmpty(), !offered);
+        if (listed == QLatin1String("-"))
+            listed.clear();
         QCOMPARE(commerce->newerCustomer().value("phone").toString(), offered ? listed : QString());
 
         // A change of the card read anew is no resend: its conflict is the
