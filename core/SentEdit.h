@@ -43,6 +43,9 @@ struct Rules
     // Keys whose null leaves the value to the server (a card price, the unit
     // of a product): a null sent there is not looked at.
     QStringList serverFilled;
+    // Texts the server keeps in one letter case (an e-mail address in lower
+    // case, a stock code): the same whatever case they were sent in.
+    QStringList caseless;
 };
 
 // `text` as a plain decimal written one way: no leading zeros, no trailing

@@ -50,10 +50,6 @@ const QString kResentDeliveryNotSaved
 const QString kResentVisibilityNotSaved
     = QStringLiteral("Teklif başka bir işlemle değişti; arşiv değişikliği kaydedilmedi. Listede "
                      "teklifin durumunu kontrol edin.");
-// Writes that keep nothing and may have been carried out. An update carries
-// the card's version: sent again after it was carried out, it is refused.
-const QString kCustomerAdvice = QStringLiteral(
-    "Müşteri listesi yeniden okundu; kartı listede kontrol edin, yoksa yeniden kaydedin.");
 const QString kStatusAdvice
     = QStringLiteral("Teklif yeniden açıldı; durumunu kontrol edin, gerekirse yeniden değiştirin.");
 const QString kArchived = QStringLiteral("Teklif arşive taşındı.");
@@ -71,10 +67,6 @@ const QString kNotPdf = QStringLiteral("Sunucu geçerli bir PDF döndürmedi.");
 constexpr int kPdfDeadlineMs = 20000;
 
 using AnswerReader::Kind;
-
-// A saved customer card, as the directory shows it.
-const AnswerReader::Fields kCustomerFields { { "id", Kind::Id }, { "name", Kind::Text, true },
-    { "is_active", Kind::Flag, true } };
 
 // A quote revision, as the page opens and shows it.
 const AnswerReader::Fields kQuoteFields { { "id", Kind::Id }, { "quote_no", Kind::Text },
@@ -107,15 +99,6 @@ const AnswerReader::Fields kQuoteRowFields { { "id", Kind::Id },
     { "current_revision", Kind::Count, true }, { "visibility_revision", Kind::Count, true },
     { "is_archived", Kind::Flag, true }, { "status", Kind::Text, true } };
 
-// A row of the customer directory: the editor loads the card from it and a
-// save goes with its "updated_at".
-const AnswerReader::Fields kCustomerRowFields { { "id", Kind::Id }, { "name", Kind::Text, true },
-    { "type", Kind::Text, true }, { "tax_office", Kind::Text, true },
-    { "tax_number", Kind::Text, true }, { "phone", Kind::Text, true },
-    { "email", Kind::Text, true }, { "address", Kind::Text, true }, { "city", Kind::Text, true },
-    { "district", Kind::Text, true }, { "country", Kind::Text, true },
-    { "is_active", Kind::Flag, true }, { "updated_at", Kind::Text, true } };
-
 // The revisions of a quote, each opened by its number.
 const AnswerReader::Fields kRevisionFields { { "revision", Kind::Count } };
 
@@ -145,16 +128,6 @@ QString newKey()
 bool isBlank(const QVariant &value)
 {
     return value.toString().trimmed().isEmpty();
-}
-
-// The listed keys of `body` become null where their text is blank or missing.
-void nullWhenBlank(QJsonObject &body, std::initializer_list<const char *> keys)
-{
-    for (const char *key : keys) {
-        const QString name = QLatin1String(key);
-        if (isBlank(body.value(name).toVariant()))
-            body.insert(name, QJsonValue::Null);
-    }
 }
 
 QJsonValue trimmedOrNull(const QString &text)
@@ -256,10 +229,8 @@ bool holdsDelivery(const QJsonObject &quote, const QJsonObject &sent)
 
 CommerceController::CommerceController(
     ApiClient *api, SessionManager *session, FileSaver *saver, QObject *parent)
-    : AreaController(api, session, parent)
+    : ContactController(api, session, kCustomers, QStringLiteral("müşteri"), parent)
     , m_saver(saver)
-    , m_customerCreates(kCustomers, QStringLiteral("müşteri"))
-    , m_customerUpdates(kCustomers, QStringLiteral("müşteri"))
 {
     connect(session, &SessionManager::signedIn, this, [this] {
         if (!canCommerce())
@@ -267,11 +238,6 @@ CommerceController::CommerceController(
         loadCustomers(QString(), 1, QStringLiteral("true"));
         loadQuotes(QString(), 1, QString(), QStringLiteral("false"));
     });
-}
-
-int CommerceController::customerPages() const
-{
-    return ListEnvelope::pageCount(m_customers.total, PageSize);
 }
 
 int CommerceController::quotePages() const
@@ -371,149 +337,33 @@ void CommerceController::loadCustomers(const QString &search, int page, const QS
 {
     if (!canCommerce())
         return;
-    m_customerSearch = search;
-    m_customerActivity = activity;
-    const QString filters = activity.isEmpty()
-        ? QString()
-        : QStringLiteral("&is_active=") + ApiPath::queryValue(activity);
-    requestList(
-        m_customers, kCustomers, search, page, filters, PageSize,
-        [this](int lastPage) { loadCustomers(m_customerSearch, lastPage, m_customerActivity); },
-        kCustomerRowFields);
+    loadCards(search, page, activity);
 }
 
 void CommerceController::saveCustomer(const QString &id, const QVariantMap &values)
 {
     if (busy() || !canCommerce())
         return;
-    QString path = kCustomers;
-    if (!id.isEmpty()) {
-        const QString segment = ApiPath::segment(id);
-        if (segment.isEmpty())
-            return;
-        path += QLatin1Char('/') + segment;
-    }
-    QJsonObject body = QJsonObject::fromVariantMap(values);
-    nullWhenBlank(body, { "tax_office", "tax_number", "phone", "email", "address" });
-    if (id.isEmpty())
-        body.remove(QLatin1String("is_active"));
-    m_customerCreates.leave();
-    // The same card's earlier create may have been carried out.
-    if (id.isEmpty() && m_customerCreates.remembers(body)) {
-        checkCustomer(body, false, ContactCreateCheck::earlier(body));
-        return;
-    }
-    sendCustomer(id, path, body);
-}
-
-void CommerceController::sendCustomer(
-    const QString &id, const QString &path, const QJsonObject &body)
-{
-    send(id.isEmpty() ? "POST" : "PATCH", path, body, [this, id, body](const ApiResult &answer) {
-        const ApiResult result = AnswerReader::written(answer, kCustomerFields);
-        const bool unknown = WriteOutcome::unknown(result);
-        if (unknown && id.isEmpty()) {
-            // The card may exist: it is looked for before anything goes again.
-            m_customerCreates.remember(body);
-            checkCustomer(body, false, WriteOutcome::sentence(result, QString()));
-            return;
-        }
-        // The card's earlier change may have been saved: the card tells.
-        if (result.status == 409 && m_customerUpdates.remembers(id, body)) {
-            checkCustomerUpdate(id, body);
-            return;
-        }
-        if (unknown)
-            m_customerUpdates.remember(id, body);
-        if (result.ok) {
-            m_customerUpdates.forget(id);
-            m_newerCustomer.clear();
-        }
-        applyOutcome(result, kCustomerAdvice);
-        if (unknown)
-            markUnknown();
-        emit changed();
-        // A card that may have been saved shows in the list read again.
-        if (unknown)
-            loadCustomers(m_customerSearch, m_customers.page, m_customerActivity);
-        if (!result.ok)
-            return;
-        if (id.isEmpty())
-            m_customerCreates.forget(body);
-        emit customerSaved(result.data.toObject().toVariantMap());
-        loadCustomers(m_customerSearch, m_customers.page, m_customerActivity);
-    });
-}
-
-ContactCreateCheck::Read CommerceController::readCards()
-{
-    return [this](const QString &path, std::function<void(const ApiResult &)> answer) {
-        send("GET", path, QJsonObject(), std::move(answer), AnswerReader::Shape::Envelope);
-    };
-}
-
-void CommerceController::checkCustomerUpdate(const QString &id, const QJsonObject &sent)
-{
-    m_customerUpdates.check(id, sent, readCards(),
-        [this, sent](
-            ContactUpdateCheck::Found found, const QJsonObject &card, const QString &failure) {
-            using Found = ContactUpdateCheck::Found;
-            writeAnswered();
-            const bool saved = found == Found::Saved;
-            setOutcome(!saved, ContactUpdateCheck::told(found, sent, card, failure));
-            // The card as it is now is offered beside an edit it does not hold.
-            m_newerCustomer = saved ? QVariantMap() : card.toVariantMap();
-            emit changed();
-            if (saved)
-                emit customerSaved(card.toVariantMap());
-            if (found != Found::Unread)
-                loadCustomers(m_customerSearch, m_customers.page, m_customerActivity);
-        });
-}
-
-void CommerceController::checkCustomer(
-    const QJsonObject &sent, bool sendIfMissing, const QString &said)
-{
-    m_customerCreates.check(sent, sendIfMissing, readCards(),
-        [this, sent, sendIfMissing, said](
-            ContactCreateCheck::Found found, const QJsonObject &card, const QString &failure) {
-            using Found = ContactCreateCheck::Found;
-            writeAnswered();
-            if (found == Found::Missing && sendIfMissing) {
-                sendCustomer(QString(), kCustomers, sent);
-                emit changed();
-                return;
-            }
-            const bool saved = found == Found::Record;
-            setOutcome(!saved, m_customerCreates.told(found, sent, said, failure));
-            if (!saved)
-                markUnknown();
-            emit changed();
-            if (saved)
-                emit customerSaved(card.toVariantMap());
-            if (found != Found::Unread)
-                loadCustomers(m_customerSearch, m_customers.page, m_customerActivity);
-        });
+    saveCard(id, values);
 }
 
 void CommerceController::lookForCustomer()
 {
-    if (busy() || m_customerCreates.unresolved().isEmpty())
+    if (busy())
         return;
-    checkCustomer(m_customerCreates.unresolved(), false, QString());
+    lookForCard();
 }
 
 void CommerceController::sendCustomerAgain()
 {
-    if (busy() || m_customerCreates.unresolved().isEmpty() || !canCommerce())
+    if (busy() || !canCommerce())
         return;
-    checkCustomer(m_customerCreates.unresolved(), true, QString());
+    sendCardAgain();
 }
 
 void CommerceController::leaveUnresolvedCustomer()
 {
-    if (m_customerCreates.leave())
-        emit changed();
+    leaveUnresolvedCard();
 }
 
 // ---------------------------------------------------------------------------
@@ -550,8 +400,8 @@ void CommerceController::readAgainIfFailed(const QString &list)
     // A read on its way is the fresh read.
     if (requesting())
         return;
-    if (list == QLatin1String("customers") && m_customers.query.failed())
-        loadCustomers(m_customerSearch, m_customers.page, m_customerActivity);
+    if (list == QLatin1String("customers") && cardsFailed())
+        reloadCards();
     else if (list == QLatin1String("quotes") && m_quotes.query.failed())
         reloadQuotes();
 }
@@ -1177,9 +1027,7 @@ void CommerceController::savePdf(const QUrl &file)
 void CommerceController::dropSessionState()
 {
     setMessage(QString());
-    ++m_customers.generation;
     ++m_quotes.generation;
-    m_customers.clear();
     m_quotes.clear();
     m_lines.clear();
     m_revisions.clear();
@@ -1191,10 +1039,7 @@ void CommerceController::dropSessionState()
     m_saveOffered = true;
     m_pendingIsDelivery = false;
     m_failedRevision = 0;
-    m_customerCreates.clear();
-    m_customerUpdates.clear();
-    m_newerCustomer.clear();
-    AreaController::dropSessionState();
+    ContactController::dropSessionState();
     emit changed();
     emit quoteLoaded();
 }

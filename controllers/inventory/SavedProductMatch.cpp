@@ -39,21 +39,6 @@ bool holds(const QString &key, const QJsonValue &sent, const QJsonValue &held)
     return SentEdit::holds(sent, held, isDecimalKey(key));
 }
 
-Match find(const QJsonObject &sent, const QJsonArray &listed)
-{
-    const QJsonValue code = sent.value(QLatin1String("sku"));
-    if (textOf(code).trimmed().isEmpty())
-        return {};
-    for (const QJsonValue &value : listed) {
-        const QJsonObject record = value.toObject();
-        if (!record.contains(QLatin1String("sku"))
-            || !holds(QStringLiteral("sku"), code, record.value(QLatin1String("sku"))))
-            continue;
-        return Match { carries(sent, record) ? Found::Same : Found::Other, record };
-    }
-    return {};
-}
-
 bool shows(const QJsonObject &sent, const QJsonObject &record)
 {
     for (auto it = sent.constBegin(); it != sent.constEnd(); ++it) {

@@ -1783,17 +1783,20 @@ private slots:
         QCOMPARE(rig->server.requestCount(), 0);
     }
 
-    // The card a create made, among the cards a search lists.
+    // The card a create made, among the cards a search lists: one of its
+    // name that holds every value sent, as the server keeps them.
     void contactCardMatch_data()
     {
         QTest::addColumn<QJsonObject>("sent");
         QTest::addColumn<QJsonArray>("cards");
         QTest::addColumn<QString>("found");
+        QTest::addColumn<QString>("id");
         const QJsonObject sent { { "name", " Ege Cam " }, { "type", "COMPANY" },
-            { "phone", "0232 555 01 02" }, { "email", QJsonValue::Null },
+            { "phone", "0232 555 01 02" }, { "email", "Bilgi@EgeCam.com.tr" },
             { "tax_number", QJsonValue::Null } };
         QJsonObject same = customerCard("c-1", "Ege Cam");
         same.insert("phone", "0232 555 01 02");
+        same.insert("email", "bilgi@egecam.com.tr");
         same.insert("tax_number", "");
         QJsonObject otherPhone = same;
         otherPhone.insert("id", "c-2");
@@ -1802,17 +1805,20 @@ private slots:
         longer.insert("id", "c-3");
         longer.insert("name", "Ege Cam Sanayi");
         QJsonObject row { { "id", "c-4" }, { "name", "Ege Cam" } };
-        QJsonObject noId = same;
-        noId.remove("id");
-        QTest::newRow("the name trimmed, blank and null alike")
-            << sent << QJsonArray { same } << "c-1";
-        QTest::newRow("another phone is another card") << sent << QJsonArray { otherPhone } << "";
-        QTest::newRow("another name that holds it") << sent << QJsonArray { longer } << "";
+        QTest::newRow("the name trimmed, the e-mail in small letters, blank and null alike")
+            << sent << QJsonArray { otherPhone, same } << "record"
+            << "c-1";
+        QTest::newRow("another phone is another card")
+            << sent << QJsonArray { otherPhone } << "other"
+            << "c-2";
+        QTest::newRow("another name that holds it") << sent << QJsonArray { longer } << "missing"
+                                                    << "";
         QTest::newRow("a row that lists only the name")
-            << sent << QJsonArray { otherPhone, row } << "c-4";
-        QTest::newRow("a card without an id") << sent << QJsonArray { noId } << "";
+            << sent << QJsonArray { otherPhone, row } << "unconfirmed"
+            << "c-4";
         QTest::newRow("nothing sent to look for")
-            << QJsonObject { { "name", "  " } } << QJsonArray { row } << "";
+            << QJsonObject { { "name", "  " } } << QJsonArray { row } << "missing"
+            << "";
     }
 
     void contactCardMatch()
@@ -1820,7 +1826,12 @@ private slots:
         QFETCH(QJsonObject, sent);
         QFETCH(QJsonArray, cards);
         QFETCH(QString, found);
-        QCOMPARE(ContactCreateCheck::match(sent, cards).value("id").toString(), found);
+        QFETCH(QString, id);
+        const ContactCreateCheck check(kCustomers, QStringLiteral("müşteri"));
+        const CreateCheck::Match match = check.compare(sent, cards);
+        const char *names[] = { "record", "unconfirmed", "other", "missing", "unread" };
+        QCOMPARE(QString::fromLatin1(names[int(match.found)]), found);
+        QCOMPARE(match.record.value("id").toString(), id);
     }
 
     // A new card whose create may have been carried out is looked for in
@@ -1858,7 +1869,8 @@ private slots:
             { "phone", QJsonValue::Null }, { "email", QJsonValue::Null },
             { "tax_office", QJsonValue::Null }, { "tax_number", QJsonValue::Null },
             { "address", QJsonValue::Null }, { "is_active", true } };
-        const QJsonObject other = customerCard("c-2", name);
+        // A card whose name only holds the one sent.
+        const QJsonObject other = customerCard("c-2", name + " Sanayi");
         QJsonObject unnamed = card;
         unnamed.insert("name", QJsonArray { name });
         rig->server.on("POST", kCustomers, closedWithoutAnswer());
@@ -2015,19 +2027,25 @@ private slots:
                                                "gönderdiğiniz bilgilerle listede.";
         QTest::newRow("another person's phone")
             << "0232 111 22 33" << saved
-            << "“Anadolu Yapı” kartı siz düzenlerken başka bir işlemle değişti; düzenlemeniz "
-               "kaydedilmedi ve düzenleyicide duruyor. Kartın güncel hâlini açmak düzenlemenizi "
-               "bırakır.";
+            << "“Anadolu Yapı” kartı siz düzenlerken başka bir işlemle değişti (kartta farklı "
+               "olan: Telefon); düzenlemeniz kaydedilmedi ve düzenleyicide duruyor. Kartın güncel "
+               "hâlini açmak düzenlemenizi bırakır.";
         QTest::newRow("earlier send saved, the edit after it not")
             << saved << edited
             << "“Anadolu Yapı” kartının önceki gönderimi kaydedilmiş; son düzenlemeniz "
-               "kaydedilmedi ve düzenleyicide duruyor. Kartın güncel hâlini açmak düzenlemenizi "
-               "bırakır.";
+               "kaydedilmedi ve düzenleyicide duruyor (kartta farklı olan: Telefon). Kartın güncel "
+               "hâlini açmak düzenlemenizi bırakır.";
         QTest::newRow("renamed by another person")
             << "" << saved
             << "“Anadolu Yapı” kartı siz düzenlerken başka bir işlemle değişti; düzenlemeniz "
                "kaydedilmedi ve düzenleyicide duruyor. Kart bu adla listede yok; listeden yeniden "
                "açıp kontrol edin.";
+        // A list that shows no phone cannot tell whether the phone sent was saved.
+        QTest::newRow("a list without phones")
+            << "-" << saved
+            << "Önceki gönderimin kaydedilip kaydedilmediği bilinmiyor: “Anadolu Yapı” kartının "
+               "listede her bilgisi görünmüyor (Telefon). Düzenlemeniz düzenleyicide duruyor; "
+               "kartı listede açıp kontrol edin.";
         QTest::newRow("list not read")
             << "unread" << saved
             << "Önceki gönderimin kaydedilip kaydedilmediği okunamadı: Liste okunamadı. "
@@ -2054,6 +2072,8 @@ private slots:
         // The card as the server lists it now, beside another of the name.
         QJsonObject card = customerCard("c-1", "Anadolu Yapı");
         card.insert("phone", listed);
+        if (listed == QLatin1String("-"))
+            card.remove("phone");
         card.insert("updated_at", "2025-03-02T10:00:00+03:00");
         const QJsonArray rows = listed.isEmpty()
             ? QJsonArray { customerCard("c-9", "Anadolu Yapı") }
@@ -2077,7 +2097,12 @@ private slots:
         QVERIFY(!commerce->outcomeUnknown() || !saved);
         // Only a card that holds the edit closes the editor.
         QCOMPARE(log.contains("customerSaved"), saved);
+        // Not known either way is said as such, never as refused.
+        QCOMPARE(commerce->outcomeUnknown(), listed == QLatin1String("-"));
         const bool offered = !saved && listed != QLatin1String("unread") && !listed.isEmpty();
+        QCOMPARE(commerce->newerCustomer().isEmpty(), !offered);
+        if (listed == QLatin1String("-"))
+            listed.clear();
         QCOMPARE(commerce->newerCustomer().value("phone").toString(), offered ? listed : QString());
 
         // A change of the card read anew is no resend: its conflict is the
@@ -2315,8 +2340,9 @@ private slots:
                 suffix = kQuoteUncertain;
             } else {
                 commerce->saveCustomer("c-1", { { "name", "Anadolu Yapı" } });
-                suffix = " Müşteri listesi yeniden okundu; kartı listede kontrol edin, yoksa "
-                         "yeniden kaydedin.";
+                suffix = " Müşteri listesi yeniden okundu. Düzenlemeniz düzenleyicide duruyor: "
+                         "kartı listede kontrol edin ya da yeniden kaydedin; önceki gönderim "
+                         "kaydedildiyse kart sunucudaki hâliyle karşılaştırılıp söylenir.";
             }
             QVERIFY(settle());
             QVERIFY(!log.contains("customerSaved"));

@@ -266,6 +266,44 @@ private slots:
         QCOMPARE(SentEdit::differing(record, sent, rules), differing);
         QCOMPARE(SentEdit::carries(record, sent, rules), differing.isEmpty());
     }
+
+    // The keys of a new card's values that a listed card holds otherwise,
+    // its texts compared as the server keeps them: trimmed, an e-mail
+    // address whatever the case of its letters, a decimal on its digits.
+    void whatDiffers_data()
+    {
+        QTest::addColumn<QJsonObject>("sent");
+        QTest::addColumn<QStringList>("caseless");
+        QTest::addColumn<QStringList>("differing");
+        const QJsonObject card { { "name", " Ege Cam " }, { "email", "Bilgi@EgeCam.com.tr" } };
+        QTest::newRow("e-mail kept in small letters")
+            << card << QStringList { "email" } << QStringList();
+        QTest::newRow("letter case counted where the server keeps it")
+            << card << QStringList() << QStringList { "email" };
+        QTest::newRow("another phone and stock limit") << QJsonObject {
+            { "name", "Ege Cam" }, { "phone", "0232 555 09 09" }, { "min_stock", "1.5001" }
+        } << QStringList { "email" } << QStringList { "min_stock", "phone" };
+        QTest::newRow("the stock limit on its digits")
+            << QJsonObject { { "min_stock", "1.5" } } << QStringList() << QStringList();
+        QTest::newRow("a blank for a value the card lacks")
+            << QJsonObject { { "fax", " " } } << QStringList() << QStringList();
+        QTest::newRow("a value the card lacks") << QJsonObject { { "fax", "0232 555 01 03" } }
+                                                << QStringList() << QStringList { "fax" };
+    }
+
+    void whatDiffers()
+    {
+        QFETCH(QJsonObject, sent);
+        QFETCH(QStringList, caseless);
+        QFETCH(QStringList, differing);
+        const QJsonObject listed { { "name", "Ege Cam" }, { "email", "bilgi@egecam.com.tr" },
+            { "phone", "0232 555 01 02" }, { "min_stock", "1.500" } };
+        SentEdit::Rules rules;
+        rules.caseless = caseless;
+        rules.decimals = QStringList { "min_stock" };
+        QCOMPARE(SentEdit::differing(listed, sent, rules), differing);
+        QCOMPARE(SentEdit::carries(listed, sent, rules), differing.isEmpty());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSentEdit)
