@@ -270,7 +270,7 @@ private slots:
     // The keys of a new card's values that a listed card holds otherwise,
     // its texts compared as the server keeps them: trimmed, an e-mail
     // address whatever the case of its letters, a decimal on its digits.
-    void whatDiffers_data()
+    void cardValuesThatDiffer_data()
     {
         QTest::addColumn<QJsonObject>("sent");
         QTest::addColumn<QStringList>("caseless");
@@ -291,7 +291,7 @@ private slots:
                                                 << QStringList() << QStringList { "fax" };
     }
 
-    void whatDiffers()
+    void cardValuesThatDiffer()
     {
         QFETCH(QJsonObject, sent);
         QFETCH(QStringList, caseless);
