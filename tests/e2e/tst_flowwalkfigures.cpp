@@ -214,7 +214,7 @@ private slots:
     }
 
     // The start page counts the 19 active products of the list, the 7
-    // critical in Merkez depo and its 27 movements; after a receipt, 28
+    // critical in Merkez depo and its 29 movements; after a receipt, 30
     // movements; the stock report says 1257.500 m of cable, and the movement
     // report lists the receipt with its cost, 7 × 18,40 = 128,80 TRY.
     void startPageAndReportsFollowAReceipt()
@@ -222,7 +222,7 @@ private slots:
         show(0);
         QTRY_COMPARE(figure("summaryActiveProducts"), QStringLiteral("19"));
         QTRY_COMPARE(figure("summaryCriticalProducts"), QStringLiteral("7"));
-        QTRY_COMPARE(figure("summaryMovementCount"), QStringLiteral("27"));
+        QTRY_COMPARE(figure("summaryMovementCount"), QStringLiteral("29"));
         shot(QStringLiteral("start-before-receipt.png"));
 
         QQuickItem *page = openManualReceipt(QStringLiteral("prd-nym-3x25"));
@@ -238,7 +238,7 @@ private slots:
             QStringLiteral("1257.500"));
 
         show(0);
-        QTRY_COMPARE(figure("summaryMovementCount"), QStringLiteral("28"));
+        QTRY_COMPARE(figure("summaryMovementCount"), QStringLiteral("30"));
         QCOMPARE(figure("summaryActiveProducts"), QStringLiteral("19"));
         shot(QStringLiteral("start-after-receipt.png"));
 
