@@ -596,11 +596,15 @@ private slots:
         QTest::newRow("quote delivery")
             << "/api/v1/quotes/tkl-0040/delivery"
             << QJsonObject { { "allow_negative_stock", true }, { "warehouse_id", "wh-merkez" },
-                   { "expected_revision", 1 }, { "payment_terms", QJsonObject() },
+                   { "expected_revision", 1 },
+                   { "payment_terms",
+                       QJsonObject { { "mode", "TERM" }, { "due_date", "2026-04-15" },
+                           { "method", "CASH" } } },
                    { "reference_number", "IRS-1" }, { "note", QJsonValue() } }
             << QString()
             << QStringList { "delivery_no~^TSL-2026-\\d{4}$", "quote_id=tkl-0040",
-                   "lines.0.sku=VC-100", "lines.0.quantity=4.000", "lines.1=[missing]" }
+                   "lines.0.sku=VC-100", "lines.0.quantity=4.000", "lines.1=[missing]",
+                   "payment_terms.mode=TERM", "payment_terms.due_date=2026-04-15" }
             << QStringList { "/api/v1/quotes/tkl-0040 | delivery.delivery_no=%3 | "
                              "delivery.lines.0.sku=VC-100",
                    "/api/v1/documents/dispatch-sources?search=%3&page=1 | "

@@ -150,7 +150,8 @@ void TestDevServerRights::everyRouteByRole_data()
         "MA");
     read("quotes: list", "/api/v1/quotes?page=1&is_archived=false", "MAS");
     row("quotes: delivery", "POST", "/api/v1/quotes/tkl-0040/delivery",
-        { { "warehouse_id", "wh-merkez" }, { "reference_number", "TES-1" }, { "note", "" } },
+        { { "warehouse_id", "wh-merkez" }, { "reference_number", "TES-1" }, { "note", "" },
+            { "payment_terms", QJsonObject { { "mode", "CASH" }, { "method", "CASH" } } } },
         "/api/v1/quotes/tkl-0040", "MA");
     row("customers: new card", "POST", "/api/v1/customers",
         { { "name", "Yetki Deneme Ltd" }, { "type", "COMPANY" } },

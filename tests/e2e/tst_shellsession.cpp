@@ -125,10 +125,10 @@ private slots:
         };
         // 19 active products, 7 of them critical in Merkez depo: 6 below
         // their minimum (NYM 3x1,5 filled up by a receipt) and the kitchen
-        // module below zero; 27 movements there. The rates are the day's.
+        // module below zero; 29 movements there. The rates are the day's.
         QCOMPARE(figure("summaryActiveProducts"), QStringLiteral("19"));
         QCOMPARE(figure("summaryCriticalProducts"), QStringLiteral("7"));
-        QCOMPARE(figure("summaryMovementCount"), QStringLiteral("27"));
+        QCOMPARE(figure("summaryMovementCount"), QStringLiteral("29"));
         QCOMPARE(item("currencyRatesTitle")->property("text").toString(),
             QStringLiteral("TCMB · 02.03.2026"));
         QCOMPARE(backend->inventory()->warehouseId(), QStringLiteral("wh-merkez"));
