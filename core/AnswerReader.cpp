@@ -208,8 +208,8 @@ bool isZero(const Digits &digits)
 
 } // namespace
 
-bool decimalWithin(const QJsonValue &value, const QString &least, const QString &most, int scale,
-    bool aboveLeast)
+bool decimalWithin(
+    const QJsonValue &value, const QString &least, const QString &most, int scale, bool aboveLeast)
 {
     const std::optional<QString> text = decimal(value);
     if (!text)

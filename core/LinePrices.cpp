@@ -50,8 +50,8 @@ QVariantList movedPrices(const QJsonObject &body, const QJsonObject &calculation
     for (qsizetype i = 0; i < lines.size() && i < priced.size(); ++i) {
         const QJsonObject line = lines.at(i).toObject();
         const std::optional<QString> shown = AnswerReader::decimal(line.value(ShownKey));
-        const std::optional<QString> price = AnswerReader::decimal(
-            priced.at(i).toObject().value(QLatin1String("unit_price_net")));
+        const std::optional<QString> price
+            = AnswerReader::decimal(priced.at(i).toObject().value(QLatin1String("unit_price_net")));
         const QJsonValue own = line.value(QLatin1String("unit_price_net"));
         if (!shown || !price || !(own.isUndefined() || own.isNull()))
             continue;

@@ -92,8 +92,8 @@ const AnswerReader::Fields kOpenedQuoteFields = kQuoteFields
     + AnswerReader::Fields { { "visibility_revision", Kind::Count, true },
           { "customer_id", Kind::Text, true }, { "customer_snapshot.name", Kind::Text, true },
           { "lines.*.line_type", Kind::Text, true }, { "lines.*.product_id", Kind::Text, true },
-          { "lines.*.unit_price_net", Kind::Decimal },
-          { "lines.*.tax_rate_id", Kind::Text, true }, { "lines.*.price_mode", Kind::Text, true },
+          { "lines.*.unit_price_net", Kind::Decimal }, { "lines.*.tax_rate_id", Kind::Text, true },
+          { "lines.*.price_mode", Kind::Text, true },
           { "lines.*.description_snapshot", Kind::Text, true },
           { "lines.*.unit_snapshot", Kind::Text, true },
           { "lines.*.sku_snapshot", Kind::Text, true } };

@@ -517,7 +517,8 @@ AnswerReader::Fields FieldController::previewFields(const QString &kind)
             { "snapshot.reason", Kind::Text, true } };
     } else if (kind == QLatin1String("billing")) {
         fields << AnswerReader::Fields { { "snapshot", Kind::Record, true },
-            { "snapshot.currency", Kind::Currency, true }, { "snapshot.subtotal", Kind::Decimal, true },
+            { "snapshot.currency", Kind::Currency, true },
+            { "snapshot.subtotal", Kind::Decimal, true },
             { "snapshot.tax_total", Kind::Decimal, true },
             { "snapshot.grand_total", Kind::Decimal, true },
             { "snapshot.lines", Kind::Records, true },

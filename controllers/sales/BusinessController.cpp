@@ -85,7 +85,8 @@ const AnswerReader::Fields kCalculationFields { { "expected_hash", Kind::Text, t
     { "subtotal", Kind::Decimal, true }, { "discount_total", Kind::Decimal, true },
     { "tax_total", Kind::Decimal, true }, { "grand_total", Kind::Decimal, true },
     { "lines", Kind::Records, true }, { "lines.*.quantity", Kind::Quantity, true },
-    { "lines.*.discount_rate", Kind::Percent, true }, { "lines.*.unit_price_net", Kind::Decimal, true },
+    { "lines.*.discount_rate", Kind::Percent, true },
+    { "lines.*.unit_price_net", Kind::Decimal, true },
     { "lines.*.line_subtotal", Kind::Decimal, true },
     { "lines.*.line_discount", Kind::Decimal, true }, { "lines.*.line_tax", Kind::Decimal, true },
     { "lines.*.tax_rate_snapshot", Kind::Decimal, true },
@@ -336,8 +337,10 @@ void BusinessController::preview(const QVariantMap &fields)
 
 int BusinessController::pricesToConfirm() const
 {
-    return int(std::count_if(m_movedPrices.cbegin(), m_movedPrices.cend(),
-        [](const QVariant &moved) { return !moved.toMap().value(QStringLiteral("confirmed")).toBool(); }));
+    return int(
+        std::count_if(m_movedPrices.cbegin(), m_movedPrices.cend(), [](const QVariant &moved) {
+            return !moved.toMap().value(QStringLiteral("confirmed")).toBool();
+        }));
 }
 
 void BusinessController::confirmPrice(int index)

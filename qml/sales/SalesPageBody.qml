@@ -73,12 +73,12 @@ Item {
     function lineNote(row, index) {
         const moved = movedRows[index]
         if (moved) {
-            const kindText = page.record(row.input).price_mode === "CASH" ? "Peşin" : "Kart"
+            const cash = page.record(row.input).price_mode === "CASH"
             if (moved.confirmed)
-                return { "text": kindText + " fiyatının yenisi onaylandı: " + moved.priced + " TRY (satırda "
-                                 + moved.shown + " TRY idi). Satış bu fiyatla kaydedilir.",
+                return { "text": (cash ? "Yeni peşin" : "Yeni kart") + " fiyatı onaylandı: " + moved.priced
+                                 + " TRY (satırda " + moved.shown + " TRY idi). Satış bu fiyatla kaydedilir.",
                          "severity": "" }
-            return { "text": kindText + " fiyatı değişti: satırda " + moved.shown + " TRY, sunucu "
+            return { "text": (cash ? "Peşin" : "Kart") + " fiyatı değişti: satırda " + moved.shown + " TRY, sunucu "
                              + moved.priced + " TRY ile hesapladı. Satış yeni fiyatla kaydedilir; "
                              + "kaydetmeden önce yeni fiyatı onaylayın.",
                      "severity": "warning", "action": "Yeni fiyatı onayla",

@@ -315,8 +315,8 @@ private slots:
         QTest::addColumn<QStringList>("priced");
         QTest::addColumn<QList<int>>("moved");
 
-        QTest::newRow("card moved") << QStringList { "133.2668" } << QStringList { "137.6744" }
-                                    << QList<int> { 0 };
+        QTest::newRow("card moved")
+            << QStringList { "133.2668" } << QStringList { "137.6744" } << QList<int> { 0 };
         QTest::newRow("same price written otherwise")
             << QStringList { "34.9" } << QStringList { "34.9000" } << QList<int> {};
         QTest::newRow("own price at another figure")
@@ -396,14 +396,13 @@ private slots:
         QVERIFY(rig.signInAs());
         QVariantMap fields = saleFields();
         fields.insert("lines",
-            QVariantList { QVariantMap { { "product_id", "p-1" }, { "quantity", "2" },
-                { "price_shown", "34.9000" } } });
+            QVariantList { QVariantMap {
+                { "product_id", "p-1" }, { "quantity", "2" }, { "price_shown", "34.9000" } } });
         const auto preview = [&] {
             rig.server.on("POST", kCalculate,
                 FakeResponse::json(QJsonObject { { "grand_total", "96.00" },
                     { "expected_hash", "h-2" },
-                    { "lines",
-                        QJsonArray { QJsonObject { { "unit_price_net", "40.0000" } } } } }));
+                    { "lines", QJsonArray { QJsonObject { { "unit_price_net", "40.0000" } } } } }));
             rig.business->preview(fields);
             return rig.drained() && rig.business->pricesToConfirm() == 1;
         };
@@ -661,16 +660,15 @@ private slots:
         // A send that may have reached the integrator says so and sends the
         // person to the query, whatever the server or the client would say
         // of an unfinished request.
-        QTest::newRow("server error")
-            << FakeResponse::error(504, "Sunucu yanıt vermedi.") << true << "UNKNOWN"
-            << kSendMayHaveGone;
+        QTest::newRow("server error") << FakeResponse::error(504, "Sunucu yanıt vermedi.") << true
+                                      << "UNKNOWN" << kSendMayHaveGone;
         QTest::newRow("server error without a sentence")
             << FakeResponse::empty(500) << true << "UNKNOWN" << kSendMayHaveGone;
         QTest::newRow("no answer once the request left")
             << FakeResponse::hangUp() << false << "UNKNOWN" << kSendMayHaveGone;
         QTest::newRow("no answer, connection reset")
-            << FakeResponse::hangUp(FakeResponse::Delivery::ResetWithoutReply) << false
-            << "UNKNOWN" << kSendMayHaveGone;
+            << FakeResponse::hangUp(FakeResponse::Delivery::ResetWithoutReply) << false << "UNKNOWN"
+            << kSendMayHaveGone;
         QTest::newRow("an answer that is no e-document record")
             << FakeResponse::text("<html>ok</html>", "text/html") << false << "UNKNOWN"
             << kSendMayHaveGone;

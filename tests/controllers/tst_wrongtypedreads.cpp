@@ -270,8 +270,8 @@ const QList<Read> &reads()
             [](Client &c) { return !c.backend.commerce()->quote().isEmpty(); } },
         { "quote revisions", "GET", u"/api/v1/quotes/q-1/revisions"_s,
             QJsonObject { { "items",
-                QJsonArray { QJsonObject { { "revision", 1 } },
-                    QJsonObject { { "revision", 2 } } } } },
+                QJsonArray {
+                    QJsonObject { { "revision", 1 } }, QJsonObject { { "revision", 2 } } } } },
             { u"items.0.revision"_s },
             [](Client &c) {
                 c.server().on("GET", u"/api/v1/quotes/q-1"_s,
@@ -302,9 +302,9 @@ const QList<Read> &reads()
         { "quote calculation", "POST", u"/api/v1/quotes/calculate"_s,
             QJsonObject { { "subtotal", "153000.00" }, { "grand_total", "183600.00" },
                 { "lines",
-                    QJsonArray { QJsonObject { { "quantity", "10.000" },
-                        { "unit_price_net", "15300.0000" }, { "discount_rate", "0" },
-                        { "grand_total", "183600.00" } } } } },
+                    QJsonArray {
+                        QJsonObject { { "quantity", "10.000" }, { "unit_price_net", "15300.0000" },
+                            { "discount_rate", "0" }, { "grand_total", "183600.00" } } } } },
             { u"grand_total"_s, u"lines.0.quantity"_s }, nullptr,
             [](Client &c) { c.backend.commerce()->calculate({}); },
             [](Client &c) { return message(c.backend.commerce()); },
@@ -313,17 +313,17 @@ const QList<Read> &reads()
             QJsonObject { { "expected_hash", "h-1" }, { "subtotal", "1000.00" },
                 { "grand_total", "1200.00" },
                 { "lines",
-                    QJsonArray { QJsonObject { { "quantity", "2.000" },
-                        { "unit_price_net", "500.0000" }, { "discount_rate", "0" },
-                        { "grand_total", "1200.00" } } } } },
+                    QJsonArray {
+                        QJsonObject { { "quantity", "2.000" }, { "unit_price_net", "500.0000" },
+                            { "discount_rate", "0" }, { "grand_total", "1200.00" } } } } },
             { u"expected_hash"_s, u"grand_total"_s, u"lines.0.quantity"_s }, nullptr,
             [](Client &c) {
-                c.backend.business()->preview(QVariantMap { { "kind", "SALE" },
-                    { "customer_id", "cus-1" },
-                    { "lines",
-                        QVariantList { QVariantMap { { "line_type", "PRODUCT" },
-                            { "product_id", "p-1" }, { "quantity", "2" },
-                            { "unit_price_net", "500" }, { "discount_rate", "0" } } } } });
+                c.backend.business()->preview(
+                    QVariantMap { { "kind", "SALE" }, { "customer_id", "cus-1" },
+                        { "lines",
+                            QVariantList { QVariantMap { { "line_type", "PRODUCT" },
+                                { "product_id", "p-1" }, { "quantity", "2" },
+                                { "unit_price_net", "500" }, { "discount_rate", "0" } } } } });
             },
             [](Client &c) { return message(c.backend.business()); },
             [](Client &c) { return !c.backend.business()->calculation().isEmpty(); } },

@@ -167,8 +167,8 @@ void TestAnswerReader::envelope_data()
         << 4 << 4;
     QTest::newRow("exactly the page") << json(R"({"items":[{},{}],"total":9})") << 2 << 2 << 9 << 0;
     QTest::newRow("rows that are no records neither kept nor sent")
-        << json(R"({"items":[null,{"id":"a"},"b",{"id":"c"},{"id":"d"}],"total":5})") << 2 << 2
-        << 3 << 3;
+        << json(R"({"items":[null,{"id":"a"},"b",{"id":"c"},{"id":"d"}],"total":5})") << 2 << 2 << 3
+        << 3;
     QTest::newRow("records beyond the page count in a short total")
         << json(R"({"items":[{},{},{},{},{}],"total":1})") << 2 << 2 << 5 << 5;
     QTest::newRow("no page size keeps every record")
@@ -319,9 +319,11 @@ void TestAnswerReader::kinds_data()
     QTest::newRow("fx: text") << QJsonValue(QStringLiteral("USD")) << Kind::Fx << false;
 
     for (const char *code : { "TRY", "USD", "EUR", "GBP" })
-        QTest::addRow("currency: %s", code) << QJsonValue(QLatin1String(code)) << Kind::Currency << true;
+        QTest::addRow("currency: %s", code)
+            << QJsonValue(QLatin1String(code)) << Kind::Currency << true;
     for (const char *code : { "CHF", "", "usd", "TL", " USD" })
-        QTest::addRow("currency: '%s'", code) << QJsonValue(QLatin1String(code)) << Kind::Currency << false;
+        QTest::addRow("currency: '%s'", code)
+            << QJsonValue(QLatin1String(code)) << Kind::Currency << false;
     QTest::newRow("currency: null") << QJsonValue() << Kind::Currency << false;
     QTest::newRow("currency: number") << QJsonValue(949) << Kind::Currency << false;
 

@@ -380,10 +380,10 @@ void TestLookupController::answers_data()
     // counts them: a count never says less than the rows shown.
     QTest::newRow("no total") << QJsonValue(envelope(3, QJsonValue::Undefined, 1)) << 1 << 3 << 3
                               << 1 << 1 << QString() << 0;
-    QTest::newRow("no total beyond page 1")
-        << QJsonValue(envelope(3, QJsonValue::Undefined)) << 2 << 3 << 3 << 2 << 1 << kListChanged << 0;
-    QTest::newRow("total as text")
-        << QJsonValue(envelope(3, QStringLiteral("45"), 1)) << 1 << 3 << 3 << 1 << 1 << QString() << 0;
+    QTest::newRow("no total beyond page 1") << QJsonValue(envelope(3, QJsonValue::Undefined)) << 2
+                                            << 3 << 3 << 2 << 1 << kListChanged << 0;
+    QTest::newRow("total as text") << QJsonValue(envelope(3, QStringLiteral("45"), 1)) << 1 << 3
+                                   << 3 << 1 << 1 << QString() << 0;
     QTest::newRow("total with a fraction")
         << QJsonValue(envelope(3, 4.5, 1)) << 1 << 3 << 3 << 1 << 1 << QString() << 0;
     QTest::newRow("total below the rows")
@@ -401,16 +401,14 @@ void TestLookupController::answers_data()
         << QJsonValue(QJsonObject { { "items", QJsonObject { { "id", "1" } } }, { "total", 2 } })
         << 1 << 0 << 0 << 1 << 1 << kGeneric << 0;
     QTest::newRow("items null is a failed search")
-        << QJsonValue(QJsonObject { { "items", QJsonValue() }, { "total", 2 } }) << 1 << 0 << 0
-        << 1 << 1 << kGeneric << 0;
+        << QJsonValue(QJsonObject { { "items", QJsonValue() }, { "total", 2 } }) << 1 << 0 << 0 << 1
+        << 1 << kGeneric << 0;
     // An entry that is no record is left out, and not counted.
+    const QJsonArray mixed { QStringLiteral("adet"),
+        QJsonObject { { "id", "r0" }, { "name", "Kayıt 0" } } };
     QTest::newRow("entries that are no records")
-        << QJsonValue(QJsonObject {
-               { "items",
-                   QJsonArray { QStringLiteral("adet"),
-                       QJsonObject { { "id", "r0" }, { "name", "Kayıt 0" } } } },
-               { "total", 2 }, { "page", 1 } })
-        << 1 << 1 << 1 << 1 << 1 << QString() << 0;
+        << QJsonValue(QJsonObject { { "items", mixed }, { "total", 2 }, { "page", 1 } }) << 1 << 1
+        << 1 << 1 << 1 << QString() << 0;
     QTest::newRow("empty page") << QJsonValue(envelope(0, 0, 1)) << 1 << 0 << 0 << 1 << 1
                                 << QString() << 0;
 }
@@ -461,12 +459,12 @@ void TestLookupController::displayFields_data()
         << QStringLiteral("fieldVehicles") << QString()
         << QJsonValue(QJsonObject { { "id", "v2" }, { "plate", "34 ABC 12" } })
         << QVariantMap { { "name", QString::fromUtf8("34 ABC 12 · ") }, { "code", "34 ABC 12" } };
-    QTest::newRow("work order")
-        << QStringLiteral("fieldWorkOrders") << QString()
-        << QJsonValue(QJsonObject {
-               { "id", "wo-12" }, { "work_no", "İE-12" }, { "title", "Çatı onarımı" } })
-        << QVariantMap { { "name", QString::fromUtf8("İE-12 · Çatı onarımı") },
-               { "code", QString::fromUtf8("İE-12") } };
+    QTest::newRow("work order") << QStringLiteral("fieldWorkOrders") << QString()
+                                << QJsonValue(QJsonObject { { "id", "wo-12" },
+                                       { "work_no", "İE-12" }, { "title", "Çatı onarımı" } })
+                                << QVariantMap { { "name",
+                                                     QString::fromUtf8("İE-12 · Çatı onarımı") },
+                                       { "code", QString::fromUtf8("İE-12") } };
     QTest::newRow("job keeps its code")
         << QStringLiteral("fieldJobs") << QString()
         << QJsonValue(QJsonObject { { "id", "job-9" }, { "name", "Montaj" },
@@ -484,12 +482,13 @@ void TestLookupController::displayFields_data()
         << QVariantMap { { "name", QString::fromUtf8("Fatura 12 · Acar") },
                { "code", "1234.50 TRY" } };
     QTest::newRow("due without remaining")
-        << QStringLiteral("financeDues") << QString() << QJsonValue(QJsonObject { { "id", "due-13" } })
+        << QStringLiteral("financeDues") << QString()
+        << QJsonValue(QJsonObject { { "id", "due-13" } })
         << QVariantMap { { "name", QString::fromUtf8(" · ") }, { "code", " TRY" } };
     QTest::newRow("other kinds untouched")
         << QStringLiteral("products") << QString()
-        << QJsonValue(QJsonObject { { "id", "p-1" }, { "name", "Vida" }, { "sku", "V-1" },
-               { "plate", "x" } })
+        << QJsonValue(QJsonObject {
+               { "id", "p-1" }, { "name", "Vida" }, { "sku", "V-1" }, { "plate", "x" } })
         << QVariantMap { { "name", "Vida" }, { "sku", "V-1" } };
 }
 

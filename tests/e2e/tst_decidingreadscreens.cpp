@@ -118,11 +118,12 @@ private:
     {
         QObject *lookup = backend()->lookup();
         const int reads = int(m_server.server().requests().size());
-        return press(picker + QStringLiteral("Open")) && waitShown(picker + QStringLiteral("Search"))
+        return press(picker + QStringLiteral("Open"))
+            && waitShown(picker + QStringLiteral("Search"))
             && fill(picker + QStringLiteral("Search"), text)
-            && press(picker + QStringLiteral("Find"))
-            && TestSupport::waitUntil(
-                [this, reads] { return m_server.server().requests().size() > reads; })
+            && press(picker + QStringLiteral("Find")) && TestSupport::waitUntil([this, reads] {
+                   return m_server.server().requests().size() > reads;
+               })
             && idle(lookup);
     }
 
@@ -132,7 +133,8 @@ private:
     {
         m_client->settle();
         shot(picture);
-        const QString status = shown(picker + QStringLiteral("Status"))->property("text").toString();
+        const QString status
+            = shown(picker + QStringLiteral("Status"))->property("text").toString();
         QCOMPARE(status, QStringLiteral("Sunucu isteği tamamlayamadı. Yeniden deneyin."));
         QVERIFY2(!status.contains(QStringLiteral("kayıt")), qPrintable(status));
         QVERIFY2(!shown(picker + QStringLiteral("Row0")), "no row is offered to pick");
@@ -269,8 +271,12 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("picture");
-        QTest::newRow("quantity -2") << "quantity" << "-2" << "quantity-negative.png";
-        QTest::newRow("discount 150") << "discount_rate" << "150" << "discount-150.png";
+        QTest::newRow("quantity -2") << "quantity"
+                                     << "-2"
+                                     << "quantity-negative.png";
+        QTest::newRow("discount 150") << "discount_rate"
+                                      << "150"
+                                      << "discount-150.png";
     }
 
     void lineOutOfItsRange()
@@ -301,7 +307,8 @@ private slots:
             page.insert(QStringLiteral("items"), rows);
         });
         QVERIFY(searched(QStringLiteral("quoteCustomer"), QStringLiteral("Anadolu")));
-        verifySearchFailed(QStringLiteral("quoteCustomer"), QStringLiteral("customer-without-id.png"));
+        verifySearchFailed(
+            QStringLiteral("quoteCustomer"), QStringLiteral("customer-without-id.png"));
 
         // Answered as the server answers, the same search offers its row.
         changeAnswers({}, {}, {});
@@ -328,7 +335,8 @@ private slots:
             page.insert(QStringLiteral("total"), 2);
         });
         QVERIFY(searched(QStringLiteral("saleProductPicker"), QStringLiteral("Dübel")));
-        verifySearchFailed(QStringLiteral("saleProductPicker"), QStringLiteral("items-not-a-list.png"));
+        verifySearchFailed(
+            QStringLiteral("saleProductPicker"), QStringLiteral("items-not-a-list.png"));
         closePopups();
     }
 

@@ -75,8 +75,9 @@ private:
     {
         QStringList values;
         QQuickItem *lines = shown(QStringLiteral("saleDraftLines"));
-        QQuickItem *row = lines ? m_client->shownItem(QStringLiteral("documentLine%1").arg(index), lines)
-                                : nullptr;
+        QQuickItem *row = lines
+            ? m_client->shownItem(QStringLiteral("documentLine%1").arg(index), lines)
+            : nullptr;
         if (!row)
             return values;
         for (int cell = 0; cell < 4; ++cell) {
@@ -93,9 +94,11 @@ private:
     QString lineNote(int index) const
     {
         QQuickItem *lines = shown(QStringLiteral("saleDraftLines"));
-        QQuickItem *row = lines ? m_client->shownItem(QStringLiteral("documentLine%1").arg(index), lines)
-                                : nullptr;
-        QQuickItem *note = row ? m_client->shownItem(QStringLiteral("documentLineNote"), row) : nullptr;
+        QQuickItem *row = lines
+            ? m_client->shownItem(QStringLiteral("documentLine%1").arg(index), lines)
+            : nullptr;
+        QQuickItem *note
+            = row ? m_client->shownItem(QStringLiteral("documentLineNote"), row) : nullptr;
         return note ? note->property("text").toString() : QString();
     }
 
@@ -137,8 +140,10 @@ private slots:
         QTRY_COMPARE(
             catalogs->property("prices").toMap().value(QStringLiteral("product_id")).toString(),
             QStringLiteral("prd-dubel-8"));
-        const QString before
-            = catalogs->property("prices").toMap().value(QStringLiteral("card_price_net")).toString();
+        const QString before = catalogs->property("prices")
+                                   .toMap()
+                                   .value(QStringLiteral("card_price_net"))
+                                   .toString();
         QCOMPARE(before, QStringLiteral("129.0000"));
         QVERIFY(fill(QStringLiteral("saleQuantity"), QStringLiteral("2")));
         QVERIFY(press(QStringLiteral("addSaleLineButton")));
@@ -167,7 +172,8 @@ private slots:
         QCOMPARE(values.value(1), QStringLiteral("137.6744"));
         QCOMPARE(values.value(3), calculated.value(QStringLiteral("grand_total")).toString());
         const QString note = lineNote(0);
-        QVERIFY2(note.contains(QStringLiteral("129.0000")) && note.contains(QStringLiteral("137.6744")),
+        QVERIFY2(
+            note.contains(QStringLiteral("129.0000")) && note.contains(QStringLiteral("137.6744")),
             qPrintable(note));
         QQuickItem *confirm = waitShown(QStringLiteral("confirmSalePrice0"));
         QVERIFY(confirm);
