@@ -68,10 +68,13 @@ constexpr int kPdfDeadlineMs = 20000;
 
 using AnswerReader::Kind;
 
-// A quote revision, as the page opens and shows it.
+// A quote revision, as the page opens and shows it. Its lines become the
+// draft's lines: their quantities and discounts are within what a line may
+// hold, never sent back out of range as if typed.
 const AnswerReader::Fields kQuoteFields { { "id", Kind::Id }, { "quote_no", Kind::Text },
     { "revision", Kind::Count }, { "status", Kind::Text }, { "grand_total", Kind::Decimal },
-    { "lines", Kind::Records }, { "current_revision", Kind::Count, true },
+    { "lines", Kind::Records }, { "lines.*.quantity", Kind::Quantity, true },
+    { "lines.*.discount_rate", Kind::Percent, true }, { "current_revision", Kind::Count, true },
     { "is_archived", Kind::Flag, true }, { "subtotal", Kind::Decimal, true },
     { "discount_total", Kind::Decimal, true }, { "tax_total", Kind::Decimal, true },
     { "customer_snapshot", Kind::Record, true }, { "title", Kind::Text, true },
@@ -86,9 +89,8 @@ const AnswerReader::Fields kOpenedQuoteFields = kQuoteFields
     + AnswerReader::Fields { { "visibility_revision", Kind::Count, true },
           { "customer_id", Kind::Text, true }, { "customer_snapshot.name", Kind::Text, true },
           { "lines.*.line_type", Kind::Text, true }, { "lines.*.product_id", Kind::Text, true },
-          { "lines.*.quantity", Kind::Decimal, true }, { "lines.*.unit_price_net", Kind::Decimal },
-          { "lines.*.discount_rate", Kind::Decimal, true },
-          { "lines.*.tax_rate_id", Kind::Text, true }, { "lines.*.price_mode", Kind::Text, true },
+          { "lines.*.unit_price_net", Kind::Decimal }, { "lines.*.tax_rate_id", Kind::Text, true },
+          { "lines.*.price_mode", Kind::Text, true },
           { "lines.*.description_snapshot", Kind::Text, true },
           { "lines.*.unit_snapshot", Kind::Text, true },
           { "lines.*.sku_snapshot", Kind::Text, true } };
@@ -118,6 +120,7 @@ const AnswerReader::Fields kDeliveryFields { { "delivery_no", Kind::Id },
 const AnswerReader::Fields kCalculationFields { { "subtotal", Kind::Decimal, true },
     { "discount_total", Kind::Decimal, true }, { "tax_total", Kind::Decimal, true },
     { "grand_total", Kind::Decimal, true }, { "lines", Kind::Records, true },
+    { "lines.*.quantity", Kind::Quantity, true }, { "lines.*.discount_rate", Kind::Percent, true },
     { "fx_snapshot", Kind::Fx, true } };
 
 QString newKey()

@@ -56,6 +56,7 @@ const AnswerReader::Fields kOpenedReceiptFields { { "id", Kind::Id }, { "receipt
 const AnswerReader::Fields kCalculationFields { { "subtotal", Kind::Decimal, true },
     { "discount_total", Kind::Decimal, true }, { "tax_total", Kind::Decimal, true },
     { "grand_total", Kind::Decimal, true }, { "lines", Kind::Records, true },
+    { "lines.*.quantity", Kind::Quantity, true }, { "lines.*.discount_rate", Kind::Percent, true },
     { "payment_terms", Kind::Record, true }, { "calculation_hash", Kind::Text, true },
     { "fx_snapshot", Kind::Fx, true } };
 

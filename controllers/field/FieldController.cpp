@@ -517,7 +517,8 @@ AnswerReader::Fields FieldController::previewFields(const QString &kind)
             { "snapshot.reason", Kind::Text, true } };
     } else if (kind == QLatin1String("billing")) {
         fields << AnswerReader::Fields { { "snapshot", Kind::Record, true },
-            { "snapshot.currency", Kind::Text, true }, { "snapshot.subtotal", Kind::Decimal, true },
+            { "snapshot.currency", Kind::Currency, true },
+            { "snapshot.subtotal", Kind::Decimal, true },
             { "snapshot.tax_total", Kind::Decimal, true },
             { "snapshot.grand_total", Kind::Decimal, true },
             { "snapshot.lines", Kind::Records, true },
@@ -528,7 +529,7 @@ AnswerReader::Fields FieldController::previewFields(const QString &kind)
         fields << AnswerReader::Fields { { "kind", Kind::Text, true },
             { "occurred_on", Kind::Text, true }, { "amount_total", Kind::Decimal, true },
             { "liters", Kind::Decimal, true }, { "direction", Kind::Integer, true },
-            { "snapshot", Kind::Record, true }, { "snapshot.currency", Kind::Text, true },
+            { "snapshot", Kind::Record, true }, { "snapshot.currency", Kind::Currency, true },
             { "snapshot.label", Kind::Text, true }, { "snapshot.plate", Kind::Text, true },
             { "snapshot.work_no", Kind::Text, true },
             { "snapshot.unit_price", Kind::Decimal, true },

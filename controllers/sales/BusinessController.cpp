@@ -5,6 +5,7 @@
 #include "ApiPath.h"
 #include "ApiResult.h"
 #include "FileSaver.h"
+#include "LinePrices.h"
 #include "SentEdit.h"
 #include "SessionManager.h"
 #include "WriteOutcome.h"
@@ -13,6 +14,7 @@
 #include <QUrlQuery>
 #include <QUuid>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -99,7 +101,8 @@ const AnswerReader::Fields kDocumentFields { { "id", Kind::Id }, { "kind", Kind:
 const AnswerReader::Fields kCalculationFields { { "expected_hash", Kind::Text, true },
     { "subtotal", Kind::Decimal, true }, { "discount_total", Kind::Decimal, true },
     { "tax_total", Kind::Decimal, true }, { "grand_total", Kind::Decimal, true },
-    { "lines", Kind::Records, true }, { "lines.*.quantity", Kind::Decimal, true },
+    { "lines", Kind::Records, true }, { "lines.*.quantity", Kind::Quantity, true },
+    { "lines.*.discount_rate", Kind::Percent, true },
     { "lines.*.unit_price_net", Kind::Decimal, true },
     { "lines.*.line_subtotal", Kind::Decimal, true },
     { "lines.*.line_discount", Kind::Decimal, true }, { "lines.*.line_tax", Kind::Decimal, true },
@@ -393,24 +396,58 @@ void BusinessController::preview(const QVariantMap &fields)
         return;
     m_draft = QJsonObject();
     m_calculation.clear();
-    const QJsonObject body = QJsonObject::fromVariantMap(fields);
-    if (refusesUnpriced(body))
+    m_movedPrices.clear();
+    const QJsonObject shown = QJsonObject::fromVariantMap(fields);
+    if (refusesUnpriced(shown))
         return;
+    const QJsonObject body = LinePrices::sent(shown);
     call(
         "POST", kSales + QStringLiteral("/calculate"), body,
-        [this, body](const QJsonObject &answer) {
+        [this, body, shown](const QJsonObject &answer) {
             m_calculation = answer.toVariantMap();
             m_draft = body;
             m_draft.insert(
                 QStringLiteral("expected_hash"), answer.value(QStringLiteral("expected_hash")));
+            // A line whose card moved since it was entered is told at the
+            // line, and the sale waits until the person takes the new price.
+            m_movedPrices = LinePrices::movedPrices(shown, answer);
+            for (QVariant &moved : m_movedPrices) {
+                QVariantMap entry = moved.toMap();
+                entry.insert(QStringLiteral("confirmed"), false);
+                moved = entry;
+            }
             emit previewed();
         },
         AnswerReader::Shape::Object, {}, std::nullopt, kCalculationFields);
 }
 
-void BusinessController::save()
+int BusinessController::pricesToConfirm() const
+{
+    return int(
+        std::count_if(m_movedPrices.cbegin(), m_movedPrices.cend(), [](const QVariant &moved) {
+            return !moved.toMap().value(QStringLiteral("confirmed")).toBool();
+        }));
+}
+
+void BusinessController::confirmPrice(int index)
 {
     if (busy() || pending() || m_draft.isEmpty())
+        return;
+    for (QVariant &moved : m_movedPrices) {
+        QVariantMap entry = moved.toMap();
+        if (entry.value(QStringLiteral("index")).toInt() != index
+            || entry.value(QStringLiteral("confirmed")).toBool())
+            continue;
+        entry.insert(QStringLiteral("confirmed"), true);
+        moved = entry;
+        emit changed();
+        return;
+    }
+}
+
+void BusinessController::save()
+{
+    if (busy() || pending() || m_draft.isEmpty() || pricesToConfirm() > 0)
         return;
     m_pendingBody = m_draft;
     m_pendingBody.insert(QStringLiteral("idempotency_key"), newKey());
@@ -463,6 +500,7 @@ void BusinessController::sendPending()
             m_eDocument.clear();
             m_draft = QJsonObject();
             m_calculation.clear();
+            m_movedPrices.clear();
             m_pendingBody = QJsonObject();
             m_pendingPath.clear();
             emit documentLoaded();
@@ -555,6 +593,7 @@ void BusinessController::invalidate()
     clearUnpriced();
     m_draft = QJsonObject();
     m_calculation.clear();
+    m_movedPrices.clear();
     emit changed();
 }
 
@@ -566,6 +605,7 @@ void BusinessController::clearDraft()
     m_eDocument.clear();
     m_draft = QJsonObject();
     m_calculation.clear();
+    m_movedPrices.clear();
     setMessage(QString());
     writeAnswered();
     emit changed();
@@ -751,6 +791,7 @@ void BusinessController::dropSessionState()
     m_documents.clear();
     m_documentsQuery.clear();
     m_draft = QJsonObject();
+    m_movedPrices.clear();
     m_pendingMethod = "POST";
     m_pendingBody = QJsonObject();
     m_pendingPath.clear();

@@ -305,6 +305,121 @@ private slots:
         QCOMPARE(rig.server.requestCount("POST", kSales), 1);
     }
 
+    // Lines that went at the card or cash price shown at the line, answered
+    // at other prices: each line whose price moved is named with both
+    // prices, a line with its own price never; the price shown is never
+    // sent, and the sale is saved only once every moved price is taken.
+    void movedPricesWaitForTheirConfirmation_data()
+    {
+        QTest::addColumn<QStringList>("shown"); // "" for a line with its own price
+        QTest::addColumn<QStringList>("priced");
+        QTest::addColumn<QList<int>>("moved");
+
+        QTest::newRow("card moved")
+            << QStringList { "133.2668" } << QStringList { "137.6744" } << QList<int> { 0 };
+        QTest::newRow("same price written otherwise")
+            << QStringList { "34.9" } << QStringList { "34.9000" } << QList<int> {};
+        QTest::newRow("own price at another figure")
+            << QStringList { "" } << QStringList { "40.0000" } << QList<int> {};
+        QTest::newRow("second of three moved")
+            << QStringList { "10.0000", "34.9000", "" }
+            << QStringList { "10.0000", "40.0000", "7.5000" } << QList<int> { 1 };
+        QTest::newRow("two moved") << QStringList { "34.9000", "12" }
+                                   << QStringList { "40.0000", "11.5" } << QList<int> { 0, 1 };
+    }
+
+    void movedPricesWaitForTheirConfirmation()
+    {
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, priced);
+        QFETCH(QList<int>, moved);
+
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        QVariantList lines;
+        QJsonArray calculated;
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            QVariantMap line { { "line_type", "PRODUCT" },
+                { "product_id", QStringLiteral("p-%1").arg(i) }, { "quantity", "2" },
+                { "discount_rate", "0" } };
+            if (shown.at(i).isEmpty())
+                line.insert("unit_price_net", "35");
+            else
+                line.insert("price_shown", shown.at(i));
+            lines.append(line);
+            calculated.append(QJsonObject { { "quantity", "2.000" },
+                { "unit_price_net", priced.at(i) }, { "grand_total", "1.00" } });
+        }
+        QVariantMap fields = saleFields();
+        fields.insert("lines", lines);
+        rig.server.on("POST", kCalculate,
+            FakeResponse::json(QJsonObject { { "grand_total", "120.00" },
+                { "expected_hash", "h-1" }, { "lines", calculated } }));
+        rig.business->preview(fields);
+        QVERIFY(rig.drained());
+        QVERIFY(!rig.business->calculation().isEmpty());
+        for (const QJsonValue &line : rig.lastBody().value("lines").toArray())
+            QVERIFY2(!line.toObject().contains("price_shown"), "the price shown is not sent");
+
+        const QVariantList told = rig.business->movedPrices();
+        QCOMPARE(told.size(), moved.size());
+        for (qsizetype i = 0; i < moved.size(); ++i) {
+            const QVariantMap entry = told.at(i).toMap();
+            const int index = moved.at(i);
+            QCOMPARE(entry.value("index").toInt(), index);
+            QCOMPARE(entry.value("shown").toString(), shown.at(index));
+            QCOMPARE(entry.value("priced").toString(), priced.at(index));
+            QCOMPARE(entry.value("confirmed").toBool(), false);
+        }
+        QCOMPARE(rig.business->pricesToConfirm(), moved.size());
+
+        rig.server.on("POST", kSales, FakeResponse::json(documentOf("s-9", "SALE")));
+        for (const int index : moved) {
+            rig.business->save();
+            QVERIFY(rig.drained());
+            QCOMPARE(rig.server.requestCount("POST", kSales), 0);
+            rig.business->confirmPrice(index);
+        }
+        QCOMPARE(rig.business->pricesToConfirm(), 0);
+        rig.business->save();
+        QVERIFY(rig.drained());
+        QCOMPARE(rig.server.requestCount("POST", kSales), 1);
+        for (const QJsonValue &line : rig.lastBody().value("lines").toArray())
+            QVERIFY2(!line.toObject().contains("price_shown"), "the price shown is not saved");
+        QVERIFY(rig.business->movedPrices().isEmpty());
+    }
+
+    // A new preview, an edit or a new draft forgets what moved.
+    void movedPricesEndWithTheirCalculation()
+    {
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        QVariantMap fields = saleFields();
+        fields.insert("lines",
+            QVariantList { QVariantMap {
+                { "product_id", "p-1" }, { "quantity", "2" }, { "price_shown", "34.9000" } } });
+        const auto preview = [&] {
+            rig.server.on("POST", kCalculate,
+                FakeResponse::json(QJsonObject { { "grand_total", "96.00" },
+                    { "expected_hash", "h-2" },
+                    { "lines", QJsonArray { QJsonObject { { "unit_price_net", "40.0000" } } } } }));
+            rig.business->preview(fields);
+            return rig.drained() && rig.business->pricesToConfirm() == 1;
+        };
+        QVERIFY(preview());
+        rig.business->invalidate();
+        QVERIFY(rig.business->movedPrices().isEmpty());
+        QVERIFY(preview());
+        rig.business->clearDraft();
+        QVERIFY(rig.business->movedPrices().isEmpty());
+        QVERIFY(preview());
+        rig.server.on("POST", kCalculate, FakeResponse::error(500, "Hesaplanamadı."));
+        rig.business->preview(fields);
+        QVERIFY(rig.drained());
+        QVERIFY(rig.business->movedPrices().isEmpty());
+        QCOMPARE(rig.business->pricesToConfirm(), 0);
+    }
+
     void saveAfterInvalidateSendsNothing()
     {
         Rig rig;
@@ -545,16 +660,15 @@ private slots:
         // A send that may have reached the integrator says so and sends the
         // person to the query, whatever the server or the client would say
         // of an unfinished request.
-        QTest::newRow("server error")
-            << FakeResponse::error(504, "Sunucu yanıt vermedi.") << true << "UNKNOWN"
-            << kSendMayHaveGone;
+        QTest::newRow("server error") << FakeResponse::error(504, "Sunucu yanıt vermedi.") << true
+                                      << "UNKNOWN" << kSendMayHaveGone;
         QTest::newRow("server error without a sentence")
             << FakeResponse::empty(500) << true << "UNKNOWN" << kSendMayHaveGone;
         QTest::newRow("no answer once the request left")
             << FakeResponse::hangUp() << false << "UNKNOWN" << kSendMayHaveGone;
         QTest::newRow("no answer, connection reset")
-            << FakeResponse::hangUp(FakeResponse::Delivery::ResetWithoutReply) << false
-            << "UNKNOWN" << kSendMayHaveGone;
+            << FakeResponse::hangUp(FakeResponse::Delivery::ResetWithoutReply) << false << "UNKNOWN"
+            << kSendMayHaveGone;
         QTest::newRow("an answer that is no e-document record")
             << FakeResponse::text("<html>ok</html>", "text/html") << false << "UNKNOWN"
             << kSendMayHaveGone;
