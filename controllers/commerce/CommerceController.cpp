@@ -45,10 +45,13 @@ const QString kResentDeliveryNotSaved
 const QString kResentVisibilityNotSaved
     = QStringLiteral("Teklif başka bir işlemle değişti; arşiv değişikliği kaydedilmedi. Listede "
                      "teklifin durumunu kontrol edin.");
-// Writes that keep nothing and may have been carried out. An update carries
-// the card's version: sent again after it was carried out, it is refused.
+// Writes that keep nothing and may have been carried out. A new card's is
+// looked for in the list; an edit carries the card's version: sent again
+// after it was carried out, it is refused, and the card is then compared
+// with it field by field.
 const QString kCustomerAdvice = QStringLiteral(
-    "Müşteri listesi yeniden okundu; kartı listede kontrol edin, yoksa yeniden kaydedin.");
+    "Müşteri listesi yeniden okundu. Düzenlemeniz düzenleyicide duruyor: yeniden kaydedin; önceki "
+    "gönderim kaydedilmişse kart gönderdiklerinizle alan alan karşılaştırılıp söylenir.");
 const QString kStatusAdvice
     = QStringLiteral("Teklif yeniden açıldı; durumunu kontrol edin, gerekirse yeniden değiştirin.");
 const QString kArchived = QStringLiteral("Teklif arşive taşındı.");
@@ -766,7 +769,7 @@ void CommerceController::calculate(const QVariantMap &fields)
     const QJsonObject draft = payload(fields);
     if (refusesUnpriced(draft))
         return;
-    send("POST", kQuotes + QStringLiteral("/calculate"), LinePrices::sent(draft),
+    query(kQuotes + QStringLiteral("/calculate"), LinePrices::sent(draft),
         [this](const ApiResult &answer) {
             const ApiResult result = AnswerReader::checked(answer, kCalculationFields);
             applyOutcome(result);

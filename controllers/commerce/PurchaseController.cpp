@@ -16,9 +16,12 @@ const QString kSuppliers = QStringLiteral("/api/v1/suppliers");
 const QString kReceipts = QStringLiteral("/api/v1/purchase-receipts");
 
 const QString kDone = QStringLiteral("İşlem tamamlandı.");
-// A supplier card keeps nothing: one that may have been saved is looked for in the list.
+// A supplier card keeps nothing: a new one that may have been saved is looked
+// for in the list; an edit is sent again, and when the card turns out to be
+// saved it is compared with the edit field by field.
 const QString kSupplierAdvice = QStringLiteral(
-    "Tedarikçi listesi yeniden okundu; kartı listede kontrol edin, yoksa yeniden kaydedin.");
+    "Tedarikçi listesi yeniden okundu. Düzenlemeniz düzenleyicide duruyor: yeniden kaydedin; "
+    "önceki gönderim kaydedilmişse kart gönderdiklerinizle alan alan karşılaştırılıp söylenir.");
 const QString kLineLimit = QStringLiteral("Alış teslimi en fazla 100 satır olabilir.");
 const QString kPreview
     = QStringLiteral("Önizleme hazır. Henüz alış, stok veya ödeme kaydedilmedi.");
@@ -423,7 +426,7 @@ void PurchaseController::calculate(const QVariantMap &fields)
     const QJsonObject body = payload(fields);
     if (refusesUnpriced(body))
         return;
-    send("POST", kReceipts + QStringLiteral("/calculate"), body, [this](const ApiResult &reply) {
+    query(kReceipts + QStringLiteral("/calculate"), body, [this](const ApiResult &reply) {
         const ApiResult answer = AnswerReader::checked(reply, kCalculationFields);
         writeOutcome(answer, kDone);
         if (answer.ok) {

@@ -181,13 +181,12 @@ void BusinessController::finish()
 void BusinessController::call(const QByteArray &method, const QString &path,
     const QJsonObject &body, const Handler &onSuccess, AnswerReader::Shape shape,
     const std::function<void()> &onFailure, const std::optional<AnswerReader::Fields> &written,
-    const AnswerReader::Fields &shown, bool list, const QString &advice)
+    const AnswerReader::Fields &shown, bool list, const QString &advice, bool recordsNothing)
 {
     if (!session()->authenticated() || path.isEmpty())
         return;
     const bool read = method == QByteArrayView("GET");
-    send(
-        method, path, body,
+    const Answer answered =
         [this, onSuccess, onFailure, path, read, written, shown, list, advice](
             const ApiResult &answer) {
             // A write answered with what cannot be its record may still have
@@ -229,8 +228,11 @@ void BusinessController::call(const QByteArray &method, const QString &path,
                 readEDocument(path);
             }
             finish();
-        },
-        shape);
+        };
+    if (recordsNothing)
+        query(path, body, answered, shape);
+    else
+        send(method, path, body, answered, shape);
 }
 
 void BusinessController::write(const QByteArray &method, const QString &path,
@@ -319,7 +321,7 @@ void BusinessController::preview(const QVariantMap &fields)
                 QStringLiteral("expected_hash"), answer.value(QStringLiteral("expected_hash")));
             emit previewed();
         },
-        AnswerReader::Shape::Object, {}, std::nullopt, kCalculationFields);
+        AnswerReader::Shape::Object, {}, std::nullopt, kCalculationFields, false, {}, true);
 }
 
 void BusinessController::save()

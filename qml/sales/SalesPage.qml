@@ -488,6 +488,9 @@ Item {
                 return
             const source = root.codeSource
             root.forgetCode()
+            // The line editor's opening owns the price read it shows, also
+            // for a code typed or scanned on the page itself.
+            body.ensure().lineEditor().outcome.begin()
             root.selectProduct(product)
             body.item.showLineEditor()
             root.codeFound(source)
