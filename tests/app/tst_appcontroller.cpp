@@ -186,6 +186,8 @@ void TestAppController::heldWriteRetryRefusedKeepsSignOutSentence()
     FakeResponse lost;
     lost.delivery = FakeResponse::Delivery::CloseWithoutReply;
     server.on("PATCH", path, lost);
+    // The reads that follow the sign-in end first.
+    QTRY_VERIFY(!app.commerce()->busy());
     app.commerce()->setQuoteArchived(
         { { "id", "q-1" }, { "current_revision", 1 }, { "visibility_revision", 1 } }, true);
     QTRY_VERIFY(app.commerce()->pending() && !app.commerce()->busy());
