@@ -243,6 +243,15 @@ void ApiClient::transfer(const QByteArray &method, const QString &path, const QB
         deadlineMs, effectOf(method, path));
 }
 
+void ApiClient::transfer(const QByteArray &method, const QString &path, const QByteArray &body,
+                         const QByteArray &contentType, const QByteArray &acceptedType,
+                         QObject *context, Callback callback, int deadlineMs,
+                         ApiResult::Effect effect)
+{
+    send(method, path, body, contentType, acceptedType, context, std::move(callback), true,
+         deadlineMs, effect);
+}
+
 void ApiClient::send(const QByteArray &method, const QString &path, const QByteArray &body,
     const QByteArray &contentType, const QByteArray &acceptedType, QObject *context,
     Callback callback, bool authorized, int deadlineMs, ApiResult::Effect effect)

@@ -92,6 +92,11 @@ public:
     void transfer(const QByteArray &method, const QString &path, const QByteArray &body,
                   const QByteArray &contentType, const QByteArray &acceptedType, QObject *context,
                   Callback callback, int deadlineMs);
+    // The same, for what `effect` says the request does (a rendering sent
+    // with a body records nothing).
+    void transfer(const QByteArray &method, const QString &path, const QByteArray &body,
+                  const QByteArray &contentType, const QByteArray &acceptedType, QObject *context,
+                  Callback callback, int deadlineMs, ApiResult::Effect effect);
 
 signals:
     // An authorized request of the session was answered 401: the session is

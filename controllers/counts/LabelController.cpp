@@ -312,7 +312,8 @@ void LabelController::exportPdf(const QUrl &url, bool openReader)
         m_owners.owned([this, url, openReader](const ApiResult &result) {
             handlePdf(url, openReader, result);
         }),
-        PdfDeadlineMs);
+        // The labels are drawn, not recorded.
+        PdfDeadlineMs, ApiResult::Effect::Reads);
 }
 
 void LabelController::handlePdf(const QUrl &url, bool openReader, const ApiResult &result)

@@ -291,13 +291,17 @@ void BusinessController::testConnection()
 {
     if (busy() || !master())
         return;
-    call("POST", kIntegrationTest, QJsonObject(), [this](const QJsonObject &answer) {
-        const bool connected = answer.value(QStringLiteral("connected")) == QJsonValue(true);
-        setOutcome(!connected,
-            connected
-                ? kConnected + answer.value(QStringLiteral("environment")).toVariant().toString()
-                : kNotConnected);
-    });
+    // A test of the connection records nothing.
+    call(
+        "POST", kIntegrationTest, QJsonObject(),
+        [this](const QJsonObject &answer) {
+            const bool connected = answer.value(QStringLiteral("connected")) == QJsonValue(true);
+            setOutcome(!connected,
+                connected
+                    ? kConnected + answer.value(QStringLiteral("environment")).toVariant().toString()
+                    : kNotConnected);
+        },
+        AnswerReader::Shape::Object, {}, std::nullopt, {}, false, {}, true);
 }
 
 // ---------------------------------------------------------------------------
@@ -630,7 +634,8 @@ void BusinessController::queryEDocument()
     call(
         "POST", eDocumentPath(QStringLiteral("/query")), QJsonObject(),
         [this](const QJsonObject &answer) { m_eDocument = answer.toVariantMap(); },
-        AnswerReader::Shape::Object, {}, std::nullopt, kEDocumentFields);
+        // Asking the integrator for the document's state is a look-up.
+        AnswerReader::Shape::Object, {}, std::nullopt, kEDocumentFields, false, {}, true);
 }
 
 // ---------------------------------------------------------------------------
