@@ -352,6 +352,9 @@ bool hasFields(const QJsonObject &record, const Fields &fields)
 
 ApiResult written(const ApiResult &result, const Fields &fields)
 {
+    // What records nothing is read as a read is: its failure saved nothing.
+    if (!result.records)
+        return checked(result, fields);
     if (!isSuccessStatus(result.status))
         return WriteOutcome::told(result);
     if (result.ok && result.data.isObject() && hasFields(result.data.toObject(), fields))

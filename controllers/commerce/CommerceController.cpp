@@ -636,7 +636,7 @@ void CommerceController::calculate(const QVariantMap &fields)
     const QJsonObject draft = payload(fields);
     if (refusesUnpriced(draft))
         return;
-    send("POST", kQuotes + QStringLiteral("/calculate"), LinePrices::sent(draft),
+    query(kQuotes + QStringLiteral("/calculate"), LinePrices::sent(draft),
         [this](const ApiResult &answer) {
             const ApiResult result = AnswerReader::checked(answer, kCalculationFields);
             applyOutcome(result);

@@ -12,9 +12,8 @@ const QString kDone = QStringLiteral("İşlem tamamlandı.");
 // A change of a card keeps nothing; it carries the card's version, so sent
 // again after it was carried out it is refused, and the card then tells.
 const QString kChangeAdvice = QStringLiteral(
-    "%1 listesi yeniden okundu. Düzenlemeniz düzenleyicide duruyor: kartı listede kontrol edin "
-    "ya da yeniden kaydedin; önceki gönderim kaydedildiyse kart sunucudaki hâliyle "
-    "karşılaştırılıp söylenir.");
+    "%1 listesi yeniden okundu. Düzenlemeniz düzenleyicide duruyor: yeniden kaydedin; önceki "
+    "gönderim kaydedilmişse kart gönderdiklerinizle alan alan karşılaştırılıp söylenir.");
 
 using AnswerReader::Kind;
 

@@ -279,7 +279,7 @@ void PurchaseController::calculate(const QVariantMap &fields)
     const QJsonObject body = payload(fields);
     if (refusesUnpriced(body))
         return;
-    send("POST", kReceipts + QStringLiteral("/calculate"), body, [this](const ApiResult &reply) {
+    query(kReceipts + QStringLiteral("/calculate"), body, [this](const ApiResult &reply) {
         const ApiResult answer = AnswerReader::checked(reply, kCalculationFields);
         writeOutcome(answer, kDone);
         if (answer.ok) {

@@ -138,27 +138,29 @@ void DocumentsController::call(const QByteArray &method, const QString &path,
 {
     if (!session()->authenticated() || !session()->canCommerce())
         return;
-    send(
-        method, path, body,
-        [this, handler, current, fields, failed, list](const ApiResult &answer) {
-            const ApiResult result
-                = fields.isEmpty() ? answer : AnswerReader::checked(answer, fields);
-            if (current && !current()) {
-                emit changed();
-                return;
-            }
-            // Reads and previews: what the last write said stays, held or not.
-            if (list)
-                listAnswered(result);
-            else
-                readAnswered(result);
-            if (result.ok)
-                handler(result.data.toObject());
-            else if (failed)
-                failed();
+    const Answer answered = [this, handler, current, fields, failed, list](
+                                const ApiResult &answer) {
+        const ApiResult result = fields.isEmpty() ? answer : AnswerReader::checked(answer, fields);
+        if (current && !current()) {
             emit changed();
-        },
-        shape);
+            return;
+        }
+        // Reads and previews: what the last write said stays, held or not.
+        if (list)
+            listAnswered(result);
+        else
+            readAnswered(result);
+        if (result.ok)
+            handler(result.data.toObject());
+        else if (failed)
+            failed();
+        emit changed();
+    };
+    // Anything but a read is a calculation here: it records nothing.
+    if (method == QByteArrayView("GET"))
+        send(method, path, body, answered, shape);
+    else
+        query(path, body, answered, shape);
 }
 
 void DocumentsController::loadTypes()

@@ -105,31 +105,33 @@ void FieldController::ask(const QByteArray &method, const QString &channel, cons
 {
     const int sequence = ++m_channels[channel];
     const bool completesWrite = m_completingWrite;
-    send(
-        method, path, body,
-        [this, channel, sequence, answered, handler, onFailure, fields, completesWrite, shape](
-            const ApiResult &answer) {
-            if (m_channels.value(channel) == sequence) {
-                const ApiResult outcome = fields.isEmpty()
-                    ? answer
-                    : AnswerReader::checked(answer, shape, fields, FieldRules::PageSize);
-                readAnswered(outcome);
-                // A good read of something else empties what the last write
-                // or the saved report said; a held write's sentence stays.
-                if (outcome.ok && !completesWrite && !pending())
-                    setOutcome(false, QString());
-                // A preview has a sentence of its own.
-                if (outcome.ok && !answered.isEmpty())
-                    readSays(answered);
-                const QScopedValueRollback completing(m_completingWrite, completesWrite);
-                if (outcome.ok)
-                    handler(outcome.data.toObject());
-                else if (onFailure)
-                    onFailure();
-            }
-            emit changed();
-        },
-        shape);
+    const Answer reply = [this, channel, sequence, answered, handler, onFailure, fields,
+                             completesWrite, shape](const ApiResult &answer) {
+        if (m_channels.value(channel) == sequence) {
+            const ApiResult outcome = fields.isEmpty()
+                ? answer
+                : AnswerReader::checked(answer, shape, fields, FieldRules::PageSize);
+            readAnswered(outcome);
+            // A good read of something else empties what the last write
+            // or the saved report said; a held write's sentence stays.
+            if (outcome.ok && !completesWrite && !pending())
+                setOutcome(false, QString());
+            // A preview has a sentence of its own.
+            if (outcome.ok && !answered.isEmpty())
+                readSays(answered);
+            const QScopedValueRollback completing(m_completingWrite, completesWrite);
+            if (outcome.ok)
+                handler(outcome.data.toObject());
+            else if (onFailure)
+                onFailure();
+        }
+        emit changed();
+    };
+    // Besides reads, only previews are asked here: they record nothing.
+    if (method == QByteArrayView("GET"))
+        send(method, path, body, reply, shape);
+    else
+        query(path, body, reply, shape);
 }
 
 void FieldController::context()

@@ -576,8 +576,9 @@ void InventoryController::resolveCode(const QString &code)
     emit stateChanged();
     const QJsonObject body { { QStringLiteral("code"), trimmed },
         { QStringLiteral("include_inactive"), m_includeInactive } };
-    requestForView("POST", QStringLiteral("/api/v1/products/resolve"), body, this,
-        [this, generation, trimmed](const ApiResult &reply) {
+    // A look-up records nothing: its failure is told as a read's.
+    m_api->query(QStringLiteral("/api/v1/products/resolve"), body, this,
+        m_owners.owned([this, generation, trimmed](const ApiResult &reply) {
             const ApiResult result = AnswerReader::checked(reply, ProductRecord::listed());
             if (generation != m_productsGeneration)
                 return;
@@ -601,7 +602,7 @@ void InventoryController::resolveCode(const QString &code)
                 QStringLiteral("Tam kod eşleşmesi: ") + textOf(product.value(QLatin1String("sku"))),
                 false, kProductsContext);
             loadProducts();
-        });
+        }));
 }
 
 void InventoryController::loadProducts()

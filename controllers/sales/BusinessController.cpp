@@ -270,13 +270,12 @@ void BusinessController::finish()
 void BusinessController::call(const QByteArray &method, const QString &path,
     const QJsonObject &body, const Handler &onSuccess, AnswerReader::Shape shape,
     const std::function<void()> &onFailure, const std::optional<AnswerReader::Fields> &written,
-    const AnswerReader::Fields &shown, bool list, const QString &advice)
+    const AnswerReader::Fields &shown, bool list, const QString &advice, bool recordsNothing)
 {
     if (!session()->authenticated() || path.isEmpty())
         return;
     const bool read = method == QByteArrayView("GET");
-    send(
-        method, path, body,
+    const Answer answered =
         [this, onSuccess, onFailure, path, read, written, shown, list, advice](
             const ApiResult &answer) {
             // A write answered with what cannot be its record may still have
@@ -318,8 +317,11 @@ void BusinessController::call(const QByteArray &method, const QString &path,
                 readEDocument(path);
             }
             finish();
-        },
-        shape);
+        };
+    if (recordsNothing)
+        query(path, body, answered, shape);
+    else
+        send(method, path, body, answered, shape);
 }
 
 void BusinessController::write(const QByteArray &method, const QString &path,
@@ -378,13 +380,17 @@ void BusinessController::testConnection()
 {
     if (busy() || !master())
         return;
-    call("POST", kIntegrationTest, QJsonObject(), [this](const QJsonObject &answer) {
-        const bool connected = answer.value(QStringLiteral("connected")) == QJsonValue(true);
-        setOutcome(!connected,
-            connected
-                ? kConnected + answer.value(QStringLiteral("environment")).toVariant().toString()
-                : kNotConnected);
-    });
+    // A test of the connection records nothing.
+    call(
+        "POST", kIntegrationTest, QJsonObject(),
+        [this](const QJsonObject &answer) {
+            const bool connected = answer.value(QStringLiteral("connected")) == QJsonValue(true);
+            setOutcome(!connected,
+                connected
+                    ? kConnected + answer.value(QStringLiteral("environment")).toVariant().toString()
+                    : kNotConnected);
+        },
+        AnswerReader::Shape::Object, {}, std::nullopt, {}, false, {}, true);
 }
 
 // ---------------------------------------------------------------------------
@@ -418,7 +424,7 @@ void BusinessController::preview(const QVariantMap &fields)
             }
             emit previewed();
         },
-        AnswerReader::Shape::Object, {}, std::nullopt, kCalculationFields);
+        AnswerReader::Shape::Object, {}, std::nullopt, kCalculationFields, false, {}, true);
 }
 
 int BusinessController::pricesToConfirm() const
@@ -763,7 +769,8 @@ void BusinessController::queryEDocument()
     call(
         "POST", eDocumentPath(QStringLiteral("/query")), QJsonObject(),
         [this](const QJsonObject &answer) { m_eDocument = answer.toVariantMap(); },
-        AnswerReader::Shape::Object, {}, std::nullopt, kEDocumentFields);
+        // Asking the integrator for the document's state is a look-up.
+        AnswerReader::Shape::Object, {}, std::nullopt, kEDocumentFields, false, {}, true);
 }
 
 // ---------------------------------------------------------------------------

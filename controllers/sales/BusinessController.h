@@ -149,12 +149,14 @@ private:
     // Sends one request; a success of `shape` reaches `onSuccess`, and any
     // failure `onFailure` when given. With `written`, the request is a write
     // whose success is a record carrying those fields with their kinds; any
-    // other 2xx answer leaves its outcome unknown.
+    // other 2xx answer leaves its outcome unknown. With `recordsNothing`, the
+    // request (a calculation) is sent as one that records nothing.
     void call(const QByteArray &method, const QString &path, const QJsonObject &body,
         const Handler &onSuccess, AnswerReader::Shape shape = AnswerReader::Shape::Object,
         const std::function<void()> &onFailure = {},
         const std::optional<AnswerReader::Fields> &written = std::nullopt,
-        const AnswerReader::Fields &shown = {}, bool list = false, const QString &advice = {});
+        const AnswerReader::Fields &shown = {}, bool list = false, const QString &advice = {},
+        bool recordsNothing = false);
     // A write through `call` whose answer is the record it wrote, carrying
     // `fields`; `advice` follows the sentence of an unknown outcome.
     void write(const QByteArray &method, const QString &path, const QJsonObject &body,

@@ -367,6 +367,14 @@ Item {
         lookedUpCode = text
         codeSource = source === undefined ? "" : String(source)
         codeMessage = ""
+        // A code of the page's own row is looked up for the line editor it
+        // opens: the look-up and the price read after it are the editor's,
+        // so that the editor tells a price read that fails.
+        if (codeSource === "quick") {
+            const editor = body.ensure().lineEditor()
+            if (!editor.opened)
+                editor.outcome.begin()
+        }
         catalogs.resolveCode(text)
     }
     function forgetCode() {
@@ -529,6 +537,8 @@ Item {
                 return
             const source = root.codeSource
             root.forgetCode()
+            // The line editor's opening owns the price read it shows.
+            body.ensure().lineEditor().outcome.begin()
             root.selectProduct(product)
             body.item.showLineEditor()
             root.codeFound(source)
@@ -536,6 +546,9 @@ Item {
         function onCodeUnresolved(code, sentence) {
             if (!root.visible || !root.inDraft || code !== root.lookedUpCode)
                 return
+            // The row tells it; the editor that was to open shows nothing of it later.
+            if (root.codeSource === "quick" && body.built && !body.item.lineEditor().opened)
+                body.item.lineEditor().outcome.end()
             root.codeMessage = sentence
         }
     }

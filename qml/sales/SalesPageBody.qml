@@ -261,6 +261,7 @@ Item {
         }
 
         ActionButton {
+            id: retrySale
             objectName: "retrySaleButton"
             Layout.fillWidth: true
             visible: view.controller.pending
@@ -327,6 +328,12 @@ Item {
             failed: view.page.outcome.failed
             read: view.controller.documentsRead
             failure: view.page.outcome.listFailure
+            // The controller opens no document while a write is held: the
+            // row's button says so, rather than show another document's page.
+            openLockReason: view.controller.pending
+                            ? "Belgeler, bekleyen işlemin sonucu netleşene kadar açılmaz. Önce “"
+                              + retrySale.text + "” ile sonucunu öğrenin."
+                            : ""
             columns: [
                 { "key": "document_no", "label": "BELGE", "mobile": true, "mono": true, "width": 180 },
                 { "key": "customer_name", "label": "MÜŞTERİ", "mobile": true, "width": 280 },

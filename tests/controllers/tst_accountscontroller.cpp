@@ -848,7 +848,8 @@ void TestAccountsController::changePasswordEndsSession()
     // No `saved`: the session ends and the controller resets with it.
     QVERIFY(!r->log.contains(QStringLiteral("saved")));
     QVERIFY(!r->session->authenticated());
-    QCOMPARE(r->session->error(), kPasswordChanged);
+    QCOMPARE(r->session->notice(), kPasswordChanged);
+    QCOMPARE(r->session->error(), QString());
     QCOMPARE(r->accounts->users(), QVariantList());
     QCOMPARE(r->accounts->total(), 0);
     QCOMPARE(r->accounts->page(), 1);
@@ -888,7 +889,8 @@ void TestAccountsController::changePasswordForEveryRole()
     r->accounts->changePassword(QStringLiteral("eski"), kPassword);
     QTRY_VERIFY(r->log.contains(QStringLiteral("signedOut")));
     QCOMPARE(r->server.requestCount("POST", kChangePassword), 1);
-    QCOMPARE(r->session->error(), kPasswordChanged);
+    QCOMPARE(r->session->notice(), kPasswordChanged);
+    QCOMPARE(r->session->error(), QString());
 }
 
 // The own password's change whose answer is lost: the dialog has no list, and

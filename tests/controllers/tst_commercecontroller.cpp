@@ -668,6 +668,38 @@ private slots:
         QCOMPARE(commerce->calculation(), before);
     }
 
+    // "Hesapla" records nothing: an empty answer, one without content or one
+    // lost says the calculation could not be done, never that something may
+    // have been saved, and holds nothing.
+    void failedCalculationSavedNothing_data()
+    {
+        QTest::addColumn<FakeResponse>("answer");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty") << FakeResponse::text(QByteArray(), "application/json")
+                               << QStringLiteral("Sunucu isteği tamamlayamadı. Yeniden deneyin.");
+        QTest::newRow("no content") << FakeResponse::empty(
+            204) << QStringLiteral("Sunucu isteği tamamlayamadı. Yeniden deneyin.");
+        QTest::newRow("lost") << closedWithoutAnswer()
+                              << QStringLiteral("Sunucudan yanıt alınamadı. Bağlantıyı kontrol "
+                                                "edip yeniden deneyin.");
+    }
+
+    void failedCalculationSavedNothing()
+    {
+        QFETCH(FakeResponse, answer);
+        QVERIFY(signIn());
+        QVERIFY(open(quoteRecord("q-1", 1, 1)));
+        const QVariantMap before = commerce->calculation();
+        rig->server.on("POST", kQuotes + "/calculate", answer);
+        commerce->calculate({ { "title", "Mutfak" } });
+        QVERIFY(settle());
+        QVERIFY(commerce->failed());
+        QTEST(commerce->message(), "message");
+        QVERIFY(!commerce->pending());
+        QVERIFY(!commerce->outcomeUnknown());
+        QCOMPARE(commerce->calculation(), before);
+    }
+
     // -- lines ---------------------------------------------------------------
 
     void normalizedLine_data()
@@ -2000,6 +2032,22 @@ private slots:
         QVERIFY(commerce->outcomeUnknown());
         QVERIFY(!commerce->customerUnresolved());
         QCOMPARE(rig->server.requestCount("GET", kCustomers), 1);
+        // An edit's advice, not a new card's: the edit is sent again and the
+        // card then compared with it field by field.
+        const QString editAdvice = QStringLiteral(
+            "Düzenlemeniz düzenleyicide duruyor: yeniden kaydedin; önceki gönderim kaydedilmişse "
+            "kart gönderdiklerinizle alan alan karşılaştırılıp söylenir.");
+        QVERIFY2(commerce->message().endsWith(editAdvice), qPrintable(commerce->message()));
+        QVERIFY(!commerce->message().contains(QStringLiteral("yoksa yeniden kaydedin")));
+        // The same for an answer that came after the deadline.
+        rig->server.on("PATCH", kCustomers + "/c-1", closedWithoutAnswer());
+        commerce->saveCustomer("c-1", { { "name", "Anadolu Yapı" } });
+        QVERIFY(settle());
+        QVERIFY(commerce->outcomeUnknown());
+        QVERIFY2(commerce->message().startsWith(
+                     QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir.")),
+            qPrintable(commerce->message()));
+        QVERIFY(commerce->message().endsWith(editAdvice));
         // Another outcome replaces it.
         rig->server.on(
             "PATCH", kCustomers + "/c-1", FakeResponse::error(422, "Ad gerekli.", { "name" }));
@@ -2341,8 +2389,8 @@ private slots:
             } else {
                 commerce->saveCustomer("c-1", { { "name", "Anadolu Yapı" } });
                 suffix = " Müşteri listesi yeniden okundu. Düzenlemeniz düzenleyicide duruyor: "
-                         "kartı listede kontrol edin ya da yeniden kaydedin; önceki gönderim "
-                         "kaydedildiyse kart sunucudaki hâliyle karşılaştırılıp söylenir.";
+                         "yeniden kaydedin; önceki gönderim kaydedilmişse kart gönderdiklerinizle "
+                         "alan alan karşılaştırılıp söylenir.";
             }
             QVERIFY(settle());
             QVERIFY(!log.contains("customerSaved"));

@@ -251,9 +251,11 @@ private slots:
         QVERIFY(QMetaObject::invokeMethod(question, "accept"));
         QTRY_VERIFY(!app->session()->authenticated());
         QTRY_COMPARE(quit.count(), 1);
-        QVERIFY(app->session()->error().endsWith(
+        // Closing signs out as asked: no failure, the unresolved write told.
+        QVERIFY(app->session()->notice().endsWith(
             QStringLiteral("Sonucu belirsiz işlemi yeniden girmeden önce belge ve hesap/hareket "
                            "geçmişini kontrol edin.")));
+        QCOMPARE(app->session()->error(), QString());
         QCOMPARE(window->property("pageIndex").toInt(), 0);
     }
 
