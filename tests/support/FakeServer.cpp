@@ -184,8 +184,10 @@ struct FakeServer::Connection
     qint64 bodyStarted = -1;
     qint64 lastRead = 0;
     qint64 lastWritten = 0;
-    // What it holds toward the ceiling, as last counted.
+    // What it holds toward the ceiling, and its answers still to go out, as
+    // last counted.
     qint64 held = 0;
+    qint64 pending = 0;
     // It stopped reading (its answers wait for its client, or its requests
     // for their turn) since `stalledSince`, and reads on once that ends.
     bool stalled = false;
@@ -270,7 +272,7 @@ constexpr qint64 kReadBufferBytes = 256 * 1024;
 // Requests read ahead of their answers on one connection.
 constexpr qsizetype kMostQueued = 16;
 // A body's bytes are first made room for in a piece of this size.
-constexpr qint64 kFirstBodyBytes = 64 * 1024;
+constexpr qint64 kFirstBodyBytes = 16 * 1024;
 
 QString tooLargeFor(qint64 limit)
 {
@@ -612,6 +614,7 @@ void FakeServer::accept()
         connect(socket, &QTcpSocket::readyRead, this, [this, raw] { received(raw); });
         connect(socket, &QTcpSocket::bytesWritten, this, [this, raw] {
             QTcpSocket *written = raw->socket;
+            countPending(raw);
             raw->lastWritten = now();
             if (written->bytesToWrite() == 0)
                 raw->waitingSince = raw->lastWritten;
@@ -654,6 +657,7 @@ void FakeServer::forget(Connection *connection)
 {
     const bool heldMuch = connection->heldMuch;
     m_heldBytes -= connection->held;
+    m_pendingBytes -= connection->pending;
     m_connections.removeIf(
         [connection](const std::shared_ptr<Connection> &kept) { return kept.get() == connection; });
     dropUnanswerable();
@@ -773,8 +777,17 @@ void FakeServer::endIdle(Connection *connection)
 
 bool FakeServer::paused(const Connection *connection) const
 {
-    return connection->queue.size() >= kMostQueued
-        || (connection->socket && connection->socket->bytesToWrite() > AnswerBacklogBytes);
+    if (connection->queue.size() >= kMostQueued)
+        return true;
+    const qint64 waiting = connection->socket ? connection->socket->bytesToWrite() : 0;
+    return waiting > AnswerBacklogBytes || (waiting > 0 && m_pendingBytes > AnswersCeiling);
+}
+
+void FakeServer::countPending(Connection *connection)
+{
+    const qint64 pending = connection->socket ? connection->socket->bytesToWrite() : 0;
+    m_pendingBytes += pending - connection->pending;
+    connection->pending = pending;
 }
 
 void FakeServer::resume(Connection *connection)
@@ -997,6 +1010,7 @@ void FakeServer::sendClosing(Connection *connection)
     bytes += response.body;
     socket->write(bytes);
     socket->disconnectFromHost();
+    countPending(connection);
     watchIdle(connection);
 }
 
@@ -1214,6 +1228,7 @@ void FakeServer::finishExchange(Connection *connection)
         connection->socket->flush();
         connection->waitingSince = now();
     }
+    countPending(connection);
     connection->answering = false;
     answerNext(connection);
 }

@@ -110,8 +110,9 @@ struct FakeResponse
 // within that time plus a second for each MiB it announced; what stays
 // unfinished is refused with 408 and its connection closed. Answers that
 // its client does not take stop the reading of its further requests once
-// they pass AnswerBacklogBytes, and the connection is ended when its client
-// took nothing for the idle limit. The connections kept at once have a
+// they pass AnswerBacklogBytes (or the answers waiting on all connections
+// pass AnswersCeiling), and the connection is ended when its client took
+// nothing for the idle limit. The connections kept at once have a
 // ceiling below the process's descriptor limit (setMaxConnections): past it
 // a new connection is answered 503 and closed at once, while the others are
 // served. A client that closes its sending side after its requests (a
@@ -140,6 +141,9 @@ public:
     // Answers waiting for their client past this stop the reading of the
     // connection's further requests.
     static constexpr qint64 AnswerBacklogBytes = 1024 * 1024;
+    // Answers waiting for their clients on all connections together past
+    // this stop the reading of every connection with an answer to go.
+    static constexpr qint64 AnswersCeiling = 64 * 1024 * 1024;
     // The most connections kept at once, whatever the descriptor limit.
     static constexpr int MostConnections = 1024;
     // Descriptors left for everything but connections (files, pipes).
@@ -267,8 +271,10 @@ private:
     // Reads on once the connection is no longer paused (from the event
     // loop, never within an answer).
     void resume(Connection *connection);
-    // Counts what the connection holds toward the ceiling.
+    // Counts what the connection holds toward the ceiling, and its
+    // answers still to go out.
     void recount(Connection *connection);
+    void countPending(Connection *connection);
     qint64 now() const;
     // Answers a connection past the ceiling, and closes it.
     void refuseConnection(QTcpSocket *socket);
@@ -323,6 +329,7 @@ private:
     LimitsOf m_limitsOf;
     qint64 m_heldCeiling = DefaultHeldCeiling;
     qint64 m_heldBytes = 0;
+    qint64 m_pendingBytes = 0;
     int m_maxConnections = 0;
     std::unique_ptr<QElapsedTimer> m_clock;
 };
