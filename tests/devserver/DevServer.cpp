@@ -1,5 +1,6 @@
 #include "DevServer.h"
 
+#include "DevBodyLimits.h"
 #include "DevDecimal.h"
 #include "DevHostile.h"
 #include "DevListQuery.h"
@@ -109,6 +110,7 @@ DevServer::DevServer(QObject *parent)
     : QObject(parent)
 {
     m_server.setFallback([this](const FakeRequest &request) { return serve(request, false); });
+    m_server.setBodyLimits(&DevBodyLimits::of);
     setClock(nullptr);
 }
 
@@ -197,6 +199,35 @@ bool DevServer::load(const QString &fixturesDir, QString *error)
 }
 
 FakeResponse DevServer::serve(const FakeRequest &request, bool routed)
+{
+    return named(answer(request, routed));
+}
+
+FakeResponse DevServer::named(const FakeResponse &answer)
+{
+    if (answer.status != 422)
+        return answer;
+    QJsonObject body = QJsonDocument::fromJson(answer.body).object();
+    QJsonObject error = body.value(QLatin1String("error")).toObject();
+    const QJsonArray fields = error.value(QLatin1String("fields")).toArray();
+    if (fields.size() <= kNamedFields)
+        return answer;
+    QJsonArray named;
+    for (qsizetype i = 0; i < kNamedFields; ++i)
+        named.append(fields.at(i));
+    error.insert(QLatin1String("fields"), named);
+    error.insert(QLatin1String("message"),
+        error.value(QLatin1String("message")).toString()
+            + QStringLiteral(" İlk %1 alan adıyla verildi; %2 alan daha hatalı.")
+                  .arg(kNamedFields)
+                  .arg(fields.size() - kNamedFields));
+    body.insert(QLatin1String("error"), error);
+    FakeResponse shown = answer;
+    shown.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    return shown;
+}
+
+FakeResponse DevServer::answer(const FakeRequest &request, bool routed)
 {
     const QJsonObject account = accountOf(request);
     if (account.isEmpty())

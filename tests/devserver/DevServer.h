@@ -81,14 +81,17 @@
 // that is not active neither signs in nor is served, and the tokens it had
 // end for good. A password changed or set ends every other session of its
 // account: the one it was changed from stays. Every record a write makes
-// names the token's user as its author. Before any route, a body that
-// cannot be read or is no JSON object is refused with 400, a name or a file
+// names the token's user as its author. A body larger than its route
+// reads, or whose JSON nests, spreads or counts past its route's limits, is
+// refused with 413 before anything parses it (DevBodyLimits). Before any
+// route, a body that cannot be read or is no JSON object is refused with 400, a name or a file
 // name with control characters with 422 (DevRequestChecks), and so is a
 // body that names another record than its path; a PATCH, PUT or DELETE is
 // answered only on the routes of DevWriteRoutes. A write with
 // an idempotency key is carried out once (DevServerKeys), and one with a
 // decimal the server cannot keep, or with a decimal sent as a number rather
-// than as text, is refused with 422 naming the field (DevDecimal). A
+// than as text, is refused with 422 naming the field (DevDecimal); a 422
+// names at most a handful of fields and says how many more there are. A
 // request that no resource answers gets 404 and is reported as missing, so
 // that a walk through the client can fail on it.
 class DevServer : public QObject
@@ -130,6 +133,8 @@ public:
     // anything is carried out, as a server that breaks off at once: nothing
     // is stored, nor kept under its key.
     void failOnce(const QByteArray &method, const QString &path);
+    // Keeps fewer answers under their idempotency keys (DevServerKeys).
+    void setKeyBound(qsizetype answers, qint64 bytes) { m_keys.setBound(answers, bytes); }
     // Forget each request once answered, so a long run keeps no log.
     void setKeepRequestLog(bool keep);
     // "METHOD /path" of every request that no resource answered, in order.
@@ -198,8 +203,14 @@ private:
     bool loadResources(const QString &dir, QString *error);
     FakeResponse missingAnswer(const FakeRequest &request);
     // The answer to `request`: 401 without a session (a request of no route
-    // is missing then), the answer its key kept, or the one carried out.
+    // is missing then), the answer its key kept, or the one carried out;
+    // its fields `named`.
     FakeResponse serve(const FakeRequest &request, bool routed);
+    FakeResponse answer(const FakeRequest &request, bool routed);
+    // A refusal (422) names at most `kNamedFields` fields, as many as a
+    // person reads, and says how many more there are.
+    static constexpr qsizetype kNamedFields = 6;
+    static FakeResponse named(const FakeResponse &answer);
     // Carries `request` out: a write whose decimals the server cannot keep
     // is refused, then the computed parts, the fixture files and the lists
     // answer; false when none does.
