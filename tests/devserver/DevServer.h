@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DevAccounts.h"
 #include "DevFixtures.h"
 #include "DevServerCatalogs.h"
 #include "DevServerCounts.h"
@@ -162,44 +163,29 @@ private:
         QString value;
         FakeResponse answer;
     };
-    struct Account
-    {
-        QString password;
-        QJsonObject profile;
-    };
-    // A sign-in: whose it is and when it ends on the server's clock.
-    struct Token
-    {
-        QString username;
-        qint64 expiresAt = 0;
-    };
-
     FakeResponse login(const FakeRequest &request);
     // The account writes: a user's own password change, a password set by
     // an administrator, and a new user, who can then sign in; false when
     // `request` is none of them.
     bool accountWrite(const FakeRequest &request, FakeResponse *response);
     FakeResponse profile(const FakeRequest &request) const;
-    // The account as it stands now (its fixture profile with its user
-    // record's role, HR flag and activity), or an empty object when it is
-    // no account's, or not active.
-    QJsonObject accountNamed(const QString &username) const;
-    // The account of the request's token, or an empty object without a
-    // token that is valid now.
+    // The account of the request's token as its user record stands now,
+    // or an empty object without a token that is valid now.
     QJsonObject accountOf(const FakeRequest &request) const;
     // Refuses `request` when the account lacks the right its route asks
     // for, or (on the accounts) one that only a master may give.
     bool forbidden(const FakeRequest &request, const QJsonObject &account, FakeResponse *response);
-    // Ends the sessions of `username` but the one of the token `kept`.
-    void endOtherSessions(const QString &username, const QByteArray &kept);
-    // Ends the sessions of every account that is no longer active.
-    void endInactiveSessions();
-    bool loadAccounts(const QString &file, QString *error);
+    // Refuses a body before anything is carried out: one that cannot be
+    // read as its route reads it, a key, kind or id its route does not
+    // take, a record other than its path's, a change no account may have.
+    bool bodyRefused(const FakeRequest &request, FakeResponse *response) const;
     bool loadResources(const QString &dir, QString *error);
     FakeResponse missingAnswer(const FakeRequest &request);
-    // The answer to `request`: 401 without a session (a request of no route
-    // is missing then), the answer its key kept, or the one carried out.
-    FakeResponse serve(const FakeRequest &request, bool routed);
+    // The answer to `request`: 401 without a session, whatever its path;
+    // 404 for a path with an empty or dot segment or an encoded slash; the
+    // refusal of its rights or its body; the answer its key kept, or the
+    // one carried out.
+    FakeResponse serve(const FakeRequest &request);
     // Carries `request` out: a write whose decimals the server cannot keep
     // is refused, then the computed parts, the fixture files and the lists
     // answer; false when none does.
@@ -215,8 +201,7 @@ private:
     bool computed(const FakeRequest &request, FakeResponse *response);
 
     FakeServer m_server;
-    QHash<QString, Account> m_accounts;
-    QHash<QByteArray, Token> m_tokens;
+    DevAccounts m_accounts;
     int m_tokenLifetime = 60 * 60;
     Clock m_clock;
     QStringList m_resources;

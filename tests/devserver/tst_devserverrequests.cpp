@@ -97,9 +97,9 @@ void TestDevServerRequests::bodiesThatCannotBeReadAreRefused_data()
     QTest::newRow("a line break in a name")
         << QByteArray("{\"name\":\"Kuzey\\r\\nTicaret\",\"type\":\"COMPANY\"}") << 422
         << QStringLiteral("name");
-    QTest::newRow("a bell in a note")
-        << QByteArray("{\"name\":\"Kuzey\",\"notes\":\"ara\\u0007\",\"type\":\"COMPANY\"}") << 422
-        << QStringLiteral("notes");
+    QTest::newRow("a bell in an address")
+        << QByteArray("{\"name\":\"Kuzey\",\"address\":\"ara\\u0007\",\"type\":\"COMPANY\"}")
+        << 422 << QStringLiteral("address");
     QTest::newRow("a list where a record is asked for")
         << QByteArray("[{\"name\":\"Kuzey\",\"type\":\"COMPANY\"}]") << 400 << QString();
     QTest::newRow("a file name turned right to left")
@@ -133,20 +133,20 @@ void TestDevServerRequests::bodiesThatCannotBeReadAreRefused()
     QCOMPARE(run->server.missing(), QStringList());
 }
 
-// What a person writes stays: the lines of a note, a tab in it, the marks
-// of a name written right to left.
+// What a person writes stays: the lines of an address, a tab in it, the
+// marks of a name written right to left.
 void TestDevServerRequests::textsKeepWhatAPersonWrites()
 {
     const auto run = start();
     QVERIFY(run);
     const QString name = QStringLiteral("\u200Fשלום Ticaret");
-    const QString notes = QStringLiteral("Teslimat kapıya.\r\nÖdeme:\tpeşin");
+    const QString address = QStringLiteral("Liman cad. 4\r\nKapı:\tarka");
     const DevServerCalls::Answer made
         = run->calls->send("POST", QStringLiteral("/api/v1/customers"),
-            { { "name", name }, { "notes", notes }, { "type", "COMPANY" } });
+            { { "name", name }, { "address", address }, { "type", "COMPANY" } });
     QVERIFY2(made.status == 201, made.body.constData());
     QCOMPARE(made.object.value("name").toString(), name);
-    QCOMPARE(made.object.value("notes").toString(), notes);
+    QCOMPARE(made.object.value("address").toString(), address);
 }
 
 void TestDevServerRequests::photoFileNamesAreOneLineOfAName_data()
