@@ -162,8 +162,8 @@ bool DevAccounts::setPassword(
         return false;
     const QString password = text(body, QStringLiteral("password"));
     if (password.size() < 8) {
-        *response = FakeResponse::error(422, QStringLiteral("Parola en az 8 karakter olmalı."),
-            { QStringLiteral("password") });
+        *response = FakeResponse::error(
+            422, QStringLiteral("Parola en az 8 karakter olmalı."), { QStringLiteral("password") });
         return true;
     }
     // The record is the account: one that had no password has this one.
@@ -188,9 +188,8 @@ void DevAccounts::endInactiveSessions()
 
 void DevAccounts::endOtherSessions(const QString &id, const QByteArray &kept)
 {
-    m_tokens.removeIf([&id, &kept](const auto &token) {
-        return token.value().id == id && token.key() != kept;
-    });
+    m_tokens.removeIf(
+        [&id, &kept](const auto &token) { return token.value().id == id && token.key() != kept; });
 }
 
 bool DevAccounts::refusedChange(const FakeRequest &request, FakeResponse *response) const

@@ -39,8 +39,8 @@ public:
     // The password of the account of the user record `id` set by an
     // administrator from the session of `token`: every other session of
     // that account ends. False when no user record has that id.
-    bool setPassword(
-        const QString &id, const QByteArray &token, const QJsonObject &body, FakeResponse *response);
+    bool setPassword(const QString &id, const QByteArray &token, const QJsonObject &body,
+        FakeResponse *response);
     // The account of a user record that a write made.
     void created(const QString &id, const QString &password);
     // Ends the sessions of every account that is no longer active.

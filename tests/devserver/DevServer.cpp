@@ -173,8 +173,7 @@ bool DevServer::load(const QString &fixturesDir, QString *error)
         const QString path = route.mid(space + 1);
         m_resources.removeAll(route);
         m_resources.append(route + QStringLiteral(" (computed)"));
-        m_server.on(
-            method, path, [this](const FakeRequest &request) { return serve(request); });
+        m_server.on(method, path, [this](const FakeRequest &request) { return serve(request); });
     }
     m_resources.sort();
 
@@ -207,8 +206,12 @@ FakeResponse DevServer::serve(const FakeRequest &request)
     if (write && !DevWriteKeys::ruleOf(request.method, request.path)
         && !m_variants.contains(qMakePair(request.method, request.path)))
         return missingAnswer(request);
-    if (write && bodyRefused(request, &refusal))
+    if (write && bodyRefused(request, &refusal)) {
+        emit refusedRequest(refusal.status,
+            QString::fromLatin1(request.method) + QLatin1Char(' ')
+                + QString::fromUtf8(request.target));
         return refusal;
+    }
     if (m_failOnce.removeOne(QString::fromLatin1(request.method) + QLatin1Char(' ') + request.path))
         return FakeResponse::error(500, QStringLiteral("Sunucu hatası (deneme)."));
     const QString user = account.value(QLatin1String("username")).toString();
@@ -451,8 +454,10 @@ bool DevServer::accountWrite(const FakeRequest &request, FakeResponse *response)
     if (request.path == users && m_lists.answer(request, response)) {
         // The new user signs in with the password given.
         if (response->status == 201)
-            m_accounts.created(
-                QJsonDocument::fromJson(response->body).object().value(QLatin1String("id")).toString(),
+            m_accounts.created(QJsonDocument::fromJson(response->body)
+                                   .object()
+                                   .value(QLatin1String("id"))
+                                   .toString(),
                 body.value(QLatin1String("password")).toString());
         return true;
     }

@@ -74,19 +74,25 @@
 // balances, ledgers, dues and counts are worked out from the store when
 // they are read (DevLedgers, DevBookings), and every new id or number comes
 // from the store's one counter of its kind.
-// Every resource asks for a bearer token that a sign-in gave and that has
-// not expired, and for the right its route asks of the account's role
-// (DevRights): a request without it is refused with 403 before anything is
-// carried out. The account is read anew at each request from the user
-// records, so a changed role, HR flag or activity holds at once; an account
+// Every request asks first for a bearer token that a sign-in gave and that
+// has not expired: without one it gets 401, whatever its path. A path
+// spelled otherwise than the server routes it (an empty or dot segment, an
+// encoded slash) is then missing, before its rights or any record are read;
+// and a route asks for the right of the account's role (DevRights): a
+// request without it is refused with 403 before anything is carried out.
+// Accounts are held by their user records (DevAccounts), read anew at each
+// request, so a changed role, HR flag or activity holds at once; an account
 // that is not active neither signs in nor is served, and the tokens it had
 // end for good. A password changed or set ends every other session of its
 // account: the one it was changed from stays. Every record a write makes
-// names the token's user as its author. Before any route, a body that
-// cannot be read or is no JSON object is refused with 400, a name or a file
-// name with control characters with 422 (DevRequestChecks), and so is a
-// body that names another record than its path; a PATCH, PUT or DELETE is
-// answered only on the routes of DevWriteRoutes. A write with
+// names the token's user as its author. A write goes only by the routes of
+// DevWriteKeys (or a fixture file's), and before any route a body that is
+// not labelled JSON is refused with 415 where no file is taken, one that
+// cannot be read or is no JSON object with 400, a name or a file name with
+// control characters with 422 (DevRequestChecks), and so is a key, a flag
+// or an id that its route does not take (DevWriteKeys), a body that names
+// another record than its path (DevWriteRoutes) and a change that would
+// leave no active master. A write with
 // an idempotency key is carried out once (DevServerKeys), and one with a
 // decimal the server cannot keep, or with a decimal sent as a number rather
 // than as text, is refused with 422 naming the field (DevDecimal). A
@@ -153,6 +159,9 @@ signals:
     void missingResource(const QString &request);
     // A request refused for want of a right: "METHOD /path".
     void forbiddenRequest(const QString &request);
+    // A write refused for its body before anything was carried out (415,
+    // 400 or 422): its status and "METHOD target".
+    void refusedRequest(int status, const QString &request);
 
 private:
     // One fixture answer of a "METHOD /path": the file's, when the query or

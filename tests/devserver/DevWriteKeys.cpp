@@ -39,8 +39,7 @@ Rule taken(const char *path)
 const char *const kTerms = "payment_terms.mode payment_terms.due_date payment_terms.method "
                            "payment_terms.treasury_account_id payment_terms.payment_reference";
 const char *const kFx = "fx.currency fx.rate fx.rate_date fx.side fx.source fx.snapshot_id";
-const char *const kSale
-    = "kind allow_negative_stock customer_id warehouse_id title notes lines";
+const char *const kSale = "kind allow_negative_stock customer_id warehouse_id title notes lines";
 const char *const kForm = "kind title notes document_date source_delivery_id source_sale_id "
                           "shipment_at shipping_address plate driver receiver supplier_id "
                           "customer_id warehouse_id lines amount payment_method reference";
@@ -48,8 +47,7 @@ const char *const kContact = "name type tax_office tax_number phone email addres
                              "country";
 const char *const kQuote
     = "customer_id issuer_name issuer_details title valid_until notes currency lines";
-const char *const kPurchase
-    = "supplier_id warehouse_id reference_number document_date note lines";
+const char *const kPurchase = "supplier_id warehouse_id reference_number document_date note lines";
 const char *const kProduct = "sku name barcode unit_id category_id purchase_price_net "
                              "sale_price_net cash_sale_price_net purchase_tax_rate_id "
                              "sale_tax_rate_id min_stock brand model description is_active "
@@ -168,14 +166,15 @@ QString untaken(
 // The place of the first value in `value` that holds a flag of another
 // kind than a JSON boolean, or an id of a definition that names none (with
 // the sentence that says so in `missing`).
-QString faulty(const DevFixtures &fixtures, const QJsonValue &value, const QString &place,
-    QString *missing)
+QString faulty(
+    const DevFixtures &fixtures, const QJsonValue &value, const QString &place, QString *missing)
 {
     if (value.isArray()) {
         const QJsonArray items = value.toArray();
         for (qsizetype i = 0; i < items.size(); ++i) {
             const QString found = faulty(fixtures, items.at(i),
-                place.isEmpty() ? QString::number(i) : place + QLatin1Char('.') + QString::number(i),
+                place.isEmpty() ? QString::number(i)
+                                : place + QLatin1Char('.') + QString::number(i),
                 missing);
             if (!found.isEmpty())
                 return found;

@@ -831,8 +831,8 @@ private slots:
         // Each route takes the keys of its own form: a sale's leave to go
         // below zero, a receipt's amount and method.
         for (const char *key : path.startsWith(QLatin1String("/api/v1/sales"))
-                 ? std::initializer_list<const char *> { "amount", "payment_method" }
-                 : std::initializer_list<const char *> { "allow_negative_stock" })
+                ? std::initializer_list<const char *> { "amount", "payment_method" }
+                : std::initializer_list<const char *> { "allow_negative_stock" })
             body.remove(QLatin1String(key));
         const Answer saved = send("POST", path, body, token);
         QVERIFY2(saved.status == 201, saved.body.constData());

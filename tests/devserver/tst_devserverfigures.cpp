@@ -1405,11 +1405,12 @@ private slots:
             { { "catalog_id", "cat-oztas-2026" }, { "supplier_id", "sup-anadolu-elektrik" },
                 { "rule_drafts", QJsonArray { QJsonObject { { "markup_rate", "50" } } } },
                 { "fx_rates",
-                    QJsonArray { QJsonObject { { "currency", "USD" }, { "rate", "35.6421" } } } } });
+                    QJsonArray {
+                        QJsonObject { { "currency", "USD" }, { "rate", "35.6421" } } } } });
         QCOMPARE(plan.status, 200);
         // Its rows as the client reads them, a page at a time.
-        const DevServerCalls::Answer rows = calls.get(
-            "/api/v1/catalogs/plans/" + plan.object.value("id").toString() + "?page=1&page_size=100");
+        const DevServerCalls::Answer rows = calls.get("/api/v1/catalogs/plans/"
+            + plan.object.value("id").toString() + "?page=1&page_size=100");
         QCOMPARE(rows.status, 200);
         QJsonObject socket;
         for (const QJsonValue &item : rows.object.value("items").toArray()) {

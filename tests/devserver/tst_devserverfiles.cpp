@@ -1188,8 +1188,7 @@ private slots:
         profile.insert(QStringLiteral("is_demo"), shown.value(QLatin1String("is_demo")).toBool());
         QJsonObject integration;
         const QJsonObject held = settings.value(QLatin1String("integration")).toObject();
-        for (const char *key :
-            { "provider", "environment", "invoice_prefix", "sender_alias" })
+        for (const char *key : { "provider", "environment", "invoice_prefix", "sender_alias" })
             integration.insert(QLatin1String(key), held.value(QLatin1String(key)).toString());
         for (const char *key : { "efatura_enabled", "earsiv_enabled" })
             integration.insert(QLatin1String(key), held.value(QLatin1String(key)).toBool());
