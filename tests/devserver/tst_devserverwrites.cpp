@@ -441,11 +441,12 @@ private slots:
         QCOMPARE(readBack(*run, path), before);
     }
 
-    // What the writes the issue names did, refused: a seller moving a
-    // customer's books to another current account, a customer kept active
-    // by a flag of text, a product on a unit that does not exist, a
-    // password sent with an account's rights, a reversal of another
-    // vehicle's entry. Each changes nothing that is read.
+    // Writes that would change what their route never lets, refused: a
+    // seller moving a customer's books to another current account, a
+    // customer kept active by a flag of text, a product on a unit or in a
+    // category that does not exist, a password sent with an account's
+    // rights, a user renamed, a reversal of another vehicle's entry. Each
+    // changes nothing that is read.
     void aWriteChangesOnlyWhatItsRouteLets_data()
     {
         QTest::addColumn<QString>("account");
