@@ -27,7 +27,8 @@
 // header or a body), "MISSING <METHOD> <path>" for each request that no
 // resource answered, "FORBIDDEN <METHOD> <path>" for each refused for want
 // of a right and "REFUSED <status> <METHOD> <target>" for each whose
-// framing or body was refused before any route. What a request sent is
+// framing or body was refused before any route (a body of another type
+// than JSON, a key, a flag or an id its route does not take). What a request sent is
 // written with its control characters escaped, one line each.
 #include "DevServer.h"
 #include "DevRequestChecks.h"
@@ -160,6 +161,10 @@ int main(int argc, char **argv)
     QObject::connect(
         &server, &DevServer::forbiddenRequest, &server, [&out](const QString &request) {
             out << "FORBIDDEN " << DevRequestChecks::logged(request) << Qt::endl;
+        });
+    QObject::connect(
+        &server, &DevServer::refusedRequest, &server, [&out](int status, const QString &request) {
+            out << "REFUSED " << status << ' ' << DevRequestChecks::logged(request) << Qt::endl;
         });
 
     out << "Yarnelit devserver: " << server.url().toString() << Qt::endl;
