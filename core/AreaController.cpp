@@ -42,42 +42,10 @@ AreaController::AreaController(ApiClient *api, SessionManager *session, QObject 
     });
 }
 
-void AreaController::send(const QByteArray &method, const QString &path, const QJsonObject &body,
-    const Answer &answer, AnswerReader::Shape shape)
+AreaController::Answer AreaController::counted(const Answer &answer)
 {
     const quint64 sessionNumber = m_sessionNumber;
     // The owner is the sender's, taken before anything is announced.
-    auto answered = m_owners.owned([this, sessionNumber, answer, shape](const ApiResult &reply) {
-        if (sessionNumber != m_sessionNumber)
-            return;
-        --m_requests;
-        answer(AnswerReader::checked(reply, shape));
-    });
-    ++m_requests;
-    emit changed();
-    m_api->request(method, path, body, this, std::move(answered));
-}
-
-void AreaController::query(
-    const QString &path, const QJsonObject &body, const Answer &answer, AnswerReader::Shape shape)
-{
-    const quint64 sessionNumber = m_sessionNumber;
-    auto answered = m_owners.owned([this, sessionNumber, answer, shape](const ApiResult &reply) {
-        if (sessionNumber != m_sessionNumber)
-            return;
-        --m_requests;
-        answer(AnswerReader::checked(reply, shape));
-    });
-    ++m_requests;
-    emit changed();
-    m_api->query(path, body, this, std::move(answered));
-}
-
-void AreaController::transfer(const QByteArray &method, const QString &path, const QByteArray &body,
-    const QByteArray &contentType, const QByteArray &acceptedType, const Answer &answer,
-    int deadlineMs)
-{
-    const quint64 sessionNumber = m_sessionNumber;
     auto answered = m_owners.owned([this, sessionNumber, answer](const ApiResult &reply) {
         if (sessionNumber != m_sessionNumber)
             return;
@@ -86,8 +54,31 @@ void AreaController::transfer(const QByteArray &method, const QString &path, con
     });
     ++m_requests;
     emit changed();
-    m_api->transfer(method, path, body, contentType, acceptedType, this, std::move(answered),
-        deadlineMs);
+    return answered;
+}
+
+void AreaController::send(const QByteArray &method, const QString &path, const QJsonObject &body,
+    const Answer &answer, AnswerReader::Shape shape)
+{
+    m_api->request(method, path, body, this, counted([answer, shape](const ApiResult &reply) {
+        answer(AnswerReader::checked(reply, shape));
+    }));
+}
+
+void AreaController::query(
+    const QString &path, const QJsonObject &body, const Answer &answer, AnswerReader::Shape shape)
+{
+    m_api->query(path, body, this, counted([answer, shape](const ApiResult &reply) {
+        answer(AnswerReader::checked(reply, shape));
+    }));
+}
+
+void AreaController::transfer(const QByteArray &method, const QString &path, const QByteArray &body,
+    const QByteArray &contentType, const QByteArray &acceptedType, const Answer &answer,
+    int deadlineMs)
+{
+    m_api->transfer(
+        method, path, body, contentType, acceptedType, this, counted(answer), deadlineMs);
 }
 
 void AreaController::ownedRequest(const QByteArray &method, const QString &path,

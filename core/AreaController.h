@@ -209,6 +209,9 @@ private:
     void stampOutcome() { m_outcomeOwner = m_owners.current(); }
     // Whose answer runs for a request sent by `owner`.
     QString answerOwner(const QString &owner) const;
+    // `answer` counted in `requesting` from now until it runs, as the
+    // sender's; an answer of an earlier session never runs.
+    Answer counted(const Answer &answer);
 
     ApiClient *m_api = nullptr;
     SessionManager *m_session = nullptr;

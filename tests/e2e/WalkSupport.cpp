@@ -911,12 +911,11 @@ QQuickItem *WindowFixture::openWorkSection(const QString &id, int section) const
     if (press(QStringLiteral("fieldOrdersTab")))
         orders = waitShown(QStringLiteral("workOrdersPage"));
     if (!orders || !idle(field)
-        || !QMetaObject::invokeMethod(orders, "openWork",
-            Q_ARG(QVariant, QVariant(QVariantMap { { "id", id } }))))
+        || !QMetaObject::invokeMethod(
+            orders, "openWork", Q_ARG(QVariant, QVariant(QVariantMap { { "id", id } }))))
         return nullptr;
     if (!TestSupport::waitUntil([orders, field] {
-            return orders->property("detailMode").toBool()
-                && !field->property("busy").toBool();
+            return orders->property("detailMode").toBool() && !field->property("busy").toBool();
         })) {
         qWarning("The work order %s did not open", qPrintable(id));
         return nullptr;
@@ -946,8 +945,8 @@ bool WindowFixture::saleLineInEuro(const QString &rate) const
 {
     return tick(QStringLiteral("saleMoreDetails"))
         && pick(QStringLiteral("saleFxCurrency"), QStringLiteral("EUR · Euro"))
-        && fill(QStringLiteral("saleFxRate"), rate)
-        && press(QStringLiteral("openSaleLineEditor")) && opened("saleLineEditorDialog")
+        && fill(QStringLiteral("saleFxRate"), rate) && press(QStringLiteral("openSaleLineEditor"))
+        && opened("saleLineEditorDialog")
         && choose(QStringLiteral("saleProductPicker"), product(QStringLiteral("prd-priz-ak")));
 }
 
@@ -967,6 +966,16 @@ void WindowFixture::typeKeys(const QString &text) const
 bool WindowFixture::press(const QString &name) const
 {
     return WalkSupport::press(*m_client, name);
+}
+
+void WindowFixture::clickMiddle(QQuickItem *target) const
+{
+    QVERIFY(target);
+    QTRY_VERIFY(target->isVisible() && target->isEnabled());
+    m_client->settle();
+    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+    QTest::mouseClick(m_client->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    m_client->settle();
 }
 
 bool WindowFixture::fill(const QString &name, const QString &text) const

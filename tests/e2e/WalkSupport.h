@@ -189,6 +189,9 @@ protected:
     // The shown item named `name`, waited for.
     QQuickItem *waitShown(const QString &name, int timeoutMs = 10000) const;
     bool press(const QString &name) const;
+    // A mouse click in the middle of `target` once it takes presses, as a
+    // person's; the window settles after it.
+    void clickMiddle(QQuickItem *target) const;
     // Ticks the shown check box named `name` as a person does, by its box,
     // unless it is ticked already, and waits until it is checked.
     bool tick(const QString &name) const;

@@ -48,18 +48,6 @@ private:
     }
     void answerAsServer() { m_path.clear(); }
 
-    // A click in the middle of `target` once it takes presses.
-    void clickMiddle(QQuickItem *target) const
-    {
-        QVERIFY(target);
-        QTRY_VERIFY(target->isVisible() && target->isEnabled());
-        m_client->settle();
-        const QPointF centre
-            = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(m_client->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-        m_client->settle();
-    }
-
     // A quick sale for Anadolu Yapı Market from Merkez depo, at its lines.
     QQuickItem *quickSaleStarted() const
     {

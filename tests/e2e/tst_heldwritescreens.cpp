@@ -1,8 +1,8 @@
 #include "AppController.h"
 #include "ClientWindow.h"
-#include "WalkSupport.h"
 #include "DevServer.h"
 #include "TestSupport.h"
+#include "WalkSupport.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -41,16 +41,6 @@ private:
         return WalkSupport::childNamed(m_client->window()->contentItem(), name);
     }
 
-    // A press in the middle of `target`, once it takes presses.
-    void pressMiddle(QQuickItem *target) const
-    {
-        QVERIFY(target);
-        QTRY_VERIFY(target->isVisible() && target->isEnabled());
-        m_client->settle();
-        const QPointF centre
-            = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(m_client->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-    }
     // Types plain ASCII `text` key by key into `field`.
     void type(QQuickItem *field, const char *text) const
     {
@@ -90,7 +80,7 @@ private:
         QVERIFY(amountField && descriptionField);
         amountField->setProperty("text", amount);
         descriptionField->setProperty("text", description);
-        pressMiddle(inPopup("treasuryEntryDialog", "treasuryEntrySubmit"));
+        clickMiddle(inPopup("treasuryEntryDialog", "treasuryEntrySubmit"));
         QVERIFY(opened("treasuryReview"));
     }
 
@@ -143,7 +133,7 @@ private slots:
         quantity->setProperty("text", QStringLiteral("20,5"));
 
         m_server.server().hangUpOnce("POST", path);
-        pressMiddle(inPopup("countLineEditorDialog", "saveCountLineButton"));
+        clickMiddle(inPopup("countLineEditorDialog", "saveCountLineButton"));
         QTRY_VERIFY(counts->pending() && !counts->busy());
         verifyUnknownOutcome(counts->message());
         QQuickItem *retry = inPopup("countLineEditorDialog", "countLineEditorRetry");
@@ -153,7 +143,7 @@ private slots:
         verifyLocked();
         shot(QStringLiteral("count-entry-held.png"));
 
-        pressMiddle(retry);
+        clickMiddle(retry);
         QTRY_VERIFY(!counts->pending() && !counts->busy());
         QTRY_VERIFY(!popup("countLineEditorDialog")->property("visible").toBool());
         sameRequestTwice("POST", path);
@@ -178,7 +168,7 @@ private slots:
         type(inPopup("workStatusDialog", "workStatusReason"), "Parca bekleniyor");
 
         m_server.server().hangUpOnce("POST", path);
-        pressMiddle(inPopup("workStatusDialog", "workStatusSave"));
+        clickMiddle(inPopup("workStatusDialog", "workStatusSave"));
         QTRY_VERIFY(field->pending() && !field->busy());
         verifyUnknownOutcome(field->message());
         QCOMPARE(inPopup("workStatusDialog", "workStatusBanner")->property("severity"),
@@ -186,7 +176,7 @@ private slots:
         verifyLocked();
         shot(QStringLiteral("work-status-held.png"));
 
-        pressMiddle(inPopup("workStatusDialog", "workStatusRetry"));
+        clickMiddle(inPopup("workStatusDialog", "workStatusRetry"));
         QTRY_VERIFY(!field->pending() && !field->busy());
         QTRY_VERIFY(!popup("workStatusDialog")->property("opened").toBool());
         sameRequestTwice("POST", path);
@@ -208,7 +198,7 @@ private slots:
             return;
 
         m_server.server().hangUpOnce("POST", path);
-        pressMiddle(inPopup("treasuryReview", "treasuryReviewConfirm"));
+        clickMiddle(inPopup("treasuryReview", "treasuryReviewConfirm"));
         QTRY_VERIFY(treasury->pending() && !treasury->busy());
         const QString held = treasury->message();
         verifyUnknownOutcome(held);
@@ -240,18 +230,21 @@ private slots:
         };
         const auto listFailure = [this] {
             QQuickItem *failure = m_client->shownItem(QStringLiteral("treasuryTableFailure"));
-            return failure ? WalkSupport::shownText(*m_client, QStringLiteral("feedbackText"), failure)
-                           : QString();
+            return failure
+                ? WalkSupport::shownText(*m_client, QStringLiteral("feedbackText"), failure)
+                : QString();
         };
         const QString failed = QStringLiteral("Liste şu anda okunamıyor (deneme).");
         QVERIFY(rows() > 0);
         const QString ledger = QStringLiteral("/api/v1/treasury/accounts/ta-0001");
         for (const auto &[path, text] : { std::pair { ledger, "kargo" },
                  std::pair { ledger + QStringLiteral("/entries"), "nakliye" } }) {
-            QVERIFY(WalkSupport::fill(*m_client, QStringLiteral("treasurySearch"), QStringLiteral("Hurda")));
+            QVERIFY(WalkSupport::fill(
+                *m_client, QStringLiteral("treasurySearch"), QStringLiteral("Hurda")));
             QTRY_VERIFY(rows() > 0 && listFailure().isEmpty() && !treasury->busy());
             m_failing = path;
-            QVERIFY(WalkSupport::fill(*m_client, QStringLiteral("treasurySearch"), QString::fromUtf8(text)));
+            QVERIFY(WalkSupport::fill(
+                *m_client, QStringLiteral("treasurySearch"), QString::fromUtf8(text)));
             QTRY_COMPARE(listFailure(), failed);
             QTRY_VERIFY(!treasury->busy());
             QCOMPARE(rows(), 0);
@@ -260,13 +253,14 @@ private slots:
                 QStringLiteral("— TRY"));
             QVERIFY(!m_client->shownItem(QStringLiteral("treasuryTableEmpty")));
             QCOMPARE(treasury->message(), held);
-            QCOMPARE(WalkSupport::shownText(*m_client, QStringLiteral("feedbackText"),
-                         item("treasuryBanner")),
+            QCOMPARE(WalkSupport::shownText(
+                         *m_client, QStringLiteral("feedbackText"), item("treasuryBanner")),
                 held);
             shot(QStringLiteral("treasury-held-search-failed-%1.png").arg(QString::fromUtf8(text)));
             m_failing.clear();
         }
-        QVERIFY(WalkSupport::fill(*m_client, QStringLiteral("treasurySearch"), QStringLiteral("Hurda")));
+        QVERIFY(WalkSupport::fill(
+            *m_client, QStringLiteral("treasurySearch"), QStringLiteral("Hurda")));
         QTRY_VERIFY(rows() > 0 && listFailure().isEmpty() && !treasury->busy());
         QCOMPARE(treasury->message(), held);
 
@@ -276,7 +270,7 @@ private slots:
         QVERIFY(opened("treasuryEntryDialog"));
         verifyLocked();
         shot(QStringLiteral("treasury-entry-held.png"));
-        pressMiddle(inPopup("treasuryEntryDialog", "treasuryEntryRetry"));
+        clickMiddle(inPopup("treasuryEntryDialog", "treasuryEntryRetry"));
         QTRY_VERIFY(!treasury->pending() && !treasury->busy());
         sameRequestTwice("POST", path);
         shot(QStringLiteral("treasury-retried.png"));
@@ -313,7 +307,7 @@ private slots:
                 { "created_at", "2026-03-14T10:12:00+03:00" },
                 { "entries", QJsonArray { QJsonObject { { "id", "te-1" } } } } });
         });
-        pressMiddle(inPopup("treasuryReview", "treasuryReviewConfirm"));
+        clickMiddle(inPopup("treasuryReview", "treasuryReviewConfirm"));
         QTRY_VERIFY(treasury->pending() && !treasury->busy());
         verifyUnknownOutcome(treasury->message());
         QVERIFY(treasury->result().isEmpty());
@@ -324,7 +318,7 @@ private slots:
         m_client->showSlot(20);
         m_client->showSlot(22);
         QVERIFY(opened("treasuryEntryDialog"));
-        pressMiddle(inPopup("treasuryEntryDialog", "treasuryEntryRetry"));
+        clickMiddle(inPopup("treasuryEntryDialog", "treasuryEntryRetry"));
         QTRY_VERIFY(!treasury->pending() && !treasury->busy());
         QCOMPARE(*answers, 2);
         QCOMPARE(

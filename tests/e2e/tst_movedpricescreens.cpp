@@ -4,6 +4,7 @@
 #include "BusinessController.h"
 #include "ClientWindow.h"
 #include "DevServer.h"
+#include "OtherComputer.h"
 #include "TestSupport.h"
 #include "WalkSupport.h"
 
@@ -34,40 +35,6 @@ public:
 
 private:
     static inline const QString kProduct = QStringLiteral("/api/v1/products/prd-dubel-8");
-
-    // A session of `username` on another computer: its own REST client,
-    // signed in, and the answer of each request waited for.
-    class OtherComputer
-    {
-    public:
-        OtherComputer(const QUrl &server, const QString &username)
-        {
-            m_api.setServerUrl(server.toString());
-            const ApiResult signedIn = call("POST", QStringLiteral("/api/v1/auth/login"),
-                { { "username", username }, { "password", "yarnelit-gelistirme" } }, false);
-            m_api.setToken(
-                signedIn.data.toObject().value(QLatin1String("access_token")).toString().toUtf8());
-        }
-
-        ApiResult call(const QByteArray &method, const QString &path, const QJsonObject &body = {},
-            bool authorized = true)
-        {
-            ApiResult answer;
-            bool done = false;
-            m_api.request(
-                method, path, body, &m_api,
-                [&](const ApiResult &result) {
-                    answer = result;
-                    done = true;
-                },
-                authorized);
-            TestSupport::waitUntil([&done] { return done; }, 15000);
-            return answer;
-        }
-
-    private:
-        ApiClient m_api;
-    };
 
     // The values the line `index` of the draft's lines view shows, cell by
     // cell: quantity, unit price, discount and tax, line total.

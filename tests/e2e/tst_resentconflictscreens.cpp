@@ -5,6 +5,7 @@
 #include "ClientWindow.h"
 #include "CommerceController.h"
 #include "DevServer.h"
+#include "OtherComputer.h"
 #include "TestSupport.h"
 #include "WalkSupport.h"
 
@@ -63,40 +64,6 @@ private:
         return QMetaObject::invokeMethod(quotes, "openRow", Q_ARG(QVariant, row)) && idle(commerce)
             && TestSupport::waitUntil([quotes] { return quotes->property("editing").toBool(); });
     }
-
-    // A session of `username` on another computer: its own REST client,
-    // signed in, and the answer of each request waited for.
-    class OtherComputer
-    {
-    public:
-        OtherComputer(const QUrl &server, const QString &username)
-        {
-            m_api.setServerUrl(server.toString());
-            const ApiResult signedIn = call("POST", QStringLiteral("/api/v1/auth/login"),
-                { { "username", username }, { "password", "yarnelit-gelistirme" } }, false);
-            m_api.setToken(
-                signedIn.data.toObject().value(QLatin1String("access_token")).toString().toUtf8());
-        }
-
-        ApiResult call(const QByteArray &method, const QString &path, const QJsonObject &body = {},
-            bool authorized = true)
-        {
-            ApiResult answer;
-            bool done = false;
-            m_api.request(
-                method, path, body, &m_api,
-                [&](const ApiResult &result) {
-                    answer = result;
-                    done = true;
-                },
-                authorized);
-            TestSupport::waitUntil([&done] { return done; }, 15000);
-            return answer;
-        }
-
-    private:
-        ApiClient m_api;
-    };
 
     // The account "satis" saves the quote at `path` as a new revision with
     // `title`: the quote read as it stands, its title changed, its lines as
