@@ -459,21 +459,24 @@ FakeResponse DevCatalogImports::previewPdf(const FakeRequest &request)
         return FakeResponse::error(422, error, { QStringLiteral("file") });
     for (int p = 0; p < pages.size(); ++p) {
         QList<Row> rows = priceRows(pages.at(p), p + 1);
+        // The title: the first line of the first page that is no row.
+        if (p == 0) {
+            QSet<QString> read;
+            for (const Row &row : std::as_const(rows))
+                read.insert(row.evidence);
+            for (const QString &line : pages.at(p)) {
+                const QString simple = line.simplified();
+                if (!simple.isEmpty() && !read.contains(simple)) {
+                    source.title = simple;
+                    break;
+                }
+            }
+        }
         for (Row &row : rows) {
             if (row.unitCode.isEmpty())
                 row.unitCode = unit.toUpper();
         }
         source.rows += rows;
-        // The title: the first line of the first page that is no row.
-        for (const QString &line : pages.at(p)) {
-            if (!source.title.isEmpty() || p > 0)
-                break;
-            bool isRow = false;
-            for (const Row &row : std::as_const(rows))
-                isRow = isRow || row.evidence == line.simplified();
-            if (!isRow)
-                source.title = line.simplified();
-        }
     }
     if (source.rows.isEmpty())
         return FakeResponse::error(422,

@@ -4,6 +4,7 @@
 #include "DevServerKeys.h"
 #include "DevXlsx.h"
 #include "DevZip.h"
+#include "DevZipStream.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -16,6 +17,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSet>
+#include <QtEndian>
 
 namespace {
 
@@ -84,6 +86,114 @@ QString photoHeader(const QByteArray &bytes, QSize *size)
     return {};
 }
 
+// What a PNG's compressed streams may unpack to besides its image data: a
+// colour profile, texts, the frames of an animation. A photo's profile and
+// texts take some kilobytes.
+const qint64 kPngExtraBytes = 1024 * 1024;
+
+// The bytes that the zlib stream `packed` unpacks to, unpacked no further
+// than one byte past `ceiling`: more than `ceiling` says it holds more.
+qint64 unpackedSize(const QByteArray &packed, qint64 ceiling)
+{
+    DevZipStream stream(packed, ceiling);
+    char scratch[64 * 1024];
+    qint64 total = 0;
+    for (qint64 read = 0; (read = stream.read(scratch, sizeof scratch)) > 0;)
+        total += read;
+    return stream.tooLarge() ? ceiling + 1 : total;
+}
+
+// The bytes of a PNG's image data once unpacked: a filter byte and the
+// pixels of each row, of each of the seven passes when it is interlaced;
+// -1 for a header no PNG has.
+qint64 pngRowBytes(const QByteArray &header)
+{
+    if (header.size() < 13)
+        return -1;
+    const qint64 width = qFromBigEndian<quint32>(header.constData());
+    const qint64 height = qFromBigEndian<quint32>(header.constData() + 4);
+    const int depth = quint8(header.at(8));
+    static const QHash<int, int> channels { { 0, 1 }, { 2, 3 }, { 3, 1 }, { 4, 2 }, { 6, 4 } };
+    const int colour = quint8(header.at(9));
+    if (!channels.contains(colour) || !QList<int> { 1, 2, 4, 8, 16 }.contains(depth))
+        return -1;
+    const qint64 bits = qint64(channels.value(colour)) * depth;
+    const auto rows = [bits](qint64 across, qint64 down) {
+        return across > 0 && down > 0 ? down * (1 + (across * bits + 7) / 8) : 0;
+    };
+    if (header.at(12) == 0)
+        return rows(width, height);
+    // Adam7: where each pass starts, and every how many pixels it takes one.
+    static const int passes[7][4] = { { 0, 0, 8, 8 }, { 4, 0, 8, 8 }, { 0, 4, 4, 8 },
+        { 2, 0, 4, 4 }, { 0, 2, 2, 4 }, { 1, 0, 2, 2 }, { 0, 1, 1, 2 } };
+    qint64 total = 0;
+    for (const auto &pass : passes)
+        total += rows((width - pass[0] + pass[2] - 1) / pass[2],
+            (height - pass[1] + pass[3] - 1) / pass[3]);
+    return total;
+}
+
+// Why the compressed streams of the PNG `bytes` cannot be taken, or
+// nothing: its image data may unpack to what its rows take and no more,
+// and its other streams together to kPngExtraBytes. Each is unpacked only
+// that far, so that a picture of one pixel whose data would unpack to
+// gigabytes is refused at once, before a decoder spends seconds on it.
+QString pngUnpacking(const QByteArray &bytes)
+{
+    const QString refused = QStringLiteral(
+        "PNG dosyasının sıkıştırılmış verisi piksellerinin tuttuğundan fazlasına açılıyor; "
+        "dosya okunmaz.");
+    qint64 rowBytes = -1;
+    QByteArray image;
+    QList<QByteArray> others; // zlib streams: profiles, texts, frames
+    bool framing = false; // the chunks of an animation's frame are one stream
+    for (qsizetype at = 8; at + 8 <= bytes.size();) {
+        const qint64 length = qFromBigEndian<quint32>(bytes.constData() + at);
+        const QByteArray type = bytes.mid(at + 4, 4);
+        if (length > bytes.size() - at - 12)
+            break;
+        const QByteArray data = bytes.mid(at + 8, length);
+        at += 12 + length;
+        if (type == "IHDR") {
+            rowBytes = pngRowBytes(data);
+        } else if (type == "IDAT") {
+            image += data;
+        } else if (type == "iCCP" || type == "zTXt") {
+            // A name, its end, the method, and the stream.
+            const qsizetype end = data.indexOf('\0');
+            if (end >= 0)
+                others.append(data.mid(end + 2));
+        } else if (type == "iTXt") {
+            // A keyword, its end, whether it is compressed, the method, a
+            // language and a translated keyword, each ended, and the text.
+            const qsizetype end = data.indexOf('\0');
+            const qsizetype language = end < 0 ? -1 : data.indexOf('\0', end + 3);
+            const qsizetype translated = language < 0 ? -1 : data.indexOf('\0', language + 1);
+            if (translated >= 0 && data.at(end + 1) != 0)
+                others.append(data.mid(translated + 1));
+        } else if (type == "fdAT") {
+            // Its sequence number, and a part of the frame's stream.
+            if (!framing)
+                others.append(QByteArray());
+            others.last() += data.mid(4);
+        } else if (type == "IEND") {
+            break;
+        }
+        framing = type == "fdAT";
+    }
+    if (rowBytes < 0)
+        return QStringLiteral("Dosya okunabilen bir JPEG, PNG veya WebP resmi değil.");
+    if (unpackedSize(image, rowBytes) > rowBytes)
+        return refused;
+    qint64 left = kPngExtraBytes;
+    for (const QByteArray &stream : std::as_const(others)) {
+        left -= unpackedSize(stream, left);
+        if (left < 0)
+            return refused;
+    }
+    return {};
+}
+
 // The photo `bytes` (of `size`, read by photoHeader) as the gallery keeps
 // it in `jpeg`, or why it cannot be kept. A JPEG is kept as it came,
 // undecoded. Any other picture is drawn on white (a transparent PNG has no
@@ -109,6 +219,11 @@ QString asJpeg(const QByteArray &bytes, QSize size, qint64 *convertible, QByteAr
                               "fazla %1 megapiksel olabilir; bu fotoğrafı JPEG olarak ya da ayrı "
                               "bir ZIP ile yükleyin.")
             .arg(megapixels(DevServerPhotos::ConvertedPixels));
+    if (format == "png") {
+        const QString unpacking = pngUnpacking(bytes);
+        if (!unpacking.isEmpty())
+            return unpacking;
+    }
     *convertible -= pixels;
     QBuffer buffer;
     buffer.setData(bytes);
