@@ -638,11 +638,13 @@ private slots:
             const Answer previewed = calls.send("POST", preview, sent);
             QVERIFY2(previewed.status == 200, previewed.body.constData());
             calculation = previewed.object;
+            // A quote is saved as it was calculated, without a hash.
             const bool purchase = path.contains(QLatin1String("purchase-receipts"));
-            sent.insert(purchase ? QStringLiteral("expected_calculation_hash")
-                                 : QStringLiteral("expected_hash"),
-                calculation.value(
-                    purchase ? QLatin1String("calculation_hash") : QLatin1String("expected_hash")));
+            if (path != QLatin1String("/api/v1/quotes"))
+                sent.insert(purchase ? QStringLiteral("expected_calculation_hash")
+                                     : QStringLiteral("expected_hash"),
+                    calculation.value(purchase ? QLatin1String("calculation_hash")
+                                               : QLatin1String("expected_hash")));
         }
         const Answer saved = calls.send("POST", path, sent);
         QVERIFY2(saved.status == 201

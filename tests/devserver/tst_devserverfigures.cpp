@@ -1344,6 +1344,8 @@ private slots:
         body.insert("code_type", "EAN13");
         body.insert("items",
             QJsonArray { QJsonObject { { "product_id", "prd-dubel-8" }, { "copies", 1 } } });
+        // A preview carries no hash: that is its answer's.
+        body.remove("expected_hash");
         const DevServerCalls::Answer refused
             = run->calls->send("POST", "/api/v1/product-labels/preview", body);
         QCOMPARE(refused.status, 422);
@@ -1423,11 +1425,15 @@ private slots:
             { { "catalog_id", "cat-oztas-2026" }, { "supplier_id", "sup-anadolu-elektrik" },
                 { "rule_drafts", QJsonArray { QJsonObject { { "markup_rate", "50" } } } },
                 { "fx_rates",
-                    QJsonArray { QJsonObject { { "currency", "USD" }, { "rate", "35.6421" } } } },
-                { "page_size", 100 } });
+                    QJsonArray {
+                        QJsonObject { { "currency", "USD" }, { "rate", "35.6421" } } } } });
         QCOMPARE(plan.status, 200);
+        // Its rows as the client reads them, a page at a time.
+        const DevServerCalls::Answer rows = calls.get("/api/v1/catalogs/plans/"
+            + plan.object.value("id").toString() + "?page=1&page_size=100");
+        QCOMPARE(rows.status, 200);
         QJsonObject socket;
-        for (const QJsonValue &item : plan.object.value("items").toArray()) {
+        for (const QJsonValue &item : rows.object.value("items").toArray()) {
             if (item.toObject().value("manufacturer_code") == QStringLiteral("OZT-PRZ-01"))
                 socket = item.toObject();
         }

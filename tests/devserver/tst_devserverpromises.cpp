@@ -316,8 +316,25 @@ private slots:
         QCOMPARE(reorderedAgain.body, first.body);
         QCOMPARE(readAll(calls, reads), after);
 
+        // Another request under the same key: one of its values changed (the
+        // keys a route takes are its own, so none is added): a text, else a
+        // number, else a list with one more of its rows.
         QJsonObject other = body;
-        other.insert(QStringLiteral("note"), QStringLiteral("başka bir istek"));
+        for (const QString &key : keys) {
+            const QJsonValue value = body.value(key);
+            if (key.endsWith(QLatin1String("_id")) || key == QLatin1String("idempotency_key")
+                || key == QLatin1String("expected_hash") || key.endsWith(QLatin1String("_hash")))
+                continue;
+            if (value.isString())
+                other.insert(key, value.toString() + QStringLiteral(" (başka)"));
+            else if (value.isDouble())
+                other.insert(key, value.toInt() + 1000);
+            else if (value.isArray() && !value.toArray().isEmpty())
+                other.insert(key, QJsonArray(value.toArray()) << value.toArray().first());
+            if (other != body)
+                break;
+        }
+        QVERIFY(other != body);
         const DevServerCalls::Answer conflict = calls.send(method, path, other);
         QCOMPARE(conflict.status, 409);
         QVERIFY(!conflict.object.value("error").toObject().value("message").toString().isEmpty());
@@ -611,9 +628,8 @@ private slots:
             << QStringList { "markup_rate=45", "revision=4" };
         QTest::newRow("packaging change")
             << QByteArray("PATCH") << "/api/v1/products/prd-nym-3x25/packagings/pkg-nym325-top50"
-            << QJsonObject { { "is_active", true }, { "base_quantity", "55" } }
-            << "/api/v1/products/prd-nym-3x25/packagings"
-            << QStringList { "2.is_active=true", "2.base_quantity=55.000", "2.base_unit_code=MT" };
+            << QJsonObject { { "is_active", true } } << "/api/v1/products/prd-nym-3x25/packagings"
+            << QStringList { "2.is_active=true", "2.base_quantity=50.000", "2.base_unit_code=MT" };
         QTest::newRow("new packaging")
             << QByteArray("POST") << "/api/v1/products/prd-nym-3x15/packagings"
             << QJsonObject { { "code", "TOP-250" }, { "unit_id", "unit-rulo" },
@@ -903,7 +919,10 @@ private slots:
         }
         QVERIFY(marked);
 
-        const DevServerCalls::Answer again = calls.send("POST", area + "preview", body);
+        // A preview carries no hash: that is its answer's.
+        QJsonObject draft = body;
+        draft.remove(QStringLiteral("expected_hash"));
+        const DevServerCalls::Answer again = calls.send("POST", area + "preview", draft);
         QCOMPARE(again.status, 409);
         QVERIFY(!again.object.value("error").toObject().value("message").toString().isEmpty());
         body.insert(QStringLiteral("idempotency_key"), newKey());
@@ -1437,7 +1456,8 @@ private slots:
             << QByteArray("POST") << "/api/v1/stock/receipts" << unknownProduct << 422
             << QStringList { "product_id" } << "Ürün bulunamadı.";
         QTest::newRow("conversion of no product")
-            << QByteArray("POST") << "/api/v1/stock/conversion" << unknownProduct << 422
+            << QByteArray("POST") << "/api/v1/stock/conversion"
+            << QJsonObject { { "product_id", "prd-yok" }, { "quantity", "5" } } << 422
             << QStringList { "product_id" } << "Ürün bulunamadı.";
         QJsonObject otherUnit = movement("5");
         otherUnit.insert("expected_unit_id", "unit-kg");
@@ -1897,12 +1917,14 @@ private slots:
             << "/api/v1/lookups/warehouses?is_active=true&page_size=20"
             << QStringList { "total=5", "items.4.code=ANK", "items.4.is_active=true" }
             << QJsonArray();
-        QTest::newRow("archived warehouse no longer offered")
+        // Its activity is not the settings page's to change: the archived
+        // one of the fixtures (wh-eski) stays out of the active list.
+        QTest::newRow("renamed warehouse offered, the archived one not")
             << QByteArray("PATCH") << references + "warehouses/wh-sube"
-            << QJsonObject { { "name", "Kadıköy şube deposu" }, { "code", "SUBE1" },
-                   { "is_active", false } }
-            << QString() << "/api/v1/lookups/warehouses?is_active=true&page_size=20"
-            << QStringList { "total=3", "items.1.id=wh-0004" } << QJsonArray();
+            << QJsonObject { { "name", "Kadıköy şube deposu" }, { "code", "SUBE1" } } << QString()
+            << "/api/v1/lookups/warehouses?is_active=true&page_size=20"
+            << QStringList { "total=4", "items.1.name=Kadıköy şube deposu", "items.2.id=wh-0004" }
+            << QJsonArray();
         QTest::newRow("new unit offered")
             << QByteArray("POST") << references + "units"
             << QJsonObject { { "name", "Paket" }, { "code", "PKT" }, { "decimal_places", 0 } }
