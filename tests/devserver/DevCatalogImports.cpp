@@ -92,10 +92,15 @@ QJsonArray strings(const QStringList &list)
 
 } // namespace
 
-void DevCatalogImports::load(const DevFixtures &fixtures, DevServerPhotos *photos)
+void DevCatalogImports::load(
+    const DevFixtures &fixtures, DevServerPhotos *photos, DevPreviewBudget *previews)
 {
     m_fixtures = fixtures;
     m_photos = photos;
+    for (const QString &id : std::as_const(m_order))
+        m_previews->forget(id);
+    m_ownPreviews.clear();
+    m_previews = previews ? previews : &m_ownPreviews;
     m_plans.clear();
     m_order.clear();
     m_importedFiles.clear();
@@ -812,6 +817,26 @@ FakeResponse DevCatalogImports::previewWorkbook(const FakeRequest &request)
 // ---------------------------------------------------------------------------
 // Plans
 
+qint64 DevCatalogImports::bytesOf(const Plan &plan)
+{
+    qint64 bytes
+        = DevPreviewBudget::sizeOf(plan.plan) + DevPreviewBudget::sizeOf(plan.workbookRows);
+    for (const Source &source : plan.sources) {
+        bytes += DevPreviewBudget::sizeOf(source.manufacturer);
+        for (const Row &row : source.rows) {
+            bytes += qint64(sizeof(Row)) + DevPreviewBudget::sizeOf(row.code)
+                + DevPreviewBudget::sizeOf(row.name) + DevPreviewBudget::sizeOf(row.category)
+                + DevPreviewBudget::sizeOf(row.price) + DevPreviewBudget::sizeOf(row.currency)
+                + DevPreviewBudget::sizeOf(row.unitCode) + DevPreviewBudget::sizeOf(row.evidence);
+            for (const QString &warning : row.warnings)
+                bytes += DevPreviewBudget::sizeOf(warning);
+        }
+        for (auto it = source.photos.cbegin(); it != source.photos.cend(); ++it)
+            bytes += DevPreviewBudget::sizeOf(it.key()) + 32 + it.value().size();
+    }
+    return bytes;
+}
+
 QJsonObject DevCatalogImports::keep(Plan plan, const QJsonObject &body, int pageSize)
 {
     const QString kind = text(plan.plan, QStringLiteral("kind"));
@@ -834,10 +859,17 @@ QJsonObject DevCatalogImports::keep(Plan plan, const QJsonObject &body, int page
         hashOf(QJsonDocument(hashed).toJson(QJsonDocument::Compact)));
     plan.plan.insert(QStringLiteral("created_at"), DevFixtures::now());
     m_plans.insert(id, plan);
-    // A long run keeps its newest plans only: an older one is previewed again.
+    // A long run keeps its newest plans only, within the bytes of all
+    // previews: an older one is previewed again.
     m_order.append(id);
-    while (m_order.size() > kKeptPlans)
+    m_previews->keep(id, bytesOf(plan), [this, id] {
+        m_plans.remove(id);
+        m_order.removeOne(id);
+    });
+    while (m_order.size() > kKeptPlans) {
+        m_previews->forget(m_order.first());
         m_plans.remove(m_order.takeFirst());
+    }
     return planPageOf(plan.plan, 1, pageSize, false);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DevFixtures.h"
+#include "DevPreviewBudget.h"
 #include "FakeServer.h"
 
 #include <QHash>
@@ -34,8 +35,10 @@ class DevServerPhotos;
 class DevCatalogImports
 {
 public:
-    // `photos` takes a package's pictures; it outlives this object.
-    void load(const DevFixtures &fixtures, DevServerPhotos *photos);
+    // `photos` takes a package's pictures, and `previews` counts the plans
+    // kept with the other previews (without one, the plans have a budget
+    // of their own); they outlive this object.
+    void load(const DevFixtures &fixtures, DevServerPhotos *photos, DevPreviewBudget *previews);
 
     // "METHOD /path" of the fixed paths answered here, in place of fixtures.
     static QStringList fixedRoutes();
@@ -104,6 +107,8 @@ private:
     // The plan of kind "IMPORT" of one source.
     FakeResponse keepImport(Source source, const QJsonObject &body);
     QJsonObject keep(Plan plan, const QJsonObject &body, int pageSize);
+    // The bytes that `plan` keeps.
+    static qint64 bytesOf(const Plan &plan);
     // Keeps `source` as a new catalog; the counts of what it did.
     QJsonObject store(const Source &source, const QString &supplierId = QString());
     // The product that `code` names: by the old catalog's link, else by
@@ -117,6 +122,8 @@ private:
 
     DevFixtures m_fixtures;
     DevServerPhotos *m_photos = nullptr;
+    DevPreviewBudget m_ownPreviews;
+    DevPreviewBudget *m_previews = &m_ownPreviews;
     QHash<QString, Plan> m_plans;
     QStringList m_order; // the plans' ids, oldest first
     QSet<QString> m_importedFiles; // hashes of the workbooks applied

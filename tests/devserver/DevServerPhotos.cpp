@@ -46,6 +46,14 @@ const int kKeptBatches = 20;
 // megapixels of four bytes).
 const qint64 kPhotoPixels = 32000000;
 
+// The bytes a photo may take past what its pixels take: a camera's data,
+// its colour profile, a thumbnail. A picture of some pixels padded to
+// megabytes is none a camera makes.
+const qint64 kPhotoExtraBytes = 1024 * 1024;
+// The bytes each pixel may take, at most: a PNG of 16 bits a channel with
+// alpha, stored unpacked.
+const qint64 kBytesPerPixel = 8;
+
 // The picture formats a photo may come in, by what the bytes are.
 QByteArray pictureFormat(const QByteArray &bytes)
 {
@@ -81,6 +89,11 @@ QString photoHeader(const QByteArray &bytes, QSize *size)
     if (qint64(size->width()) * size->height() > kPhotoPixels)
         return QStringLiteral("Fotoğraf en fazla %1 megapiksel olabilir; bu dosya %2 × %3 piksel.")
             .arg(megapixels(kPhotoPixels))
+            .arg(size->width())
+            .arg(size->height());
+    if (bytes.size() > kPhotoExtraBytes + kBytesPerPixel * size->width() * size->height())
+        return QStringLiteral("Fotoğraf dosyası %1 × %2 pikselinin tuttuğundan çok daha büyük; "
+                              "dosya okunmaz.")
             .arg(size->width())
             .arg(size->height());
     return {};
@@ -128,8 +141,8 @@ qint64 pngRowBytes(const QByteArray &header)
         { 2, 0, 4, 4 }, { 0, 2, 2, 4 }, { 1, 0, 2, 2 }, { 0, 1, 1, 2 } };
     qint64 total = 0;
     for (const auto &pass : passes)
-        total += rows((width - pass[0] + pass[2] - 1) / pass[2],
-            (height - pass[1] + pass[3] - 1) / pass[3]);
+        total += rows(
+            (width - pass[0] + pass[2] - 1) / pass[2], (height - pass[1] + pass[3] - 1) / pass[3]);
     return total;
 }
 
@@ -250,9 +263,13 @@ QString asJpeg(const QByteArray &bytes, QSize size, qint64 *convertible, QByteAr
 
 } // namespace
 
-void DevServerPhotos::load(const DevFixtures &fixtures)
+void DevServerPhotos::load(const DevFixtures &fixtures, DevPreviewBudget *previews)
 {
     m_fixtures = fixtures;
+    for (const QString &id : std::as_const(m_batchOrder))
+        m_previews->forget(id);
+    m_ownPreviews.clear();
+    m_previews = previews ? previews : &m_ownPreviews;
     m_galleries.clear();
     m_files.clear();
     m_searches.clear();
@@ -722,10 +739,22 @@ FakeResponse DevServerPhotos::previewArchive(const FakeRequest &request)
         { QStringLiteral("errors"), errors }, { QStringLiteral("total"), int(batch.items.size()) },
         { QStringLiteral("page_size"), kBatchPageSize } };
     m_batches.insert(id, batch);
-    // A long run keeps its newest batches only: an older one is chosen again.
+    // A long run keeps its newest batches only, within the bytes of all
+    // previews: an older one is chosen again.
     m_batchOrder.append(id);
-    while (m_batchOrder.size() > kKeptBatches)
+    qint64 bytes = DevPreviewBudget::sizeOf(batch.head) + DevPreviewBudget::sizeOf(batch.items);
+    for (const auto &photo : std::as_const(batch.photos))
+        bytes += DevPreviewBudget::sizeOf(photo.first) + DevPreviewBudget::sizeOf(photo.second);
+    for (const QByteArray &file : std::as_const(batch.files))
+        bytes += 32 + file.size();
+    m_previews->keep(id, bytes, [this, id] {
+        m_batches.remove(id);
+        m_batchOrder.removeOne(id);
+    });
+    while (m_batchOrder.size() > kKeptBatches) {
+        m_previews->forget(m_batchOrder.first());
         m_batches.remove(m_batchOrder.takeFirst());
+    }
     return batchPage(id, 1);
 }
 

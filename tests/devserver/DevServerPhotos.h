@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DevFixtures.h"
+#include "DevPreviewBudget.h"
 #include "FakeServer.h"
 
 #include <QByteArray>
@@ -34,7 +35,10 @@
 class DevServerPhotos
 {
 public:
-    void load(const DevFixtures &fixtures);
+    // `previews` counts the photo batches kept with the other previews
+    // (without one, they have a budget of their own); it outlives this
+    // object.
+    void load(const DevFixtures &fixtures, DevPreviewBudget *previews = nullptr);
 
     // "METHOD /path" of the fixed paths answered here, in place of fixtures.
     static QStringList fixedRoutes();
@@ -93,6 +97,8 @@ private:
 
     DevFixtures m_fixtures;
     QHash<QString, Batch> m_batches;
+    DevPreviewBudget m_ownPreviews;
+    DevPreviewBudget *m_previews = &m_ownPreviews;
     QStringList m_batchOrder; // the batches' ids, oldest first
     QHash<QString, QJsonObject> m_galleries; // product → its gallery as written
     QHash<QString, QByteArray> m_files; // "product/photo" → the picture's bytes

@@ -59,12 +59,6 @@ qint64 DevZipStream::readData(char *data, qint64 maxSize)
         return -1;
     if (m_ended)
         return 0;
-    if (m_reach >= 0 && m_produced >= m_reach) {
-        m_outreached = true;
-        return 0;
-    }
-    if (m_reach >= 0)
-        maxSize = qMin(maxSize, m_reach - m_produced);
     const qint64 room = qMin(maxSize, m_item.size - m_produced);
     if (m_item.method == 0) {
         if (room <= 0)

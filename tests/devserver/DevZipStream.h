@@ -34,14 +34,6 @@ public:
     // Whether the stream held more than its size or ceiling.
     bool tooLarge() const { return m_tooLarge; }
 
-    // Lets the stream give `bytes` more from here and no further, as far
-    // as a reader may look ahead for what it reads next (one token of a
-    // document); past them a read answers as at the end of the data, and
-    // outreached() says so. A reader that asks again gives the stream
-    // room again. -1: no such bound.
-    void reach(qint64 bytes) { m_reach = bytes < 0 ? -1 : m_produced + bytes; }
-    bool outreached() const { return m_outreached; }
-
 protected:
     qint64 readData(char *data, qint64 maxSize) override;
     qint64 writeData(const char *, qint64) override { return -1; }
@@ -58,8 +50,6 @@ private:
     bool m_ended = false;
     bool m_failed = false;
     bool m_tooLarge = false;
-    qint64 m_reach = -1;
-    bool m_outreached = false;
 
     void start(int windowBits);
 
