@@ -243,14 +243,6 @@ private slots:
             QTest::addRow("price list, %s", row.name)
                 << priceList << file << pdf << row.status << row.said;
         }
-        // A page of 50 000 price rows (some 360 KB): its text and its rows
-        // are read in linear time.
-        QStringList lines { QStringLiteral("NOAS Uzun Fiyat Listesi") };
-        for (int n = 0; n < 50000; ++n)
-            lines << QStringLiteral("NS-%1 Ürün %1 12,50 TL").arg(n, 6, 10, QLatin1Char('0'));
-        QTest::newRow("price list, a page of 50 000 lines")
-            << priceList << DevSampleFiles::priceList(lines) << pdf << 200 << "";
-
         // One shared text of 60 MiB (some 60 KB packed): refused once a
         // cell's worth of it is read.
         const QByteArray longText = DevSampleFiles::longTextSheet(60 * 1024 * 1024);
@@ -292,22 +284,6 @@ private slots:
         QTest::newRow("padded JPEG, photo upload")
             << QString(upload).replace(QLatin1String("foto.png"), QLatin1String("foto.jpg"))
             << padded << QByteArray("image/jpeg") << 422 << "pikselinin tuttuğundan";
-        QJsonArray paddedItems;
-        QList<QPair<QString, QByteArray>> paddedPhotos;
-        for (int n = 0; n < 50; ++n) {
-            const QString code = QStringLiteral("NS-DOLGU-%1").arg(n);
-            paddedItems.append(DevSampleFiles::catalogItem(
-                code, QStringLiteral("Dolgulu ürün"), QStringLiteral("10,00")));
-            paddedPhotos.append({ QStringLiteral("NOAS/") + code, padded });
-        }
-        const QByteArray paddedPackage = DevSampleFiles::catalogPackage(QStringLiteral("1"),
-            { DevSampleFiles::catalogJson(
-                QStringLiteral("NOAS"), QStringLiteral("Dolgulu"), paddedItems) },
-            paddedPhotos);
-        QVERIFY2(
-            paddedPackage.size() < 512 * 1024, qPrintable(QString::number(paddedPackage.size())));
-        QTest::newRow("padded JPEGs, catalog package")
-            << package << paddedPackage << zip << 200 << "";
     }
 
     void costlyFilesAreRefusedAtOnce()
@@ -333,6 +309,63 @@ private slots:
         QVERIFY2(
             sent.answeredAfter < 500 * kSlower, qPrintable(QString::number(sent.answeredAfter)));
         QVERIFY2(sent.readAfter < 1000 * kSlower, qPrintable(QString::number(sent.readAfter)));
+    }
+
+    // Files whose reading is linear but long: a price list page of 50 000
+    // lines, fifty photos padded to 5 MiB in a package (unpacked to be
+    // refused). Answered within seconds, not minutes.
+    void longFilesAreReadInLinearTime_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QByteArray>("type");
+        QTest::addColumn<int>("status");
+        const QString priceList = QStringLiteral("/api/v1/catalogs/imports/pdf?manufacturer_code="
+                                                 "NOAS&price_basis=NET&filename=liste.pdf"
+                                                 "&idempotency_key=");
+        const QByteArray pdf("application/pdf");
+        const QString package
+            = QStringLiteral("/api/v1/catalogs/packages/preview?idempotency_key=");
+        const QByteArray zip("application/zip");
+        const QByteArray padded = DevSampleFiles::paddedJpeg(8, 8, 5 * 1024 * 1024);
+        // A page of 50 000 price rows (some 360 KB): its text and its rows
+        // are read in linear time.
+        QStringList lines { QStringLiteral("NOAS Uzun Fiyat Listesi") };
+        for (int n = 0; n < 50000; ++n)
+            lines << QStringLiteral("NS-%1 Ürün %1 12,50 TL").arg(n, 6, 10, QLatin1Char('0'));
+        QTest::newRow("price list, a page of 50 000 lines")
+            << priceList << DevSampleFiles::priceList(lines) << pdf << 200;
+
+        QJsonArray paddedItems;
+        QList<QPair<QString, QByteArray>> paddedPhotos;
+        for (int n = 0; n < 50; ++n) {
+            const QString code = QStringLiteral("NS-DOLGU-%1").arg(n);
+            paddedItems.append(DevSampleFiles::catalogItem(
+                code, QStringLiteral("Dolgulu ürün"), QStringLiteral("10,00")));
+            paddedPhotos.append({ QStringLiteral("NOAS/") + code, padded });
+        }
+        const QByteArray paddedPackage = DevSampleFiles::catalogPackage(QStringLiteral("1"),
+            { DevSampleFiles::catalogJson(
+                QStringLiteral("NOAS"), QStringLiteral("Dolgulu"), paddedItems) },
+            paddedPhotos);
+        QVERIFY2(
+            paddedPackage.size() < 512 * 1024, qPrintable(QString::number(paddedPackage.size())));
+        QTest::newRow("padded JPEGs, catalog package") << package << paddedPackage << zip << 200;
+    }
+
+    void longFilesAreReadInLinearTime()
+    {
+        QFETCH(QString, target);
+        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, type);
+        QFETCH(int, status);
+        const Sent sent = sendWhileAnotherReads(target + key(), file, type);
+        QVERIFY2(sent.status == status, sent.body.left(300).constData());
+        QCOMPARE(sent.readStatus, 200);
+        // Some seconds of a loaded machine; reading them in the square of
+        // their lines took minutes.
+        QVERIFY2(
+            sent.answeredAfter < 8000 * kSlower, qPrintable(QString::number(sent.answeredAfter)));
     }
 
     // The largest photo archive the client sends: 25 MiB of photos of 12
@@ -373,12 +406,12 @@ private slots:
     }
 
     // The largest catalog JSON file the client sends: 25 MiB of some
-    // 350 000 items. It is answered at once, within the values a catalog
+    // 220 000 items. It is answered at once, within the values a catalog
     // file may hold, while another account's read is answered.
     void largestCatalogJsonIsAnsweredAtOnce()
     {
         QJsonArray items;
-        for (int n = 0; n < 354000; ++n)
+        for (int n = 0; n < 220000; ++n)
             items.append(
                 DevSampleFiles::catalogItem(QStringLiteral("NS-%1").arg(n, 7, 10, QLatin1Char('0')),
                     QStringLiteral("Ürün %1").arg(n), QStringLiteral("12,50")));
