@@ -93,7 +93,11 @@ private:
             const DevServerCalls::Answer previewed = calls.send("POST", preview, body);
             if (previewed.status != 200)
                 return previewed;
-            body.insert(write.value("token").toString(), previewed.object.value("expected_hash"));
+            // A quote is saved without the calculation's hash, as the client
+            // saves it.
+            if (!write.value("token").toString().isEmpty())
+                body.insert(
+                    write.value("token").toString(), previewed.object.value("expected_hash"));
         }
         return calls.send("POST", write.value("path").toString(), body);
     }
@@ -599,7 +603,7 @@ void TestDevServerLedgers::writesShowWhereTheirRecordsShow_data()
                                         { "product_id", "prd-vc100" }, { "quantity", "2" },
                                         { "unit_price_net", "150" }, { "discount_rate", "0" },
                                         { "tax_rate_id", "tax-20" } } } } },
-                            QStringLiteral("/api/v1/quotes/calculate")),
+                            QStringLiteral("/api/v1/quotes/calculate"), QString()),
                patch(QStringLiteral("/api/v1/quotes/tkl-0044/status"),
                    QJsonObject { { "status", "SENT" }, { "expected_revision", 1 } }),
                patch(QStringLiteral("/api/v1/quotes/tkl-0044/status"),
