@@ -57,6 +57,7 @@ public:
         int page = 0;
         QString evidence; // the source line
         QStringList warnings;
+        QString change; // in a plan of a price list: "NEW", "CHANGED" or "SAME"
     };
     // The rows a page of a price list PDF holds, line by line: the code,
     // the name, an optional unit, and the price with its currency (or a
@@ -88,6 +89,8 @@ private:
         QJsonArray workbookRows; // a supplier workbook's rows
         QString fileHash;
         bool applied = false;
+        // The items are the first source's rows, made a page at a time.
+        bool rowItems = false;
     };
 
     FakeResponse previewJson(const QJsonObject &body);
@@ -95,6 +98,12 @@ private:
     FakeResponse previewWorkbook(const FakeRequest &request);
     FakeResponse previewPackage(const FakeRequest &request);
     FakeResponse planPage(const QString &id, int page, int size) const;
+    // A page of `plan`, its items made from its rows when it keeps them so.
+    static QJsonObject pageOf(const Plan &plan, int page, int size);
+    // A price list's row as a plan's item.
+    static QJsonObject importItem(const Row &row);
+    // What a plan's rows say, hashed in one pass.
+    static QString rowsHash(const QList<Row> &rows);
     FakeResponse apply(const QString &kind, const QString &id, const QJsonObject &body);
 
     // The manufacturer with `code`, or an empty object.
@@ -114,6 +123,9 @@ private:
     // The product that `code` names: by the old catalog's link, else by
     // stock code; empty when none.
     QString linkedProduct(const QString &code, const QHash<QString, QString> &links) const;
+    // The stock codes of every product, case folded: a long plan asks of
+    // each of its codes once.
+    QSet<QString> stockCodes() const;
     QString newProduct(const Row &row, const Source &source);
     // A supplier card of `name`, with its current account; its id.
     QString newSupplier(const QString &name);
@@ -128,3 +140,5 @@ private:
     QStringList m_order; // the plans' ids, oldest first
     QSet<QString> m_importedFiles; // hashes of the workbooks applied
 };
+
+Q_DECLARE_TYPEINFO(DevCatalogImports::Row, Q_RELOCATABLE_TYPE);

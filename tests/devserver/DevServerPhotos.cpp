@@ -74,9 +74,14 @@ QString megapixels(qint64 pixels)
 // Why `bytes` cannot be a photo, or nothing when they can, with the
 // picture's size in `size`: read from its header alone, so that what a
 // picture claims is judged before any pixel of it is decoded.
-QString photoHeader(const QByteArray &bytes, QSize *size)
+// Why the photo `bytes` is not taken, from its header; its size read so.
+// When `bytes` are a photo's first bytes only, `length` is its whole
+// length.
+QString photoHeader(const QByteArray &bytes, QSize *size, qint64 length = -1)
 {
-    if (bytes.size() > kPhotoBytes)
+    if (length < 0)
+        length = bytes.size();
+    if (length > kPhotoBytes)
         return QStringLiteral("Fotoğraf 5 MB sınırını aşıyor.");
     const QByteArray format = pictureFormat(bytes);
     QBuffer buffer;
@@ -91,7 +96,7 @@ QString photoHeader(const QByteArray &bytes, QSize *size)
             .arg(megapixels(kPhotoPixels))
             .arg(size->width())
             .arg(size->height());
-    if (bytes.size() > kPhotoExtraBytes + kBytesPerPixel * size->width() * size->height())
+    if (length > kPhotoExtraBytes + kBytesPerPixel * size->width() * size->height())
         return QStringLiteral("Fotoğraf dosyası %1 × %2 pikselinin tuttuğundan çok daha büyük; "
                               "dosya okunmaz.")
             .arg(size->width())
@@ -828,6 +833,12 @@ QByteArray DevServerPhotos::kept(const QByteArray &bytes, qint64 *convertible)
     if (!photoHeader(bytes, &size).isEmpty() || !asJpeg(bytes, size, convertible, &jpeg).isEmpty())
         return {};
     return jpeg;
+}
+
+bool DevServerPhotos::plausible(const QByteArray &head, qint64 length)
+{
+    QSize size;
+    return photoHeader(head, &size, length).isEmpty();
 }
 
 bool DevServerPhotos::addPicture(const QString &productId, const QString &filename,

@@ -59,6 +59,13 @@ public:
     // pixels from `convertible`, which one request starts at
     // ConvertedPixels.
     static QByteArray kept(const QByteArray &bytes, qint64 *convertible);
+    // Whether a picture of `length` bytes that starts with `head` may be
+    // kept as far as its header tells: its format, its pixels, and its
+    // bytes against them. A picture whose header refuses it is not
+    // unpacked from its archive.
+    static bool plausible(const QByteArray &head, qint64 length);
+    // The first bytes of a picture that hold its header.
+    static constexpr qint64 HeaderBytes = 256 * 1024;
 
 private:
     QJsonObject gallery(const QString &productId) const;
