@@ -2,6 +2,7 @@
 #include "DevServerProcess.h"
 #include "DevZip.h"
 #include "RawTraffic.h"
+#include "TestSupport.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -85,7 +86,7 @@ private:
     static QString key() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
     // A file sent, and another account's read asked for once the file is
-    // with the server.
+    // with the server, on a connection of its own opened then.
     struct Sent
     {
         int status = 0;
@@ -101,9 +102,11 @@ private:
     {
         QNetworkRequest upload = request(*m_uploader, target);
         upload.setHeader(QNetworkRequest::ContentTypeHeader, type);
-        // A list another account reads.
-        const QNetworkRequest read
-            = request(*m_reader, QStringLiteral("/api/v1/products?page=1&page_size=20"));
+        // Another account asks who it is, on a fresh connection: no
+        // connection the server already serves, nor one its own client
+        // kept open, carries it.
+        const QNetworkRequest read = request(*m_reader, QStringLiteral("/api/v1/auth/me"));
+        QNetworkAccessManager fresh;
         Sent sent;
         QElapsedTimer sending;
         QElapsedTimer reading;
@@ -114,7 +117,7 @@ private:
                 return;
             sending.start();
             reading.start();
-            answered.reset(m_reader->network.get(read));
+            answered.reset(fresh.get(read));
             connect(answered.get(), &QNetworkReply::finished, this,
                 [&] { sent.readAfter = reading.elapsed(); });
         };
@@ -131,6 +134,24 @@ private:
         finished(answered.get());
         sent.readStatus = answered->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         return sent;
+    }
+
+    // The server's memory in RAM, in KiB.
+    qint64 resident() const { return RawTraffic::residentKiB(m_server->processId()); }
+
+    // Whether the server's memory comes back to within a few MiB of
+    // `start` (KiB): what the allocator and the libraries a first file
+    // loads keep. The sanitizer keeps freed memory back for a while to
+    // catch its use, so there the figure says nothing.
+    bool memoryReturnsTo(qint64 start, qint64 slackKiB = 8 * 1024) const
+    {
+#ifdef __SANITIZE_ADDRESS__
+        Q_UNUSED(start);
+        Q_UNUSED(slackKiB);
+        return true;
+#else
+        return TestSupport::waitUntil([&] { return resident() <= start + slackKiB; }, 10000);
+#endif
     }
 
     // A photo of `width` × `height` with a camera's grain, which weighs
@@ -293,6 +314,8 @@ private slots:
         QFETCH(QByteArray, type);
         QFETCH(int, status);
         QFETCH(QString, said);
+        const qint64 start = resident();
+        QVERIFY(start > 0);
         const Sent sent = sendWhileAnotherReads(target + key(), file, type);
         QVERIFY2(sent.status == status, sent.body.left(300).constData());
         // The refusal, or the first photo's of an archive.
@@ -309,17 +332,24 @@ private slots:
         QVERIFY2(
             sent.answeredAfter < 500 * kSlower, qPrintable(QString::number(sent.answeredAfter)));
         QVERIFY2(sent.readAfter < 1000 * kSlower, qPrintable(QString::number(sent.readAfter)));
+        // Nothing of the file is kept but a refused photo's line of an
+        // archive's preview.
+        QVERIFY2(memoryReturnsTo(start),
+            qPrintable(QStringLiteral("%1 KiB, started at %2").arg(resident()).arg(start)));
     }
 
     // Files whose reading is linear but long: a price list page of 50 000
-    // lines, fifty photos padded to 5 MiB in a package (unpacked to be
-    // refused). Answered within seconds, not minutes.
+    // lines, fifty photos padded to 5 MiB in a package (refused by their
+    // headers, before they are unpacked). Answered within a second, as is
+    // another account's read meanwhile; the memory kept is the plan's.
     void longFilesAreReadInLinearTime_data()
     {
         QTest::addColumn<QString>("target");
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QByteArray>("type");
         QTest::addColumn<int>("status");
+        // What the preview may keep, in MiB.
+        QTest::addColumn<int>("kept");
         const QString priceList = QStringLiteral("/api/v1/catalogs/imports/pdf?manufacturer_code="
                                                  "NOAS&price_basis=NET&filename=liste.pdf"
                                                  "&idempotency_key=");
@@ -334,7 +364,7 @@ private slots:
         for (int n = 0; n < 50000; ++n)
             lines << QStringLiteral("NS-%1 Ürün %1 12,50 TL").arg(n, 6, 10, QLatin1Char('0'));
         QTest::newRow("price list, a page of 50 000 lines")
-            << priceList << DevSampleFiles::priceList(lines) << pdf << 200;
+            << priceList << DevSampleFiles::priceList(lines) << pdf << 200 << 48;
 
         QJsonArray paddedItems;
         QList<QPair<QString, QByteArray>> paddedPhotos;
@@ -350,7 +380,8 @@ private slots:
             paddedPhotos);
         QVERIFY2(
             paddedPackage.size() < 512 * 1024, qPrintable(QString::number(paddedPackage.size())));
-        QTest::newRow("padded JPEGs, catalog package") << package << paddedPackage << zip << 200;
+        QTest::newRow("padded JPEGs, catalog package")
+            << package << paddedPackage << zip << 200 << 8;
     }
 
     void longFilesAreReadInLinearTime()
@@ -359,13 +390,20 @@ private slots:
         QFETCH(QByteArray, file);
         QFETCH(QByteArray, type);
         QFETCH(int, status);
+        QFETCH(int, kept);
+        const qint64 start = resident();
+        QVERIFY(start > 0);
         const Sent sent = sendWhileAnotherReads(target + key(), file, type);
         QVERIFY2(sent.status == status, sent.body.left(300).constData());
         QCOMPARE(sent.readStatus, 200);
-        // Some seconds of a loaded machine; reading them in the square of
-        // their lines took minutes.
+        // Some tenths of a second of work, another account's read answered
+        // within a second; reading the page in the square of its lines
+        // took minutes, and unpacking the photos to refuse them seconds.
         QVERIFY2(
-            sent.answeredAfter < 8000 * kSlower, qPrintable(QString::number(sent.answeredAfter)));
+            sent.answeredAfter < 2000 * kSlower, qPrintable(QString::number(sent.answeredAfter)));
+        QVERIFY2(sent.readAfter < 1000 * kSlower, qPrintable(QString::number(sent.readAfter)));
+        QVERIFY2(memoryReturnsTo(start, kept * 1024),
+            qPrintable(QStringLiteral("%1 KiB, started at %2").arg(resident()).arg(start)));
     }
 
     // The largest photo archive the client sends: 25 MiB of photos of 12
