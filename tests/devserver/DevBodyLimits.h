@@ -24,9 +24,11 @@ public:
     static constexpr qint64 Members = 10000;
     static constexpr qint64 Values = 200000;
     // The catalog JSON file (at most 25 MiB as the client reads it, sent
-    // again as compact JSON) and the values it may hold.
+    // again as compact JSON) and the values it may hold: as many as any
+    // request, some 25 000 items, so that its preview keeps no other client
+    // waiting; a file of more is refused at once, before it is parsed.
     static constexpr qint64 CatalogJsonBytes = 32 * MiB;
-    static constexpr qint64 CatalogJsonValues = 4000000;
+    static constexpr qint64 CatalogJsonValues = Values;
     // Files sent as the body.
     static constexpr qint64 PhotoBytes = 6 * MiB;
     static constexpr qint64 StockWorkbookBytes = 6 * MiB;

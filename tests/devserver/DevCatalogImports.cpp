@@ -92,10 +92,15 @@ QJsonArray strings(const QStringList &list)
 
 } // namespace
 
-void DevCatalogImports::load(const DevFixtures &fixtures, DevServerPhotos *photos)
+void DevCatalogImports::load(
+    const DevFixtures &fixtures, DevServerPhotos *photos, DevPreviewBudget *previews)
 {
     m_fixtures = fixtures;
     m_photos = photos;
+    for (const QString &id : std::as_const(m_order))
+        m_previews->forget(id);
+    m_ownPreviews.clear();
+    m_previews = previews ? previews : &m_ownPreviews;
     m_plans.clear();
     m_order.clear();
     m_importedFiles.clear();
@@ -175,7 +180,8 @@ QList<DevCatalogImports::Row> DevCatalogImports::priceRows(const QStringList &li
     static const QRegularExpression digit(QStringLiteral("[0-9]"));
     QList<Row> rows;
     for (const QString &line : lines) {
-        const QRegularExpressionMatch coded = code.match(line.simplified());
+        const QString simple = line.simplified();
+        const QRegularExpressionMatch coded = code.match(simple);
         if (!coded.hasMatch() || !coded.captured(1).contains(digit))
             continue;
         QString rest = coded.captured(2);
@@ -184,15 +190,15 @@ QList<DevCatalogImports::Row> DevCatalogImports::priceRows(const QStringList &li
         Row row;
         row.code = coded.captured(1).toUpper();
         row.page = page;
-        row.evidence = line.simplified();
+        row.evidence = simple;
         const QRegularExpressionMatch priced = price.match(rest);
-        const QRegularExpressionMatch asked = ask.match(DevListQuery::lower(rest));
+        QRegularExpressionMatch asked;
         if (priced.hasMatch() && (!priced.captured(1).isEmpty() || !priced.captured(3).isEmpty())) {
             row.price = decimalOf(priced.captured(2));
             row.currency = currencyOf(
                 priced.captured(1).isEmpty() ? priced.captured(3) : priced.captured(1));
             rest = rest.left(priced.capturedStart()).trimmed();
-        } else if (asked.hasMatch()) {
+        } else if ((asked = ask.match(DevListQuery::lower(rest))).hasMatch()) {
             rest = rest.left(asked.capturedStart()).trimmed();
         } else if (priced.hasMatch()) {
             // A price without a currency.
@@ -210,7 +216,7 @@ QList<DevCatalogImports::Row> DevCatalogImports::priceRows(const QStringList &li
         row.name = rest.simplified();
         if (row.name.isEmpty())
             continue;
-        rows.append(row);
+        rows.append(std::move(row));
     }
     return rows;
 }
@@ -333,28 +339,31 @@ bool DevCatalogImports::sourceOf(
 FakeResponse DevCatalogImports::keepImport(Source source, const QJsonObject &body)
 {
     // A code twice: the first row is kept, and says so.
-    QHash<QString, int> seen;
+    QHash<QString, qsizetype> seen;
+    seen.reserve(source.rows.size());
     QList<Row> rows;
-    for (const Row &row : std::as_const(source.rows)) {
-        if (seen.contains(row.code)) {
-            Row &first = rows[seen.value(row.code)];
+    rows.reserve(source.rows.size());
+    for (Row &row : source.rows) {
+        const auto first = seen.constFind(row.code);
+        if (first != seen.cend()) {
+            QStringList &warnings = rows[*first].warnings;
             const QString twice
                 = QStringLiteral("Kod dosyada birden çok kez geçiyor; ilk satır alındı.");
-            if (!first.warnings.contains(twice))
-                first.warnings << twice;
+            if (!warnings.contains(twice))
+                warnings << twice;
             continue;
         }
-        seen.insert(row.code, int(rows.size()));
-        rows.append(row);
+        seen.insert(row.code, rows.size());
+        rows.append(std::move(row));
     }
-    source.rows = rows;
+    source.rows = std::move(rows);
     const QString manufacturerId = text(source.manufacturer, QStringLiteral("id"));
     QHash<QString, QJsonObject> current;
     for (const QJsonValue &entry :
         entriesOf(text(currentCatalog(manufacturerId), QStringLiteral("id"))))
         current.insert(text(entry.toObject(), QStringLiteral("manufacturer_code")).toUpper(),
             entry.toObject());
-    QJsonArray items;
+    const QSet<QString> stocked = source.createProducts ? stockCodes() : QSet<QString>();
     int fresh = 0;
     int changed = 0;
     int cards = 0;
@@ -372,40 +381,33 @@ FakeResponse DevCatalogImports::keepImport(Source source, const QJsonObject &bod
                 "Kaynakta birim belirtilmemiş; koli mi adet mi kontrol edin.");
         if (source.priceBasis == QLatin1String("UNKNOWN"))
             row.warnings << QStringLiteral("Fiyatın KDV dahil mi hariç mi olduğu bilinmiyor.");
-        QString change = QStringLiteral("SAME");
-        if (!current.contains(row.code)) {
-            change = QStringLiteral("NEW");
+        row.change = QStringLiteral("SAME");
+        const auto old = current.constFind(row.code);
+        if (old == current.cend()) {
+            row.change = QStringLiteral("NEW");
             ++fresh;
-            if (source.createProducts && linkedProduct(row.code, {}).isEmpty())
+            if (source.createProducts && !stocked.contains(row.code.toCaseFolded()))
                 ++cards;
         } else {
-            const QJsonObject old = current.value(row.code);
-            const QString oldPrice = old.value(QStringLiteral("unit_price")).isString()
-                ? DevDecimal::format(DevDecimal::parse(text(old, QStringLiteral("unit_price"))), 4)
+            const QString oldPrice = old->value(QStringLiteral("unit_price")).isString()
+                ? DevDecimal::format(DevDecimal::parse(text(*old, QStringLiteral("unit_price"))), 4)
                 : QString();
-            if (oldPrice != row.price || text(old, QStringLiteral("currency")) != row.currency
-                || folded(text(old, QStringLiteral("name"))) != folded(row.name)) {
-                change = QStringLiteral("CHANGED");
+            if (oldPrice != row.price || text(*old, QStringLiteral("currency")) != row.currency
+                || folded(text(*old, QStringLiteral("name"))) != folded(row.name)) {
+                row.change = QStringLiteral("CHANGED");
                 ++changed;
             }
         }
         review += !row.warnings.isEmpty();
-        items.append(QJsonObject { { QStringLiteral("manufacturer_code"), row.code },
-            { QStringLiteral("name"), row.name }, { QStringLiteral("category"), row.category },
-            { QStringLiteral("unit_price"), priceValue(row.price) },
-            { QStringLiteral("currency"), row.currency },
-            { QStringLiteral("unit_code"),
-                row.unitCode.isEmpty() ? QJsonValue() : QJsonValue(row.unitCode) },
-            { QStringLiteral("page"), row.page }, { QStringLiteral("change"), change },
-            { QStringLiteral("warnings"), strings(row.warnings) } });
     }
     int absent = 0;
     for (auto it = current.cbegin(); it != current.cend(); ++it)
         absent += !seen.contains(it.key());
     Plan plan;
+    // Its items are made from its rows a page at a time.
+    plan.rowItems = true;
     plan.plan = QJsonObject { { QStringLiteral("kind"), QStringLiteral("IMPORT") },
-        { QStringLiteral("items"), items }, { QStringLiteral("review_count"), review },
-        { QStringLiteral("error_count"), 0 },
+        { QStringLiteral("review_count"), review }, { QStringLiteral("error_count"), 0 },
         { QStringLiteral("parameters"),
             QJsonObject { { QStringLiteral("title"),
                               source.title.isEmpty() ? source.filename : source.title },
@@ -420,9 +422,63 @@ FakeResponse DevCatalogImports::keepImport(Source source, const QJsonObject &bod
                     QJsonObject { { QStringLiteral("new"), fresh },
                         { QStringLiteral("changed"), changed },
                         { QStringLiteral("absent"), absent } } } } } };
-    plan.sources.append(source);
-    const QJsonObject page = keep(plan, body, body.value(QStringLiteral("page_size")).toInt());
+    plan.sources.append(std::move(source));
+    const QJsonObject page
+        = keep(std::move(plan), body, body.value(QStringLiteral("page_size")).toInt());
     return FakeResponse::json(page);
+}
+
+QJsonObject DevCatalogImports::importItem(const Row &row)
+{
+    return QJsonObject { { QStringLiteral("manufacturer_code"), row.code },
+        { QStringLiteral("name"), row.name }, { QStringLiteral("category"), row.category },
+        { QStringLiteral("unit_price"), priceValue(row.price) },
+        { QStringLiteral("currency"), row.currency },
+        { QStringLiteral("unit_code"),
+            row.unitCode.isEmpty() ? QJsonValue() : QJsonValue(row.unitCode) },
+        { QStringLiteral("page"), row.page }, { QStringLiteral("change"), row.change },
+        { QStringLiteral("warnings"), strings(row.warnings) } };
+}
+
+QString DevCatalogImports::rowsHash(const QList<Row> &rows)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QByteArray chunk;
+    chunk.reserve(70000);
+    const auto add = [&chunk](QStringView field) {
+        chunk.append(QByteArrayView(reinterpret_cast<const char *>(field.utf16()),
+            field.size() * qsizetype(sizeof(char16_t))));
+        // A separator no text holds: fields are told apart however they split.
+        chunk.append("\0\0", 2);
+    };
+    // The same warnings stand on most rows: each is hashed once, and a row
+    // names it by its number.
+    QHash<QString, int> warnings;
+    QStringList told;
+    for (const Row &row : rows) {
+        for (const QString *field : { &row.code, &row.name, &row.category, &row.price,
+                 &row.currency, &row.unitCode, &row.change })
+            add(*field);
+        chunk.append(reinterpret_cast<const char *>(&row.page), sizeof(row.page));
+        for (const QString &warning : row.warnings) {
+            auto known = warnings.constFind(warning);
+            if (known == warnings.cend()) {
+                known = warnings.insert(warning, int(told.size()));
+                told << warning;
+            }
+            const int number = *known;
+            chunk.append(reinterpret_cast<const char *>(&number), sizeof(number));
+        }
+        chunk.append('\n');
+        if (chunk.size() >= 65536) {
+            hash.addData(chunk);
+            chunk.resize(0);
+        }
+    }
+    for (const QString &warning : std::as_const(told))
+        add(warning);
+    hash.addData(chunk);
+    return QString::fromLatin1(hash.result().toHex());
 }
 
 FakeResponse DevCatalogImports::previewJson(const QJsonObject &body)
@@ -433,7 +489,7 @@ FakeResponse DevCatalogImports::previewJson(const QJsonObject &body)
         return refusal;
     source.filename = source.title;
     source.createProducts = body.value(QStringLiteral("create_products")).toBool(true);
-    return keepImport(source, body);
+    return keepImport(std::move(source), body);
 }
 
 FakeResponse DevCatalogImports::previewPdf(const FakeRequest &request)
@@ -459,21 +515,27 @@ FakeResponse DevCatalogImports::previewPdf(const FakeRequest &request)
         return FakeResponse::error(422, error, { QStringLiteral("file") });
     for (int p = 0; p < pages.size(); ++p) {
         QList<Row> rows = priceRows(pages.at(p), p + 1);
+        // The title: the first line of the first page that is no row.
+        if (p == 0) {
+            QSet<QString> read;
+            for (const Row &row : std::as_const(rows))
+                read.insert(row.evidence);
+            for (const QString &line : pages.at(p)) {
+                const QString simple = line.simplified();
+                if (!simple.isEmpty() && !read.contains(simple)) {
+                    source.title = simple;
+                    break;
+                }
+            }
+        }
         for (Row &row : rows) {
             if (row.unitCode.isEmpty())
                 row.unitCode = unit.toUpper();
         }
-        source.rows += rows;
-        // The title: the first line of the first page that is no row.
-        for (const QString &line : pages.at(p)) {
-            if (!source.title.isEmpty() || p > 0)
-                break;
-            bool isRow = false;
-            for (const Row &row : std::as_const(rows))
-                isRow = isRow || row.evidence == line.simplified();
-            if (!isRow)
-                source.title = line.simplified();
-        }
+        if (source.rows.isEmpty())
+            source.rows = std::move(rows);
+        else
+            source.rows += std::move(rows);
     }
     if (source.rows.isEmpty())
         return FakeResponse::error(422,
@@ -484,25 +546,33 @@ FakeResponse DevCatalogImports::previewPdf(const FakeRequest &request)
     body.insert(QStringLiteral("file"), hashOf(request.body));
     for (const auto &[key, value] : request.query.queryItems(QUrl::FullyDecoded))
         body.insert(key, value);
-    return keepImport(source, body);
+    return keepImport(std::move(source), body);
 }
 
 FakeResponse DevCatalogImports::previewPackage(const FakeRequest &request)
 {
-    QList<DevZip::Entry> entries;
+    // The directory first: a photo is unpacked only once its header, and
+    // its length against its pixels, allow it.
+    QList<DevZip::Item> archived;
     QString error;
-    if (!DevZip::read(request.body, &entries, &error))
+    if (!DevZip::directory(request.body, &archived, &error))
         return FakeResponse::error(422, error, { QStringLiteral("file") });
+    const auto damaged = [](const QString &name) {
+        return FakeResponse::error(422,
+            QStringLiteral("%1: ZIP içindeki dosya bozuk veya açılamadı.").arg(name),
+            { QStringLiteral("file") });
+    };
     QByteArray manifest;
-    QMap<QString, QByteArray> pictures; // "MANUFACTURER/CODE" → picture
-    for (const DevZip::Entry &entry : std::as_const(entries)) {
-        if (entry.name == QLatin1String("catalog.json"))
-            manifest = entry.data;
-        const QStringList parts = entry.name.split(QLatin1Char('/'));
+    QMap<QString, DevZip::Item> pictures; // "MANUFACTURER/CODE" → picture
+    for (const DevZip::Item &item : std::as_const(archived)) {
+        if (item.name == QLatin1String("catalog.json")
+            && !DevZip::unpack(request.body, item, &manifest))
+            return damaged(item.name);
+        const QStringList parts = item.name.split(QLatin1Char('/'));
         if (parts.size() == 3 && parts.at(0) == QLatin1String("photos"))
             pictures.insert(parts.at(1).toUpper() + QLatin1Char('/')
                     + parts.at(2).section(QLatin1Char('.'), 0, -2).toUpper(),
-                entry.data);
+                item);
     }
     QJsonParseError parse {};
     const QJsonObject package = QJsonDocument::fromJson(manifest, &parse).object();
@@ -546,7 +616,16 @@ FakeResponse DevCatalogImports::previewPackage(const FakeRequest &request)
                 ++strays;
                 continue;
             }
-            const QByteArray photo = DevServerPhotos::kept(it.value(), &convertible);
+            QByteArray bytes;
+            if (!DevZip::unpack(request.body, it.value(), &bytes, DevServerPhotos::HeaderBytes))
+                return damaged(it.value().name);
+            if (!DevServerPhotos::plausible(bytes, it.value().size)) {
+                ++unread;
+                continue;
+            }
+            if (bytes.size() < it.value().size && !DevZip::unpack(request.body, it.value(), &bytes))
+                return damaged(it.value().name);
+            const QByteArray photo = DevServerPhotos::kept(bytes, &convertible);
             if (photo.isEmpty()) {
                 ++unread;
                 continue;
@@ -809,6 +888,26 @@ FakeResponse DevCatalogImports::previewWorkbook(const FakeRequest &request)
 // ---------------------------------------------------------------------------
 // Plans
 
+qint64 DevCatalogImports::bytesOf(const Plan &plan)
+{
+    qint64 bytes
+        = DevPreviewBudget::sizeOf(plan.plan) + DevPreviewBudget::sizeOf(plan.workbookRows);
+    for (const Source &source : plan.sources) {
+        bytes += DevPreviewBudget::sizeOf(source.manufacturer);
+        for (const Row &row : source.rows) {
+            bytes += qint64(sizeof(Row)) + DevPreviewBudget::sizeOf(row.code)
+                + DevPreviewBudget::sizeOf(row.name) + DevPreviewBudget::sizeOf(row.category)
+                + DevPreviewBudget::sizeOf(row.price) + DevPreviewBudget::sizeOf(row.currency)
+                + DevPreviewBudget::sizeOf(row.unitCode) + DevPreviewBudget::sizeOf(row.evidence);
+            for (const QString &warning : row.warnings)
+                bytes += DevPreviewBudget::sizeOf(warning);
+        }
+        for (auto it = source.photos.cbegin(); it != source.photos.cend(); ++it)
+            bytes += DevPreviewBudget::sizeOf(it.key()) + 32 + it.value().size();
+    }
+    return bytes;
+}
+
 QJsonObject DevCatalogImports::keep(Plan plan, const QJsonObject &body, int pageSize)
 {
     const QString kind = text(plan.plan, QStringLiteral("kind"));
@@ -819,23 +918,53 @@ QJsonObject DevCatalogImports::keep(Plan plan, const QJsonObject &body, int page
     };
     const QString id = m_fixtures.claim(prefixes.value(kind));
     const QJsonArray items = plan.plan.value(QStringLiteral("items")).toArray();
-    int usable = 0;
+    // Rows made into items have no errors.
+    qsizetype total = plan.rowItems ? plan.sources.first().rows.size() : items.size();
+    qsizetype usable = plan.rowItems ? total : 0;
     for (const QJsonValue &item : items)
         usable += item.toObject().value(QStringLiteral("errors")).toArray().isEmpty();
     plan.plan.insert(QStringLiteral("id"), id);
-    plan.plan.insert(QStringLiteral("total"), int(items.size()));
+    plan.plan.insert(QStringLiteral("total"), total);
     plan.plan.insert(QStringLiteral("can_apply"), usable > 0);
     QJsonObject hashed = body;
-    hashed.insert(QStringLiteral("plan"), plan.plan.value(QStringLiteral("items")));
+    hashed.insert(QStringLiteral("plan"),
+        plan.rowItems ? QJsonValue(rowsHash(plan.sources.first().rows))
+                      : plan.plan.value(QStringLiteral("items")));
     plan.plan.insert(QStringLiteral("expected_hash"),
         hashOf(QJsonDocument(hashed).toJson(QJsonDocument::Compact)));
     plan.plan.insert(QStringLiteral("created_at"), DevFixtures::now());
     m_plans.insert(id, plan);
-    // A long run keeps its newest plans only: an older one is previewed again.
+    // A long run keeps its newest plans only, within the bytes of all
+    // previews: an older one is previewed again.
     m_order.append(id);
-    while (m_order.size() > kKeptPlans)
+    m_previews->keep(id, bytesOf(plan), [this, id] {
+        m_plans.remove(id);
+        m_order.removeOne(id);
+    });
+    while (m_order.size() > kKeptPlans) {
+        m_previews->forget(m_order.first());
         m_plans.remove(m_order.takeFirst());
-    return planPageOf(plan.plan, 1, pageSize, false);
+    }
+    return pageOf(plan, 1, pageSize);
+}
+
+QJsonObject DevCatalogImports::pageOf(const Plan &plan, int page, int size)
+{
+    if (!plan.rowItems)
+        return planPageOf(plan.plan, page, size, plan.applied);
+    size = size > 0 ? qMin(size, 100) : 20;
+    page = qMax(1, page);
+    const QList<Row> &rows = plan.sources.first().rows;
+    QJsonArray items;
+    for (qsizetype i = qsizetype(page - 1) * size; i < rows.size() && items.size() < size; ++i)
+        items.append(importItem(rows.at(i)));
+    QJsonObject answer = plan.plan;
+    answer.insert(QStringLiteral("items"), items);
+    answer.insert(QStringLiteral("page"), page);
+    answer.insert(QStringLiteral("page_size"), size);
+    if (plan.applied)
+        answer.insert(QStringLiteral("can_apply"), false);
+    return answer;
 }
 
 QJsonObject DevCatalogImports::planPageOf(QJsonObject plan, int page, int size, bool applied)
@@ -853,8 +982,7 @@ QJsonObject DevCatalogImports::planPageOf(QJsonObject plan, int page, int size, 
 
 FakeResponse DevCatalogImports::planPage(const QString &id, int page, int size) const
 {
-    const Plan plan = m_plans.value(id);
-    return FakeResponse::json(planPageOf(plan.plan, page, size, plan.applied));
+    return FakeResponse::json(pageOf(m_plans.value(id), page, size));
 }
 
 QString DevCatalogImports::linkedProduct(
@@ -867,6 +995,14 @@ QString DevCatalogImports::linkedProduct(
             return text(value.toObject(), QStringLiteral("id"));
     }
     return {};
+}
+
+QSet<QString> DevCatalogImports::stockCodes() const
+{
+    QSet<QString> codes;
+    for (const QJsonValue &value : m_fixtures.rows(kProducts))
+        codes.insert(text(value.toObject(), QStringLiteral("sku")).toCaseFolded());
+    return codes;
 }
 
 // A product card for a code new to the company: no stock, no price yet,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DevFixtures.h"
+#include "DevPreviewBudget.h"
 #include "FakeServer.h"
 
 #include <QHash>
@@ -34,8 +35,10 @@ class DevServerPhotos;
 class DevCatalogImports
 {
 public:
-    // `photos` takes a package's pictures; it outlives this object.
-    void load(const DevFixtures &fixtures, DevServerPhotos *photos);
+    // `photos` takes a package's pictures, and `previews` counts the plans
+    // kept with the other previews (without one, the plans have a budget
+    // of their own); they outlive this object.
+    void load(const DevFixtures &fixtures, DevServerPhotos *photos, DevPreviewBudget *previews);
 
     // "METHOD /path" of the fixed paths answered here, in place of fixtures.
     static QStringList fixedRoutes();
@@ -54,6 +57,7 @@ public:
         int page = 0;
         QString evidence; // the source line
         QStringList warnings;
+        QString change; // in a plan of a price list: "NEW", "CHANGED" or "SAME"
     };
     // The rows a page of a price list PDF holds, line by line: the code,
     // the name, an optional unit, and the price with its currency (or a
@@ -85,6 +89,8 @@ private:
         QJsonArray workbookRows; // a supplier workbook's rows
         QString fileHash;
         bool applied = false;
+        // The items are the first source's rows, made a page at a time.
+        bool rowItems = false;
     };
 
     FakeResponse previewJson(const QJsonObject &body);
@@ -92,6 +98,12 @@ private:
     FakeResponse previewWorkbook(const FakeRequest &request);
     FakeResponse previewPackage(const FakeRequest &request);
     FakeResponse planPage(const QString &id, int page, int size) const;
+    // A page of `plan`, its items made from its rows when it keeps them so.
+    static QJsonObject pageOf(const Plan &plan, int page, int size);
+    // A price list's row as a plan's item.
+    static QJsonObject importItem(const Row &row);
+    // What a plan's rows say, hashed in one pass.
+    static QString rowsHash(const QList<Row> &rows);
     FakeResponse apply(const QString &kind, const QString &id, const QJsonObject &body);
 
     // The manufacturer with `code`, or an empty object.
@@ -104,11 +116,16 @@ private:
     // The plan of kind "IMPORT" of one source.
     FakeResponse keepImport(Source source, const QJsonObject &body);
     QJsonObject keep(Plan plan, const QJsonObject &body, int pageSize);
+    // The bytes that `plan` keeps.
+    static qint64 bytesOf(const Plan &plan);
     // Keeps `source` as a new catalog; the counts of what it did.
     QJsonObject store(const Source &source, const QString &supplierId = QString());
     // The product that `code` names: by the old catalog's link, else by
     // stock code; empty when none.
     QString linkedProduct(const QString &code, const QHash<QString, QString> &links) const;
+    // The stock codes of every product, case folded: a long plan asks of
+    // each of its codes once.
+    QSet<QString> stockCodes() const;
     QString newProduct(const Row &row, const Source &source);
     // A supplier card of `name`, with its current account; its id.
     QString newSupplier(const QString &name);
@@ -117,7 +134,11 @@ private:
 
     DevFixtures m_fixtures;
     DevServerPhotos *m_photos = nullptr;
+    DevPreviewBudget m_ownPreviews;
+    DevPreviewBudget *m_previews = &m_ownPreviews;
     QHash<QString, Plan> m_plans;
     QStringList m_order; // the plans' ids, oldest first
     QSet<QString> m_importedFiles; // hashes of the workbooks applied
 };
+
+Q_DECLARE_TYPEINFO(DevCatalogImports::Row, Q_RELOCATABLE_TYPE);

@@ -466,13 +466,16 @@ struct Font
     bool mapped = false; // the letters come from the font's own map
     qint64 named = 0; // codes its widths and map named, repeats included
 
-    QString letter(uint code) const
+    // The letters of `code` added to `text`.
+    void addLetter(uint code, QString *text) const
     {
-        if (letters.contains(code))
-            return letters.value(code);
-        if (codeLength == 1 && !mapped)
-            return QString(QChar(windowsLetter(uchar(code))));
-        return QString(QChar(0xFFFD));
+        const auto known = letters.constFind(code);
+        if (known != letters.cend())
+            *text += *known;
+        else if (codeLength == 1 && !mapped)
+            *text += QChar(windowsLetter(uchar(code)));
+        else
+            *text += QChar(0xFFFD);
     }
     double width(uint code) const { return widths.value(code, defaultWidth); }
 };
@@ -934,7 +937,7 @@ private:
         return text;
     }
 
-    static uint codeOf(const QByteArray &bytes)
+    static uint codeOf(QByteArrayView bytes)
     {
         uint code = 0;
         for (const char byte : bytes)
@@ -1041,9 +1044,10 @@ private:
             const Matrix start = tm.times(state.ctm);
             QString text;
             const QByteArray &bytes = string.bytes;
+            text.reserve(bytes.size());
             for (qsizetype i = 0; i + font.codeLength <= bytes.size(); i += font.codeLength) {
-                const uint code = codeOf(bytes.mid(i, font.codeLength));
-                text += font.letter(code);
+                const uint code = codeOf(QByteArrayView(bytes).sliced(i, font.codeLength));
+                font.addLetter(code, &text);
                 double advance = font.width(code) / 1000 * state.size + state.charSpacing;
                 if (font.codeLength == 1 && code == 32)
                     advance += state.wordSpacing;

@@ -54,6 +54,53 @@ QByteArray deflatedRun(char byte, qint64 size)
     return out;
 }
 
+// `mebibytes` MiB of zeros deflated with a zlib header, made of one
+// deflated MiB repeated: each is flushed whole, so that it stands alone.
+QByteArray deflatedZeros(int mebibytes)
+{
+    const QByteArray zeros(1024 * 1024, '\0');
+    z_stream stream {};
+    deflateInit2(&stream, 9, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
+    QByteArray block(64 * 1024, Qt::Uninitialized);
+    const auto deflated = [&](int flush, qsizetype size) {
+        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(zeros.constData()));
+        stream.avail_in = uInt(size);
+        stream.next_out = reinterpret_cast<Bytef *>(block.data());
+        stream.avail_out = uInt(block.size());
+        deflate(&stream, flush);
+        return block.left(block.size() - qsizetype(stream.avail_out));
+    };
+    const QByteArray mebibyte = deflated(Z_FULL_FLUSH, zeros.size());
+    const QByteArray end = deflated(Z_FINISH, 0);
+    deflateEnd(&stream);
+    const uLong one = adler32(adler32(0L, Z_NULL, 0),
+        reinterpret_cast<const Bytef *>(zeros.constData()), uInt(zeros.size()));
+    uLong checksum = adler32(0L, Z_NULL, 0);
+    QByteArray packed("\x78\xDA");
+    packed.reserve(qsizetype(mebibytes) * mebibyte.size() + 16);
+    for (int n = 0; n < mebibytes; ++n) {
+        packed += mebibyte;
+        checksum = adler32_combine(checksum, one, zeros.size());
+    }
+    packed += end;
+    char trailer[4];
+    qToBigEndian(quint32(checksum), trailer);
+    return packed + QByteArray(trailer, 4);
+}
+
+// A PNG chunk of `type` holding `data`.
+QByteArray pngChunk(const QByteArray &type, const QByteArray &data)
+{
+    char length[4];
+    qToBigEndian(quint32(data.size()), length);
+    char crc[4];
+    qToBigEndian(quint32(crc32(crc32(0L, reinterpret_cast<const Bytef *>(type.constData()),
+                                   uInt(type.size())),
+                     reinterpret_cast<const Bytef *>(data.constData()), uInt(data.size()))),
+        crc);
+    return QByteArray(length, 4) + type + data + QByteArray(crc, 4);
+}
+
 QByteArray stream(const QByteArray &dictionary, const QByteArray &data)
 {
     return "<< " + dictionary + " /Length " + QByteArray::number(data.size()) + " >>\nstream\n"
@@ -172,6 +219,48 @@ QByteArray longSheet(int rows)
     for (int r = 0; r < rows; ++r)
         sheetData += "<row><c><v>1</v></c></row>";
     return DevXlsx::workbookOfSheetData(QStringLiteral("Stok"), sheetData);
+}
+
+QByteArray pngBomb(int mebibytes)
+{
+    // One pixel of 8-bit grey, no interlace.
+    char header[13] = {};
+    qToBigEndian(quint32(1), header);
+    qToBigEndian(quint32(1), header + 4);
+    header[8] = 8;
+    return QByteArray("\x89PNG\r\n\x1A\n", 8) + pngChunk("IHDR", QByteArray(header, 13))
+        + pngChunk("IDAT", deflatedZeros(mebibytes)) + pngChunk("IEND", QByteArray());
+}
+
+QByteArray paddedJpeg(int width, int height, int size)
+{
+    QByteArray jpeg = picture(width, height, "JPEG");
+    jpeg.append(QByteArray(qMax<qsizetype>(0, size - jpeg.size()), '\0'));
+    return jpeg;
+}
+
+QByteArray longTextSheet(int characters)
+{
+    const QByteArray workbook = "<workbook xmlns=\"http://schemas.openxmlformats.org/"
+                                "spreadsheetml/2006/main\"><sheets><sheet name=\"Stok\" "
+                                "sheetId=\"1\" r:id=\"rId1\" xmlns:r=\"http://schemas."
+                                "openxmlformats.org/officeDocument/2006/relationships\"/>"
+                                "</sheets></workbook>";
+    const QByteArray relations
+        = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+          "relationships\"><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\" "
+          "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+          "worksheet\"/></Relationships>";
+    const QByteArray sheet = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/"
+                             "2006/main\"><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0"
+                             "</v></c></row></sheetData></worksheet>";
+    const QByteArray shared = "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/"
+                              "2006/main\" count=\"1\" uniqueCount=\"1\"><si><t>"
+        + QByteArray(characters, 'x') + "</t></si></sst>";
+    return DevZip::archive(
+        { { "xl/workbook.xml", workbook }, { "xl/_rels/workbook.xml.rels", relations },
+            { "xl/worksheets/sheet1.xml", sheet }, { "xl/sharedStrings.xml", shared } },
+        true);
 }
 
 QByteArray overlappingArchive(int count, int size)

@@ -47,6 +47,15 @@ QByteArray longSheet(int rows);
 // and would unpack to 2 GB.
 QByteArray overlappingArchive(int count, int size);
 
+// A PNG of one pixel whose image data unpacks to `mebibytes` MiB of zeros
+// (1 024 of them pack to 1 MiB).
+QByteArray pngBomb(int mebibytes);
+// A JPEG of `width` × `height` padded with zeros to `size` bytes.
+QByteArray paddedJpeg(int width, int height, int size);
+// A workbook whose one shared text, in its first cell, has `characters`
+// characters: 60 MiB of them pack to some 60 KB.
+QByteArray longTextSheet(int characters);
+
 // PDFs of a few hundred KB at most that cost a reader far more.
 enum class CostlyPdf {
     // A page whose contents unpack to 2 GB: one stream of 64 MiB of

@@ -158,11 +158,12 @@ bool DevServer::load(const QString &fixturesDir, QString *error)
     m_lists.load(m_fixtures);
     m_hr.load(m_fixtures);
     m_finance.load(m_fixtures);
-    m_catalogs.load(m_fixtures, &m_stock, &m_counts, &m_photos);
+    m_previews.clear();
+    m_catalogs.load(m_fixtures, &m_stock, &m_counts, &m_photos, &m_previews);
     m_labels.load(m_fixtures);
     m_field.load(m_fixtures, &m_documents);
-    m_photos.load(m_fixtures);
-    m_stockImports.load(m_fixtures, &m_stock);
+    m_photos.load(m_fixtures, &m_previews);
+    m_stockImports.load(m_fixtures, &m_stock, &m_previews);
     for (const QString &route : DevServerDocuments::fixedRoutes() + DevServerQuotes::fixedRoutes()
             + DevServerStock::fixedRoutes() + DevServerProducts::fixedRoutes()
             + DevServerCounts::fixedRoutes() + DevServerHr::fixedRoutes()

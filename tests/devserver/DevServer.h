@@ -2,6 +2,7 @@
 
 #include "DevAccounts.h"
 #include "DevFixtures.h"
+#include "DevPreviewBudget.h"
 #include "DevServerCatalogs.h"
 #include "DevServerCounts.h"
 #include "DevServerDocuments.h"
@@ -238,6 +239,8 @@ private:
     DevServerHr m_hr;
     DevServerLists m_lists;
     DevServerFinance m_finance;
+    // What the previews of files keep, together.
+    DevPreviewBudget m_previews;
     DevServerCatalogs m_catalogs;
     DevServerLabels m_labels;
     DevServerField m_field;

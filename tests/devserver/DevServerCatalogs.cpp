@@ -45,10 +45,10 @@ Value unraised(Value value, Value percent)
 } // namespace
 
 void DevServerCatalogs::load(const DevFixtures &fixtures, DevServerStock *stock,
-    DevServerCounts *counts, DevServerPhotos *photos)
+    DevServerCounts *counts, DevServerPhotos *photos, DevPreviewBudget *previews)
 {
     m_fixtures = fixtures;
-    m_imports.load(fixtures, photos);
+    m_imports.load(fixtures, photos, previews);
     m_stock = stock;
     m_counts = counts;
     m_discounts.clear();

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 class DevServerCounts;
+class DevPreviewBudget;
 class DevServerPhotos;
 class DevServerStock;
 
@@ -31,9 +32,10 @@ class DevServerCatalogs
 public:
     // `stock` holds the balances of the run, `counts` numbers the counts a
     // shelf count is booked as, and `photos` takes a catalog package's
-    // pictures; they outlive this object.
+    // pictures, `previews` counts what the file previews keep; they outlive
+    // this object.
     void load(const DevFixtures &fixtures, DevServerStock *stock, DevServerCounts *counts,
-        DevServerPhotos *photos = nullptr);
+        DevServerPhotos *photos = nullptr, DevPreviewBudget *previews = nullptr);
 
     // "METHOD /path" of the fixed paths answered here, in place of fixtures.
     static QStringList fixedRoutes();

@@ -4,6 +4,7 @@
 #include "DevServerKeys.h"
 #include "DevXlsx.h"
 #include "DevZip.h"
+#include "DevZipStream.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -16,6 +17,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSet>
+#include <QtEndian>
 
 namespace {
 
@@ -44,6 +46,14 @@ const int kKeptBatches = 20;
 // megapixels of four bytes).
 const qint64 kPhotoPixels = 32000000;
 
+// The bytes a photo may take past what its pixels take: a camera's data,
+// its colour profile, a thumbnail. A picture of some pixels padded to
+// megabytes is none a camera makes.
+const qint64 kPhotoExtraBytes = 1024 * 1024;
+// The bytes each pixel may take, at most: a PNG of 16 bits a channel with
+// alpha, stored unpacked.
+const qint64 kBytesPerPixel = 8;
+
 // The picture formats a photo may come in, by what the bytes are.
 QByteArray pictureFormat(const QByteArray &bytes)
 {
@@ -64,9 +74,14 @@ QString megapixels(qint64 pixels)
 // Why `bytes` cannot be a photo, or nothing when they can, with the
 // picture's size in `size`: read from its header alone, so that what a
 // picture claims is judged before any pixel of it is decoded.
-QString photoHeader(const QByteArray &bytes, QSize *size)
+// Why the photo `bytes` is not taken, from its header; its size read so.
+// When `bytes` are a photo's first bytes only, `length` is its whole
+// length.
+QString photoHeader(const QByteArray &bytes, QSize *size, qint64 length = -1)
 {
-    if (bytes.size() > kPhotoBytes)
+    if (length < 0)
+        length = bytes.size();
+    if (length > kPhotoBytes)
         return QStringLiteral("Fotoğraf 5 MB sınırını aşıyor.");
     const QByteArray format = pictureFormat(bytes);
     QBuffer buffer;
@@ -81,6 +96,119 @@ QString photoHeader(const QByteArray &bytes, QSize *size)
             .arg(megapixels(kPhotoPixels))
             .arg(size->width())
             .arg(size->height());
+    if (length > kPhotoExtraBytes + kBytesPerPixel * size->width() * size->height())
+        return QStringLiteral("Fotoğraf dosyası %1 × %2 pikselinin tuttuğundan çok daha büyük; "
+                              "dosya okunmaz.")
+            .arg(size->width())
+            .arg(size->height());
+    return {};
+}
+
+// What a PNG's compressed streams may unpack to besides its image data: a
+// colour profile, texts, the frames of an animation. A photo's profile and
+// texts take some kilobytes.
+const qint64 kPngExtraBytes = 1024 * 1024;
+
+// The bytes that the zlib stream `packed` unpacks to, unpacked no further
+// than one byte past `ceiling`: more than `ceiling` says it holds more.
+qint64 unpackedSize(const QByteArray &packed, qint64 ceiling)
+{
+    DevZipStream stream(packed, ceiling);
+    char scratch[64 * 1024];
+    qint64 total = 0;
+    for (qint64 read = 0; (read = stream.read(scratch, sizeof scratch)) > 0;)
+        total += read;
+    return stream.tooLarge() ? ceiling + 1 : total;
+}
+
+// The bytes of a PNG's image data once unpacked: a filter byte and the
+// pixels of each row, of each of the seven passes when it is interlaced;
+// -1 for a header no PNG has.
+qint64 pngRowBytes(const QByteArray &header)
+{
+    if (header.size() < 13)
+        return -1;
+    const qint64 width = qFromBigEndian<quint32>(header.constData());
+    const qint64 height = qFromBigEndian<quint32>(header.constData() + 4);
+    const int depth = quint8(header.at(8));
+    static const QHash<int, int> channels { { 0, 1 }, { 2, 3 }, { 3, 1 }, { 4, 2 }, { 6, 4 } };
+    const int colour = quint8(header.at(9));
+    if (!channels.contains(colour) || !QList<int> { 1, 2, 4, 8, 16 }.contains(depth))
+        return -1;
+    const qint64 bits = qint64(channels.value(colour)) * depth;
+    const auto rows = [bits](qint64 across, qint64 down) {
+        return across > 0 && down > 0 ? down * (1 + (across * bits + 7) / 8) : 0;
+    };
+    if (header.at(12) == 0)
+        return rows(width, height);
+    // Adam7: where each pass starts, and every how many pixels it takes one.
+    static const int passes[7][4] = { { 0, 0, 8, 8 }, { 4, 0, 8, 8 }, { 0, 4, 4, 8 },
+        { 2, 0, 4, 4 }, { 0, 2, 2, 4 }, { 1, 0, 2, 2 }, { 0, 1, 1, 2 } };
+    qint64 total = 0;
+    for (const auto &pass : passes)
+        total += rows(
+            (width - pass[0] + pass[2] - 1) / pass[2], (height - pass[1] + pass[3] - 1) / pass[3]);
+    return total;
+}
+
+// Why the compressed streams of the PNG `bytes` cannot be taken, or
+// nothing: its image data may unpack to what its rows take and no more,
+// and its other streams together to kPngExtraBytes. Each is unpacked only
+// that far, so that a picture of one pixel whose data would unpack to
+// gigabytes is refused at once, before a decoder spends seconds on it.
+QString pngUnpacking(const QByteArray &bytes)
+{
+    const QString refused = QStringLiteral(
+        "PNG dosyasının sıkıştırılmış verisi piksellerinin tuttuğundan fazlasına açılıyor; "
+        "dosya okunmaz.");
+    qint64 rowBytes = -1;
+    QByteArray image;
+    QList<QByteArray> others; // zlib streams: profiles, texts, frames
+    bool framing = false; // the chunks of an animation's frame are one stream
+    for (qsizetype at = 8; at + 8 <= bytes.size();) {
+        const qint64 length = qFromBigEndian<quint32>(bytes.constData() + at);
+        const QByteArray type = bytes.mid(at + 4, 4);
+        if (length > bytes.size() - at - 12)
+            break;
+        const QByteArray data = bytes.mid(at + 8, length);
+        at += 12 + length;
+        if (type == "IHDR") {
+            rowBytes = pngRowBytes(data);
+        } else if (type == "IDAT") {
+            image += data;
+        } else if (type == "iCCP" || type == "zTXt") {
+            // A name, its end, the method, and the stream.
+            const qsizetype end = data.indexOf('\0');
+            if (end >= 0)
+                others.append(data.mid(end + 2));
+        } else if (type == "iTXt") {
+            // A keyword, its end, whether it is compressed, the method, a
+            // language and a translated keyword, each ended, and the text.
+            const qsizetype end = data.indexOf('\0');
+            const qsizetype language = end < 0 ? -1 : data.indexOf('\0', end + 3);
+            const qsizetype translated = language < 0 ? -1 : data.indexOf('\0', language + 1);
+            if (translated >= 0 && data.at(end + 1) != 0)
+                others.append(data.mid(translated + 1));
+        } else if (type == "fdAT") {
+            // Its sequence number, and a part of the frame's stream.
+            if (!framing)
+                others.append(QByteArray());
+            others.last() += data.mid(4);
+        } else if (type == "IEND") {
+            break;
+        }
+        framing = type == "fdAT";
+    }
+    if (rowBytes < 0)
+        return QStringLiteral("Dosya okunabilen bir JPEG, PNG veya WebP resmi değil.");
+    if (unpackedSize(image, rowBytes) > rowBytes)
+        return refused;
+    qint64 left = kPngExtraBytes;
+    for (const QByteArray &stream : std::as_const(others)) {
+        left -= unpackedSize(stream, left);
+        if (left < 0)
+            return refused;
+    }
     return {};
 }
 
@@ -109,6 +237,11 @@ QString asJpeg(const QByteArray &bytes, QSize size, qint64 *convertible, QByteAr
                               "fazla %1 megapiksel olabilir; bu fotoğrafı JPEG olarak ya da ayrı "
                               "bir ZIP ile yükleyin.")
             .arg(megapixels(DevServerPhotos::ConvertedPixels));
+    if (format == "png") {
+        const QString unpacking = pngUnpacking(bytes);
+        if (!unpacking.isEmpty())
+            return unpacking;
+    }
     *convertible -= pixels;
     QBuffer buffer;
     buffer.setData(bytes);
@@ -135,9 +268,13 @@ QString asJpeg(const QByteArray &bytes, QSize size, qint64 *convertible, QByteAr
 
 } // namespace
 
-void DevServerPhotos::load(const DevFixtures &fixtures)
+void DevServerPhotos::load(const DevFixtures &fixtures, DevPreviewBudget *previews)
 {
     m_fixtures = fixtures;
+    for (const QString &id : std::as_const(m_batchOrder))
+        m_previews->forget(id);
+    m_ownPreviews.clear();
+    m_previews = previews ? previews : &m_ownPreviews;
     m_galleries.clear();
     m_files.clear();
     m_searches.clear();
@@ -607,10 +744,22 @@ FakeResponse DevServerPhotos::previewArchive(const FakeRequest &request)
         { QStringLiteral("errors"), errors }, { QStringLiteral("total"), int(batch.items.size()) },
         { QStringLiteral("page_size"), kBatchPageSize } };
     m_batches.insert(id, batch);
-    // A long run keeps its newest batches only: an older one is chosen again.
+    // A long run keeps its newest batches only, within the bytes of all
+    // previews: an older one is chosen again.
     m_batchOrder.append(id);
-    while (m_batchOrder.size() > kKeptBatches)
+    qint64 bytes = DevPreviewBudget::sizeOf(batch.head) + DevPreviewBudget::sizeOf(batch.items);
+    for (const auto &photo : std::as_const(batch.photos))
+        bytes += DevPreviewBudget::sizeOf(photo.first) + DevPreviewBudget::sizeOf(photo.second);
+    for (const QByteArray &file : std::as_const(batch.files))
+        bytes += 32 + file.size();
+    m_previews->keep(id, bytes, [this, id] {
+        m_batches.remove(id);
+        m_batchOrder.removeOne(id);
+    });
+    while (m_batchOrder.size() > kKeptBatches) {
+        m_previews->forget(m_batchOrder.first());
         m_batches.remove(m_batchOrder.takeFirst());
+    }
     return batchPage(id, 1);
 }
 
@@ -684,6 +833,12 @@ QByteArray DevServerPhotos::kept(const QByteArray &bytes, qint64 *convertible)
     if (!photoHeader(bytes, &size).isEmpty() || !asJpeg(bytes, size, convertible, &jpeg).isEmpty())
         return {};
     return jpeg;
+}
+
+bool DevServerPhotos::plausible(const QByteArray &head, qint64 length)
+{
+    QSize size;
+    return photoHeader(head, &size, length).isEmpty();
 }
 
 bool DevServerPhotos::addPicture(const QString &productId, const QString &filename,

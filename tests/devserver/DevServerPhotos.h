@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DevFixtures.h"
+#include "DevPreviewBudget.h"
 #include "FakeServer.h"
 
 #include <QByteArray>
@@ -34,7 +35,10 @@
 class DevServerPhotos
 {
 public:
-    void load(const DevFixtures &fixtures);
+    // `previews` counts the photo batches kept with the other previews
+    // (without one, they have a budget of their own); it outlives this
+    // object.
+    void load(const DevFixtures &fixtures, DevPreviewBudget *previews = nullptr);
 
     // "METHOD /path" of the fixed paths answered here, in place of fixtures.
     static QStringList fixedRoutes();
@@ -55,6 +59,13 @@ public:
     // pixels from `convertible`, which one request starts at
     // ConvertedPixels.
     static QByteArray kept(const QByteArray &bytes, qint64 *convertible);
+    // Whether a picture of `length` bytes that starts with `head` may be
+    // kept as far as its header tells: its format, its pixels, and its
+    // bytes against them. A picture whose header refuses it is not
+    // unpacked from its archive.
+    static bool plausible(const QByteArray &head, qint64 length);
+    // The first bytes of a picture that hold its header.
+    static constexpr qint64 HeaderBytes = 256 * 1024;
 
 private:
     QJsonObject gallery(const QString &productId) const;
@@ -93,6 +104,8 @@ private:
 
     DevFixtures m_fixtures;
     QHash<QString, Batch> m_batches;
+    DevPreviewBudget m_ownPreviews;
+    DevPreviewBudget *m_previews = &m_ownPreviews;
     QStringList m_batchOrder; // the batches' ids, oldest first
     QHash<QString, QJsonObject> m_galleries; // product → its gallery as written
     QHash<QString, QByteArray> m_files; // "product/photo" → the picture's bytes

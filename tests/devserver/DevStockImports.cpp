@@ -112,9 +112,14 @@ QJsonObject errorOf(int row, const QString &field, const QString &sku, const QSt
 
 } // namespace
 
-void DevStockImports::load(const DevFixtures &fixtures, DevServerStock *stock)
+void DevStockImports::load(
+    const DevFixtures &fixtures, DevServerStock *stock, DevPreviewBudget *previews)
 {
     m_fixtures = fixtures;
+    for (const QString &id : std::as_const(m_order))
+        m_previews->forget(id);
+    m_ownPreviews.clear();
+    m_previews = previews ? previews : &m_ownPreviews;
     m_stock = stock;
     m_imports.clear();
     m_order.clear();
@@ -265,9 +270,20 @@ FakeResponse DevStockImports::preview(const FakeRequest &request)
     record.insert(QStringLiteral("expected_hash"), hashOf(record, planned));
     m_imports.insert(id, Import { record, lines, false, QJsonObject() });
     m_order.append(id);
+    qint64 bytes = DevPreviewBudget::sizeOf(record);
+    for (const Line &line : std::as_const(lines)) {
+        bytes += 64;
+        for (auto it = line.cells.cbegin(); it != line.cells.cend(); ++it)
+            bytes += DevPreviewBudget::sizeOf(it.key()) + DevPreviewBudget::sizeOf(it.value());
+    }
+    m_previews->keep(id, bytes, [this, id] {
+        m_imports.remove(id);
+        m_order.removeOne(id);
+    });
     // A long run keeps its newest previews only; what was applied stays,
     // as the document of its movements.
     for (QStringList old = waiting(); old.size() > kWaitingLimit; old.removeFirst()) {
+        m_previews->forget(old.first());
         m_imports.remove(old.first());
         m_order.removeOne(old.first());
     }
@@ -687,6 +703,8 @@ FakeResponse DevStockImports::apply(const QString &id)
 
     kept.applied = true;
     kept.lines.clear();
+    // Applied, it is the document of its movements, and stays.
+    m_previews->forget(id);
     kept.result = QJsonObject { { QStringLiteral("id"), id },
         { QStringLiteral("document_reference"), reference },
         { QStringLiteral("created"), int(created.size()) }, { QStringLiteral("updated"), updated },

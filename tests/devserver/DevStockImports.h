@@ -2,6 +2,7 @@
 
 #include "DevDecimal.h"
 #include "DevFixtures.h"
+#include "DevPreviewBudget.h"
 #include "DevXlsx.h"
 #include "FakeServer.h"
 
@@ -37,8 +38,11 @@ class DevServerStock;
 class DevStockImports
 {
 public:
-    // `stock` holds the movements and balances; it outlives this object.
-    void load(const DevFixtures &fixtures, DevServerStock *stock);
+    // `stock` holds the movements and balances, and `previews` counts the
+    // imports waiting to be applied with the other previews (without one,
+    // they have a budget of their own); they outlive this object.
+    void load(
+        const DevFixtures &fixtures, DevServerStock *stock, DevPreviewBudget *previews = nullptr);
 
     // "METHOD /path" of the fixed paths answered here, in place of fixtures.
     static QStringList fixedRoutes();
@@ -100,5 +104,7 @@ private:
     DevFixtures m_fixtures;
     DevServerStock *m_stock = nullptr;
     QHash<QString, Import> m_imports;
+    DevPreviewBudget m_ownPreviews;
+    DevPreviewBudget *m_previews = &m_ownPreviews;
     QStringList m_order; // ids, oldest first
 };

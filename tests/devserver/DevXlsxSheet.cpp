@@ -1,5 +1,7 @@
 #include "DevXlsxSheet.h"
 
+#include "DevXmlRuns.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -38,6 +40,10 @@ QString numberText(const QString &stored)
 
 // The most characters a cell holds, as in Excel.
 const qsizetype kCellText = 32767;
+// The most bytes that one run of a sheet's XML may take (a text, a tag):
+// a cell's characters, each written the longest way ("&#1114111;"). A
+// longer text is refused as soon as that much of it is read.
+const qint64 kRunBytes = kCellText * 10;
 // The most rows a sheet has, as in Excel.
 const int kSheetRows = 1048576;
 // Cells and rows, filled or empty, read for each filled row a sheet may
@@ -66,7 +72,8 @@ bool DevXlsxSheet::nextElement(QXmlStreamReader &xml)
 
 bool DevXlsxSheet::sharedTexts(QIODevice *part, QStringList *shared)
 {
-    QXmlStreamReader xml(part);
+    DevXmlRuns runs(part, kRunBytes);
+    QXmlStreamReader xml(&runs);
     while (nextElement(xml)) {
         if (xml.name() == QLatin1String("si")) {
             QString text;
@@ -75,12 +82,20 @@ bool DevXlsxSheet::sharedTexts(QIODevice *part, QStringList *shared)
             *shared << text;
         }
     }
-    return !xml.hasError();
+    return !xml.hasError() || overlong(runs);
+}
+
+bool DevXlsxSheet::overlong(const DevXmlRuns &runs)
+{
+    if (runs.overlong())
+        fits(QString(kCellText + 1, QLatin1Char(' ')));
+    return false;
 }
 
 bool DevXlsxSheet::rows(QIODevice *part, const QStringList &shared, QList<DevXlsx::Row> *rows)
 {
-    QXmlStreamReader xml(part);
+    DevXmlRuns runs(part, kRunBytes);
+    QXmlStreamReader xml(&runs);
     DevXlsx::Row row;
     int column = -1;
     const auto keep = [rows](DevXlsx::Row &done) {
@@ -155,7 +170,7 @@ bool DevXlsxSheet::rows(QIODevice *part, const QStringList &shared, QList<DevXls
             row.cells[column] = value;
         }
     }
-    return rows->size() > m_limits.rows || !xml.hasError();
+    return rows->size() > m_limits.rows || !xml.hasError() || overlong(runs);
 }
 
 bool DevXlsxSheet::counted()

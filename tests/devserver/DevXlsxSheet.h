@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QXmlStreamReader>
 
+class DevXmlRuns;
+
 // The reading of one sheet of a workbook within its limits. Every cell and
 // row element, filled or empty, and every shared text counts against one
 // budget, so that no sheet costs more than its rows allow however few
@@ -39,6 +41,9 @@ private:
 
     // One element more read: false past the budget.
     bool counted();
+    // False, with the reason when `runs` stopped at a run longer than a
+    // cell's text.
+    bool overlong(const DevXmlRuns &runs);
     // Whether `text` fits a cell.
     bool fits(const QString &text);
     // The texts of the <t> elements inside the element `xml` stands on, up

@@ -240,6 +240,29 @@ bool directory(const QByteArray &zip, QList<Item> *items, QString *error, const 
     return true;
 }
 
+bool unpack(const QByteArray &zip, const Item &item, QByteArray *data, qint64 most)
+{
+    const bool whole = most < 0 || most >= item.size;
+    const qint64 wanted = whole ? item.size : most;
+    DevZipStream stream(zip, item);
+    *data = QByteArray(qsizetype(wanted), Qt::Uninitialized);
+    qint64 got = 0;
+    for (qint64 n = 1; got < wanted && n > 0; got += qMax<qint64>(n, 0))
+        n = stream.read(data->data() + got, wanted - got);
+    if (got != wanted) {
+        data->clear();
+        return false;
+    }
+    // One byte more is asked for than the entry holds, so that its end is
+    // read and checked.
+    char extra = 0;
+    if (whole && (stream.read(&extra, 1) != 0 || !stream.whole())) {
+        data->clear();
+        return false;
+    }
+    return true;
+}
+
 bool read(const QByteArray &zip, QList<Entry> *entries, QString *error, const Limits &limits,
     const QStringList &only, Fault *fault)
 {
@@ -248,15 +271,8 @@ bool read(const QByteArray &zip, QList<Entry> *entries, QString *error, const Li
     if (!directory(zip, &items, error, limits, only, fault))
         return false;
     for (const Item &item : std::as_const(items)) {
-        DevZipStream stream(zip, item);
-        Entry entry { item.name, QByteArray(qsizetype(item.size), Qt::Uninitialized) };
-        // One byte more is asked for than the entry holds, so that its end
-        // is read and checked.
-        qint64 got = 0;
-        for (qint64 n = 1; got < item.size && n > 0; got += qMax<qint64>(n, 0))
-            n = stream.read(entry.data.data() + got, item.size - got);
-        char extra = 0;
-        if (got != item.size || stream.read(&extra, 1) != 0 || !stream.whole()) {
+        Entry entry { item.name, QByteArray() };
+        if (!unpack(zip, item, &entry.data)) {
             entries->clear();
             if (error)
                 *error

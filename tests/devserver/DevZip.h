@@ -85,6 +85,11 @@ bool read(const QByteArray &zip, QList<Entry> *entries, QString *error,
     const Limits &limits = Limits(), const QStringList &only = QStringList(),
     Fault *fault = nullptr);
 
+// The entry `item` of `zip`'s directory unpacked into `data`: whole and
+// checked against its size and checksum, or its first `most` bytes only
+// when `most` is not negative. False when it cannot be so read.
+bool unpack(const QByteArray &zip, const Item &item, QByteArray *data, qint64 most = -1);
+
 // The last part of an entry's name: "prd-1.jpg" of "fotolar/prd-1.jpg".
 QString baseName(const QString &name);
 

@@ -1,10 +1,13 @@
 #include "DevSampleFiles.h"
 #include "DevServerProcess.h"
 #include "DevZip.h"
+#include "RawTraffic.h"
+#include "TestSupport.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -83,7 +86,7 @@ private:
     static QString key() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
     // A file sent, and another account's read asked for once the file is
-    // with the server.
+    // with the server, on a connection of its own opened then.
     struct Sent
     {
         int status = 0;
@@ -99,9 +102,11 @@ private:
     {
         QNetworkRequest upload = request(*m_uploader, target);
         upload.setHeader(QNetworkRequest::ContentTypeHeader, type);
-        // A list another account reads.
-        const QNetworkRequest read
-            = request(*m_reader, QStringLiteral("/api/v1/products?page=1&page_size=20"));
+        // Another account asks who it is, on a fresh connection: no
+        // connection the server already serves, nor one its own client
+        // kept open, carries it.
+        const QNetworkRequest read = request(*m_reader, QStringLiteral("/api/v1/auth/me"));
+        QNetworkAccessManager fresh;
         Sent sent;
         QElapsedTimer sending;
         QElapsedTimer reading;
@@ -112,7 +117,7 @@ private:
                 return;
             sending.start();
             reading.start();
-            answered.reset(m_reader->network.get(read));
+            answered.reset(fresh.get(read));
             connect(answered.get(), &QNetworkReply::finished, this,
                 [&] { sent.readAfter = reading.elapsed(); });
         };
@@ -129,6 +134,24 @@ private:
         finished(answered.get());
         sent.readStatus = answered->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         return sent;
+    }
+
+    // The server's memory in RAM, in KiB.
+    qint64 resident() const { return RawTraffic::residentKiB(m_server->processId()); }
+
+    // Whether the server's memory comes back to within a few MiB of
+    // `start` (KiB): what the allocator and the libraries a first file
+    // loads keep. The sanitizer keeps freed memory back for a while to
+    // catch its use, so there the figure says nothing.
+    bool memoryReturnsTo(qint64 start, qint64 slackKiB = 8 * 1024) const
+    {
+#ifdef __SANITIZE_ADDRESS__
+        Q_UNUSED(start);
+        Q_UNUSED(slackKiB);
+        return true;
+#else
+        return TestSupport::waitUntil([&] { return resident() <= start + slackKiB; }, 10000);
+#endif
     }
 
     // A photo of `width` × `height` with a camera's grain, which weighs
@@ -241,6 +264,47 @@ private slots:
             QTest::addRow("price list, %s", row.name)
                 << priceList << file << pdf << row.status << row.said;
         }
+        // One shared text of 60 MiB (some 60 KB packed): refused once a
+        // cell's worth of it is read.
+        const QByteArray longText = DevSampleFiles::longTextSheet(60 * 1024 * 1024);
+        QVERIFY(longText.size() < 100 * 1024);
+        QTest::newRow("a text of 60 MiB, catalog workbook")
+            << catalog << longText << xlsx << 422 << "karakterden uzun";
+        QTest::newRow("a text of 60 MiB, stock preview")
+            << stock << longText << xlsx << 422 << "karakterden uzun";
+
+        // A PNG of one pixel whose data unpacks to 512 MiB (512 KB of it), on
+        // its own, in a photo archive and in a catalog package; a JPEG of
+        // 8 × 8 pixels padded to 5 MiB, on its own and fifty of them in a
+        // package (some 300 KB).
+        const QByteArray pngBomb = DevSampleFiles::pngBomb(512);
+        QVERIFY(pngBomb.size() < 1024 * 1024);
+        const QString upload
+            = QStringLiteral("/api/v1/products/prd-cat6/"
+                             "photos?filename=foto.png&expected_version=1&idempotency_key=");
+        const QString photoImport = QStringLiteral("/api/v1/photo-import/preview?idempotency_key=");
+        const QString package
+            = QStringLiteral("/api/v1/catalogs/packages/preview?idempotency_key=");
+        const QByteArray unpacking("sıkıştırılmış verisi");
+        QTest::newRow("PNG bomb, photo upload")
+            << upload << pngBomb << QByteArray("image/png") << 422 << QString(unpacking);
+        const QByteArray bombArchive = DevZip::archive({ { "prd-cat6.png", pngBomb } }, true);
+        QVERIFY(bombArchive.size() < 64 * 1024);
+        QTest::newRow("PNG bomb, photo import")
+            << photoImport << bombArchive << zip << 200 << QString(unpacking);
+        const QJsonArray catalogs { DevSampleFiles::catalogJson(QStringLiteral("NOAS"),
+            QStringLiteral("Paket"),
+            QJsonArray { DevSampleFiles::catalogItem(QStringLiteral("NS-PNG-1"),
+                QStringLiteral("Resimli ürün"), QStringLiteral("10,00")) }) };
+        QTest::newRow("PNG bomb, catalog package")
+            << package
+            << DevSampleFiles::catalogPackage(
+                   QStringLiteral("1"), catalogs, { { QStringLiteral("NOAS/NS-PNG-1"), pngBomb } })
+            << zip << 200 << "";
+        const QByteArray padded = DevSampleFiles::paddedJpeg(8, 8, 5 * 1024 * 1024);
+        QTest::newRow("padded JPEG, photo upload")
+            << QString(upload).replace(QLatin1String("foto.png"), QLatin1String("foto.jpg"))
+            << padded << QByteArray("image/jpeg") << 422 << "pikselinin tuttuğundan";
     }
 
     void costlyFilesAreRefusedAtOnce()
@@ -250,12 +314,17 @@ private slots:
         QFETCH(QByteArray, type);
         QFETCH(int, status);
         QFETCH(QString, said);
+        const qint64 start = resident();
+        QVERIFY(start > 0);
         const Sent sent = sendWhileAnotherReads(target + key(), file, type);
         QVERIFY2(sent.status == status, sent.body.left(300).constData());
-        const QJsonObject error
-            = QJsonDocument::fromJson(sent.body).object().value(QLatin1String("error")).toObject();
-        QVERIFY2(
-            error.value(QLatin1String("message")).toString().contains(said), sent.body.constData());
+        // The refusal, or the first photo's of an archive.
+        const QJsonObject answer = QJsonDocument::fromJson(sent.body).object();
+        const QJsonObject error = answer.contains(QLatin1String("error"))
+            ? answer.value(QLatin1String("error")).toObject()
+            : answer.value(QLatin1String("errors")).toArray().first().toObject();
+        QVERIFY2(error.value(QLatin1String("message")).toString().contains(said),
+            sent.body.left(1000).constData());
         QCOMPARE(sent.readStatus, 200);
         // The work is some tens of milliseconds; the bounds leave a loaded
         // machine room, and are far below what reading the whole file costs
@@ -263,6 +332,78 @@ private slots:
         QVERIFY2(
             sent.answeredAfter < 500 * kSlower, qPrintable(QString::number(sent.answeredAfter)));
         QVERIFY2(sent.readAfter < 1000 * kSlower, qPrintable(QString::number(sent.readAfter)));
+        // Nothing of the file is kept but a refused photo's line of an
+        // archive's preview.
+        QVERIFY2(memoryReturnsTo(start),
+            qPrintable(QStringLiteral("%1 KiB, started at %2").arg(resident()).arg(start)));
+    }
+
+    // Files whose reading is linear but long: a price list page of 50 000
+    // lines, fifty photos padded to 5 MiB in a package (refused by their
+    // headers, before they are unpacked). Answered within a second, as is
+    // another account's read meanwhile; the memory kept is the plan's.
+    void longFilesAreReadInLinearTime_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QByteArray>("type");
+        QTest::addColumn<int>("status");
+        // What the preview may keep, in MiB.
+        QTest::addColumn<int>("kept");
+        const QString priceList = QStringLiteral("/api/v1/catalogs/imports/pdf?manufacturer_code="
+                                                 "NOAS&price_basis=NET&filename=liste.pdf"
+                                                 "&idempotency_key=");
+        const QByteArray pdf("application/pdf");
+        const QString package
+            = QStringLiteral("/api/v1/catalogs/packages/preview?idempotency_key=");
+        const QByteArray zip("application/zip");
+        const QByteArray padded = DevSampleFiles::paddedJpeg(8, 8, 5 * 1024 * 1024);
+        // A page of 50 000 price rows (some 360 KB): its text and its rows
+        // are read in linear time.
+        QStringList lines { QStringLiteral("NOAS Uzun Fiyat Listesi") };
+        for (int n = 0; n < 50000; ++n)
+            lines << QStringLiteral("NS-%1 Ürün %1 12,50 TL").arg(n, 6, 10, QLatin1Char('0'));
+        QTest::newRow("price list, a page of 50 000 lines")
+            << priceList << DevSampleFiles::priceList(lines) << pdf << 200 << 48;
+
+        QJsonArray paddedItems;
+        QList<QPair<QString, QByteArray>> paddedPhotos;
+        for (int n = 0; n < 50; ++n) {
+            const QString code = QStringLiteral("NS-DOLGU-%1").arg(n);
+            paddedItems.append(DevSampleFiles::catalogItem(
+                code, QStringLiteral("Dolgulu ürün"), QStringLiteral("10,00")));
+            paddedPhotos.append({ QStringLiteral("NOAS/") + code, padded });
+        }
+        const QByteArray paddedPackage = DevSampleFiles::catalogPackage(QStringLiteral("1"),
+            { DevSampleFiles::catalogJson(
+                QStringLiteral("NOAS"), QStringLiteral("Dolgulu"), paddedItems) },
+            paddedPhotos);
+        QVERIFY2(
+            paddedPackage.size() < 512 * 1024, qPrintable(QString::number(paddedPackage.size())));
+        QTest::newRow("padded JPEGs, catalog package")
+            << package << paddedPackage << zip << 200 << 8;
+    }
+
+    void longFilesAreReadInLinearTime()
+    {
+        QFETCH(QString, target);
+        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, type);
+        QFETCH(int, status);
+        QFETCH(int, kept);
+        const qint64 start = resident();
+        QVERIFY(start > 0);
+        const Sent sent = sendWhileAnotherReads(target + key(), file, type);
+        QVERIFY2(sent.status == status, sent.body.left(300).constData());
+        QCOMPARE(sent.readStatus, 200);
+        // Some tenths of a second of work, another account's read answered
+        // within a second; reading the page in the square of its lines
+        // took minutes, and unpacking the photos to refuse them seconds.
+        QVERIFY2(
+            sent.answeredAfter < 2000 * kSlower, qPrintable(QString::number(sent.answeredAfter)));
+        QVERIFY2(sent.readAfter < 1000 * kSlower, qPrintable(QString::number(sent.readAfter)));
+        QVERIFY2(memoryReturnsTo(start, kept * 1024),
+            qPrintable(QStringLiteral("%1 KiB, started at %2").arg(resident()).arg(start)));
     }
 
     // The largest photo archive the client sends: 25 MiB of photos of 12
@@ -300,6 +441,89 @@ private slots:
         QVERIFY2(
             sent.answeredAfter < 3000 * kSlower, qPrintable(QString::number(sent.answeredAfter)));
         QVERIFY2(sent.readAfter < 3000 * kSlower, qPrintable(QString::number(sent.readAfter)));
+    }
+
+    // The largest catalog JSON file the client sends: 25 MiB of some
+    // 220 000 items. It is answered at once, within the values a catalog
+    // file may hold, while another account's read is answered.
+    void largestCatalogJsonIsAnsweredAtOnce()
+    {
+        QJsonArray items;
+        for (int n = 0; n < 220000; ++n)
+            items.append(
+                DevSampleFiles::catalogItem(QStringLiteral("NS-%1").arg(n, 7, 10, QLatin1Char('0')),
+                    QStringLiteral("Ürün %1").arg(n), QStringLiteral("12,50")));
+        QJsonObject catalog
+            = DevSampleFiles::catalogJson(QStringLiteral("NOAS"), QStringLiteral("Büyük"), items);
+        catalog.insert(QStringLiteral("idempotency_key"), key());
+        const QByteArray file = QJsonDocument(catalog).toJson(QJsonDocument::Compact);
+        QVERIFY2(file.size() > 20 * 1024 * 1024 && file.size() <= 25 * 1024 * 1024,
+            qPrintable(QString::number(file.size())));
+        const Sent sent = sendWhileAnotherReads(
+            QStringLiteral("/api/v1/catalogs/imports/preview"), file, "application/json");
+        QVERIFY2(sent.status == 413, sent.body.left(300).constData());
+        QVERIFY2(QJsonDocument::fromJson(sent.body)
+                     .object()
+                     .value(QLatin1String("error"))
+                     .toObject()
+                     .value(QLatin1String("message"))
+                     .toString()
+                     .contains(QLatin1String("200000")),
+            sent.body.constData());
+        QCOMPARE(sent.readStatus, 200);
+        QVERIFY2(
+            sent.answeredAfter < 500 * kSlower, qPrintable(QString::number(sent.answeredAfter)));
+        QVERIFY2(sent.readAfter < 1000 * kSlower, qPrintable(QString::number(sent.readAfter)));
+    }
+
+    // Previews kept until they are applied share one budget: photo
+    // archives of 24 MiB previewed one after another drop the oldest once
+    // they pass it, and the server's memory stays within it.
+    void previewsKeepOneBudget()
+    {
+        const QByteArray photo = noisyJpeg(4000, 3000);
+        // Two products' photos, each product within its twelve.
+        QList<QPair<QByteArray, QByteArray>> files;
+        for (int n = 2; n * photo.size() <= 24 * 1024 * 1024; ++n)
+            files.append(
+                { (n % 2 ? "prd-ttr-2x1__" : "prd-cat6__") + QByteArray::number(n / 2 + 1) + ".jpg",
+                    photo });
+        const QByteArray zip = DevZip::archive(files);
+        QVERIFY2(zip.size() > 16 * 1024 * 1024, qPrintable(QString::number(zip.size())));
+        const auto preview = [&] {
+            return sendWhileAnotherReads(
+                QStringLiteral("/api/v1/photo-import/preview?idempotency_key=") + key(), zip,
+                "application/zip");
+        };
+        const Sent first = preview();
+        QVERIFY2(first.status == 200, first.body.left(300).constData());
+        const QString firstId
+            = QJsonDocument::fromJson(first.body).object().value(QLatin1String("id")).toString();
+        const qint64 start = RawTraffic::residentKiB(m_server->processId());
+        // Past 256 MiB of previews, fewer than the 20 batches kept at most.
+        const int rounds = int(256 * 1024 * 1024 / zip.size()) + 2;
+        QVERIFY(rounds < 20);
+        QString lastId;
+        for (int round = 0; round < rounds; ++round) {
+            const Sent sent = preview();
+            QVERIFY2(sent.status == 200, sent.body.left(300).constData());
+            QCOMPARE(sent.readStatus, 200);
+            lastId
+                = QJsonDocument::fromJson(sent.body).object().value(QLatin1String("id")).toString();
+        }
+        const auto page = [&](const QString &id) {
+            std::unique_ptr<QNetworkReply> reply(m_uploader->network.get(request(*m_uploader,
+                QStringLiteral("/api/v1/photo-import/") + id + QStringLiteral("?page=1"))));
+            finished(reply.get());
+            return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        };
+        QCOMPARE(page(lastId), 200);
+        QCOMPARE(page(firstId), 404);
+#ifndef __SANITIZE_ADDRESS__
+        // What the previews keep, the budget, and some MiB of the allocator's.
+        const qint64 grown = RawTraffic::residentKiB(m_server->processId()) - start;
+        QVERIFY2(grown < (256 + 64) * 1024, qPrintable(QString::number(grown)));
+#endif
     }
 };
 
