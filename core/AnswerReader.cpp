@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -156,6 +157,74 @@ std::function<void(const ApiResult &)> expecting(
                const ApiResult &result) { callback(checked(result, shape)); };
 }
 
+bool knownCurrency(const QString &code)
+{
+    static const QStringList known { QStringLiteral("TRY"), QStringLiteral("USD"),
+        QStringLiteral("EUR"), QStringLiteral("GBP") };
+    return known.contains(code);
+}
+
+namespace {
+
+// The digits of a decimal string without its sign: its whole part without
+// leading zeros and its fraction without trailing ones.
+struct Digits
+{
+    QString whole;
+    QString fraction;
+};
+
+Digits digitsOf(const QString &text)
+{
+    const QString magnitude = text.startsWith(QLatin1Char('-')) ? text.mid(1) : text;
+    const qsizetype point = magnitude.indexOf(QLatin1Char('.'));
+    Digits digits { point < 0 ? magnitude : magnitude.left(point),
+        point < 0 ? QString() : magnitude.mid(point + 1) };
+    while (digits.whole.startsWith(QLatin1Char('0')))
+        digits.whole.remove(0, 1);
+    while (digits.fraction.endsWith(QLatin1Char('0')))
+        digits.fraction.chop(1);
+    return digits;
+}
+
+// -1, 0 or 1 as `a` is below, equal to or above `b`, both without a sign.
+int compareDigits(const Digits &a, const Digits &b)
+{
+    if (a.whole.size() != b.whole.size())
+        return a.whole.size() < b.whole.size() ? -1 : 1;
+    if (const int whole = a.whole.compare(b.whole); whole != 0)
+        return whole < 0 ? -1 : 1;
+    const qsizetype length = std::max(a.fraction.size(), b.fraction.size());
+    const QString left = a.fraction.leftJustified(length, QLatin1Char('0'));
+    const QString right = b.fraction.leftJustified(length, QLatin1Char('0'));
+    const int fraction = left.compare(right);
+    return fraction == 0 ? 0 : (fraction < 0 ? -1 : 1);
+}
+
+bool isZero(const Digits &digits)
+{
+    return digits.whole.isEmpty() && digits.fraction.isEmpty();
+}
+
+} // namespace
+
+bool decimalWithin(
+    const QJsonValue &value, const QString &least, const QString &most, int scale, bool aboveLeast)
+{
+    const std::optional<QString> text = decimal(value);
+    if (!text)
+        return false;
+    const Digits digits = digitsOf(*text);
+    if (digits.fraction.size() > scale)
+        return false;
+    // "-0" is zero; any other negative figure lies below every least.
+    if (text->startsWith(QLatin1Char('-')) && !isZero(digits))
+        return false;
+    const int fromLeast = compareDigits(digits, digitsOf(least));
+    return (aboveLeast ? fromLeast > 0 : fromLeast >= 0)
+        && compareDigits(digits, digitsOf(most)) <= 0;
+}
+
 namespace {
 
 bool isMissing(const QJsonValue &value)
@@ -168,12 +237,17 @@ bool isFx(const QJsonValue &value)
     if (!value.isObject())
         return false;
     const QJsonObject fx = value.toObject();
+    // An empty record is a TRY document's; any other names its currency,
+    // one the client knows: a price in a currency it cannot name would be
+    // taken for a TRY price.
+    if (fx.isEmpty())
+        return true;
     const QJsonValue currency = fx.value(QLatin1String("currency"));
     const QJsonValue rate = fx.value(QLatin1String("rate"));
-    if (!isMissing(currency) && !currency.isString())
+    if (!currency.isString() || !knownCurrency(currency.toString()))
         return false;
     const QString code = currency.toString();
-    if (code.isEmpty() || code == QLatin1String("TRY"))
+    if (code == QLatin1String("TRY"))
         return isMissing(rate) || decimal(rate).has_value();
     // A price in the currency is worked out at its rate, in either direction.
     if (!AnswerReader::rate(rate))
@@ -215,6 +289,13 @@ bool isKind(const QJsonValue &value, Kind kind)
         return rate(value).has_value();
     case Kind::Fx:
         return isFx(value);
+    case Kind::Currency:
+        return value.isString() && knownCurrency(value.toString());
+    case Kind::Quantity:
+        return decimalWithin(
+            value, QStringLiteral("0"), QStringLiteral("999999999999999.999"), 3, true);
+    case Kind::Percent:
+        return decimalWithin(value, QStringLiteral("0"), QStringLiteral("100"), 4);
     case Kind::Flag:
         return value.isBool();
     case Kind::Record:
@@ -271,6 +352,9 @@ bool hasFields(const QJsonObject &record, const Fields &fields)
 
 ApiResult written(const ApiResult &result, const Fields &fields)
 {
+    // What records nothing is read as a read is: its failure saved nothing.
+    if (!result.records)
+        return checked(result, fields);
     if (!isSuccessStatus(result.status))
         return WriteOutcome::told(result);
     if (result.ok && result.data.isObject() && hasFields(result.data.toObject(), fields))

@@ -62,6 +62,15 @@ std::optional<QString> decimal(const QJsonValue &value);
 // nothing for anything else: zero and below would price nothing.
 std::optional<QString> rate(const QJsonValue &value);
 
+// Whether `code` names a currency the client prices documents in: "TRY",
+// "USD", "EUR" or "GBP", exactly so.
+bool knownCurrency(const QString &code);
+// Whether `value` is a decimal string (as `decimal` reads it) from `least`
+// up to `most`, both given as decimal strings without a sign, with at most
+// `scale` decimals; above `least` only, when `aboveLeast`.
+bool decimalWithin(const QJsonValue &value, const QString &least, const QString &most, int scale,
+    bool aboveLeast = false);
+
 // The result as a controller takes it: a success whose data does not have
 // `shape` becomes a failure with the generic sentence, uncertain like any 2xx
 // answer that cannot be used. Any other result is returned unchanged.
@@ -81,11 +90,20 @@ enum class Kind {
     // revision or a count, from 0 up to the largest an int holds.
     Count,
     Rate, // a decimal string above zero, as `rate` reads it
-    // A document's currency record ("fx_snapshot"): an object whose
-    // "currency", where it names one other than TRY, comes with its "rate"
-    // above zero and, where it lists them, "original_lines" priced with
-    // decimals, the prices the document shows in its currency.
+    // A document's currency record ("fx_snapshot"): an empty object (a TRY
+    // document), or one whose "currency" is a currency the client knows
+    // (`knownCurrency`); one other than TRY comes with its "rate" above zero
+    // and, where it lists them, "original_lines" priced with decimals, the
+    // prices the document shows in its currency. A record without its
+    // currency, or with one the client does not know, prices nothing.
     Fx,
+    Currency, // the code of a currency the client knows (`knownCurrency`)
+    // A line's quantity as a document line holds it: a decimal string above
+    // zero with at most 3 decimals, at most "999999999999999.999".
+    Quantity,
+    // A discount rate in percent: a decimal string from 0 to 100 with at
+    // most 4 decimals.
+    Percent,
     Flag, // true or false
     Record, // an object
     Records, // an array of objects

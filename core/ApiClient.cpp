@@ -216,8 +216,23 @@ void ApiClient::request(const QByteArray &method, const QString &path, const QJs
         ? QByteArray()
         : QJsonDocument(body).toJson(QJsonDocument::Compact);
     send(method, path, bytes, QByteArrayLiteral("application/json"),
-         QByteArrayLiteral("application/json"), context, std::move(callback), authorized,
-         DefaultDeadlineMs);
+        QByteArrayLiteral("application/json"), context, std::move(callback), authorized,
+        DefaultDeadlineMs, effectOf(method, path));
+}
+
+void ApiClient::query(const QString &path, const QJsonObject &body, QObject *context,
+    Callback callback, bool authorized)
+{
+    send(QByteArrayLiteral("POST"), path, QJsonDocument(body).toJson(QJsonDocument::Compact),
+        QByteArrayLiteral("application/json"), QByteArrayLiteral("application/json"), context,
+        std::move(callback), authorized, DefaultDeadlineMs, ApiResult::Effect::Reads);
+}
+
+ApiResult::Effect ApiClient::effectOf(const QByteArray &method, const QString &path)
+{
+    if (method != QByteArrayView("GET"))
+        return ApiResult::Effect::Records;
+    return path.contains(QLatin1Char('?')) ? ApiResult::Effect::Lists : ApiResult::Effect::Reads;
 }
 
 void ApiClient::transfer(const QByteArray &method, const QString &path, const QByteArray &body,
@@ -225,12 +240,21 @@ void ApiClient::transfer(const QByteArray &method, const QString &path, const QB
                          QObject *context, Callback callback, int deadlineMs)
 {
     send(method, path, body, contentType, acceptedType, context, std::move(callback), true,
-         deadlineMs);
+        deadlineMs, effectOf(method, path));
+}
+
+void ApiClient::transfer(const QByteArray &method, const QString &path, const QByteArray &body,
+                         const QByteArray &contentType, const QByteArray &acceptedType,
+                         QObject *context, Callback callback, int deadlineMs,
+                         ApiResult::Effect effect)
+{
+    send(method, path, body, contentType, acceptedType, context, std::move(callback), true,
+         deadlineMs, effect);
 }
 
 void ApiClient::send(const QByteArray &method, const QString &path, const QByteArray &body,
-                     const QByteArray &contentType, const QByteArray &acceptedType,
-                     QObject *context, Callback callback, bool authorized, int deadlineMs)
+    const QByteArray &contentType, const QByteArray &acceptedType, QObject *context,
+    Callback callback, bool authorized, int deadlineMs, ApiResult::Effect effect)
 {
     Pending pending;
     pending.context = context;
@@ -240,6 +264,7 @@ void ApiClient::send(const QByteArray &method, const QString &path, const QByteA
     pending.authorized = authorized;
     pending.acceptedType = acceptedType;
     pending.method = method;
+    pending.effect = effect;
 
     QNetworkRequest request(m_baseUrl.resolved(QUrl(path, QUrl::TolerantMode)));
     if (request.url().scheme() == QLatin1String("https"))
@@ -372,7 +397,7 @@ void ApiClient::handleFinished(
         readAside(answer, finished);
         return;
     }
-    answer->result = ApiResult::fromReply(finished, pending.acceptedType, pending.method);
+    answer->result = ApiResult::fromReply(finished, pending.acceptedType, pending.effect);
     deliver();
 }
 
@@ -383,14 +408,14 @@ void ApiClient::readAside(const std::shared_ptr<Answer> &answer, const ApiResult
     // when the result is back, as for an answer read at once.
     ++m_reading;
     const QByteArray acceptedType = answer->pending.acceptedType;
-    const QByteArray method = answer->pending.method;
+    const ApiResult::Effect effect = answer->pending.effect;
     const std::weak_ptr<Answer> awaited = answer;
-    m_readers.start([this, finished, acceptedType, method, awaited, hook = m_beforeReading] {
+    m_readers.start([this, finished, acceptedType, effect, awaited, hook = m_beforeReading] {
         if (hook)
             hook();
         std::optional<ApiResult> result;
         if (!awaited.expired())
-            result = ApiResult::fromReply(finished, acceptedType, method);
+            result = ApiResult::fromReply(finished, acceptedType, effect);
         QMetaObject::invokeMethod(
             this,
             [this, awaited, result = std::move(result)]() mutable {
@@ -417,8 +442,14 @@ void ApiClient::deliver()
         if (!pending.context || pending.epoch != m_sessionEpoch)
             continue;
         const ApiResult &result = *answer->result;
+        const bool refused = pending.authorized && result.status == 401;
+        if (refused)
+            emit authenticationRefused();
+        // The signal may have ended the session: its answers are dropped.
+        if (pending.epoch != m_sessionEpoch)
+            continue;
         pending.callback(result);
-        if (pending.authorized && result.status == 401 && pending.epoch == m_sessionEpoch)
+        if (refused && pending.epoch == m_sessionEpoch)
             emit authenticationExpired();
     }
 }

@@ -82,12 +82,27 @@ public:
     // A JSON request (no body for "GET") with the default deadline.
     void request(const QByteArray &method, const QString &path, const QJsonObject &body,
                  QObject *context, Callback callback, bool authorized = true);
+    // A request with a JSON body that records nothing on the server: a
+    // calculation, a preview, a look-up or the sign-in, sent as "POST". Its
+    // failure is told as a read's, never as a write that may have been
+    // carried out.
+    void query(const QString &path, const QJsonObject &body, QObject *context, Callback callback,
+        bool authorized = true);
     // Raw bytes up or a file down; always authorized.
     void transfer(const QByteArray &method, const QString &path, const QByteArray &body,
                   const QByteArray &contentType, const QByteArray &acceptedType, QObject *context,
                   Callback callback, int deadlineMs);
+    // The same, for what `effect` says the request does (a rendering sent
+    // with a body records nothing).
+    void transfer(const QByteArray &method, const QString &path, const QByteArray &body,
+                  const QByteArray &contentType, const QByteArray &acceptedType, QObject *context,
+                  Callback callback, int deadlineMs, ApiResult::Effect effect);
 
 signals:
+    // An authorized request of the session was answered 401: the session is
+    // being refused. Sent before that request's callback runs, so that what
+    // stood unresolved before the answer is known as it was.
+    void authenticationRefused();
     void authenticationExpired();
     // Each call as it leaves, with the deadline its caller asked for (a test hook).
     void requestSent(const QByteArray &method, const QString &path, int deadlineMs);
@@ -102,11 +117,15 @@ private:
         bool authorized = false;
         QByteArray acceptedType;
         QByteArray method;
+        ApiResult::Effect effect = ApiResult::Effect::Records;
     };
 
+    // A GET reads a list when it carries a query (its search, filters, page
+    // or period), else one record; any other method may record.
+    static ApiResult::Effect effectOf(const QByteArray &method, const QString &path);
     void send(const QByteArray &method, const QString &path, const QByteArray &body,
-              const QByteArray &contentType, const QByteArray &acceptedType, QObject *context,
-              Callback callback, bool authorized, int deadlineMs);
+        const QByteArray &contentType, const QByteArray &acceptedType, QObject *context,
+        Callback callback, bool authorized, int deadlineMs, ApiResult::Effect effect);
     // A finished reply on its way to its callback. Callbacks run in the
     // order their replies finished, each once its answer has been read.
     struct Answer

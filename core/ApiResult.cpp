@@ -107,12 +107,22 @@ bool ApiResult::isUsable(const QByteArray &body, bool usableJson, QByteArrayView
     return contentType == acceptedType && !body.isEmpty();
 }
 
+ApiResult::Effect ApiResult::effectOf(QByteArrayView method)
+{
+    return method == QByteArrayView("GET") ? Effect::Lists : Effect::Records;
+}
+
 bool ApiResult::isUncertain(int status, bool ok, QByteArrayView method)
+{
+    return isUncertain(status, ok, effectOf(method));
+}
+
+bool ApiResult::isUncertain(int status, bool ok, Effect effect)
 {
     if (status == 0 || status >= 500)
         return true;
     if (status == 402)
-        return method != QByteArrayView("GET");
+        return effect == Effect::Records;
     return status >= 200 && status <= 299 && !ok;
 }
 
@@ -131,20 +141,20 @@ QString ApiResult::answerUnreadableMessage()
     return QStringLiteral("Sunucunun yanıtı okunamadı; işlem kaydedilmiş olabilir.");
 }
 
-QString ApiResult::tooLargeMessage(QByteArrayView method, bool uncertain)
+QString ApiResult::tooLargeMessage(Effect effect, bool uncertain)
 {
-    if (method == QByteArrayView("GET"))
+    if (effect == Effect::Lists)
         return QStringLiteral("Sunucunun yanıtı çok büyük: 16 MiB sınırını aştığı için okunmadı. "
                               "Aramayı, filtreleri veya dönemi daraltıp yeniden deneyin.");
-    if (uncertain)
+    if (uncertain && effect == Effect::Records)
         return QStringLiteral("Sunucunun yanıtı çok büyük: 16 MiB sınırını aştığı için "
                               "okunmadı; işlem kaydedilmiş olabilir.");
     return QStringLiteral("Sunucunun yanıtı çok büyük: 16 MiB sınırını aştığı için okunmadı.");
 }
 
-QString ApiResult::defaultMessage(const Reply &reply, QByteArrayView method)
+QString ApiResult::defaultMessage(const Reply &reply, Effect effect)
 {
-    const bool read = method == QByteArrayView("GET");
+    const bool read = effect != Effect::Records;
     if (reply.status == 0 && reply.requestWritten)
         return read ? readAnswerLostMessage() : answerLostMessage();
     if (reply.status >= 200 && reply.status <= 299 && !read && reply.requestWritten)
@@ -193,9 +203,10 @@ QString ApiResult::fieldErrorSentence(const QJsonValue &fields)
     return QStringLiteral("Kontrol edin: ") + labels.join(QStringLiteral(", ")) + QLatin1Char('.');
 }
 
-ApiResult ApiResult::fromReply(const Reply &reply, QByteArrayView acceptedType, QByteArrayView method)
+ApiResult ApiResult::fromReply(const Reply &reply, QByteArrayView acceptedType, Effect effect)
 {
     ApiResult result;
+    result.records = effect == Effect::Records;
     result.status = reply.status;
     result.raw = reply.body;
 
@@ -215,7 +226,7 @@ ApiResult ApiResult::fromReply(const Reply &reply, QByteArrayView acceptedType, 
                                  acceptedType);
     const bool success = reply.status >= 200 && reply.status <= 299;
     result.ok = success && !reply.networkError && usable && !tooLarge;
-    result.uncertain = isUncertain(reply.status, result.ok, method);
+    result.uncertain = isUncertain(reply.status, result.ok, effect);
     result.reached = reply.status != 0 || reply.requestWritten;
 
     const QJsonValue error = result.data.toObject().value(QStringLiteral("error"));
@@ -234,8 +245,8 @@ ApiResult ApiResult::fromReply(const Reply &reply, QByteArrayView acceptedType, 
     // read is no failure of the server: the same request fails again, a
     // narrower one does not.
     if (success && tooLarge)
-        result.message = tooLargeMessage(method, result.uncertain);
+        result.message = tooLargeMessage(effect, result.uncertain);
     else if (result.message.isEmpty() && !result.ok)
-        result.message = defaultMessage(reply, method);
+        result.message = defaultMessage(reply, effect);
     return result;
 }

@@ -18,6 +18,22 @@ struct ApiResult
     // request went out before its answer was lost. One that never reached it
     // was not carried out, whatever `uncertain` says.
     bool reached = false;
+    // The request may record something on the server: a write. A read, a
+    // calculation, a preview, a look-up and the sign-in record nothing, so
+    // their failures never say that something may have been saved.
+    bool records = true;
+
+    // What a request does on the server, which tells how its failure reads.
+    enum class Effect {
+        Records, // a write: without a usable answer it may have been carried out
+        Reads, // records nothing: one record, a calculation, a preview, a look-up
+        // records nothing and reads a list by its query (search, filters,
+        // page, period), which a narrower query answers with less
+        Lists,
+    };
+    // The effect of a request by its method alone: a GET reads a list,
+    // anything else may record.
+    static Effect effectOf(QByteArrayView method);
 
     static constexpr qint64 MaxBodyBytes = 16 * 1024 * 1024;
 
@@ -38,18 +54,25 @@ struct ApiResult
     };
 
     // Fills a record from a finished reply by the client's reply rules.
-    static ApiResult fromReply(const Reply &reply, QByteArrayView acceptedType, QByteArrayView method);
+    static ApiResult fromReply(const Reply &reply, QByteArrayView acceptedType, Effect effect);
+    static ApiResult fromReply(
+        const Reply &reply, QByteArrayView acceptedType, QByteArrayView method)
+    {
+        return fromReply(reply, acceptedType, effectOf(method));
+    }
 
     // The separate rules, exposed for tests.
     static bool isUsable(const QByteArray &body, bool usableJson, QByteArrayView contentType,
                          QByteArrayView acceptedType);
+    // A request that records nothing is judged as a GET is.
     static bool isUncertain(int status, bool ok, QByteArrayView method);
+    static bool isUncertain(int status, bool ok, Effect effect);
     // The sentence of a failure whose body says nothing, by what came back:
     // the REST client's default for `status`, but a request that reached the
     // server without an answer never reads as a failure to connect, and a
     // write whose answer was lost or could not be read may have been carried
     // out.
-    static QString defaultMessage(const Reply &reply, QByteArrayView method);
+    static QString defaultMessage(const Reply &reply, Effect effect);
     static QString defaultMessage(int status);
     // The answer of a request that reached the server was lost: of a read,
     // and of a write, which may have been carried out.
@@ -57,9 +80,10 @@ struct ApiResult
     static QString answerLostMessage();
     // A write was answered with success, and the answer could not be read.
     static QString answerUnreadableMessage();
-    // A success answered with more than `MaxBodyBytes`: of a read, with what
-    // to do instead; of a write, which may have been carried out.
-    static QString tooLargeMessage(QByteArrayView method, bool uncertain);
+    // A success answered with more than `MaxBodyBytes`: of a list, with what
+    // to do instead; of another read, that it was not read; of a write,
+    // which may have been carried out.
+    static QString tooLargeMessage(Effect effect, bool uncertain);
     // "Kontrol edin: …." for the "error.fields" of a 422 body, or "" when no field is known.
     static QString fieldErrorSentence(const QJsonValue &fields);
     // Turkish label of a server field name, "" when unknown.

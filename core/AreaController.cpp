@@ -58,6 +58,21 @@ void AreaController::send(const QByteArray &method, const QString &path, const Q
     m_api->request(method, path, body, this, std::move(answered));
 }
 
+void AreaController::query(
+    const QString &path, const QJsonObject &body, const Answer &answer, AnswerReader::Shape shape)
+{
+    const quint64 sessionNumber = m_sessionNumber;
+    auto answered = m_owners.owned([this, sessionNumber, answer, shape](const ApiResult &reply) {
+        if (sessionNumber != m_sessionNumber)
+            return;
+        --m_requests;
+        answer(AnswerReader::checked(reply, shape));
+    });
+    ++m_requests;
+    emit changed();
+    m_api->query(path, body, this, std::move(answered));
+}
+
 void AreaController::transfer(const QByteArray &method, const QString &path, const QByteArray &body,
     const QByteArray &contentType, const QByteArray &acceptedType, const Answer &answer,
     int deadlineMs)
@@ -80,6 +95,16 @@ void AreaController::ownedRequest(const QByteArray &method, const QString &path,
 {
     m_api->request(method, path, body, context,
         [this, owner = m_owners.current(), answer](const ApiResult &reply) {
+            const RequestOwners::Answering answering(m_owners, answerOwner(owner));
+            answer(reply);
+        });
+}
+
+void AreaController::ownedQuery(
+    const QString &path, const QJsonObject &body, QObject *context, const Answer &answer)
+{
+    m_api->query(
+        path, body, context, [this, owner = m_owners.current(), answer](const ApiResult &reply) {
             const RequestOwners::Answering answering(m_owners, answerOwner(owner));
             answer(reply);
         });

@@ -92,6 +92,12 @@ protected:
     // a request of an earlier session never runs.
     void send(const QByteArray &method, const QString &path, const QJsonObject &body,
         const Answer &answer, AnswerReader::Shape shape = AnswerReader::Shape::Object);
+    // A request that records nothing although it carries a body (a
+    // calculation, a preview, a look-up), counted and read like `send`: its
+    // failure says that it could not be done, never that something may have
+    // been saved.
+    void query(const QString &path, const QJsonObject &body, const Answer &answer,
+        AnswerReader::Shape shape = AnswerReader::Shape::Object);
     // Raw bytes up or a file down, counted like `send`; the answer is not read.
     void transfer(const QByteArray &method, const QString &path, const QByteArray &body,
         const QByteArray &contentType, const QByteArray &acceptedType, const Answer &answer,
@@ -104,6 +110,9 @@ protected:
     // the product it opens, then shows) gets the answer in that view.
     void ownedRequest(const QByteArray &method, const QString &path, const QJsonObject &body,
         QObject *context, const Answer &answer);
+    // `query` as the REST client's own call, answered as `ownedRequest`.
+    void ownedQuery(
+        const QString &path, const QJsonObject &body, QObject *context, const Answer &answer);
     void ownedTransfer(const QByteArray &method, const QString &path, const QByteArray &body,
         const QByteArray &contentType, const QByteArray &acceptedType, QObject *context,
         const Answer &answer, int deadlineMs);

@@ -9,42 +9,152 @@ CreateCheck::CreateCheck(Rules rules)
 {
 }
 
-void CreateCheck::lookFor(
-    const QJsonObject &sent, const Read &read, const Done &done, int page) const
+namespace {
+
+bool isBlank(const QJsonValue &value)
 {
-    find(sent, m_rules.match, read, done, page);
+    return value.isNull() || value.isUndefined()
+        || (value.isString() && value.toString().trimmed().isEmpty());
+}
+
+// How near a look came to the record sent: a record of its own beats one it
+// cannot tell, which beats another of its name.
+int rank(CreateCheck::Found found)
+{
+    switch (found) {
+    case CreateCheck::Found::Record:
+        return 3;
+    case CreateCheck::Found::Unconfirmed:
+        return 2;
+    case CreateCheck::Found::Other:
+        return 1;
+    case CreateCheck::Found::Missing:
+    case CreateCheck::Found::Unread:
+        break;
+    }
+    return 0;
+}
+
+} // namespace
+
+QString CreateCheck::name(const QJsonObject &sent) const
+{
+    return sent.value(m_rules.nameKey).toVariant().toString().trimmed();
+}
+
+CreateCheck::Match CreateCheck::judge(const QJsonObject &sent, const QJsonObject &record) const
+{
+    const SentEdit::Rules &values = m_rules.values;
+    QJsonObject shown = sent;
+    QStringList unknown;
+    for (const QString &key : m_rules.unreadable) {
+        if (shown.contains(key)) {
+            shown.remove(key);
+            unknown.append(key);
+        }
+    }
+    // A value the record does not list tells nothing either way: it is one
+    // the look cannot see, not another value.
+    for (auto it = shown.constBegin(); it != shown.constEnd(); ++it) {
+        const QString &key = it.key();
+        if (values.ignored.contains(key) || (!values.only.isEmpty() && !values.only.contains(key))
+            || isBlank(it.value()))
+            continue;
+        if (!record.contains(values.renamed.value(key, key)))
+            unknown.append(key);
+    }
+    for (const QString &key : std::as_const(unknown))
+        shown.remove(key);
+    const QStringList differing = SentEdit::differing(record, shown, values);
+    if (!differing.isEmpty())
+        return Match { Found::Other, record, differing };
+    if (!unknown.isEmpty()) {
+        unknown.sort();
+        return Match { Found::Unconfirmed, record, unknown };
+    }
+    return Match { Found::Record, record, {} };
+}
+
+CreateCheck::Match CreateCheck::compare(const QJsonObject &sent, const QJsonArray &rows) const
+{
+    const QString key = m_rules.nameKey;
+    if (name(sent).isEmpty())
+        return {};
+    const QJsonObject named { { key, sent.value(key) } };
+    Match best;
+    for (const QJsonValue &row : rows) {
+        const QJsonObject record = row.toObject();
+        if (!record.contains(key) || !SentEdit::carries(record, named, m_rules.values))
+            continue;
+        const Match match = judge(sent, record);
+        if (rank(match.found) > rank(best.found))
+            best = match;
+        if (best.found == Found::Record)
+            break;
+    }
+    return best;
+}
+
+QString CreateCheck::labelled(const QStringList &keys) const
+{
+    QStringList names;
+    for (const QString &key : keys) {
+        const QString label = m_rules.labels.value(key, key);
+        if (!names.contains(label))
+            names.append(label);
+    }
+    return names.join(QStringLiteral(", "));
+}
+
+void CreateCheck::lookFor(const QJsonObject &sent, const Read &read, const Done &done) const
+{
+    find(
+        sent,
+        [this](const QJsonObject &what, const QJsonArray &rows) { return compare(what, rows); },
+        read, done);
 }
 
 void CreateCheck::find(
-    const QJsonObject &sent, const Pick &pick, const Read &read, const Done &done, int page) const
+    const QJsonObject &sent, const Pick &pick, const Read &read, const Done &done) const
 {
-    read(m_rules.path(sent, page), [this, sent, pick, read, done, page](const ApiResult &reply) {
-        // A row whose deciding fields cannot be read could be the record
-        // looked for: the list is unread, and nothing is sent on it.
-        const ApiResult result
-            = AnswerReader::checkedRows(reply, AnswerReader::Shape::Envelope, m_rules.rowFields);
-        if (!result.ok) {
-            done(Found::Unread, {}, result.message);
-            return;
-        }
-        // Every row that came is looked at, however many the server sent.
-        const ListEnvelope list = *AnswerReader::envelope(result.data, 0);
-        const Match match = pick(sent, list.items);
-        if (match.found == Found::Record || match.found == Found::Other) {
+    findFrom(sent, pick, read, done, 1, Match {});
+}
+
+void CreateCheck::findFrom(const QJsonObject &sent, const Pick &pick, const Read &read,
+    const Done &done, int page, const Match &best) const
+{
+    read(m_rules.path(sent, page),
+        [this, sent, pick, read, done, page, best](const ApiResult &reply) {
+            // A row whose deciding fields cannot be read could be the record
+            // looked for: the list is unread, and nothing is sent on it.
+            const ApiResult result = AnswerReader::checkedRows(
+                reply, AnswerReader::Shape::Envelope, m_rules.rowFields);
+            if (!result.ok) {
+                done(Found::Unread, {}, result.message);
+                return;
+            }
+            // Every row that came is looked at, however many the server sent.
+            const ListEnvelope list = *AnswerReader::envelope(result.data, 0);
+            Match match = pick(sent, list.items);
+            if (rank(best.found) >= rank(match.found))
+                match = best;
+            // Another of its name, or one that cannot be told, may stand
+            // before the record itself: the pages after it are looked at too.
+            if (match.found != Found::Record && !list.items.isEmpty()
+                && page * m_rules.pageSize < list.total && page < m_rules.maxPages) {
+                findFrom(sent, pick, read, done, page + 1, match);
+                return;
+            }
+            if (match.found == Found::Missing) {
+                done(Found::Missing, {}, QString());
+                return;
+            }
             if (!AnswerReader::hasFields(match.record, m_rules.recordFields)) {
                 done(Found::Unread, {}, ApiResult::defaultMessage(result.status));
                 return;
             }
             done(match.found, match.record, QString());
-            return;
-        }
-        if (!list.items.isEmpty() && page * m_rules.pageSize < list.total
-            && page < m_rules.maxPages) {
-            find(sent, pick, read, done, page + 1);
-            return;
-        }
-        done(Found::Missing, {}, QString());
-    });
+        });
 }
 
 void CreateCheck::check(
@@ -53,9 +163,9 @@ void CreateCheck::check(
     lookFor(sent, read,
         [this, sent, sendIfMissing, done](
             Found found, const QJsonObject &record, const QString &failure) {
-            // Found, or another record under its name: sent again it would
-            // make a second record or be refused, so it is no longer offered.
-            const bool settled = found == Found::Record || found == Found::Other;
+            // Found, or a record under its name: sent again it would make a
+            // second record or be refused, so it is no longer offered.
+            const bool settled = found != Found::Missing && found != Found::Unread;
             if (settled)
                 forget(sent);
             const bool sentNow = found == Found::Missing && sendIfMissing;
@@ -64,28 +174,30 @@ void CreateCheck::check(
         });
 }
 
-QString CreateCheck::told(
-    Found found, const QJsonObject &sent, const QString &said, const QString &failure) const
+QString CreateCheck::told(Found found, const QJsonObject &sent, const QJsonObject &record,
+    const QString &said, const QString &failure) const
 {
-    const QString name = m_rules.name(sent);
+    const QString named = name(sent);
     switch (found) {
     case Found::Record:
-        return m_rules.words.found.arg(name);
+        return m_rules.words.found.arg(named);
     case Found::Other:
-        return m_rules.words.other.arg(name);
+        return m_rules.words.other.arg(named, labelled(judge(sent, record).keys));
+    case Found::Unconfirmed:
+        return m_rules.words.unconfirmed.arg(named, labelled(judge(sent, record).keys));
     case Found::Missing:
     case Found::Unread:
         break;
     }
     const QString lead = said.isEmpty() ? QString() : said + QLatin1Char(' ');
     return lead
-        + (found == Found::Missing ? m_rules.words.missing.arg(name)
-                                   : m_rules.words.unread.arg(name, failure));
+        + (found == Found::Missing ? m_rules.words.missing.arg(named)
+                                   : m_rules.words.unread.arg(named, failure));
 }
 
 QString CreateCheck::askedAgain(const QJsonObject &sent) const
 {
-    return m_rules.words.askedAgain.arg(m_rules.name(sent));
+    return m_rules.words.askedAgain.arg(name(sent));
 }
 
 bool CreateCheck::leave()
@@ -99,18 +211,18 @@ bool CreateCheck::leave()
 void CreateCheck::remember(const QJsonObject &sent)
 {
     if (!remembers(sent))
-        m_unknown.append(m_rules.name(sent));
+        m_unknown.append(name(sent));
 }
 
 bool CreateCheck::remembers(const QJsonObject &sent) const
 {
-    const QString name = m_rules.name(sent);
-    return !name.isEmpty() && m_unknown.contains(name);
+    const QString named = name(sent);
+    return !named.isEmpty() && m_unknown.contains(named);
 }
 
 void CreateCheck::forget(const QJsonObject &sent)
 {
-    m_unknown.removeAll(m_rules.name(sent));
+    m_unknown.removeAll(name(sent));
 }
 
 void CreateCheck::clear()

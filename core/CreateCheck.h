@@ -2,7 +2,9 @@
 
 #include "AnswerReader.h"
 #include "ApiResult.h"
+#include "SentEdit.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
@@ -11,10 +13,13 @@
 #include <functional>
 
 // The one rule of creates that carry no key the server could know them again
-// by (a new customer, supplier, product or user account). One whose answer
-// was lost may have been carried out, and sent a second time it may make a
-// second record: so it is never sent again unlooked. Its record is looked for
-// in its list first, by what names it and the values sent with it. The
+// by (a new customer, supplier, product, packaging or user account). One
+// whose answer was lost may have been carried out, and sent a second time it
+// may make a second record: so it is never sent again unlooked. Its record is
+// looked for in its list first, by what names it, and a record of that name
+// is taken for it only when it holds every value sent, as the server keeps
+// them; one that holds another value is another record. A value that no
+// listed record shows again (a password) leaves the outcome unknown. The
 // creates of a session whose outcome is unknown are remembered by their name
 // until their record is found, so that the same record asked for again looks
 // first as well. A record looked for and not found stays unresolved: its
@@ -26,6 +31,10 @@ class CreateCheck
 public:
     enum class Found {
         Record, // the record sent is listed: the create was carried out
+        // A record of its name holds every value it shows, but a value sent
+        // is one it does not show (a password): whether this create made it
+        // is not known, and nothing is sent over it.
+        Unconfirmed,
         Other, // a listed record has its name with other values: nothing is sent over it
         Missing, // no such record is listed (yet: a slow server may still save it)
         Unread, // the list could not be read
@@ -35,6 +44,9 @@ public:
     {
         Found found = Found::Missing;
         QJsonObject record;
+        // The keys sent that the record holds otherwise (Other), or does not
+        // show (Unconfirmed).
+        QStringList keys;
     };
     // Reads one list page at `path` and calls back with its answer.
     using Read = std::function<void(const QString &path, std::function<void(const ApiResult &)>)>;
@@ -42,13 +54,16 @@ public:
         = std::function<void(Found found, const QJsonObject &record, const QString &failure)>;
 
     // What the person is told, each with the record's name as %1: it was
-    // found, another record stands under its name, it is not listed yet,
-    // the list could not be read (its failure as %2), and a create asked for
-    // again while an earlier one's outcome is unknown.
+    // found; another record stands under its name, with the names of what
+    // it holds otherwise as %2; one of its name shows all but what %2
+    // names; it is not listed yet; the list could not be read (its failure
+    // as %2); and a create asked for again while an earlier one's outcome
+    // is unknown.
     struct Words
     {
         QString found;
         QString other;
+        QString unconfirmed;
         QString missing;
         QString unread;
         QString askedAgain;
@@ -58,10 +73,17 @@ public:
     {
         // Page `page` of the records listed under the name of `sent`.
         std::function<QString(const QJsonObject &sent, int page)> path;
-        // What names a create: two creates of one name make one record.
-        std::function<QString(const QJsonObject &sent)> name;
-        // What the listed `rows` hold of `sent`.
-        std::function<Match(const QJsonObject &sent, const QJsonArray &rows)> match;
+        // The key of what names a create: two creates of one name make one
+        // record, and the listed records of that name are the ones looked at.
+        QString nameKey;
+        // How the values sent are found in a listed record, as the server
+        // keeps them: decimals on their digits, texts it keeps in one letter
+        // case, keys that are no part of the record.
+        SentEdit::Rules values;
+        // Keys sent that no listed record shows again (a password).
+        QStringList unreadable;
+        // The person's names of the keys, for what differs.
+        QHash<QString, QString> labels;
         // The fields that every listed row decides by, with their kinds: a
         // row that lacks one or has it of another kind makes the list
         // unread, never a record "not listed".
@@ -76,23 +98,34 @@ public:
 
     explicit CreateCheck(Rules rules);
 
+    // What names `sent`: its value under the name key, trimmed.
+    QString name(const QJsonObject &sent) const;
+    // What `rows` hold of `sent`: the record of its name that holds every
+    // value sent, else one that shows all it shows, else another of its name.
+    Match compare(const QJsonObject &sent, const QJsonArray &rows) const;
+    // What `record` holds of `sent`, whatever its name.
+    Match judge(const QJsonObject &sent, const QJsonObject &record) const;
+    // The person's names of `keys`, joined.
+    QString labelled(const QStringList &keys) const;
+
     // Looks for the record of `sent` page by page through `read`.
-    void lookFor(const QJsonObject &sent, const Read &read, const Done &done, int page = 1) const;
+    void lookFor(const QJsonObject &sent, const Read &read, const Done &done) const;
     // Looks page by page through the rows listed under the name of `sent`
     // for what `pick` takes from a page (a record found, or another under
-    // its name); `lookFor` picks by the rules' own match.
+    // its name); `lookFor` picks by `compare`. A record found ends the look;
+    // anything else found is told once every page was looked at.
     using Pick = std::function<Match(const QJsonObject &sent, const QJsonArray &rows)>;
-    void find(const QJsonObject &sent, const Pick &pick, const Read &read, const Done &done,
-        int page = 1) const;
+    void find(const QJsonObject &sent, const Pick &pick, const Read &read, const Done &done) const;
     // `lookFor`, keeping the outcome: a record found (or another under its
     // name) is forgotten, and one not found becomes the unresolved create
     // unless `sendIfMissing` sends it now.
     void check(const QJsonObject &sent, bool sendIfMissing, const Read &read, const Done &done);
 
-    // What the person is told of a look for `sent` that ended in `found`,
-    // after `said` (what was said of the create) when it is not found.
-    QString told(
-        Found found, const QJsonObject &sent, const QString &said, const QString &failure) const;
+    // What the person is told of a look for `sent` that ended in `found`
+    // with `record`, after `said` (what was said of the create) when it is
+    // not found.
+    QString told(Found found, const QJsonObject &sent, const QJsonObject &record,
+        const QString &said, const QString &failure) const;
     // A create of `sent` asked for while its earlier create's outcome is
     // unknown: it was not sent.
     QString askedAgain(const QJsonObject &sent) const;
@@ -113,6 +146,9 @@ protected:
     const Rules &rules() const { return m_rules; }
 
 private:
+    void findFrom(const QJsonObject &sent, const Pick &pick, const Read &read, const Done &done,
+        int page, const Match &best) const;
+
     Rules m_rules;
     QStringList m_unknown;
     QJsonObject m_unresolved;

@@ -1,8 +1,10 @@
 #include "LinePrices.h"
 
 #include "AnswerReader.h"
+#include "SentEdit.h"
 
 #include <QJsonArray>
+#include <QVariantMap>
 
 namespace LinePrices {
 
@@ -31,12 +33,34 @@ QJsonObject sent(const QJsonObject &body)
     for (QJsonValueRef line : lines) {
         QJsonObject kept = line.toObject();
         kept.remove(OfferKey);
+        kept.remove(ShownKey);
         line = kept;
     }
     QJsonObject out = body;
     if (body.contains(QLatin1String("lines")))
         out.insert(QLatin1String("lines"), lines);
     return out;
+}
+
+QVariantList movedPrices(const QJsonObject &body, const QJsonObject &calculation)
+{
+    const QJsonArray lines = body.value(QLatin1String("lines")).toArray();
+    const QJsonArray priced = calculation.value(QLatin1String("lines")).toArray();
+    QVariantList moved;
+    for (qsizetype i = 0; i < lines.size() && i < priced.size(); ++i) {
+        const QJsonObject line = lines.at(i).toObject();
+        const std::optional<QString> shown = AnswerReader::decimal(line.value(ShownKey));
+        const std::optional<QString> price
+            = AnswerReader::decimal(priced.at(i).toObject().value(QLatin1String("unit_price_net")));
+        const QJsonValue own = line.value(QLatin1String("unit_price_net"));
+        if (!shown || !price || !(own.isUndefined() || own.isNull()))
+            continue;
+        if (SentEdit::sameDecimal(*shown, *price))
+            continue;
+        moved.append(QVariantMap { { QStringLiteral("index"), int(i) },
+            { QStringLiteral("shown"), *shown }, { QStringLiteral("priced"), *price } });
+    }
+    return moved;
 }
 
 QString refusal(int index)

@@ -2,6 +2,7 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <QVariantList>
 
 // The price each line of a document goes with. A line is sent with the
 // price it shows: in a currency other than TRY, and on a labour line, that
@@ -19,14 +20,27 @@ namespace LinePrices {
 // price came from (CurrencyConversion's offer). It is never sent.
 inline constexpr QLatin1String OfferKey("price_offer");
 
+// The key under which a line that goes at the product's card or cash price
+// keeps the net unit price the person saw at the line, to tell a price
+// that moved before the server priced the line. It is never sent.
+inline constexpr QLatin1String ShownKey("price_shown");
+
 // The index in "lines" of the first line of `body` (a document as the page
 // holds it, its currency in "fx") that lacks the price it must carry; -1
 // when every line has it.
 int firstUnpriced(const QJsonObject &body);
 
 // `body` as it is sent: its lines without the figures their prices were
-// converted from.
+// converted from, and without the prices they were shown at.
 QJsonObject sent(const QJsonObject &body);
+
+// The lines of `body` that went at a price shown at the line (`ShownKey`)
+// and that `calculation`, the server's answer to `body`, prices at another
+// net unit price, compared as numbers: one record for each, in line order,
+// with the line's "index" in "lines", the "shown" price and the "priced"
+// one. A line that carries its own price, or whose calculated price does not
+// read, is never one of them.
+QVariantList movedPrices(const QJsonObject &body, const QJsonObject &calculation);
 
 // What a draft whose line `index` lacks its price is told.
 QString refusal(int index);

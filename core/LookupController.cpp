@@ -75,33 +75,32 @@ void LookupController::handleReply(const ApiResult &reply, quint64 epoch, const 
         return;
     m_busy = false;
     const LookupKind *lookupKind = LookupKind::find(kind);
-    // A pick takes the row into a form or a line: a page whose records do
-    // not carry what is taken with its kinds offers none of them. An answer
-    // of another shape is an empty page, as before.
-    const ApiResult result
-        = lookupKind && AnswerReader::fits(reply.data, AnswerReader::Shape::Envelope)
-        ? AnswerReader::checkedRows(
-            reply, AnswerReader::Shape::Envelope, lookupKind->rowFields(), LookupKind::PageSize)
-        : reply;
+    // A pick takes the row into a form or a line: a page that is no list of
+    // records carrying what is taken with its kinds, their ids first, offers
+    // none of them and says that the search failed, never that nothing was
+    // found.
+    static const AnswerReader::Fields kAnyRecord;
+    const ApiResult result = AnswerReader::checkedRows(reply, AnswerReader::Shape::Envelope,
+        lookupKind ? lookupKind->rowFields() : kAnyRecord, LookupKind::PageSize);
     if (!result.ok) {
         m_message = result.message;
         emit changed();
         return;
     }
+    const ListEnvelope page
+        = AnswerReader::envelope(result.data, LookupKind::PageSize).value_or(ListEnvelope());
 
-    const ListEnvelope envelope = ListEnvelope::fromJson(result.data);
-    const qsizetype count = qMin<qsizetype>(envelope.items.size(), LookupKind::PageSize);
-    for (qsizetype i = 0; i < count; ++i) {
-        QVariantMap row = envelope.items.at(i).toObject().toVariantMap();
+    for (const QJsonValue &item : page.items) {
+        QVariantMap row = item.toObject().toVariantMap();
         if (lookupKind)
             lookupKind->compose(row);
         m_rows.append(row);
     }
-    m_total = envelope.total;
-    m_sent = envelope.items.size() > LookupKind::PageSize ? int(envelope.items.size()) : 0;
+    m_total = page.total;
+    m_sent = page.sent;
     m_read = true;
-    if (envelope.page)
-        m_page = *envelope.page;
+    if (page.page)
+        m_page = *page.page;
     if (pages() < m_page)
         m_message = QString::fromUtf8(kListChanged);
     emit changed();

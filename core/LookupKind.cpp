@@ -171,9 +171,9 @@ void LookupKind::compose(QVariantMap &row) const
 const AnswerReader::Fields &LookupKind::rowFields() const
 {
     using AnswerReader::Kind;
-    static const AnswerReader::Fields record { { "id", Kind::Text, true } };
-    static const AnswerReader::Fields product
-        = AnswerReader::Fields { { "id", Kind::Text, true } } + ProductRecord::values();
+    // Every pick takes the row's id: a row without one is never offered.
+    static const AnswerReader::Fields record { { "id", Kind::Id } };
+    static const AnswerReader::Fields product = record + ProductRecord::values();
     static const AnswerReader::Fields taxRate
         = record + AnswerReader::Fields { { "rate_percent", Kind::Decimal, true } };
     static const AnswerReader::Fields due = record

@@ -47,11 +47,12 @@ struct LookupKind
     // Writes the kind's display fields ("name", "code") into a record.
     void compose(QVariantMap &row) const;
 
-    // What a row of this kind, where it has them, carries with their kinds
-    // to be offered: its id, which a pick sends, and what a pick takes
-    // further (a product's name, code, prices and version into a line, a
-    // tax rate's percentage, what remains of a due). A page with a record
-    // that has one of another kind is a failed search.
+    // What a row of this kind carries with their kinds to be offered: its
+    // id, which a pick sends and every row has, and, where the row has
+    // them, what a pick takes further (a product's name, code, prices and
+    // version into a line, a tax rate's percentage, what remains of a due).
+    // A page with a record that lacks its id or has a field of another kind
+    // is a failed search.
     const AnswerReader::Fields &rowFields() const;
 
     // The search text as sent: trimmed, then cut to its first 128 UTF-16 code

@@ -69,22 +69,45 @@ bool holds(const QJsonValue &sent, const QJsonValue &held, bool decimal, const R
     return mine->trimmed() == theirs->trimmed();
 }
 
-bool carries(const QJsonObject &record, const QJsonObject &sent, const Rules &rules)
+namespace {
+
+// Whether `record` carries the value `sent` of `key`, or the key is not
+// looked at.
+bool carriesKey(
+    const QJsonObject &record, const QString &key, const QJsonValue &sent, const Rules &rules)
 {
+    if (rules.ignored.contains(key) || (!rules.only.isEmpty() && !rules.only.contains(key)))
+        return true;
+    if (sent.isNull() && rules.serverFilled.contains(key))
+        return true;
+    const QJsonValue held = record.value(rules.renamed.value(key, key));
+    if (rules.caseless.contains(key) && sent.isString() && held.isString())
+        return sent.toString().trimmed().toCaseFolded() == held.toString().trimmed().toCaseFolded();
     // The keys chosen are this record's; a record or list in it is looked at whole.
     Rules inner = rules;
     inner.only.clear();
+    return holds(sent, held, rules.decimals.contains(key), inner);
+}
+
+} // namespace
+
+bool carries(const QJsonObject &record, const QJsonObject &sent, const Rules &rules)
+{
     for (auto it = sent.constBegin(); it != sent.constEnd(); ++it) {
-        const QString &key = it.key();
-        if (rules.ignored.contains(key) || (!rules.only.isEmpty() && !rules.only.contains(key)))
-            continue;
-        if (it.value().isNull() && rules.serverFilled.contains(key))
-            continue;
-        const QJsonValue held = record.value(rules.renamed.value(key, key));
-        if (!holds(it.value(), held, rules.decimals.contains(key), inner))
+        if (!carriesKey(record, it.key(), it.value(), rules))
             return false;
     }
     return true;
+}
+
+QStringList differing(const QJsonObject &record, const QJsonObject &sent, const Rules &rules)
+{
+    QStringList keys;
+    for (auto it = sent.constBegin(); it != sent.constEnd(); ++it) {
+        if (!carriesKey(record, it.key(), it.value(), rules))
+            keys.append(it.key());
+    }
+    return keys;
 }
 
 bool carriesLines(const QJsonArray &held, const QJsonArray &sent, const Rules &rules)

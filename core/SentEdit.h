@@ -43,6 +43,9 @@ struct Rules
     // Keys whose null leaves the value to the server (a card price, the unit
     // of a product): a null sent there is not looked at.
     QStringList serverFilled;
+    // Texts the server keeps in one letter case (an e-mail address in lower
+    // case, a stock code): the same whatever case they were sent in.
+    QStringList caseless;
 };
 
 // `text` as a plain decimal written one way: no leading zeros, no trailing
@@ -64,6 +67,11 @@ bool holds(
 // under its key or the name it is renamed to. A value that the record lacks
 // is not carried, unless what was sent is null or left to the server.
 bool carries(const QJsonObject &record, const QJsonObject &sent, const Rules &rules = {});
+
+// The keys of `sent` whose values `record` does not carry, each looked at as
+// `carries` looks at it, in the order of `sent`'s keys: what a page names
+// when it says what differs. Empty when the record carries them all.
+QStringList differing(const QJsonObject &record, const QJsonObject &sent, const Rules &rules = {});
 
 // Whether the lines `held` carry the lines `sent`: as many, each line
 // carrying the one sent at its place.

@@ -74,6 +74,8 @@ SessionManager::SessionManager(
 {
     m_expiryTimer.setSingleShot(true);
     connect(&m_expiryTimer, &QTimer::timeout, this, [this] { endSession(tr8(kExpired)); });
+    connect(m_api, &ApiClient::authenticationRefused, this,
+        [this] { m_unresolvedWhenRefused = m_unresolvedWhenRefused || m_hasUnresolvedWrites; });
     connect(m_api, &ApiClient::authenticationExpired, this, [this] { endSession(tr8(kRejected)); });
     if (m_settings)
         connect(m_settings, &AppSettings::changed, this, &SessionManager::handleSettingsChanged);
@@ -152,6 +154,8 @@ void SessionManager::loginImpl(const QString &server, const QString &username,
 {
     if (m_busy || m_authenticated || !m_settings)
         return;
+    m_notice.clear();
+    m_noticeWarns = false;
     if (password.isEmpty()) {
         m_error = tr8(kMissingPassword);
         emit changed();
@@ -171,6 +175,8 @@ bool SessionManager::beginLogin(const QString &server, const QString &username)
     if (m_busy || m_authenticated)
         return false;
     m_error.clear();
+    m_notice.clear();
+    m_noticeWarns = false;
     m_credentialMessage.clear();
     const bool accepted = m_api->setServerUrl(server, &m_error);
     if (accepted && !username.trimmed().isEmpty()) {
@@ -204,8 +210,9 @@ void SessionManager::authenticate(
         { QStringLiteral("username"), username },
         { QStringLiteral("password"), QString::fromUtf8(password) },
     };
-    m_api->request(
-        "POST", QStringLiteral("/api/v1/auth/login"), body, this,
+    // A sign-in records nothing: an answer lost or unreadable saved nothing.
+    m_api->query(
+        QStringLiteral("/api/v1/auth/login"), body, this,
         [this](const ApiResult &result) { handleLoginAnswer(result); }, false);
 }
 
@@ -302,16 +309,16 @@ void SessionManager::handleSettingsChanged()
 
 void SessionManager::logout()
 {
-    endSession(QString());
+    endSession(QString(), Ending::Asked);
 }
 
 void SessionManager::passwordChanged()
 {
-    endSession(tr8(kPasswordChanged));
+    endSession(tr8(kPasswordChanged), Ending::Asked);
     forgetSavedLogin();
 }
 
-void SessionManager::endSession(const QString &message)
+void SessionManager::endSession(const QString &message, Ending ending)
 {
     ++m_vaultEpoch;
     clearPendingSecret();
@@ -330,13 +337,20 @@ void SessionManager::endSession(const QString &message)
     m_username.clear();
     m_role.clear();
     m_userId.clear();
-    m_error = message;
-    if (m_hasUnresolvedWrites) {
-        if (!m_error.isEmpty())
-            m_error += QLatin1Char(' ');
-        m_error += tr8(kUnresolved);
-        m_hasUnresolvedWrites = false;
+    QString said = message;
+    const bool unresolved = m_hasUnresolvedWrites || m_unresolvedWhenRefused;
+    if (unresolved) {
+        if (!said.isEmpty())
+            said += QLatin1Char(' ');
+        said += tr8(kUnresolved);
     }
+    m_hasUnresolvedWrites = false;
+    m_unresolvedWhenRefused = false;
+    // A session that ended as asked is no failure to sign in.
+    const bool fault = ending == Ending::Fault;
+    m_error = fault ? said : QString();
+    m_notice = fault ? QString() : said;
+    m_noticeWarns = !fault && unresolved;
     emit changed();
     emit signedOut();
 }
@@ -359,6 +373,8 @@ void SessionManager::loginRemembered(const QString &server, const QString &usern
 {
     if (m_busy || m_authenticated || !m_settings)
         return;
+    m_notice.clear();
+    m_noticeWarns = false;
     if (!m_settings->hasSavedLoginFor(server, username)) {
         m_error = tr8(kNotRememberedHere);
         emit changed();

@@ -34,7 +34,14 @@ class SessionManager : public QObject
     Q_PROPERTY(bool canCommerce READ canCommerce NOTIFY changed)
     Q_PROPERTY(bool canWrite READ canWrite NOTIFY changed)
     Q_PROPERTY(bool canHr READ canHr NOTIFY changed)
+    // Why the last sign-in failed, or why the last session ended with a fault
+    // (expired, refused by the server, its connection settings changed).
     Q_PROPERTY(QString error READ error NOTIFY changed)
+    // How the last session ended when nothing failed (a sign-out, a changed
+    // password), with the sentence on writes left unresolved where some were.
+    Q_PROPERTY(QString notice READ notice NOTIFY changed)
+    // The notice tells of writes left unresolved.
+    Q_PROPERTY(bool noticeWarns READ noticeWarns NOTIFY changed)
     Q_PROPERTY(QString credentialMessage READ credentialMessage NOTIFY changed)
 
 public:
@@ -54,6 +61,8 @@ public:
     bool canWrite() const;
     bool canHr() const;
     QString error() const { return m_error; }
+    QString notice() const { return m_notice; }
+    bool noticeWarns() const { return m_noticeWarns; }
     QString credentialMessage() const { return m_credentialMessage; }
 
     // Set by the application object while some controller holds a write of
@@ -98,7 +107,9 @@ private:
     void handleProfileAnswer(const ApiResult &result);
     void completeLogin();
     void publishLogin();
-    void endSession(const QString &message);
+    // How a session ends: with a fault, told as such, or as asked.
+    enum class Ending { Fault, Asked };
+    void endSession(const QString &message, Ending ending = Ending::Fault);
     void clearPendingSecret();
     QString settingsAccountKey() const;
     void handleSettingsChanged();
@@ -119,6 +130,11 @@ private:
     QString m_username;
     QString m_role;
     QString m_error;
+    QString m_notice;
+    bool m_noticeWarns = false;
+    // Writes stood unresolved when the server refused the session: the
+    // answer that refused it says nothing of them, whatever its caller did.
+    bool m_unresolvedWhenRefused = false;
     QString m_userId;
     QString m_sessionAccountKey;
     QString m_pendingVaultKey;

@@ -31,7 +31,8 @@ Kind of(const ApiResult &result)
         return Kind::Done;
     if (result.status == 0 && !result.reached)
         return Kind::NotSent;
-    return result.uncertain ? Kind::Unknown : Kind::Refused;
+    // A request that records nothing has nothing to have carried out.
+    return result.uncertain && result.records ? Kind::Unknown : Kind::Refused;
 }
 
 ApiResult told(const ApiResult &result)

@@ -20,6 +20,9 @@ enum class Kind {
     Unknown, // reached the server without a usable answer: it may have been carried out
 };
 
+// A request that records nothing (ApiResult::records) is never Unknown: its
+// failure is Refused or NotSent, and told as it came.
+
 Kind of(const ApiResult &result);
 
 // Whether the write may have been carried out although it did not succeed.

@@ -8,8 +8,6 @@
 #include "SessionManager.h"
 #include "WriteOutcome.h"
 
-#include <QJsonArray>
-
 #include <algorithm>
 
 namespace {
@@ -28,6 +26,18 @@ const char kResetAdvice[] = "Yeni parola geçerli olabilir; gerekirse parolayı 
 // What a look for a new account of unknown outcome found, by its user name.
 const char kCreateFound[]
     = "%1 hesabı oluşturulmuş; kullanıcı listesinde görünüyor. Yeniden oluşturmayın.";
+const char kCreateOther[]
+    = "Sunucuda “%1” kullanıcı adlı bir hesap var, ama bilgileri gönderilenden farklı (%2): "
+      "önceki gönderim kaydedilip sonra değiştirilmiş ya da bu ad başka bir hesapta olabilir. "
+      "Hesap yeniden gönderilmedi; girdikleriniz düzenleyicide duruyor. Listede bu hesabı açıp "
+      "kontrol edin ya da başka bir kullanıcı adı seçin.";
+// The password sent is never shown again: an account of the name with the
+// role sent may be this create's or another's, and its password is not known.
+const char kCreateUnconfirmed[]
+    = "%1 hesabı kullanıcı listesinde gönderdiğiniz bilgilerle görünüyor, ama sunucu her "
+      "bilgiyi geri göstermiyor (%2): hesabın bu gönderimle oluşturulup oluşturulmadığı ve "
+      "girdiğiniz parolanın geçerli olup olmadığı bilinmiyor. Hesabı yeniden oluşturmayın; "
+      "listeden açıp “Parolayı yenile” ile parolasını yeniden belirleyin.";
 const char kCreateMissing[]
     = "%1 hesabı kullanıcı listesinde henüz görünmüyor; sunucu kaydı geç tamamlayabilir. "
       "“Hesabı yeniden ara” ile yeniden bakın. Hesap yine yoksa “Yeniden gönder…” ile "
@@ -53,25 +63,29 @@ QString usernameOf(const QJsonObject &sent)
     return sent.value(QLatin1String("username")).toString();
 }
 
-// A new account is named by its user name, which the list's search finds.
+// A new account is named by its user name, which the list's search finds;
+// its role tells it from another account of the name, and its password is
+// never shown again.
 CreateCheck::Rules accountCreateRules()
 {
     CreateCheck::Rules rules;
     rules.path = [](const QJsonObject &sent, int page) {
         return AccountsController::listPath(usernameOf(sent), page);
     };
-    rules.name = usernameOf;
-    rules.match = [](const QJsonObject &sent, const QJsonArray &rows) {
-        const QJsonValue username = sent.value(QLatin1String("username"));
-        for (const QJsonValue &row : rows) {
-            if (row.toObject().value(QLatin1String("username")) == username)
-                return CreateCheck::Match { CreateCheck::Found::Record, row.toObject() };
-        }
-        return CreateCheck::Match {};
-    };
-    rules.rowFields = { { "username", AnswerReader::Kind::Text } };
+    rules.nameKey = QStringLiteral("username");
+    // The server takes a user name for another only when it differs in more
+    // than the case of its letters.
+    rules.values.caseless = QStringList { QStringLiteral("username") };
+    rules.unreadable = QStringList { QStringLiteral("password") };
+    rules.labels = { { QStringLiteral("username"), QStringLiteral("Kullanıcı adı") },
+        { QStringLiteral("role"), QStringLiteral("Rol") },
+        { QStringLiteral("password"), QStringLiteral("Parola") } };
+    rules.rowFields
+        = { { "username", AnswerReader::Kind::Text }, { "role", AnswerReader::Kind::Text, true } };
     rules.pageSize = AccountsController::PageSize;
     rules.words.found = text(kCreateFound);
+    rules.words.other = text(kCreateOther);
+    rules.words.unconfirmed = text(kCreateUnconfirmed);
     rules.words.missing = text(kCreateMissing);
     rules.words.unread = text(kCreateUnread);
     rules.words.askedAgain = text(kCreateAskedAgain);
@@ -282,22 +296,34 @@ void AccountsController::checkCreate(
     };
     m_accountCreates.check(sent, sendIfMissing, read,
         [this, sent, sendIfMissing, said](
-            CreateCheck::Found found, const QJsonObject &, const QString &failure) {
+            CreateCheck::Found found, const QJsonObject &account, const QString &failure) {
             using Found = CreateCheck::Found;
             if (found == Found::Missing && sendIfMissing) {
                 sendCreate(sent);
                 return;
             }
-            const QString sentence = m_accountCreates.told(found, sent, said, failure);
-            if (found == Found::Record) {
+            const QString sentence = m_accountCreates.told(found, sent, account, said, failure);
+            switch (found) {
+            case Found::Record:
                 endWithOutcome(false, sentence, false, false);
                 emit saved();
                 load(m_state.searchText, m_state.page);
                 return;
+            case Found::Other:
+                // Another account: what was entered stays in the editor.
+                endWithOutcome(true, sentence, false, true);
+                return;
+            case Found::Unconfirmed:
+            case Found::Missing:
+                // Not known, and not sent: the list shows what is there.
+                endWithOutcome(true, sentence, true, true);
+                return;
+            case Found::Unread:
+                // Not sent: its editor offers to look again or to send it
+                // again. The list that could not be read is not read again.
+                endWithOutcome(true, sentence, true, false);
+                return;
             }
-            // Not sent: its editor offers to look again or to send it again.
-            // The list that could not be read is not read again at once.
-            endWithOutcome(true, sentence, true, found == Found::Missing);
         });
 }
 

@@ -24,6 +24,9 @@ const QString kLinked = QStringLiteral("Üretici kodu ürünle eşleştirildi.")
 const QString kApplied = QStringLiteral("İşlem kaydedildi.");
 const QString kShelfCounted = QStringLiteral("Raf sayımı kaydedildi: ");
 const QString kNoProductWithCode = QStringLiteral("Bu kodla eşleşen ürün bulunamadı.");
+const QString kUnusablePrices
+    = QStringLiteral("Hesaplanan satış fiyatı sıfır veya eksi çıktı; kullanılamaz. Tedarikçi "
+                     "indirimini, kâr oranını ve peşin indirimini kontrol edin.");
 
 // Write kinds: they choose what a successful answer does.
 const QString kPlanWrite = QStringLiteral("plan");
@@ -284,6 +287,10 @@ void CatalogController::load(
     if (path != m_dataList)
         m_data.clear();
     m_dataList = path;
+    m_dataScope = QVariantMap { { QStringLiteral("list"),
+                                    catalogId.isEmpty() ? QStringLiteral("catalogs")
+                                                        : QStringLiteral("entries") },
+        { QStringLiteral("catalog"), catalogId }, { QStringLiteral("supplier"), QString() } };
     const QString target = path + QLatin1Char('?') + query;
     m_dataQuery.ask(target);
     emit changed();
@@ -332,6 +339,8 @@ void CatalogController::loadWorksheet(const QString &catalogId, const QString &s
         m_thumbnails.clear();
     }
     m_dataList.clear();
+    m_dataScope = QVariantMap { { QStringLiteral("list"), QStringLiteral("worksheet") },
+        { QStringLiteral("catalog"), catalogId }, { QStringLiteral("supplier"), supplierId } };
     m_busy = true;
     readStarts();
     emit changed();
@@ -386,11 +395,25 @@ void CatalogController::calculate(const QVariantMap &values)
     const quint64 generation = ++m_exampleGeneration;
     m_example.clear();
     emit changed();
-    ownedRequest("POST", kBase + QStringLiteral("/prices/example"),
-        QJsonObject::fromVariantMap(values), this, [this, generation](const ApiResult &reply) {
-            const ApiResult result = AnswerReader::checked(reply, kExampleFields);
+    ownedQuery(kBase + QStringLiteral("/prices/example"), QJsonObject::fromVariantMap(values), this,
+        [this, generation](const ApiResult &reply) {
+            ApiResult result = AnswerReader::checked(reply, kExampleFields);
             if (generation != m_exampleGeneration)
                 return;
+            // A sale price at or below zero is no price: it is never shown
+            // as the result, nor offered to a document.
+            if (result.ok) {
+                const QJsonObject example = result.data.toObject();
+                for (const char *key : { "card_price_net", "card_price_gross", "cash_price_net",
+                         "cash_price_gross" }) {
+                    const QJsonValue price = example.value(QLatin1String(key));
+                    if (!price.isUndefined() && !price.isNull() && !AnswerReader::rate(price)) {
+                        result.ok = false;
+                        result.message = kUnusablePrices;
+                        break;
+                    }
+                }
+            }
             if (result.ok) {
                 m_example = result.data.toObject().toVariantMap();
                 emit calculated(m_example);
@@ -443,7 +466,7 @@ void CatalogController::resolveCode(const QString &code)
     readStarts();
     emit changed();
     const QString sent = code.trimmed();
-    ownedRequest("POST", QStringLiteral("/api/v1/products/resolve"),
+    ownedQuery(QStringLiteral("/api/v1/products/resolve"),
         QJsonObject { { QStringLiteral("code"), sent } }, this,
         [this, generation, sent](const ApiResult &reply) {
             const ApiResult result = AnswerReader::checked(reply, kResolvedFields);
@@ -805,6 +828,7 @@ void CatalogController::dropSessionState()
     ++m_resolveGeneration;
     m_data.clear();
     m_dataList.clear();
+    m_dataScope.clear();
     m_dataQuery.clear();
     m_plan.clear();
     m_rule.clear();

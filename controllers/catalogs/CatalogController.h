@@ -29,6 +29,11 @@ class CatalogController : public AreaController
     QML_ELEMENT
     QML_UNCREATABLE("AppController üzerinden kullanılır")
     Q_PROPERTY(QVariantMap data READ data NOTIFY changed)
+    // Which list `data` holds, so that a page shows its rows only under the
+    // record they belong to: "list" is "catalogs", "entries" or "worksheet"
+    // (empty for none), "catalog" the catalog's id ("" for every catalog)
+    // and "supplier" the worksheet's supplier.
+    Q_PROPERTY(QVariantMap dataScope READ dataScope NOTIFY changed)
     Q_PROPERTY(QVariantMap plan READ plan NOTIFY changed)
     Q_PROPERTY(QVariantMap rule READ rule NOTIFY changed)
     Q_PROPERTY(QVariantMap example READ example NOTIFY changed)
@@ -56,6 +61,7 @@ public:
 
     // The last list page, or the worksheet.
     QVariantMap data() const { return m_data; }
+    QVariantMap dataScope() const { return m_dataScope; }
     // The current server plan page; after an apply it carries "result".
     QVariantMap plan() const { return m_plan; }
     // The current price rule, or the last discount answer.
@@ -172,6 +178,7 @@ private:
     // The list `m_data` holds (the catalogs, or one catalog's entries), by
     // its path; empty when it holds none, as for a worksheet.
     QString m_dataList;
+    QVariantMap m_dataScope;
     // The query whose rows `m_data` holds.
     ListQuery m_dataQuery;
     QVariantMap m_plan;

@@ -35,6 +35,11 @@ const QString kResentConflict
     = QStringLiteral("Önceki gönderim kaydedilmiş olabilir. Teklifi yeniden açıp kontrol edin.");
 const QString kResentSaved = QStringLiteral("Önceki gönderim kaydedilmiş: teklif sunucudaki son "
                                             "hâliyle (sürüm %1) yeniden açıldı; kontrol edin.");
+// The send whose answer was lost made the revision after the one it was
+// made on, and another change made a newer one.
+const QString kResentFollowed = QStringLiteral(
+    "Önceki gönderim kaydedilmiş (sürüm %1); ardından teklif başka bir işlemle yeniden "
+    "değişti (sürüm %2). Teklif son hâliyle açıldı; kontrol edin.");
 const QString kResentVisibilitySaved = QStringLiteral("Önceki gönderim kaydedilmiş. ");
 const QString kResentNotSaved
     = QStringLiteral("Teklif siz düzenlerken başka bir işlemle değişti (sürüm %1); düzenlemeniz "
@@ -45,10 +50,6 @@ const QString kResentDeliveryNotSaved
 const QString kResentVisibilityNotSaved
     = QStringLiteral("Teklif başka bir işlemle değişti; arşiv değişikliği kaydedilmedi. Listede "
                      "teklifin durumunu kontrol edin.");
-// Writes that keep nothing and may have been carried out. An update carries
-// the card's version: sent again after it was carried out, it is refused.
-const QString kCustomerAdvice = QStringLiteral(
-    "Müşteri listesi yeniden okundu; kartı listede kontrol edin, yoksa yeniden kaydedin.");
 const QString kStatusAdvice
     = QStringLiteral("Teklif yeniden açıldı; durumunu kontrol edin, gerekirse yeniden değiştirin.");
 const QString kArchived = QStringLiteral("Teklif arşive taşındı.");
@@ -67,14 +68,13 @@ constexpr int kPdfDeadlineMs = 20000;
 
 using AnswerReader::Kind;
 
-// A saved customer card, as the directory shows it.
-const AnswerReader::Fields kCustomerFields { { "id", Kind::Id }, { "name", Kind::Text, true },
-    { "is_active", Kind::Flag, true } };
-
-// A quote revision, as the page opens and shows it.
+// A quote revision, as the page opens and shows it. Its lines become the
+// draft's lines: their quantities and discounts are within what a line may
+// hold, never sent back out of range as if typed.
 const AnswerReader::Fields kQuoteFields { { "id", Kind::Id }, { "quote_no", Kind::Text },
     { "revision", Kind::Count }, { "status", Kind::Text }, { "grand_total", Kind::Decimal },
-    { "lines", Kind::Records }, { "current_revision", Kind::Count, true },
+    { "lines", Kind::Records }, { "lines.*.quantity", Kind::Quantity, true },
+    { "lines.*.discount_rate", Kind::Percent, true }, { "current_revision", Kind::Count, true },
     { "is_archived", Kind::Flag, true }, { "subtotal", Kind::Decimal, true },
     { "discount_total", Kind::Decimal, true }, { "tax_total", Kind::Decimal, true },
     { "customer_snapshot", Kind::Record, true }, { "title", Kind::Text, true },
@@ -89,9 +89,8 @@ const AnswerReader::Fields kOpenedQuoteFields = kQuoteFields
     + AnswerReader::Fields { { "visibility_revision", Kind::Count, true },
           { "customer_id", Kind::Text, true }, { "customer_snapshot.name", Kind::Text, true },
           { "lines.*.line_type", Kind::Text, true }, { "lines.*.product_id", Kind::Text, true },
-          { "lines.*.quantity", Kind::Decimal, true }, { "lines.*.unit_price_net", Kind::Decimal },
-          { "lines.*.discount_rate", Kind::Decimal, true },
-          { "lines.*.tax_rate_id", Kind::Text, true }, { "lines.*.price_mode", Kind::Text, true },
+          { "lines.*.unit_price_net", Kind::Decimal }, { "lines.*.tax_rate_id", Kind::Text, true },
+          { "lines.*.price_mode", Kind::Text, true },
           { "lines.*.description_snapshot", Kind::Text, true },
           { "lines.*.unit_snapshot", Kind::Text, true },
           { "lines.*.sku_snapshot", Kind::Text, true } };
@@ -101,15 +100,6 @@ const AnswerReader::Fields kOpenedQuoteFields = kQuoteFields
 const AnswerReader::Fields kQuoteRowFields { { "id", Kind::Id },
     { "current_revision", Kind::Count, true }, { "visibility_revision", Kind::Count, true },
     { "is_archived", Kind::Flag, true }, { "status", Kind::Text, true } };
-
-// A row of the customer directory: the editor loads the card from it and a
-// save goes with its "updated_at".
-const AnswerReader::Fields kCustomerRowFields { { "id", Kind::Id }, { "name", Kind::Text, true },
-    { "type", Kind::Text, true }, { "tax_office", Kind::Text, true },
-    { "tax_number", Kind::Text, true }, { "phone", Kind::Text, true },
-    { "email", Kind::Text, true }, { "address", Kind::Text, true }, { "city", Kind::Text, true },
-    { "district", Kind::Text, true }, { "country", Kind::Text, true },
-    { "is_active", Kind::Flag, true }, { "updated_at", Kind::Text, true } };
 
 // The revisions of a quote, each opened by its number.
 const AnswerReader::Fields kRevisionFields { { "revision", Kind::Count } };
@@ -130,6 +120,7 @@ const AnswerReader::Fields kDeliveryFields { { "delivery_no", Kind::Id },
 const AnswerReader::Fields kCalculationFields { { "subtotal", Kind::Decimal, true },
     { "discount_total", Kind::Decimal, true }, { "tax_total", Kind::Decimal, true },
     { "grand_total", Kind::Decimal, true }, { "lines", Kind::Records, true },
+    { "lines.*.quantity", Kind::Quantity, true }, { "lines.*.discount_rate", Kind::Percent, true },
     { "fx_snapshot", Kind::Fx, true } };
 
 QString newKey()
@@ -140,16 +131,6 @@ QString newKey()
 bool isBlank(const QVariant &value)
 {
     return value.toString().trimmed().isEmpty();
-}
-
-// The listed keys of `body` become null where their text is blank or missing.
-void nullWhenBlank(QJsonObject &body, std::initializer_list<const char *> keys)
-{
-    for (const char *key : keys) {
-        const QString name = QLatin1String(key);
-        if (isBlank(body.value(name).toVariant()))
-            body.insert(name, QJsonValue::Null);
-    }
 }
 
 QJsonValue trimmedOrNull(const QString &text)
@@ -214,8 +195,20 @@ bool holdsSave(const QJsonObject &quote, const QJsonObject &sent)
         line.insert(price, original.at(i).toObject().value(price));
         lines[i] = line;
     }
+    // A product line's unit is the product's: the server names it from the
+    // product card, whatever the line brought (the unit of an older
+    // revision, or of the card before it changed).
+    QJsonArray sentLines = sent.value(QLatin1String("lines")).toArray();
+    for (qsizetype i = 0; i < sentLines.size(); ++i) {
+        QJsonObject line = sentLines.at(i).toObject();
+        if (line.value(QLatin1String("line_type")).toString() != QLatin1String("LABOR")
+            && !line.value(QLatin1String("product_id")).toString().trimmed().isEmpty()) {
+            line.remove(QStringLiteral("unit"));
+            sentLines[i] = line;
+        }
+    }
     return SentEdit::carries(quote, sent, headerRules())
-        && SentEdit::carriesLines(lines, sent.value(QLatin1String("lines")).toArray(), lineRules());
+        && SentEdit::carriesLines(lines, sentLines, lineRules());
 }
 
 // Whether the quote `quote` records the delivery `sent`: of the revision it
@@ -239,10 +232,8 @@ bool holdsDelivery(const QJsonObject &quote, const QJsonObject &sent)
 
 CommerceController::CommerceController(
     ApiClient *api, SessionManager *session, FileSaver *saver, QObject *parent)
-    : AreaController(api, session, parent)
+    : ContactController(api, session, kCustomers, QStringLiteral("müşteri"), parent)
     , m_saver(saver)
-    , m_customerCreates(kCustomers, QStringLiteral("müşteri"))
-    , m_customerUpdates(kCustomers, QStringLiteral("müşteri"))
 {
     connect(session, &SessionManager::signedIn, this, [this] {
         if (!canCommerce())
@@ -250,11 +241,6 @@ CommerceController::CommerceController(
         loadCustomers(QString(), 1, QStringLiteral("true"));
         loadQuotes(QString(), 1, QString(), QStringLiteral("false"));
     });
-}
-
-int CommerceController::customerPages() const
-{
-    return ListEnvelope::pageCount(m_customers.total, PageSize);
 }
 
 int CommerceController::quotePages() const
@@ -354,149 +340,33 @@ void CommerceController::loadCustomers(const QString &search, int page, const QS
 {
     if (!canCommerce())
         return;
-    m_customerSearch = search;
-    m_customerActivity = activity;
-    const QString filters = activity.isEmpty()
-        ? QString()
-        : QStringLiteral("&is_active=") + ApiPath::queryValue(activity);
-    requestList(
-        m_customers, kCustomers, search, page, filters, PageSize,
-        [this](int lastPage) { loadCustomers(m_customerSearch, lastPage, m_customerActivity); },
-        kCustomerRowFields);
+    loadCards(search, page, activity);
 }
 
 void CommerceController::saveCustomer(const QString &id, const QVariantMap &values)
 {
     if (busy() || !canCommerce())
         return;
-    QString path = kCustomers;
-    if (!id.isEmpty()) {
-        const QString segment = ApiPath::segment(id);
-        if (segment.isEmpty())
-            return;
-        path += QLatin1Char('/') + segment;
-    }
-    QJsonObject body = QJsonObject::fromVariantMap(values);
-    nullWhenBlank(body, { "tax_office", "tax_number", "phone", "email", "address" });
-    if (id.isEmpty())
-        body.remove(QLatin1String("is_active"));
-    m_customerCreates.leave();
-    // The same card's earlier create may have been carried out.
-    if (id.isEmpty() && m_customerCreates.remembers(body)) {
-        checkCustomer(body, false, ContactCreateCheck::earlier(body));
-        return;
-    }
-    sendCustomer(id, path, body);
-}
-
-void CommerceController::sendCustomer(
-    const QString &id, const QString &path, const QJsonObject &body)
-{
-    send(id.isEmpty() ? "POST" : "PATCH", path, body, [this, id, body](const ApiResult &answer) {
-        const ApiResult result = AnswerReader::written(answer, kCustomerFields);
-        const bool unknown = WriteOutcome::unknown(result);
-        if (unknown && id.isEmpty()) {
-            // The card may exist: it is looked for before anything goes again.
-            m_customerCreates.remember(body);
-            checkCustomer(body, false, WriteOutcome::sentence(result, QString()));
-            return;
-        }
-        // The card's earlier change may have been saved: the card tells.
-        if (result.status == 409 && m_customerUpdates.remembers(id, body)) {
-            checkCustomerUpdate(id, body);
-            return;
-        }
-        if (unknown)
-            m_customerUpdates.remember(id, body);
-        if (result.ok) {
-            m_customerUpdates.forget(id);
-            m_newerCustomer.clear();
-        }
-        applyOutcome(result, kCustomerAdvice);
-        if (unknown)
-            markUnknown();
-        emit changed();
-        // A card that may have been saved shows in the list read again.
-        if (unknown)
-            loadCustomers(m_customerSearch, m_customers.page, m_customerActivity);
-        if (!result.ok)
-            return;
-        if (id.isEmpty())
-            m_customerCreates.forget(body);
-        emit customerSaved(result.data.toObject().toVariantMap());
-        loadCustomers(m_customerSearch, m_customers.page, m_customerActivity);
-    });
-}
-
-ContactCreateCheck::Read CommerceController::readCards()
-{
-    return [this](const QString &path, std::function<void(const ApiResult &)> answer) {
-        send("GET", path, QJsonObject(), std::move(answer), AnswerReader::Shape::Envelope);
-    };
-}
-
-void CommerceController::checkCustomerUpdate(const QString &id, const QJsonObject &sent)
-{
-    m_customerUpdates.check(id, sent, readCards(),
-        [this, sent](
-            ContactUpdateCheck::Found found, const QJsonObject &card, const QString &failure) {
-            using Found = ContactUpdateCheck::Found;
-            writeAnswered();
-            const bool saved = found == Found::Saved;
-            setOutcome(!saved, ContactUpdateCheck::told(found, sent, card, failure));
-            // The card as it is now is offered beside an edit it does not hold.
-            m_newerCustomer = saved ? QVariantMap() : card.toVariantMap();
-            emit changed();
-            if (saved)
-                emit customerSaved(card.toVariantMap());
-            if (found != Found::Unread)
-                loadCustomers(m_customerSearch, m_customers.page, m_customerActivity);
-        });
-}
-
-void CommerceController::checkCustomer(
-    const QJsonObject &sent, bool sendIfMissing, const QString &said)
-{
-    m_customerCreates.check(sent, sendIfMissing, readCards(),
-        [this, sent, sendIfMissing, said](
-            ContactCreateCheck::Found found, const QJsonObject &card, const QString &failure) {
-            using Found = ContactCreateCheck::Found;
-            writeAnswered();
-            if (found == Found::Missing && sendIfMissing) {
-                sendCustomer(QString(), kCustomers, sent);
-                emit changed();
-                return;
-            }
-            const bool saved = found == Found::Record;
-            setOutcome(!saved, m_customerCreates.told(found, sent, said, failure));
-            if (!saved)
-                markUnknown();
-            emit changed();
-            if (saved)
-                emit customerSaved(card.toVariantMap());
-            if (found != Found::Unread)
-                loadCustomers(m_customerSearch, m_customers.page, m_customerActivity);
-        });
+    saveCard(id, values);
 }
 
 void CommerceController::lookForCustomer()
 {
-    if (busy() || m_customerCreates.unresolved().isEmpty())
+    if (busy())
         return;
-    checkCustomer(m_customerCreates.unresolved(), false, QString());
+    lookForCard();
 }
 
 void CommerceController::sendCustomerAgain()
 {
-    if (busy() || m_customerCreates.unresolved().isEmpty() || !canCommerce())
+    if (busy() || !canCommerce())
         return;
-    checkCustomer(m_customerCreates.unresolved(), true, QString());
+    sendCardAgain();
 }
 
 void CommerceController::leaveUnresolvedCustomer()
 {
-    if (m_customerCreates.leave())
-        emit changed();
+    leaveUnresolvedCard();
 }
 
 // ---------------------------------------------------------------------------
@@ -533,8 +403,8 @@ void CommerceController::readAgainIfFailed(const QString &list)
     // A read on its way is the fresh read.
     if (requesting())
         return;
-    if (list == QLatin1String("customers") && m_customers.query.failed())
-        loadCustomers(m_customerSearch, m_customers.page, m_customerActivity);
+    if (list == QLatin1String("customers") && cardsFailed())
+        reloadCards();
     else if (list == QLatin1String("quotes") && m_quotes.query.failed())
         reloadQuotes();
 }
@@ -766,7 +636,7 @@ void CommerceController::calculate(const QVariantMap &fields)
     const QJsonObject draft = payload(fields);
     if (refusesUnpriced(draft))
         return;
-    send("POST", kQuotes + QStringLiteral("/calculate"), LinePrices::sent(draft),
+    query(kQuotes + QStringLiteral("/calculate"), LinePrices::sent(draft),
         [this](const ApiResult &answer) {
             const ApiResult result = AnswerReader::checked(answer, kCalculationFields);
             applyOutcome(result);
@@ -1041,19 +911,89 @@ void CommerceController::checkResent(Resent kind, const QJsonObject &sent)
                 emit delivered();
         } else if (kind == Resent::Visibility) {
             setOutcome(true, kResentVisibilityNotSaved);
+        } else if (kind == Resent::Save && open
+            && revision > sent.value(QLatin1String("expected_revision")).toInt() + 1) {
+            // More than one revision came after the one the edit was made
+            // on: the first of them may be the person's own.
+            checkFollowedSave(quotePath, quote, sent);
         } else {
-            // Another change came between: the person's edit stays on the
-            // screen, and the newest revision is offered beside it.
-            if (open) {
-                m_newerQuote = quote.toVariantMap();
-                readRevisions(quotePath);
-            }
-            setOutcome(true,
-                (kind == Resent::Save ? kResentNotSaved : kResentDeliveryNotSaved).arg(revision));
+            tellNotSaved(kind, quotePath, quote, open);
         }
         reloadQuotes();
         emit changed();
     });
+}
+
+void CommerceController::tellNotSaved(
+    Resent kind, const QString &quotePath, const QJsonObject &quote, bool open)
+{
+    // Another change came between: the person's edit stays on the screen,
+    // and the newest revision is offered beside it.
+    if (open) {
+        m_newerQuote = quote.toVariantMap();
+        readRevisions(quotePath);
+    }
+    setOutcome(true,
+        (kind == Resent::Save ? kResentNotSaved : kResentDeliveryNotSaved)
+            .arg(quote.value(QLatin1String("revision")).toVariant().toInt()));
+}
+
+void CommerceController::checkFollowedSave(
+    const QString &quotePath, const QJsonObject &newest, const QJsonObject &sent)
+{
+    const int base = sent.value(QLatin1String("expected_revision")).toInt();
+    const int newestRevision = newest.value(QLatin1String("revision")).toVariant().toInt();
+    const auto unread = [this](const ApiResult &result) {
+        // Nothing tells whether the edit was saved: it stays as it is.
+        setOutcome(true, kResentConflict + QLatin1Char(' ') + result.message);
+        emit changed();
+    };
+    send(
+        "GET", quotePath + QStringLiteral("/revisions"), QJsonObject(),
+        [this, unread, quotePath, newest, sent, base, newestRevision](const ApiResult &answer) {
+            const ApiResult listed
+                = AnswerReader::checkedRows(answer, AnswerReader::Shape::List, kRevisionFields);
+            if (!listed.ok) {
+                unread(listed);
+                return;
+            }
+            // A save carries the revision it was made on and is refused on
+            // any other: the person's can only be the first one after it.
+            int first = 0;
+            for (const QJsonValue &entry : AnswerReader::records(listed.data.toArray())) {
+                const int number = entry.toObject().value(QLatin1String("revision")).toInt();
+                if (number > base && number < newestRevision && (first == 0 || number < first))
+                    first = number;
+            }
+            if (first == 0) {
+                tellNotSaved(Resent::Save, quotePath, newest, true);
+                emit changed();
+                return;
+            }
+            send("GET", quotePath + QStringLiteral("?revision=") + QString::number(first),
+                QJsonObject(),
+                [this, unread, quotePath, newest, sent, first, newestRevision](
+                    const ApiResult &reply) {
+                    const ApiResult result = AnswerReader::checked(reply, kOpenedQuoteFields);
+                    if (!result.ok) {
+                        unread(result);
+                        return;
+                    }
+                    if (!holdsSave(result.data.toObject(), sent)) {
+                        tellNotSaved(Resent::Save, quotePath, newest, true);
+                        emit changed();
+                        return;
+                    }
+                    // Saved, and followed: the quote is shown as it stands
+                    // now, and nothing offers to save the edit once more.
+                    acceptQuote(newest);
+                    m_saveOffered = false;
+                    setOutcome(false, kResentFollowed.arg(first).arg(newestRevision));
+                    readRevisions(quotePath);
+                    emit changed();
+                });
+        },
+        AnswerReader::Shape::List);
 }
 
 // ---------------------------------------------------------------------------
@@ -1090,9 +1030,7 @@ void CommerceController::savePdf(const QUrl &file)
 void CommerceController::dropSessionState()
 {
     setMessage(QString());
-    ++m_customers.generation;
     ++m_quotes.generation;
-    m_customers.clear();
     m_quotes.clear();
     m_lines.clear();
     m_revisions.clear();
@@ -1104,10 +1042,7 @@ void CommerceController::dropSessionState()
     m_saveOffered = true;
     m_pendingIsDelivery = false;
     m_failedRevision = 0;
-    m_customerCreates.clear();
-    m_customerUpdates.clear();
-    m_newerCustomer.clear();
-    AreaController::dropSessionState();
+    ContactController::dropSessionState();
     emit changed();
     emit quoteLoaded();
 }

@@ -1,9 +1,7 @@
 #pragma once
 
 #include "AnswerReader.h"
-#include "AreaController.h"
-#include "ContactCreateCheck.h"
-#include "ContactUpdateCheck.h"
+#include "ContactController.h"
 #include "PagedList.h"
 
 #include <QJsonObject>
@@ -22,7 +20,7 @@ struct ApiResult;
 // the open quote with its revisions, the lines of the quote being edited,
 // the server's last calculation of them, and at most one quote write whose
 // outcome is not yet known (`pending`), kept to be sent again unchanged.
-class CommerceController : public AreaController
+class CommerceController : public ContactController
 {
     Q_OBJECT
     QML_ELEMENT
@@ -79,12 +77,12 @@ class CommerceController : public AreaController
 
 public:
     static constexpr int MaxLines = 100;
-    static constexpr int PageSize = 20;
+    static constexpr int PageSize = CardPageSize;
 
     CommerceController(
         ApiClient *api, SessionManager *session, FileSaver *saver, QObject *parent = nullptr);
 
-    QVariantList customers() const { return m_customers.items; }
+    QVariantList customers() const { return cards().items; }
     QVariantList quotes() const { return m_quotes.items; }
     QVariantList lines() const { return m_lines; }
     QVariantList revisions() const { return m_revisions; }
@@ -95,19 +93,19 @@ public:
     bool dirty() const { return m_dirty; }
     bool saveOffered() const { return m_saveOffered; }
     QVariantMap newerQuote() const { return m_newerQuote; }
-    int customerTotal() const { return m_customers.total; }
-    int customerPage() const { return m_customers.page; }
-    int customerPages() const;
+    int customerTotal() const { return cards().total; }
+    int customerPage() const { return cards().page; }
+    int customerPages() const { return cardPages(); }
     int quoteTotal() const { return m_quotes.total; }
     int quotePage() const { return m_quotes.page; }
     int quotePages() const;
-    bool customersRead() const { return m_customers.query.read(); }
+    bool customersRead() const { return cards().query.read(); }
     bool quotesRead() const { return m_quotes.query.read(); }
-    int customersSent() const { return m_customers.sent; }
+    int customersSent() const { return cards().sent; }
     int quotesSent() const { return m_quotes.sent; }
     int failedRevision() const { return m_failedRevision; }
-    bool customerUnresolved() const { return !m_customerCreates.unresolved().isEmpty(); }
-    QVariantMap newerCustomer() const { return m_newerCustomer; }
+    bool customerUnresolved() const { return cardUnresolved(); }
+    QVariantMap newerCustomer() const { return newerCard(); }
 
     // Customer cards. An empty activity lists active and archived cards.
     // Shown again after its last read failed, the list "customers" or
@@ -175,21 +173,18 @@ signals:
 
 protected:
     void dropSessionState() override;
+    void cardSaved(const QVariantMap &card) override { emit customerSaved(card); }
+    // A refusal names the fields in the words of the customer form.
+    void tellCardWrite(const ApiResult &result, const QString &advice) override
+    {
+        applyOutcome(result, advice);
+    }
 
 private:
     bool canCommerce() const;
     bool idle() const { return !busy() && !pending(); }
 
     void reloadQuotes();
-    void sendCustomer(const QString &id, const QString &path, const QJsonObject &body);
-    // Reads one page of the customer list for a card looked for.
-    ContactCreateCheck::Read readCards();
-    // Looks for the card of `sent`; `sendIfMissing` sends it when it is not
-    // listed. `said` leads the sentence of a card not found.
-    void checkCustomer(const QJsonObject &sent, bool sendIfMissing, const QString &said);
-    // A change `sent` of card `id` was refused as a conflict after an
-    // earlier change of it was unknown: the card tells which was saved.
-    void checkCustomerUpdate(const QString &id, const QJsonObject &sent);
     // `advice` follows the sentence of a write whose outcome is unknown.
     void applyOutcome(const ApiResult &result, const QString &advice = {});
 
@@ -212,6 +207,14 @@ private:
     // when the quote holds what was `sent`; otherwise another change came
     // between, and the edit stays on the screen, not saved.
     void checkResent(Resent kind, const QJsonObject &sent);
+    // The resent write of kind `kind` was not carried out: the quote as the
+    // server holds it now (`quote`) is offered beside the edit, when open.
+    void tellNotSaved(Resent kind, const QString &quotePath, const QJsonObject &quote, bool open);
+    // The newest revision `newest` does not hold the save `sent`, and more
+    // than one revision followed the one it was made on: the revision right
+    // after that one is read, and tells whether the save was carried out.
+    void checkFollowedSave(
+        const QString &quotePath, const QJsonObject &newest, const QJsonObject &sent);
     // Reads the open quote again at its current revision, with its
     // revisions, and then shows `said` as the outcome: after a write whose
     // outcome is unknown.
@@ -219,17 +222,14 @@ private:
     void readRevisions(const QString &quotePath);
 
     FileSaver *m_saver = nullptr;
-    PagedList m_customers;
     PagedList m_quotes;
     QVariantList m_lines;
     QVariantList m_revisions;
     QVariantMap m_quote;
     QVariantMap m_newerQuote;
     QVariantMap m_calculation;
-    QString m_customerActivity = QStringLiteral("true");
     QString m_quoteStatus;
     QString m_quoteArchive = QStringLiteral("false");
-    QString m_customerSearch;
     QString m_quoteSearch;
     QString m_pendingPath;
     QByteArray m_pendingMethod;
@@ -240,7 +240,4 @@ private:
     // The held write went out again: an earlier send of it may have been saved.
     bool m_pendingResent = false;
     int m_failedRevision = 0;
-    ContactCreateCheck m_customerCreates;
-    ContactUpdateCheck m_customerUpdates;
-    QVariantMap m_newerCustomer;
 };

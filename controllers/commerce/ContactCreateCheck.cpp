@@ -2,30 +2,44 @@
 
 #include "ApiPath.h"
 
-#include <algorithm>
+#include <QHash>
 
 namespace {
 
-// The values of a card besides its name that tell two cards apart.
-const char *const kTold[] = { "type", "phone", "email", "tax_office", "tax_number", "address",
-    "city", "district", "country" };
-
-// A value as a card holds it: text trimmed, null and missing both empty.
-QString held(const QJsonValue &value)
+// The fields of a card, in the words of its editor.
+const QHash<QString, QString> &labels()
 {
-    if (value.isString())
-        return value.toString().trimmed();
-    if (value.isNull() || value.isUndefined())
-        return QString();
-    return value.toVariant().toString();
+    static const QHash<QString, QString> names {
+        { QStringLiteral("name"), QStringLiteral("Ad / unvan") },
+        { QStringLiteral("type"), QStringLiteral("Kayıt türü") },
+        { QStringLiteral("phone"), QStringLiteral("Telefon") },
+        { QStringLiteral("email"), QStringLiteral("E-posta") },
+        { QStringLiteral("tax_office"), QStringLiteral("Vergi dairesi") },
+        { QStringLiteral("tax_number"), QStringLiteral("Vergi / kimlik numarası") },
+        { QStringLiteral("address"), QStringLiteral("Adres") },
+        { QStringLiteral("city"), QStringLiteral("İl") },
+        { QStringLiteral("district"), QStringLiteral("İlçe") },
+        { QStringLiteral("country"), QStringLiteral("Ülke") },
+        { QStringLiteral("is_active"), QStringLiteral("Durum") },
+    };
+    return names;
 }
 
 QString nameOf(const QJsonObject &card)
 {
-    return held(card.value(QLatin1String("name")));
+    return card.value(QLatin1String("name")).toVariant().toString().trimmed();
 }
 
 const QString kFound = QStringLiteral("“%1” kartı kaydedilmiş; %2 listesinde görünüyor.");
+const QString kOther = QStringLiteral(
+    "“%1” adlı bir kart %3 listesinde var, ama bilgileri gönderilenden farklı (%2): önceki "
+    "gönderim kaydedilip sonra değiştirilmiş ya da bu başka bir kart olabilir. Kart yeniden "
+    "gönderilmedi; girdikleriniz düzenleyicide duruyor. Listede bu kartı açıp kontrol edin; aynı "
+    "adla yeni bir kart istiyorsanız yeniden kaydedin.");
+const QString kUnconfirmed = QStringLiteral(
+    "“%1” adlı bir kart %3 listesinde var, ama listede her bilgisi görünmüyor (%2); önceki "
+    "gönderimin bu kartı oluşturup oluşturmadığı bilinmiyor. Kart yeniden gönderilmedi; "
+    "listede bu kartı açıp kontrol edin.");
 const QString kMissing = QStringLiteral(
     "“%1” kartı %2 listesinde henüz görünmüyor; sunucu kaydı geç tamamlayabilir. "
     "“Kartı yeniden ara” ile yeniden bakın. Kart yine yoksa “Yeniden gönder…” ile gönderin; "
@@ -43,23 +57,24 @@ CreateCheck::Rules contactRules(const QString &listPath, const QString &listName
         return listPath + QStringLiteral("?search=") + ApiPath::queryValue(nameOf(sent))
             + QStringLiteral("&page=") + QString::number(page);
     };
-    rules.name = nameOf;
-    rules.match = [](const QJsonObject &sent, const QJsonArray &cards) {
-        const QJsonObject card = ContactCreateCheck::match(sent, cards);
-        return CreateCheck::Match {
-            card.isEmpty() ? CreateCheck::Found::Missing : CreateCheck::Found::Record, card
-        };
-    };
+    rules.nameKey = QStringLiteral("name");
+    rules.values = ContactCreateCheck::values();
+    rules.labels = labels();
     // A card is told apart by its id, its name and the values besides it: a
     // row with one of them of another kind could be the card looked for.
     rules.rowFields = { { "id", Kind::Id }, { "name", Kind::Text } };
-    for (const char *key : kTold)
+    for (const char *key : { "type", "phone", "email", "tax_office", "tax_number", "address",
+             "city", "district", "country" })
         rules.rowFields.append({ key, Kind::Text, true });
+    rules.rowFields.append({ "is_active", Kind::Flag, true });
     // The list's own name goes into the sentences now; the card's when told.
     const QString name = QStringLiteral("%1");
+    const QString second = QStringLiteral("%2");
     rules.words.found = kFound.arg(name, listName);
+    rules.words.other = kOther.arg(name, second, listName);
+    rules.words.unconfirmed = kUnconfirmed.arg(name, second, listName);
     rules.words.missing = kMissing.arg(name, listName);
-    rules.words.unread = kUnread.arg(name, QStringLiteral("%2"), listName);
+    rules.words.unread = kUnread.arg(name, second, listName);
     rules.words.askedAgain = kEarlier;
     return rules;
 }
@@ -71,25 +86,19 @@ ContactCreateCheck::ContactCreateCheck(const QString &listPath, const QString &l
 {
 }
 
-QJsonObject ContactCreateCheck::match(const QJsonObject &sent, const QJsonArray &cards)
+SentEdit::Rules ContactCreateCheck::values()
 {
-    const QString name = nameOf(sent);
-    if (name.isEmpty())
-        return {};
-    for (const QJsonValue &value : cards) {
-        const QJsonObject card = value.toObject();
-        if (nameOf(card) != name)
-            continue;
-        const bool same = std::all_of(std::begin(kTold), std::end(kTold), [&](const char *key) {
-            const QString field = QLatin1String(key);
-            // A row that does not list a value says nothing against it.
-            return !sent.contains(field) || !card.contains(field)
-                || held(sent.value(field)) == held(card.value(field));
-        });
-        if (same && !held(card.value(QLatin1String("id"))).isEmpty())
-            return card;
-    }
-    return {};
+    SentEdit::Rules rules;
+    // The version an update was made on is no value of the card.
+    rules.ignored = QStringList { QStringLiteral("expected_updated_at") };
+    // The server keeps an e-mail address in lower case.
+    rules.caseless = QStringList { QStringLiteral("email") };
+    return rules;
+}
+
+QString ContactCreateCheck::label(const QString &key)
+{
+    return labels().value(key, key);
 }
 
 QString ContactCreateCheck::earlier(const QJsonObject &sent)

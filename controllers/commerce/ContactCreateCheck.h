@@ -2,14 +2,14 @@
 
 #include "CreateCheck.h"
 
-#include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
 
 // New contact cards (customers, suppliers) whose create reached the server
 // without a usable answer follow the rule of every create without a key
-// (CreateCheck): the card is looked for in its list by the name sent and the
-// values sent with it before anything goes again.
+// (CreateCheck): the card is looked for in its list by the name sent, and
+// taken for the one sent only when it holds every value sent as the server
+// keeps them (an e-mail address in whatever letter case, texts trimmed).
 class ContactCreateCheck : public CreateCheck
 {
 public:
@@ -17,10 +17,11 @@ public:
     // the word the sentences name it by ("müşteri").
     ContactCreateCheck(const QString &listPath, const QString &listName);
 
-    // The listed card that a create of `sent` made: one with the name sent
-    // (trimmed, as the server keeps it) whose other values are those sent,
-    // a value the row does not list counting as the same; empty when none.
-    static QJsonObject match(const QJsonObject &sent, const QJsonArray &cards);
+    // How a card's values are compared as the server keeps them, and the
+    // person's names of its fields.
+    static SentEdit::Rules values();
+    static QString label(const QString &key);
+
     // A create of `sent` while its earlier create's outcome is unknown.
     static QString earlier(const QJsonObject &sent);
 };

@@ -1,26 +1,22 @@
 #include "ContactUpdateCheck.h"
 
-#include "SentEdit.h"
-
 namespace {
 
 const QString kVersion = QStringLiteral("expected_updated_at");
-
-// The values of a card that an update sends and a list row may list.
-const QStringList kValues { QStringLiteral("name"), QStringLiteral("type"), QStringLiteral("phone"),
-    QStringLiteral("email"), QStringLiteral("tax_office"), QStringLiteral("tax_number"),
-    QStringLiteral("address"), QStringLiteral("city"), QStringLiteral("district"),
-    QStringLiteral("country"), QStringLiteral("is_active") };
 
 const QString kSaved
     = QStringLiteral("Önceki gönderim kaydedilmiş: “%1” kartı gönderdiğiniz bilgilerle listede.");
 const QString kEarlierSaved
     = QStringLiteral("“%1” kartının önceki gönderimi kaydedilmiş; son düzenlemeniz kaydedilmedi ve "
-                     "düzenleyicide duruyor. Kartın güncel hâlini açmak düzenlemenizi bırakır.");
-const QString kChanged
-    = QStringLiteral("“%1” kartı siz düzenlerken başka bir işlemle değişti; düzenlemeniz "
-                     "kaydedilmedi ve düzenleyicide duruyor. Kartın güncel hâlini açmak "
+                     "düzenleyicide duruyor (kartta farklı olan: %2). Kartın güncel hâlini açmak "
                      "düzenlemenizi bırakır.");
+const QString kChanged
+    = QStringLiteral("“%1” kartı siz düzenlerken başka bir işlemle değişti (kartta farklı olan: "
+                     "%2); düzenlemeniz kaydedilmedi ve düzenleyicide duruyor. Kartın güncel "
+                     "hâlini açmak düzenlemenizi bırakır.");
+const QString kUnconfirmed = QStringLiteral(
+    "Önceki gönderimin kaydedilip kaydedilmediği bilinmiyor: “%1” kartının listede her bilgisi "
+    "görünmüyor (%2). Düzenlemeniz düzenleyicide duruyor; kartı listede açıp kontrol edin.");
 const QString kUnlisted
     = QStringLiteral("“%1” kartı siz düzenlerken başka bir işlemle değişti; düzenlemeniz "
                      "kaydedilmedi ve düzenleyicide duruyor. Kart bu adla listede yok; listeden "
@@ -31,7 +27,7 @@ const QString kUnread
 
 QString nameOf(const QJsonObject &card)
 {
-    return card.value(QLatin1String("name")).toString().trimmed();
+    return card.value(QLatin1String("name")).toVariant().toString().trimmed();
 }
 
 } // namespace
@@ -54,17 +50,6 @@ bool ContactUpdateCheck::remembers(const QString &id, const QJsonObject &sent) c
         && it->value(kVersion) == sent.value(kVersion);
 }
 
-bool ContactUpdateCheck::holds(const QJsonObject &card, const QJsonObject &sent)
-{
-    // A value the row does not list says nothing either way.
-    SentEdit::Rules rules;
-    for (const QString &key : kValues) {
-        if (card.contains(key))
-            rules.only.append(key);
-    }
-    return rules.only.contains(QStringLiteral("name")) && SentEdit::carries(card, sent, rules);
-}
-
 void ContactUpdateCheck::check(
     const QString &id, const QJsonObject &sent, const Read &read, const Done &done)
 {
@@ -73,7 +58,7 @@ void ContactUpdateCheck::check(
         for (const QJsonValue &value : cards) {
             const QJsonObject card = value.toObject();
             if (card.value(QLatin1String("id")).toVariant().toString() == id)
-                return CreateCheck::Match { CreateCheck::Found::Record, card };
+                return CreateCheck::Match { CreateCheck::Found::Record, card, {} };
         }
         return CreateCheck::Match {};
     };
@@ -84,33 +69,50 @@ void ContactUpdateCheck::check(
             // The card listed shows what was saved: nothing more to tell.
             if (found == Listed::Record)
                 forget(id);
-            if (found == Listed::Unread)
+            if (found == Listed::Unread) {
                 done(Found::Unread, {}, failure);
-            else if (found == Listed::Missing)
+                return;
+            }
+            if (found != Listed::Record) {
                 done(Found::Unlisted, {}, QString());
-            else if (holds(card, sent))
+                return;
+            }
+            switch (m_list.judge(sent, card).found) {
+            case Listed::Record:
                 done(Found::Saved, card, QString());
-            else if (!earlier.isEmpty() && holds(card, earlier))
-                done(Found::EarlierSaved, card, QString());
-            else
-                done(Found::Changed, card, QString());
+                return;
+            case Listed::Unconfirmed:
+                done(Found::Unconfirmed, card, QString());
+                return;
+            case Listed::Other:
+            case Listed::Missing:
+            case Listed::Unread:
+                break;
+            }
+            const bool earlierSaved
+                = !earlier.isEmpty() && m_list.judge(earlier, card).found == Listed::Record;
+            done(earlierSaved ? Found::EarlierSaved : Found::Changed, card, QString());
         });
 }
 
 QString ContactUpdateCheck::told(
-    Found found, const QJsonObject &sent, const QJsonObject &card, const QString &failure)
+    Found found, const QJsonObject &sent, const QJsonObject &card, const QString &failure) const
 {
     switch (found) {
     case Found::Saved:
         return kSaved.arg(nameOf(card));
     case Found::EarlierSaved:
-        return kEarlierSaved.arg(nameOf(card));
     case Found::Changed:
-        return kChanged.arg(nameOf(card));
+    case Found::Unconfirmed:
+        break;
     case Found::Unlisted:
         return kUnlisted.arg(nameOf(sent));
     case Found::Unread:
-        break;
+        return kUnread.arg(failure);
     }
-    return kUnread.arg(failure);
+    const QString what = m_list.labelled(m_list.judge(sent, card).keys);
+    const QString &sentence = found == Found::EarlierSaved ? kEarlierSaved
+        : found == Found::Changed                          ? kChanged
+                                                           : kUnconfirmed;
+    return sentence.arg(nameOf(card), what);
 }

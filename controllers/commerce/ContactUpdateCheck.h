@@ -15,7 +15,8 @@
 // else changed the card in between. Only the card as it is listed now tells
 // the two apart, so a conflict that answers an update of a card whose earlier
 // update of the session is unknown looks for the card first: it is the
-// person's own send when the card holds the values sent.
+// person's own send when the card holds every value sent, compared as the
+// server keeps them (CreateCheck::judge).
 class ContactUpdateCheck
 {
 public:
@@ -23,6 +24,9 @@ public:
         Saved, // the card holds the values sent: this send was carried out before
         EarlierSaved, // it holds the values of the person's earlier send, not these
         Changed, // it holds other values: another change came between
+        // It holds every value it shows, but does not show every value sent:
+        // which send was saved is not known.
+        Unconfirmed,
         Unlisted, // no card with this id is listed under the name sent
         Unread, // the list could not be read
     };
@@ -43,10 +47,8 @@ public:
     // card found is forgotten: what it holds is what was saved.
     void check(const QString &id, const QJsonObject &sent, const Read &read, const Done &done);
     // What the person is told of a check of `sent` that ended in `found`.
-    static QString told(
-        Found found, const QJsonObject &sent, const QJsonObject &card, const QString &failure);
-    // Whether the listed `card` holds the values of `sent` that it lists.
-    static bool holds(const QJsonObject &card, const QJsonObject &sent);
+    QString told(Found found, const QJsonObject &sent, const QJsonObject &card,
+        const QString &failure) const;
 
 private:
     ContactCreateCheck m_list;

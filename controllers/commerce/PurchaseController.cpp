@@ -16,9 +16,6 @@ const QString kSuppliers = QStringLiteral("/api/v1/suppliers");
 const QString kReceipts = QStringLiteral("/api/v1/purchase-receipts");
 
 const QString kDone = QStringLiteral("İşlem tamamlandı.");
-// A supplier card keeps nothing: one that may have been saved is looked for in the list.
-const QString kSupplierAdvice = QStringLiteral(
-    "Tedarikçi listesi yeniden okundu; kartı listede kontrol edin, yoksa yeniden kaydedin.");
 const QString kLineLimit = QStringLiteral("Alış teslimi en fazla 100 satır olabilir.");
 const QString kPreview
     = QStringLiteral("Önizleme hazır. Henüz alış, stok veya ödeme kaydedilmedi.");
@@ -26,10 +23,6 @@ const QString kReceived = QStringLiteral("Alış teslimi kaydedildi. Stoklar gü
 const QString kUncertain = QStringLiteral(" Sonuç belirsiz. Aynı alış teslimini yeniden deneyin.");
 
 using AnswerReader::Kind;
-
-// A saved supplier card, as the directory shows it.
-const AnswerReader::Fields kSupplierFields { { "id", Kind::Id }, { "name", Kind::Text, true },
-    { "is_active", Kind::Flag, true } };
 
 // A recorded receipt, as the page shows it: number, totals, lines and the
 // supplier account it was charged to.
@@ -59,19 +52,11 @@ const AnswerReader::Fields kOpenedReceiptFields { { "id", Kind::Id }, { "receipt
     { "lines.*.unit_price_net", Kind::Decimal, true }, { "lines.*.product_id", Kind::Text, true },
     { "fx_snapshot", Kind::Fx, true } };
 
-// A row of the supplier directory: the editor loads the card from it and a
-// save goes with its "updated_at".
-const AnswerReader::Fields kSupplierRowFields { { "id", Kind::Id }, { "name", Kind::Text, true },
-    { "type", Kind::Text, true }, { "tax_office", Kind::Text, true },
-    { "tax_number", Kind::Text, true }, { "phone", Kind::Text, true },
-    { "email", Kind::Text, true }, { "address", Kind::Text, true }, { "city", Kind::Text, true },
-    { "district", Kind::Text, true }, { "country", Kind::Text, true },
-    { "is_active", Kind::Flag, true }, { "updated_at", Kind::Text, true } };
-
 // A receipt calculation, as the draft shows it and sends its hash back.
 const AnswerReader::Fields kCalculationFields { { "subtotal", Kind::Decimal, true },
     { "discount_total", Kind::Decimal, true }, { "tax_total", Kind::Decimal, true },
     { "grand_total", Kind::Decimal, true }, { "lines", Kind::Records, true },
+    { "lines.*.quantity", Kind::Quantity, true }, { "lines.*.discount_rate", Kind::Percent, true },
     { "payment_terms", Kind::Record, true }, { "calculation_hash", Kind::Text, true },
     { "fx_snapshot", Kind::Fx, true } };
 
@@ -83,9 +68,7 @@ bool isBlank(const QVariant &value)
 } // namespace
 
 PurchaseController::PurchaseController(ApiClient *api, SessionManager *session, QObject *parent)
-    : AreaController(api, session, parent)
-    , m_supplierCreates(kSuppliers, QStringLiteral("tedarikçi"))
-    , m_supplierUpdates(kSuppliers, QStringLiteral("tedarikçi"))
+    : ContactController(api, session, kSuppliers, QStringLiteral("tedarikçi"), parent)
 {
     connect(session, &SessionManager::signedIn, this, [this] {
         if (!canPurchase())
@@ -93,11 +76,6 @@ PurchaseController::PurchaseController(ApiClient *api, SessionManager *session, 
         loadSuppliers(QString(), 1, QStringLiteral("true"));
         loadReceipts(QString(), 1);
     });
-}
-
-int PurchaseController::supplierPages() const
-{
-    return ListEnvelope::pageCount(m_suppliers.total, PageSize);
 }
 
 int PurchaseController::receiptPages() const
@@ -123,155 +101,33 @@ void PurchaseController::loadSuppliers(const QString &search, int page, const QS
 {
     if (!canPurchase())
         return;
-    m_supplierSearch = search;
-    m_supplierActivity = activity;
-    const QString filters = activity.isEmpty()
-        ? QString()
-        : QStringLiteral("&is_active=") + ApiPath::queryValue(activity);
-    // The list shrank under the user: show its last page instead.
-    requestList(
-        m_suppliers, kSuppliers, search, page, filters, PageSize,
-        [this](int lastPage) { loadSuppliers(m_supplierSearch, lastPage, m_supplierActivity); },
-        kSupplierRowFields);
+    loadCards(search, page, activity);
 }
 
 void PurchaseController::saveSupplier(const QString &id, const QVariantMap &fields)
 {
     if (!idle() || !canPurchase())
         return;
-    QString path = kSuppliers;
-    if (!id.isEmpty()) {
-        const QString segment = ApiPath::segment(id);
-        if (segment.isEmpty())
-            return;
-        path += QLatin1Char('/') + segment;
-    }
-    QJsonObject body = QJsonObject::fromVariantMap(fields);
-    for (const char *key : { "tax_office", "tax_number", "phone", "email", "address" }) {
-        const QString name = QLatin1String(key);
-        if (isBlank(body.value(name).toVariant()))
-            body.insert(name, QJsonValue::Null);
-    }
-    // A new card is always created active.
-    if (id.isEmpty())
-        body.remove(QLatin1String("is_active"));
-    m_supplierCreates.leave();
-    // The same card's earlier create may have been carried out.
-    if (id.isEmpty() && m_supplierCreates.remembers(body)) {
-        checkSupplier(body, false, ContactCreateCheck::earlier(body));
-        return;
-    }
-    sendSupplier(id, path, body);
-}
-
-void PurchaseController::sendSupplier(
-    const QString &id, const QString &path, const QJsonObject &body)
-{
-    send(id.isEmpty() ? "POST" : "PATCH", path, body, [this, id, body](const ApiResult &reply) {
-        const ApiResult answer = AnswerReader::written(reply, kSupplierFields);
-        const bool unknown = WriteOutcome::unknown(answer);
-        if (unknown && id.isEmpty()) {
-            // The card may exist: it is looked for before anything goes again.
-            m_supplierCreates.remember(body);
-            checkSupplier(body, false, WriteOutcome::sentence(answer, QString()));
-            return;
-        }
-        // The card's earlier change may have been saved: the card tells.
-        if (answer.status == 409 && m_supplierUpdates.remembers(id, body)) {
-            checkSupplierUpdate(id, body);
-            return;
-        }
-        if (unknown)
-            m_supplierUpdates.remember(id, body);
-        if (answer.ok) {
-            m_supplierUpdates.forget(id);
-            m_newerSupplier.clear();
-        }
-        writeOutcome(answer, kDone, kSupplierAdvice);
-        if (unknown)
-            markUnknown();
-        emit changed();
-        // A card that may have been saved shows in the list read again.
-        if (unknown)
-            loadSuppliers(m_supplierSearch, m_suppliers.page, m_supplierActivity);
-        if (!answer.ok)
-            return;
-        if (id.isEmpty())
-            m_supplierCreates.forget(body);
-        emit supplierSaved(answer.data.toObject().toVariantMap());
-        loadSuppliers(m_supplierSearch, m_suppliers.page, m_supplierActivity);
-    });
-}
-
-ContactCreateCheck::Read PurchaseController::readCards()
-{
-    return [this](const QString &path, std::function<void(const ApiResult &)> answer) {
-        send("GET", path, QJsonObject(), std::move(answer), AnswerReader::Shape::Envelope);
-    };
-}
-
-void PurchaseController::checkSupplierUpdate(const QString &id, const QJsonObject &sent)
-{
-    m_supplierUpdates.check(id, sent, readCards(),
-        [this, sent](
-            ContactUpdateCheck::Found found, const QJsonObject &card, const QString &failure) {
-            using Found = ContactUpdateCheck::Found;
-            writeAnswered();
-            const bool saved = found == Found::Saved;
-            setOutcome(!saved, ContactUpdateCheck::told(found, sent, card, failure));
-            // The card as it is now is offered beside an edit it does not hold.
-            m_newerSupplier = saved ? QVariantMap() : card.toVariantMap();
-            emit changed();
-            if (saved)
-                emit supplierSaved(card.toVariantMap());
-            if (found != Found::Unread)
-                loadSuppliers(m_supplierSearch, m_suppliers.page, m_supplierActivity);
-        });
-}
-
-void PurchaseController::checkSupplier(
-    const QJsonObject &sent, bool sendIfMissing, const QString &said)
-{
-    m_supplierCreates.check(sent, sendIfMissing, readCards(),
-        [this, sent, sendIfMissing, said](
-            ContactCreateCheck::Found found, const QJsonObject &card, const QString &failure) {
-            using Found = ContactCreateCheck::Found;
-            writeAnswered();
-            if (found == Found::Missing && sendIfMissing) {
-                sendSupplier(QString(), kSuppliers, sent);
-                emit changed();
-                return;
-            }
-            const bool saved = found == Found::Record;
-            setOutcome(!saved, m_supplierCreates.told(found, sent, said, failure));
-            if (!saved)
-                markUnknown();
-            emit changed();
-            if (saved)
-                emit supplierSaved(card.toVariantMap());
-            if (found != Found::Unread)
-                loadSuppliers(m_supplierSearch, m_suppliers.page, m_supplierActivity);
-        });
+    saveCard(id, fields);
 }
 
 void PurchaseController::lookForSupplier()
 {
-    if (busy() || m_supplierCreates.unresolved().isEmpty())
+    if (busy())
         return;
-    checkSupplier(m_supplierCreates.unresolved(), false, QString());
+    lookForCard();
 }
 
 void PurchaseController::sendSupplierAgain()
 {
-    if (!idle() || m_supplierCreates.unresolved().isEmpty() || !canPurchase())
+    if (!idle() || !canPurchase())
         return;
-    checkSupplier(m_supplierCreates.unresolved(), true, QString());
+    sendCardAgain();
 }
 
 void PurchaseController::leaveUnresolvedSupplier()
 {
-    if (m_supplierCreates.leave())
-        emit changed();
+    leaveUnresolvedCard();
 }
 
 // ---------------------------------------------------------------------------
@@ -283,8 +139,8 @@ void PurchaseController::readAgainIfFailed(const QString &list)
     // A read on its way is the fresh read.
     if (requesting())
         return;
-    if (list == QLatin1String("suppliers") && m_suppliers.query.failed())
-        loadSuppliers(m_supplierSearch, m_suppliers.page, m_supplierActivity);
+    if (list == QLatin1String("suppliers") && cardsFailed())
+        reloadCards();
     else if (list == QLatin1String("receipts") && m_receipts.query.failed())
         loadReceipts(m_receiptSearch, m_receipts.page);
 }
@@ -423,7 +279,7 @@ void PurchaseController::calculate(const QVariantMap &fields)
     const QJsonObject body = payload(fields);
     if (refusesUnpriced(body))
         return;
-    send("POST", kReceipts + QStringLiteral("/calculate"), body, [this](const ApiResult &reply) {
+    query(kReceipts + QStringLiteral("/calculate"), body, [this](const ApiResult &reply) {
         const ApiResult answer = AnswerReader::checked(reply, kCalculationFields);
         writeOutcome(answer, kDone);
         if (answer.ok) {
@@ -501,18 +357,13 @@ void PurchaseController::handleRecording(const ApiResult &reply)
 void PurchaseController::dropSessionState()
 {
     setOutcome(false, QString());
-    ++m_suppliers.generation;
     ++m_receipts.generation;
-    m_suppliers.clear();
     m_receipts.clear();
     m_lines.clear();
     m_calculation.clear();
     m_receipt.clear();
     m_pendingBody = QJsonObject();
-    m_supplierCreates.clear();
-    m_supplierUpdates.clear();
-    m_newerSupplier.clear();
-    AreaController::dropSessionState();
+    ContactController::dropSessionState();
     emit changed();
     emit receiptLoaded();
 }

@@ -1,9 +1,7 @@
 #pragma once
 
 #include "AnswerReader.h"
-#include "AreaController.h"
-#include "ContactCreateCheck.h"
-#include "ContactUpdateCheck.h"
+#include "ContactController.h"
 #include "PagedList.h"
 
 #include <QJsonObject>
@@ -20,7 +18,7 @@ struct ApiResult;
 // calculation of them, the opened or just-recorded receipt, and at most one
 // recording whose outcome is not yet known (`pending`), kept to be sent again
 // unchanged.
-class PurchaseController : public AreaController
+class PurchaseController : public ContactController
 {
     Q_OBJECT
     QML_ELEMENT
@@ -59,28 +57,28 @@ class PurchaseController : public AreaController
 
 public:
     static constexpr int MaxLines = 100;
-    static constexpr int PageSize = 20;
+    static constexpr int PageSize = CardPageSize;
 
     PurchaseController(ApiClient *api, SessionManager *session, QObject *parent = nullptr);
 
-    QVariantList suppliers() const { return m_suppliers.items; }
+    QVariantList suppliers() const { return cards().items; }
     QVariantList receipts() const { return m_receipts.items; }
     QVariantList lines() const { return m_lines; }
     QVariantMap calculation() const { return m_calculation; }
     QVariantMap receipt() const { return m_receipt; }
     bool busy() const { return requesting(); }
-    int supplierTotal() const { return m_suppliers.total; }
-    int supplierPage() const { return m_suppliers.page; }
-    int supplierPages() const;
+    int supplierTotal() const { return cards().total; }
+    int supplierPage() const { return cards().page; }
+    int supplierPages() const { return cardPages(); }
     int receiptTotal() const { return m_receipts.total; }
     int receiptPage() const { return m_receipts.page; }
     int receiptPages() const;
-    bool suppliersRead() const { return m_suppliers.query.read(); }
+    bool suppliersRead() const { return cards().query.read(); }
     bool receiptsRead() const { return m_receipts.query.read(); }
-    int suppliersSent() const { return m_suppliers.sent; }
+    int suppliersSent() const { return cards().sent; }
     int receiptsSent() const { return m_receipts.sent; }
-    bool supplierUnresolved() const { return !m_supplierCreates.unresolved().isEmpty(); }
-    QVariantMap newerSupplier() const { return m_newerSupplier; }
+    bool supplierUnresolved() const { return cardUnresolved(); }
+    QVariantMap newerSupplier() const { return newerCard(); }
 
     // Supplier cards. An empty activity lists active and archived cards.
     // Shown again after its last read failed, the list "suppliers" or
@@ -131,6 +129,7 @@ signals:
 
 protected:
     void dropSessionState() override;
+    void cardSaved(const QVariantMap &card) override { emit supplierSaved(card); }
 
 private:
     bool canPurchase() const;
@@ -143,26 +142,11 @@ private:
     void changeLines(const std::function<void()> &change);
     void acceptReceipt(const QJsonObject &record);
     void handleRecording(const ApiResult &result);
-    void sendSupplier(const QString &id, const QString &path, const QJsonObject &body);
-    // Reads one page of the supplier list for a card looked for.
-    ContactCreateCheck::Read readCards();
-    // Looks for the card of `sent`; `sendIfMissing` sends it when it is not
-    // listed. `said` leads the sentence of a card not found.
-    void checkSupplier(const QJsonObject &sent, bool sendIfMissing, const QString &said);
-    // A change `sent` of card `id` was refused as a conflict after an
-    // earlier change of it was unknown: the card tells which was saved.
-    void checkSupplierUpdate(const QString &id, const QJsonObject &sent);
 
-    PagedList m_suppliers;
     PagedList m_receipts;
     QVariantList m_lines;
     QVariantMap m_calculation;
     QVariantMap m_receipt;
     QJsonObject m_pendingBody;
-    QString m_supplierActivity = QStringLiteral("true");
-    QString m_supplierSearch;
     QString m_receiptSearch;
-    ContactCreateCheck m_supplierCreates;
-    ContactUpdateCheck m_supplierUpdates;
-    QVariantMap m_newerSupplier;
 };

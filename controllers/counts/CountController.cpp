@@ -233,7 +233,7 @@ void CountController::resolve(const QString &code)
         return;
     m_busy = true;
     emit changed();
-    ownedRequest("POST", kResolve,
+    ownedQuery(kResolve,
         QJsonObject {
             { QStringLiteral("code"), code.trimmed() },
             { QStringLiteral("include_inactive"), true },
@@ -255,8 +255,8 @@ void CountController::preview()
     m_busy = true;
     m_review.clear();
     emit changed();
-    ownedRequest("POST", path + QStringLiteral("/preview"), QJsonObject(), this,
-        [this](const ApiResult &reply) {
+    ownedQuery(
+        path + QStringLiteral("/preview"), QJsonObject(), this, [this](const ApiResult &reply) {
             const ApiResult result = checkedRecord(reply, kReviewFields);
             finish(result);
             if (result.ok) {

@@ -233,8 +233,8 @@ void LabelController::prepare(const QVariantMap &options)
     m_message = QStringLiteral("Etiket önizlemesi hazırlanıyor…");
     stampOutcome();
     emit changed();
-    m_api->request("POST", kPreviewPath, request, this,
-        m_owners.owned([this, request](const ApiResult &result) {
+    m_api->query(
+        kPreviewPath, request, this, m_owners.owned([this, request](const ApiResult &result) {
             using AnswerReader::Kind;
             // The preview shows the picture and the counts; the PDF request
             // repeats the hash.
@@ -312,7 +312,8 @@ void LabelController::exportPdf(const QUrl &url, bool openReader)
         m_owners.owned([this, url, openReader](const ApiResult &result) {
             handlePdf(url, openReader, result);
         }),
-        PdfDeadlineMs);
+        // The labels are drawn, not recorded.
+        PdfDeadlineMs, ApiResult::Effect::Reads);
 }
 
 void LabelController::handlePdf(const QUrl &url, bool openReader, const ApiResult &result)

@@ -45,7 +45,8 @@ const AnswerReader::Fields kCalculationFields { { "expected_hash", AnswerReader:
     { "tax_total", AnswerReader::Kind::Decimal, true },
     { "grand_total", AnswerReader::Kind::Decimal, true },
     { "lines", AnswerReader::Kind::Records, true },
-    { "lines.*.quantity", AnswerReader::Kind::Decimal, true },
+    { "lines.*.quantity", AnswerReader::Kind::Quantity, true },
+    { "lines.*.discount_rate", AnswerReader::Kind::Percent, true },
     { "lines.*.unit_price_net", AnswerReader::Kind::Decimal, true },
     { "lines.*.line_subtotal", AnswerReader::Kind::Decimal, true },
     { "lines.*.line_discount", AnswerReader::Kind::Decimal, true },
@@ -137,27 +138,29 @@ void DocumentsController::call(const QByteArray &method, const QString &path,
 {
     if (!session()->authenticated() || !session()->canCommerce())
         return;
-    send(
-        method, path, body,
-        [this, handler, current, fields, failed, list](const ApiResult &answer) {
-            const ApiResult result
-                = fields.isEmpty() ? answer : AnswerReader::checked(answer, fields);
-            if (current && !current()) {
-                emit changed();
-                return;
-            }
-            // Reads and previews: what the last write said stays, held or not.
-            if (list)
-                listAnswered(result);
-            else
-                readAnswered(result);
-            if (result.ok)
-                handler(result.data.toObject());
-            else if (failed)
-                failed();
+    const Answer answered = [this, handler, current, fields, failed, list](
+                                const ApiResult &answer) {
+        const ApiResult result = fields.isEmpty() ? answer : AnswerReader::checked(answer, fields);
+        if (current && !current()) {
             emit changed();
-        },
-        shape);
+            return;
+        }
+        // Reads and previews: what the last write said stays, held or not.
+        if (list)
+            listAnswered(result);
+        else
+            readAnswered(result);
+        if (result.ok)
+            handler(result.data.toObject());
+        else if (failed)
+            failed();
+        emit changed();
+    };
+    // Anything but a read is a calculation here: it records nothing.
+    if (method == QByteArrayView("GET"))
+        send(method, path, body, answered, shape);
+    else
+        query(path, body, answered, shape);
 }
 
 void DocumentsController::loadTypes()

@@ -105,31 +105,33 @@ void FieldController::ask(const QByteArray &method, const QString &channel, cons
 {
     const int sequence = ++m_channels[channel];
     const bool completesWrite = m_completingWrite;
-    send(
-        method, path, body,
-        [this, channel, sequence, answered, handler, onFailure, fields, completesWrite, shape](
-            const ApiResult &answer) {
-            if (m_channels.value(channel) == sequence) {
-                const ApiResult outcome = fields.isEmpty()
-                    ? answer
-                    : AnswerReader::checked(answer, shape, fields, FieldRules::PageSize);
-                readAnswered(outcome);
-                // A good read of something else empties what the last write
-                // or the saved report said; a held write's sentence stays.
-                if (outcome.ok && !completesWrite && !pending())
-                    setOutcome(false, QString());
-                // A preview has a sentence of its own.
-                if (outcome.ok && !answered.isEmpty())
-                    readSays(answered);
-                const QScopedValueRollback completing(m_completingWrite, completesWrite);
-                if (outcome.ok)
-                    handler(outcome.data.toObject());
-                else if (onFailure)
-                    onFailure();
-            }
-            emit changed();
-        },
-        shape);
+    const Answer reply = [this, channel, sequence, answered, handler, onFailure, fields,
+                             completesWrite, shape](const ApiResult &answer) {
+        if (m_channels.value(channel) == sequence) {
+            const ApiResult outcome = fields.isEmpty()
+                ? answer
+                : AnswerReader::checked(answer, shape, fields, FieldRules::PageSize);
+            readAnswered(outcome);
+            // A good read of something else empties what the last write
+            // or the saved report said; a held write's sentence stays.
+            if (outcome.ok && !completesWrite && !pending())
+                setOutcome(false, QString());
+            // A preview has a sentence of its own.
+            if (outcome.ok && !answered.isEmpty())
+                readSays(answered);
+            const QScopedValueRollback completing(m_completingWrite, completesWrite);
+            if (outcome.ok)
+                handler(outcome.data.toObject());
+            else if (onFailure)
+                onFailure();
+        }
+        emit changed();
+    };
+    // Besides reads, only previews are asked here: they record nothing.
+    if (method == QByteArrayView("GET"))
+        send(method, path, body, reply, shape);
+    else
+        query(path, body, reply, shape);
 }
 
 void FieldController::context()
@@ -517,7 +519,8 @@ AnswerReader::Fields FieldController::previewFields(const QString &kind)
             { "snapshot.reason", Kind::Text, true } };
     } else if (kind == QLatin1String("billing")) {
         fields << AnswerReader::Fields { { "snapshot", Kind::Record, true },
-            { "snapshot.currency", Kind::Text, true }, { "snapshot.subtotal", Kind::Decimal, true },
+            { "snapshot.currency", Kind::Currency, true },
+            { "snapshot.subtotal", Kind::Decimal, true },
             { "snapshot.tax_total", Kind::Decimal, true },
             { "snapshot.grand_total", Kind::Decimal, true },
             { "snapshot.lines", Kind::Records, true },
@@ -528,7 +531,7 @@ AnswerReader::Fields FieldController::previewFields(const QString &kind)
         fields << AnswerReader::Fields { { "kind", Kind::Text, true },
             { "occurred_on", Kind::Text, true }, { "amount_total", Kind::Decimal, true },
             { "liters", Kind::Decimal, true }, { "direction", Kind::Integer, true },
-            { "snapshot", Kind::Record, true }, { "snapshot.currency", Kind::Text, true },
+            { "snapshot", Kind::Record, true }, { "snapshot.currency", Kind::Currency, true },
             { "snapshot.label", Kind::Text, true }, { "snapshot.plate", Kind::Text, true },
             { "snapshot.work_no", Kind::Text, true },
             { "snapshot.unit_price", Kind::Decimal, true },

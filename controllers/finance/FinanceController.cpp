@@ -278,7 +278,7 @@ void FinanceController::preview(const QVariantMap &fields)
     m_calculation.clear();
     m_result.clear();
     setOutcome(false, QString());
-    send("POST", m_basePath + QStringLiteral("preview"), m_draft, [this](const ApiResult &answer) {
+    query(m_basePath + QStringLiteral("preview"), m_draft, [this](const ApiResult &answer) {
         using AnswerReader::Kind;
         // A preview writes nothing: it is answered like a read. The review
         // shows every effect's account and balances, and a save carries the hash.

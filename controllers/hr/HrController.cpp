@@ -456,7 +456,7 @@ void HrController::preview(const QString &kind, const QVariantMap &fields)
     body.insert(QLatin1String("job_id"),
         linked && !jobId().isEmpty() ? QJsonValue(jobId()) : QJsonValue(QJsonValue::Null));
 
-    send("POST", kBase + QLatin1Char('/') + kind + QStringLiteral("/preview"), body,
+    query(kBase + QLatin1Char('/') + kind + QStringLiteral("/preview"), body,
         [this, kind, body](const ApiResult &result) { handlePreview(kind, body, result); });
 }
 

@@ -33,10 +33,14 @@ const QString kReferenceMissing = QStringLiteral("Etkin depo ve birim tanımlar�
 // What a look for a new product of unknown outcome found, by its stock code.
 const QString kProductFoundSaved = QStringLiteral(
     "“%1” stok kodlu ürün önceki gönderimde kaydedilmiş; sunucudaki kartı gösteriliyor.");
-const QString kProductFoundOther
-    = QStringLiteral("Sunucuda “%1” stok kodlu bir ürün var, ama bilgileri gönderilenden farklı: "
-                     "önceki gönderim kaydedilip sonra değiştirilmiş ya da bu kod başka bir üründe "
-                     "olabilir. Ürün yeniden gönderilmedi; ürün listesinde bu kodu açıp kontrol edin.");
+const QString kProductFoundOther = QStringLiteral(
+    "Sunucuda “%1” stok kodlu bir ürün var, ama bilgileri gönderilenden farklı (%2): önceki "
+    "gönderim kaydedilip sonra değiştirilmiş ya da bu kod başka bir üründe olabilir. Ürün yeniden "
+    "gönderilmedi; ürün listesinde bu kodu açıp kontrol edin.");
+const QString kProductFoundUnconfirmed = QStringLiteral(
+    "Sunucuda “%1” stok kodlu bir ürün var, ama listede her bilgisi görünmüyor (%2); önceki "
+    "gönderimin kaydedilip kaydedilmediği bilinmiyor. Ürün yeniden gönderilmedi; ürün listesinde "
+    "bu kodu açıp kontrol edin.");
 const QString kProductMissing = QStringLiteral(
     "“%1” stok kodlu ürün listede henüz görünmüyor; sunucu kaydı geç tamamlayabilir. “Ürünü "
     "yeniden ara” ile yeniden bakın. Ürün yine yoksa “Yeniden gönder…” ile gönderin; göndermeden "
@@ -45,6 +49,9 @@ const QString kProductUnread = QStringLiteral(
     "“%1” stok kodlu ürün listede aranamadı: %2 “Ürünü yeniden ara” ile yeniden bakın.");
 const QString kProductResentUnread = QStringLiteral(
     " Önceki gönderimin kaydedilip kaydedilmediği okunamadı; sunucudaki kaydı açıp kontrol edin.");
+const QString kProductResentNotSaved
+    = QStringLiteral("Ürün kartı siz düzenlerken başka bir işlemle değişti; düzenlemeniz "
+                     "kaydedilmedi ve formda duruyor.");
 const QString kProductAskedAgain = QStringLiteral(
     "“%1” stok kodlu ürünün önceki kaydının sonucu bilinmiyor; ürün gönderilmedi.");
 // The products of one read while a new product is looked for, and the pages
@@ -228,29 +235,39 @@ CreateCheck::Rules productCreateRules()
                 { QStringLiteral("page_size"), QString::number(kProductCheckPageSize) },
                 { QStringLiteral("search"), textOf(sent.value(QLatin1String("sku"))) } });
     };
-    rules.name = [](const QJsonObject &sent) {
-        return textOf(sent.value(QLatin1String("sku"))).trimmed();
-    };
-    rules.match = [](const QJsonObject &sent, const QJsonArray &rows) {
-        const SavedProductMatch::Match match = SavedProductMatch::find(sent, rows);
-        switch (match.found) {
-        case SavedProductMatch::Found::Same:
-            return CreateCheck::Match { CreateCheck::Found::Record, match.record };
-        case SavedProductMatch::Found::Other:
-            return CreateCheck::Match { CreateCheck::Found::Other, match.record };
-        case SavedProductMatch::Found::None:
-            break;
-        }
-        return CreateCheck::Match {};
-    };
+    rules.nameKey = QStringLiteral("sku");
+    // Prices and the stock limit are decimals, and the stock code is the
+    // same whatever the case of its letters; the calculation behind the
+    // prices is no part of the product.
+    rules.values.decimals
+        = QStringList { QStringLiteral("purchase_price_net"), QStringLiteral("sale_price_net"),
+              QStringLiteral("cash_sale_price_net"), QStringLiteral("min_stock") };
+    rules.values.caseless = QStringList { QStringLiteral("sku") };
+    rules.values.ignored = QStringList { QStringLiteral("price_calculation"),
+        QStringLiteral("expected_price_version") };
+    rules.labels = { { QStringLiteral("sku"), QStringLiteral("Stok kodu") },
+        { QStringLiteral("name"), QStringLiteral("Ürün adı") },
+        { QStringLiteral("unit_id"), QStringLiteral("Birim") },
+        { QStringLiteral("category_id"), QStringLiteral("Kategori") },
+        { QStringLiteral("purchase_price_net"), QStringLiteral("Alış fiyatı") },
+        { QStringLiteral("sale_price_net"), QStringLiteral("Kart fiyatı") },
+        { QStringLiteral("cash_sale_price_net"), QStringLiteral("Peşin fiyatı") },
+        { QStringLiteral("purchase_tax_rate_id"), QStringLiteral("Alış KDV") },
+        { QStringLiteral("sale_tax_rate_id"), QStringLiteral("Satış KDV") },
+        { QStringLiteral("min_stock"), QStringLiteral("Az stok uyarısı") },
+        { QStringLiteral("barcode"), QStringLiteral("Barkod") },
+        { QStringLiteral("brand"), QStringLiteral("Marka") },
+        { QStringLiteral("model"), QStringLiteral("Model") },
+        { QStringLiteral("description"), QStringLiteral("Açıklama") },
+        { QStringLiteral("is_active"), QStringLiteral("Durum") } };
     // A product is told apart by its stock code and the values sent with it:
     // a listed product with one of them unreadable could be the one sent.
     rules.rowFields = ProductRecord::fields();
     rules.recordFields = kProductFields;
     rules.pageSize = kProductCheckPageSize;
     rules.maxPages = kProductCheckPages;
-    rules.words = { kProductFoundSaved, kProductFoundOther, kProductMissing, kProductUnread,
-        kProductAskedAgain };
+    rules.words = { kProductFoundSaved, kProductFoundOther, kProductFoundUnconfirmed,
+        kProductMissing, kProductUnread, kProductAskedAgain };
     return rules;
 }
 
@@ -559,8 +576,9 @@ void InventoryController::resolveCode(const QString &code)
     emit stateChanged();
     const QJsonObject body { { QStringLiteral("code"), trimmed },
         { QStringLiteral("include_inactive"), m_includeInactive } };
-    requestForView("POST", QStringLiteral("/api/v1/products/resolve"), body, this,
-        [this, generation, trimmed](const ApiResult &reply) {
+    // A look-up records nothing: its failure is told as a read's.
+    m_api->query(QStringLiteral("/api/v1/products/resolve"), body, this,
+        m_owners.owned([this, generation, trimmed](const ApiResult &reply) {
             const ApiResult result = AnswerReader::checked(reply, ProductRecord::listed());
             if (generation != m_productsGeneration)
                 return;
@@ -584,7 +602,7 @@ void InventoryController::resolveCode(const QString &code)
                 QStringLiteral("Tam kod eşleşmesi: ") + textOf(product.value(QLatin1String("sku"))),
                 false, kProductsContext);
             loadProducts();
-        });
+        }));
 }
 
 void InventoryController::loadProducts()
@@ -938,7 +956,7 @@ void InventoryController::checkHeldProduct(bool sendIfMissing, const QString &sa
         [this, sent, sendIfMissing, said](
             CreateCheck::Found found, const QJsonObject &record, const QString &failure) {
             using Found = CreateCheck::Found;
-            const QString sentence = m_productCreates.told(found, sent, said, failure);
+            const QString sentence = m_productCreates.told(found, sent, record, said, failure);
             switch (found) {
             case Found::Record:
                 m_heldProduct = QJsonObject();
@@ -951,6 +969,12 @@ void InventoryController::checkHeldProduct(bool sendIfMissing, const QString &sa
                 // the code, and nothing of that product is this save's.
                 m_heldProduct = QJsonObject();
                 endProductCheck(sentence, true, false);
+                return;
+            case Found::Unconfirmed:
+                // Sent again it would be refused as well; whether it is
+                // this save's is not known.
+                m_heldProduct = QJsonObject();
+                endProductCheck(sentence, true, true);
                 return;
             case Found::Missing:
                 if (sendIfMissing) {
@@ -1050,10 +1074,12 @@ void InventoryController::checkResentProduct(const QJsonObject &held, const QStr
                         product = item.toObject();
                 }
             }
-            if (!product.isEmpty() && SavedProductMatch::carries(sent, product)) {
-                endProductCheck(
-                    kProductFoundSaved.arg(textOf(product.value(QLatin1String("sku")))), false,
-                    false);
+            // A product without one of the values sent cannot tell that it
+            // holds it: that is a read that tells nothing.
+            const bool told = !product.isEmpty() && SavedProductMatch::shows(sent, product);
+            if (told && SavedProductMatch::carries(sent, product)) {
+                endProductCheck(kProductFoundSaved.arg(textOf(product.value(QLatin1String("sku")))),
+                    false, false);
                 emit productSaved(product.toVariantMap());
                 refresh();
                 return;
@@ -1061,7 +1087,8 @@ void InventoryController::checkResentProduct(const QJsonObject &held, const QStr
             // Another change came between, or nothing tells: the edit stays
             // with the form, which offers the record as the server has it.
             m_productConflict = true;
-            endProductCheck(result.ok ? said : said + kProductResentUnread, true, false);
+            endProductCheck(
+                told ? kProductResentNotSaved : said + kProductResentUnread, true, false);
         });
 }
 

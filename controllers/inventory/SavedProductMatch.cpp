@@ -20,6 +20,14 @@ bool isDecimalKey(const QString &key)
     return keys.contains(key);
 }
 
+// The calculation behind the prices is not part of the record, nor is the
+// version a change was made on.
+bool isRecordValue(const QString &key)
+{
+    return key != QLatin1String("price_calculation")
+        && key != QLatin1String("expected_price_version");
+}
+
 } // namespace
 
 namespace SavedProductMatch {
@@ -31,30 +39,22 @@ bool holds(const QString &key, const QJsonValue &sent, const QJsonValue &held)
     return SentEdit::holds(sent, held, isDecimalKey(key));
 }
 
-Match find(const QJsonObject &sent, const QJsonArray &listed)
+bool shows(const QJsonObject &sent, const QJsonObject &record)
 {
-    const QJsonValue code = sent.value(QLatin1String("sku"));
-    if (textOf(code).trimmed().isEmpty())
-        return {};
-    for (const QJsonValue &value : listed) {
-        const QJsonObject record = value.toObject();
-        if (!record.contains(QLatin1String("sku"))
-            || !holds(QStringLiteral("sku"), code, record.value(QLatin1String("sku"))))
+    for (auto it = sent.constBegin(); it != sent.constEnd(); ++it) {
+        if (!isRecordValue(it.key()))
             continue;
-        return Match { carries(sent, record) ? Found::Same : Found::Other, record };
+        if (!record.contains(it.key()) && !it.value().isNull())
+            return false;
     }
-    return {};
+    return true;
 }
 
 bool carries(const QJsonObject &sent, const QJsonObject &record)
 {
     for (auto it = sent.constBegin(); it != sent.constEnd(); ++it) {
-        // The calculation behind the prices is not part of the record, nor
-        // is the version a change was made on, and a key the list leaves
-        // out tells nothing either way.
-        if (it.key() == QLatin1String("price_calculation")
-            || it.key() == QLatin1String("expected_price_version")
-            || (!record.contains(it.key()) && !it.value().isNull()))
+        // A key the list leaves out tells nothing either way.
+        if (!isRecordValue(it.key()) || (!record.contains(it.key()) && !it.value().isNull()))
             continue;
         if (!holds(it.key(), it.value(), record.value(it.key())))
             return false;

@@ -21,6 +21,17 @@ const QString kDefinitionAdvice
 // What the list read again showed of it.
 const QString kDefinitionFound
     = QStringLiteral("“%1” ambalajı tanımlanmış; ambalaj listesinde görünüyor.");
+// A packaging's code, unit and quantity never change: one of the code with
+// another unit or quantity is another packaging, and the definition sent
+// was refused as a second one of the code.
+const QString kDefinitionOther = QStringLiteral(
+    "Üründe “%1” kodlu başka bir ambalaj var; bilgileri gönderdiğinizden farklı (%2). Tanımınız "
+    "bu koda kaydedilmedi; girdikleriniz duruyor. Listedeki ambalajı kontrol edin ya da başka "
+    "bir kod seçin.");
+const QString kDefinitionUnconfirmed = QStringLiteral(
+    "Üründe “%1” kodlu bir ambalaj var, ama listede her bilgisi görünmüyor (%2); tanımınızın "
+    "kaydedilip kaydedilmediği bilinmiyor. Tanım yeniden gönderilmedi; ürünü yeniden açıp "
+    "ambalajı kontrol edin.");
 const QString kDefinitionMissing = QStringLiteral(
     "“%1” ambalajı listede henüz görünmüyor; sunucu tanımı geç tamamlayabilir. Ambalajı yeniden "
     "kaydettiğinizde önce liste okunur; ambalaj yine yoksa “Yeniden gönder…” ile "
@@ -58,18 +69,31 @@ QString codeOf(const QJsonObject &body)
     return body.value(QLatin1String("code")).toString().trimmed();
 }
 
-// Whether the product's list holds a packaging with `code`.
-bool listed(const QVariantList &rows, const QString &code)
+// A packaging is named by its code, which the server keeps trimmed and
+// compares whatever the case of its letters; the unit the product is
+// expected to have is no part of the packaging. Only the comparison and
+// the sentences are taken: the product's list is read here, into its cache.
+CreateCheck::Rules definitionRules()
 {
-    return !code.isEmpty() && std::any_of(rows.cbegin(), rows.cend(), [&code](const QVariant &row) {
-        return row.toMap().value(QStringLiteral("code")).toString().trimmed() == code;
-    });
+    CreateCheck::Rules rules;
+    rules.nameKey = QStringLiteral("code");
+    rules.values.decimals = QStringList { kBaseQuantity };
+    rules.values.caseless = QStringList { QStringLiteral("code") };
+    rules.values.ignored = QStringList { QStringLiteral("expected_unit_id") };
+    rules.labels = { { QStringLiteral("code"), QStringLiteral("Kod") },
+        { QStringLiteral("unit_id"), QStringLiteral("Birim") },
+        { kBaseQuantity, QStringLiteral("Miktar") } };
+    rules.words.found = kDefinitionFound;
+    rules.words.other = kDefinitionOther;
+    rules.words.unconfirmed = kDefinitionUnconfirmed;
+    return rules;
 }
 
 } // namespace
 
 PackagingController::PackagingController(ApiClient *api, SessionManager *session, QObject *parent)
     : AreaController(api, session, parent)
+    , m_definitions(definitionRules())
 {
     // The product editor reads a product's packagings before it shows them.
     setClaimUnowned(true);
@@ -264,15 +288,27 @@ void PackagingController::lookFor(const Definition &definition, Look look)
                 emit changed();
                 return;
             }
-            const QVariantList rows = AnswerReader::records(result.data.toArray()).toVariantList();
-            storeList(productId, rows);
-            if (listed(rows, code)) {
+            const QJsonArray rows = AnswerReader::records(result.data.toArray());
+            storeList(productId, rows.toVariantList());
+            const CreateCheck::Match match = m_definitions.compare(definition.body, rows);
+            if (match.found != CreateCheck::Found::Missing) {
+                // Made, another of the code, or not to be told from the list:
+                // sent again it would be refused, so it is no longer offered.
                 forget(definition);
                 m_unresolved = Definition();
                 m_uncertainDefinition.clear();
-                tell(productId, false, kDefinitionFound.arg(code));
+                const QString sentence = m_definitions.told(
+                    match.found, definition.body, match.record, QString(), QString());
+                const bool made = match.found == CreateCheck::Found::Record;
+                tell(productId, !made, sentence);
+                if (match.found == CreateCheck::Found::Unconfirmed) {
+                    m_uncertainDefinition = productId;
+                    m_definitionSentence = sentence;
+                    markUnknown();
+                }
                 emit changed();
-                emit saved();
+                if (made)
+                    emit saved();
                 return;
             }
             switch (look) {

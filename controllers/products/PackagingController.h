@@ -2,6 +2,7 @@
 
 #include "AnswerReader.h"
 #include "AreaController.h"
+#include "CreateCheck.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -20,7 +21,9 @@ struct ApiResult;
 // Definitions and state changes keep nothing: a failure is reported, and an
 // unknown outcome reads the product's list again. A definition carries no
 // idempotency key, so one of unknown outcome is looked for in the list read
-// again, by its code, and what was found is said; asked again, it is looked
+// again, by its code, and what was found is said: the packaging of that code
+// is the one defined only when its unit and quantity are those sent, and
+// another otherwise (CreateCheck); asked again, it is looked
 // for first, and sent only by the person's choice that says a second
 // packaging may come of it (`sendDefinitionAgain`). Every outcome names the
 // view that asked (`outcomeOwner`) and the product it is about
@@ -134,4 +137,6 @@ private:
     QList<Definition> m_unknownDefinitions;
     // The definition asked again and not sent, while it is offered.
     Definition m_unresolved;
+    // How a definition is found in its product's list, and what is said of it.
+    CreateCheck m_definitions;
 };

@@ -489,7 +489,7 @@ void PhotoController::search(const QString &provider, const QString &query)
     const QJsonObject body { { QStringLiteral("provider"), provider },
         { QStringLiteral("query"), ServerDiscovery::cutText(query.trimmed(), SearchQueryLength) } };
     const Stamp asked = m_now;
-    ownedRequest("POST", productPath() + QStringLiteral("/photo-search"), body, this,
+    ownedQuery(productPath() + QStringLiteral("/photo-search"), body, this,
         [this, asked](const ApiResult &reply) {
             const ApiResult outcome = AnswerReader::checked(reply, AnswerReader::Shape::Object);
             if (asked.product != m_now.product || asked.search != m_now.search)

@@ -5,6 +5,7 @@
 #include "ApiPath.h"
 #include "ApiResult.h"
 #include "FileSaver.h"
+#include "LinePrices.h"
 #include "SentEdit.h"
 #include "SessionManager.h"
 #include "WriteOutcome.h"
@@ -13,6 +14,7 @@
 #include <QUrlQuery>
 #include <QUuid>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -49,9 +51,26 @@ const QString kCompanyResentConflict = QStringLiteral(
     "Önceki gönderim kaydedilmiş olabilir. Firma ayarları yeniden okunuyor; kontrol edin.");
 const QString kCompanyResentSaved = QStringLiteral(
     "Önceki gönderim kaydedilmiş: firma ayarları sunucudaki hâliyle yeniden okundu; kontrol edin.");
-const QString kCompanyResentNotSaved = QStringLiteral(
-    "Firma ayarları siz düzenlerken başka bir işlemle değişti; düzenlemeniz "
-    "kaydedilmedi ve formda duruyor. Güncel ayarları açmak düzenlemenizi bırakır.");
+// The earlier send saved, and another change made after it.
+const QString kCompanyResentFollowed = QStringLiteral(
+    "Önceki gönderim kaydedilmiş; ardından firma ayarları başka bir işlemle yeniden değişti. "
+    "Ayarlar sunucudaki son hâliyle yeniden okundu; kontrol edin.");
+const QString kCompanyResentNotSaved
+    = QStringLiteral("Firma ayarları siz düzenlerken başka bir işlemle değişti; düzenlemeniz "
+                     "kaydedilmedi ve formda duruyor.");
+const QString kCompanyDiffers = QStringLiteral(" Sunucuda farklı olan: %1.");
+const QString kCompanyTypeAccount = QStringLiteral(
+    " Servis kullanıcı adı ve parolası formda tutulmaz; kaydederken yeniden girin.");
+const QString kCompanyOpenNewer = QStringLiteral(" Güncel ayarları açmak düzenlemenizi bırakır.");
+// Every value sent that can be read back is saved, but a password is never
+// answered (nor, by some servers, the account's user name): whether the
+// account went with them is not known.
+const QString kCompanyAccountUnknown = QStringLiteral(
+    "Önceki gönderimde firma bilgileri kaydedilmiş; %1 sunucudan okunamadığından servis "
+    "hesabının kaydedilip kaydedilmediği bilinmiyor. “Entegratör bağlantısını sına” ile "
+    "kontrol edin; bağlantı doğrulanmazsa servis bilgilerini yeniden girip kaydedin.");
+const QString kServicePassword = QStringLiteral("servis parolası");
+const QString kServiceAccount = QStringLiteral("servis kullanıcı adı ve parolası");
 const QString kCompanyResentUnread = QStringLiteral(
     "Önceki gönderim kaydedilmiş olabilir; firma ayarları okunamadı. Düzenlemeniz formda duruyor; "
     "“Yenile” ile ayarları okuyup kontrol edin.");
@@ -82,7 +101,8 @@ const AnswerReader::Fields kDocumentFields { { "id", Kind::Id }, { "kind", Kind:
 const AnswerReader::Fields kCalculationFields { { "expected_hash", Kind::Text, true },
     { "subtotal", Kind::Decimal, true }, { "discount_total", Kind::Decimal, true },
     { "tax_total", Kind::Decimal, true }, { "grand_total", Kind::Decimal, true },
-    { "lines", Kind::Records, true }, { "lines.*.quantity", Kind::Decimal, true },
+    { "lines", Kind::Records, true }, { "lines.*.quantity", Kind::Quantity, true },
+    { "lines.*.discount_rate", Kind::Percent, true },
     { "lines.*.unit_price_net", Kind::Decimal, true },
     { "lines.*.line_subtotal", Kind::Decimal, true },
     { "lines.*.line_discount", Kind::Decimal, true }, { "lines.*.line_tax", Kind::Decimal, true },
@@ -135,6 +155,75 @@ QString newKey()
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
+// The company page's names of what a save of the settings sends, in the
+// page's order: the profile, the integration, then the account.
+const QList<QPair<QString, QString>> &companyLabels()
+{
+    static const QList<QPair<QString, QString>> labels {
+        { QStringLiteral("legal_name"), QStringLiteral("Firma ticari unvanı") },
+        { QStringLiteral("tax_number"), QStringLiteral("Vergi numarası / TCKN") },
+        { QStringLiteral("tax_office"), QStringLiteral("Vergi dairesi") },
+        { QStringLiteral("is_demo"), QStringLiteral("Veri türü") },
+        { QStringLiteral("address"), QStringLiteral("Açık adres") },
+        { QStringLiteral("city"), QStringLiteral("İl") },
+        { QStringLiteral("district"), QStringLiteral("İlçe") },
+        { QStringLiteral("postal_code"), QStringLiteral("Posta kodu") },
+        { QStringLiteral("country"), QStringLiteral("Ülke") },
+        { QStringLiteral("phone"), QStringLiteral("Telefon") },
+        { QStringLiteral("email"), QStringLiteral("E-posta") },
+        { QStringLiteral("website"), QStringLiteral("Web sitesi") },
+        { QStringLiteral("provider"), QStringLiteral("Entegratör") },
+        { QStringLiteral("environment"), QStringLiteral("Ortam") },
+        { QStringLiteral("efatura_enabled"), QStringLiteral("E-Fatura") },
+        { QStringLiteral("earsiv_enabled"), QStringLiteral("E-Arşiv") },
+        { QStringLiteral("invoice_prefix"), QStringLiteral("Entegratör fatura serisi") },
+        { QStringLiteral("sender_alias"), QStringLiteral("Gönderici birimi etiketi") },
+        { QStringLiteral("username"), QStringLiteral("Servis kullanıcı adı") },
+        { QStringLiteral("credentials_configured"), QStringLiteral("Servis hesabı") },
+    };
+    return labels;
+}
+
+// What the settings read again after a resend hold of the save `sent`.
+struct CompanyResend
+{
+    // The names of the values sent that the settings hold otherwise.
+    QStringList differing;
+    // An account went with the save: its password is never answered.
+    bool accountUnread = false;
+    // Nor is its user name, where the settings do not carry one.
+    bool userNameUnread = false;
+};
+
+CompanyResend judgeResentCompany(const QJsonObject &settings, const QJsonObject &sent)
+{
+    CompanyResend told;
+    QStringList keys;
+    for (const char *part : { "profile", "integration" }) {
+        const QString key = QLatin1String(part);
+        keys += SentEdit::differing(settings.value(key).toObject(), sent.value(key).toObject());
+    }
+    // An account stored, or the stored one removed, as asked.
+    QJsonObject account;
+    if (sent.contains(QLatin1String("username"))) {
+        account.insert(QStringLiteral("credentials_configured"), true);
+        told.accountUnread = true;
+        told.userNameUnread = !settings.contains(QLatin1String("username"));
+        if (!told.userNameUnread)
+            account.insert(QStringLiteral("username"), sent.value(QLatin1String("username")));
+    } else if (sent.value(QLatin1String("clear_credentials")).toBool()) {
+        account.insert(QStringLiteral("credentials_configured"), false);
+    }
+    keys += SentEdit::differing(settings, account);
+    for (const auto &[key, label] : companyLabels()) {
+        if (keys.removeAll(key) > 0)
+            told.differing.append(label);
+    }
+    // A key the page has no name for is told by its own.
+    told.differing += keys;
+    return told;
+}
+
 } // namespace
 
 BusinessController::BusinessController(
@@ -181,13 +270,12 @@ void BusinessController::finish()
 void BusinessController::call(const QByteArray &method, const QString &path,
     const QJsonObject &body, const Handler &onSuccess, AnswerReader::Shape shape,
     const std::function<void()> &onFailure, const std::optional<AnswerReader::Fields> &written,
-    const AnswerReader::Fields &shown, bool list, const QString &advice)
+    const AnswerReader::Fields &shown, bool list, const QString &advice, bool recordsNothing)
 {
     if (!session()->authenticated() || path.isEmpty())
         return;
     const bool read = method == QByteArrayView("GET");
-    send(
-        method, path, body,
+    const Answer answered =
         [this, onSuccess, onFailure, path, read, written, shown, list, advice](
             const ApiResult &answer) {
             // A write answered with what cannot be its record may still have
@@ -229,8 +317,11 @@ void BusinessController::call(const QByteArray &method, const QString &path,
                 readEDocument(path);
             }
             finish();
-        },
-        shape);
+        };
+    if (recordsNothing)
+        query(path, body, answered, shape);
+    else
+        send(method, path, body, answered, shape);
 }
 
 void BusinessController::write(const QByteArray &method, const QString &path,
@@ -289,13 +380,17 @@ void BusinessController::testConnection()
 {
     if (busy() || !master())
         return;
-    call("POST", kIntegrationTest, QJsonObject(), [this](const QJsonObject &answer) {
-        const bool connected = answer.value(QStringLiteral("connected")) == QJsonValue(true);
-        setOutcome(!connected,
-            connected
-                ? kConnected + answer.value(QStringLiteral("environment")).toVariant().toString()
-                : kNotConnected);
-    });
+    // A test of the connection records nothing.
+    call(
+        "POST", kIntegrationTest, QJsonObject(),
+        [this](const QJsonObject &answer) {
+            const bool connected = answer.value(QStringLiteral("connected")) == QJsonValue(true);
+            setOutcome(!connected,
+                connected
+                    ? kConnected + answer.value(QStringLiteral("environment")).toVariant().toString()
+                    : kNotConnected);
+        },
+        AnswerReader::Shape::Object, {}, std::nullopt, {}, false, {}, true);
 }
 
 // ---------------------------------------------------------------------------
@@ -307,24 +402,58 @@ void BusinessController::preview(const QVariantMap &fields)
         return;
     m_draft = QJsonObject();
     m_calculation.clear();
-    const QJsonObject body = QJsonObject::fromVariantMap(fields);
-    if (refusesUnpriced(body))
+    m_movedPrices.clear();
+    const QJsonObject shown = QJsonObject::fromVariantMap(fields);
+    if (refusesUnpriced(shown))
         return;
+    const QJsonObject body = LinePrices::sent(shown);
     call(
         "POST", kSales + QStringLiteral("/calculate"), body,
-        [this, body](const QJsonObject &answer) {
+        [this, body, shown](const QJsonObject &answer) {
             m_calculation = answer.toVariantMap();
             m_draft = body;
             m_draft.insert(
                 QStringLiteral("expected_hash"), answer.value(QStringLiteral("expected_hash")));
+            // A line whose card moved since it was entered is told at the
+            // line, and the sale waits until the person takes the new price.
+            m_movedPrices = LinePrices::movedPrices(shown, answer);
+            for (QVariant &moved : m_movedPrices) {
+                QVariantMap entry = moved.toMap();
+                entry.insert(QStringLiteral("confirmed"), false);
+                moved = entry;
+            }
             emit previewed();
         },
-        AnswerReader::Shape::Object, {}, std::nullopt, kCalculationFields);
+        AnswerReader::Shape::Object, {}, std::nullopt, kCalculationFields, false, {}, true);
+}
+
+int BusinessController::pricesToConfirm() const
+{
+    return int(
+        std::count_if(m_movedPrices.cbegin(), m_movedPrices.cend(), [](const QVariant &moved) {
+            return !moved.toMap().value(QStringLiteral("confirmed")).toBool();
+        }));
+}
+
+void BusinessController::confirmPrice(int index)
+{
+    if (busy() || pending() || m_draft.isEmpty())
+        return;
+    for (QVariant &moved : m_movedPrices) {
+        QVariantMap entry = moved.toMap();
+        if (entry.value(QStringLiteral("index")).toInt() != index
+            || entry.value(QStringLiteral("confirmed")).toBool())
+            continue;
+        entry.insert(QStringLiteral("confirmed"), true);
+        moved = entry;
+        emit changed();
+        return;
+    }
 }
 
 void BusinessController::save()
 {
-    if (busy() || pending() || m_draft.isEmpty())
+    if (busy() || pending() || m_draft.isEmpty() || pricesToConfirm() > 0)
         return;
     m_pendingBody = m_draft;
     m_pendingBody.insert(QStringLiteral("idempotency_key"), newKey());
@@ -377,6 +506,7 @@ void BusinessController::sendPending()
             m_eDocument.clear();
             m_draft = QJsonObject();
             m_calculation.clear();
+            m_movedPrices.clear();
             m_pendingBody = QJsonObject();
             m_pendingPath.clear();
             emit documentLoaded();
@@ -416,38 +546,47 @@ void BusinessController::sendCompany()
         // send taken before the answer was lost makes the same settings sent
         // again a conflict, and so does another person's change in between.
         // The settings are read again to tell which.
+        // The read goes before the end of this answer is announced, so the
+        // page sees the save's check under way, not a failure.
         const bool resentConflict = !result.ok && !result.uncertain && result.status == 409
             && std::exchange(m_companyResent, false);
-        if (resentConflict)
+        if (resentConflict) {
             setOutcome(true, kCompanyResentConflict);
-        finish();
-        if (resentConflict)
             checkResentCompany(sent);
+        }
+        finish();
     });
 }
 
 void BusinessController::checkResentCompany(const QJsonObject &sent)
 {
-    // What the settings hold after the save `sent`: its profile and
-    // integration, and an account stored or removed as asked.
-    QJsonObject expected { { QStringLiteral("profile"), sent.value(QLatin1String("profile")) },
-        { QStringLiteral("integration"), sent.value(QLatin1String("integration")) } };
-    if (!sent.value(QLatin1String("username")).toString().isEmpty())
-        expected.insert(QStringLiteral("credentials_configured"), true);
-    else if (sent.value(QLatin1String("clear_credentials")).toBool())
-        expected.insert(QStringLiteral("credentials_configured"), false);
     call(
         "GET", kCompanySettings, QJsonObject(),
-        [this, expected](const QJsonObject &settings) {
-            if (SentEdit::carries(settings, expected)) {
-                m_company = settings.toVariantMap();
-                setOutcome(false, kCompanyResentSaved);
-                emit companyLoaded();
-            } else {
+        [this, sent](const QJsonObject &settings) {
+            const CompanyResend told = judgeResentCompany(settings, sent);
+            const int base = sent.value(QLatin1String("expected_revision")).toInt();
+            const bool followed
+                = settings.value(QLatin1String("revision")).toInteger() > qint64(base) + 1;
+            if (!told.differing.isEmpty()) {
                 // The edit stays in the form; the settings read are offered.
                 m_newerCompany = settings.toVariantMap();
-                setOutcome(true, kCompanyResentNotSaved);
+                QString said = kCompanyResentNotSaved
+                    + kCompanyDiffers.arg(told.differing.join(QStringLiteral(", ")));
+                if (sent.contains(QLatin1String("username")))
+                    said += kCompanyTypeAccount;
+                setOutcome(true, said + kCompanyOpenNewer);
+                return;
             }
+            m_company = settings.toVariantMap();
+            if (told.accountUnread) {
+                setOutcome(true,
+                    kCompanyAccountUnknown.arg(
+                        told.userNameUnread ? kServiceAccount : kServicePassword));
+                markUnknown();
+            } else {
+                setOutcome(false, followed ? kCompanyResentFollowed : kCompanyResentSaved);
+            }
+            emit companyLoaded();
         },
         AnswerReader::Shape::Object, [this] { setOutcome(true, kCompanyResentUnread); },
         std::nullopt, kCompanyReadFields);
@@ -460,6 +599,7 @@ void BusinessController::invalidate()
     clearUnpriced();
     m_draft = QJsonObject();
     m_calculation.clear();
+    m_movedPrices.clear();
     emit changed();
 }
 
@@ -471,6 +611,7 @@ void BusinessController::clearDraft()
     m_eDocument.clear();
     m_draft = QJsonObject();
     m_calculation.clear();
+    m_movedPrices.clear();
     setMessage(QString());
     writeAnswered();
     emit changed();
@@ -628,7 +769,8 @@ void BusinessController::queryEDocument()
     call(
         "POST", eDocumentPath(QStringLiteral("/query")), QJsonObject(),
         [this](const QJsonObject &answer) { m_eDocument = answer.toVariantMap(); },
-        AnswerReader::Shape::Object, {}, std::nullopt, kEDocumentFields);
+        // Asking the integrator for the document's state is a look-up.
+        AnswerReader::Shape::Object, {}, std::nullopt, kEDocumentFields, false, {}, true);
 }
 
 // ---------------------------------------------------------------------------
@@ -656,6 +798,7 @@ void BusinessController::dropSessionState()
     m_documents.clear();
     m_documentsQuery.clear();
     m_draft = QJsonObject();
+    m_movedPrices.clear();
     m_pendingMethod = "POST";
     m_pendingBody = QJsonObject();
     m_pendingPath.clear();

@@ -45,6 +45,9 @@ const QString kSettingsSaved
     = QStringLiteral("Yazarkasa ayarları kaydedildi. Fiş ayrıca onaylanarak gönderilir.");
 const QString kSettingsResentSaved = QStringLiteral(
     "Önceki gönderim kaydedilmiş: yazarkasa ayarları sunucudaki hâliyle yeniden okundu.");
+const QString kSettingsResentFollowed = QStringLiteral(
+    "Önceki gönderim kaydedilmiş; ardından yazarkasa ayarları başka bir işlemle yeniden "
+    "değişti. Ayarlar sunucudaki son hâliyle yeniden okundu; kontrol edin.");
 const QString kSettingsResentNotSaved
     = QStringLiteral("Yazarkasa ayarları siz düzenlerken başka bir işlemle değişti; düzenlemeniz "
                      "kaydedilmedi ve formda duruyor. Ayarları yeniden açmak düzenlemenizi "
@@ -273,9 +276,16 @@ void PosController::checkResentSettings(const QJsonObject &sent)
             SentEdit::Rules rules;
             rules.only = QStringList { QStringLiteral("enabled"), QStringLiteral("terminal_id"),
                 QStringLiteral("departments") };
+            // A rate is kept as the server writes decimals ("20.00" for "20").
+            rules.decimals
+                = QStringList { QStringLiteral("tax_rate"), QStringLiteral("section_no") };
             const bool saved = SentEdit::carries(answer, sent, rules);
+            const bool followed = answer.value(QLatin1String("revision")).toInteger()
+                > sent.value(QLatin1String("expected_revision")).toInteger() + 1;
             m_failed = !saved;
-            m_message = saved ? kSettingsResentSaved : kSettingsResentNotSaved;
+            m_message = !saved ? kSettingsResentNotSaved
+                : followed     ? kSettingsResentFollowed
+                               : kSettingsResentSaved;
             stampOutcome();
             // Settings that do not hold the edit leave it in the form.
             if (saved) {

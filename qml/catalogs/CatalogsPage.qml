@@ -25,8 +25,10 @@ Item {
     property string search: ""
     // "", "UNMATCHED", "REVIEW" or "MATCHED".
     property string entryStatus: ""
-    // The entry shown in the entry dialog and the product its code goes to.
+    // The entry shown in the entry dialog, the catalog it belongs to and the
+    // product its code goes to.
     property var entry: ({})
+    property var entryCatalog: ({})
     property var linkedProduct: ({})
     // A link was sent from the entry dialog; its `saved` is awaited.
     property bool confirmingLink: false
@@ -45,6 +47,24 @@ Item {
     readonly property bool refreshBusy: controller.busy
     readonly property int currentPage: controller.data.page !== undefined && controller.data.page !== null
                                        ? Number(controller.data.page) : 1
+    // The rows the controller holds are those of the list the header names:
+    // the catalogs, or the entries of the open catalog. Rows of another list
+    // (another catalog's, the price worksheet's) are never shown under it.
+    readonly property bool rowsBelong: {
+        const scope = controller.dataScope
+        if (!scope || scope.list !== (catalogOpen ? "entries" : "catalogs"))
+            return false
+        return !catalogOpen || String(scope.catalog) === String(catalog.id)
+    }
+    // While a write is held the controller reads no list: what would change
+    // the list shown (another catalog, the catalog list, a search, a filter,
+    // a page, a step back through the history) is refused with this
+    // sentence, so that the header and the rows stay of one record.
+    readonly property string heldReason: controller.pending
+        ? "Bekleyen işlemin sonucu netleşene kadar bu sayfada başka bir katalog, arama, filtre veya "
+          + "sayfa açılmaz; geri gitmek de bu listede bırakır. Önce “Aynı işlemi tekrar kontrol et” "
+          + "ile sonucunu öğrenin."
+        : ""
 
     // The controller serves other screens too: the page shows only the
     // outcomes of this opening's requests. The entry dialog shares the
@@ -79,6 +99,15 @@ Item {
 
     function restoreNavigation(value) {
         const state = value || ({})
+        if (controller.pending) {
+            // The list shown stays with its header; only the same list is
+            // asked again (which the controller then refuses).
+            const wanted = state.catalog && state.catalog.id !== undefined && state.catalog.id !== null
+                           ? String(state.catalog.id) : ""
+            if (wanted !== (catalogOpen ? String(catalog.id) : "") || String(state.search || "") !== search
+                    || String(state.status || "") !== entryStatus)
+                return
+        }
         catalog = state.catalog ? copy(state.catalog) : ({})
         search = state.search ? String(state.search) : ""
         entryStatus = state.status ? String(state.status) : ""
@@ -86,9 +115,20 @@ Item {
     }
 
     function openCatalog(record) {
+        if (controller.pending)
+            return
         catalog = copy(record)
         search = ""
         entryStatus = ""
+        reload()
+    }
+
+    // Back to the catalog list ("Kataloglar"); refused while a write is held.
+    function showCatalogList() {
+        if (controller.pending)
+            return
+        catalog = ({})
+        search = ""
         reload()
     }
 

@@ -76,6 +76,7 @@ Item {
 
     function openEntry(row) {
         page.entry = page.copy(row)
+        page.entryCatalog = page.copy(page.catalog)
         page.linkedProduct = present(row.product_id)
             ? { id: row.product_id, name: row.product_name, unit_id: row.product_unit_id } : ({})
         entryDialog.ensure().prepare()
@@ -142,11 +143,10 @@ Item {
                 text: "Kataloglar"
                 iconName: "chevron-left"
                 visible: view.page.catalogOpen
+                enabled: view.page.heldReason === ""
                 onClicked: {
-                    view.page.catalog = ({})
-                    view.page.search = ""
                     searchDelay.stop()
-                    view.page.reload()
+                    view.page.showCatalogList()
                 }
             }
             FormField {
@@ -154,6 +154,7 @@ Item {
                 width: Math.min(320, view.width)
                 maximumLength: 128
                 placeholderText: view.page.catalogOpen ? "Üretici kodu, kategori veya ürün adı" : "Üretici / katalog ara"
+                enabled: view.page.heldReason === ""
                 text: view.page.search
                 onTextEdited: {
                     view.page.search = text
@@ -226,6 +227,7 @@ Item {
                 model: view.statuses
                 textRole: "text"
                 valueRole: "value"
+                enabled: view.page.heldReason === ""
                 Component.onCompleted: currentIndex = view.statusIndex(view.page.entryStatus)
                 onActivated: index => {
                     view.page.entryStatus = view.statuses[index].value
@@ -255,13 +257,25 @@ Item {
             onClicked: view.controller.retry()
         }
 
+        Text {
+            objectName: "catalogHeldNote"
+            Layout.fillWidth: true
+            visible: text !== ""
+            text: view.page.heldReason
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.family: Theme.bodyFont
+            font.pixelSize: 12
+            color: Theme.muted
+        }
+
         RecordTable {
             objectName: "catalogRecords"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            rows: view.list.items ? view.list.items : []
+            rows: view.page.rowsBelong && view.list.items ? view.list.items : []
             columns: view.page.catalogOpen ? view.entryColumns : view.catalogColumns
-            total: view.present(view.list.total) ? Number(view.list.total) : 0
+            total: view.page.rowsBelong && view.present(view.list.total) ? Number(view.list.total) : 0
             sent: Number(view.list.items_sent || 0)
             page: view.page.currentPage
             pageSize: view.controller.pageSize
@@ -269,8 +283,12 @@ Item {
             pageSizes: [20, 50, 100]
             busy: view.controller.busy
             failed: view.page.outcome.failed
-            read: view.controller.dataRead
+            read: view.controller.dataRead && view.page.rowsBelong
             openText: view.page.catalogOpen ? "Ürünü incele" : "Ürünler"
+            openLockReason: !view.page.catalogOpen && view.page.heldReason !== ""
+                            ? "“Ürünler”, bekleyen işlemin sonucu netleşene kadar kapalı." : ""
+            pageLockReason: view.page.heldReason !== ""
+                            ? "Sayfalar, bekleyen işlemin sonucu netleşince değiştirilebilir." : ""
             onPageRequested: number => view.page.reload(number)
             onPageSizeRequested: size => {
                 view.controller.setPageSize(size)
@@ -336,8 +354,9 @@ Item {
             allowSelection: false
             initialPrice: view.present(view.page.entry.unit_price) ? String(view.page.entry.unit_price) : ""
             initialCurrency: view.present(view.page.entry.currency) ? String(view.page.entry.currency) : "TRY"
-            initialDiscount: view.present(view.page.catalog.default_discount_rate)
-                             ? String(view.page.catalog.default_discount_rate) : ""
+            // The discount of the catalog the entry belongs to.
+            initialDiscount: view.present(view.page.entryCatalog.default_discount_rate)
+                             ? String(view.page.entryCatalog.default_discount_rate) : ""
         }
     }
 

@@ -92,7 +92,13 @@ Item {
 
     readonly property string planKind: stockMode ? "QUICK_STOCK" : "PRICES"
     readonly property bool locked: controller.busy || controller.pending
-    readonly property var worksheet: controller.data
+    // The controller's list while it is this sheet's: the worksheet of the
+    // catalog and supplier the page names, never another page's rows.
+    readonly property var worksheet: {
+        const scope = controller.dataScope
+        return scope && scope.list === "worksheet" && String(scope.catalog) === text(catalog.id)
+               && String(scope.supplier) === text(supplier.id) ? controller.data : ({})
+    }
     readonly property var plan: controller.plan
     readonly property bool hasPreview: planShown()
     readonly property var visibleRows: hasPreview ? previewRows : worksheetRows

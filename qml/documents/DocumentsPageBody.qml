@@ -219,6 +219,11 @@ Item {
                 failed: view.page.outcome.failed
                 read: view.controller.listingRead
                 failure: view.page.outcome.listFailure
+                // The controller opens no document while a write is held.
+                openLockReason: view.controller.pending
+                                ? "Belgeler, bekleyen işlemin sonucu netleşene kadar açılmaz. Önce “Aynı "
+                                  + "belgenin sonucunu kontrol et / yeniden dene” ile sonucunu öğrenin."
+                                : ""
                 narrowRowHeight: 96
                 emptyTitle: "Bu aramada belge bulunamadı"
                 emptyHint: "Aramayı temizleyin veya Yeni belge ile başlayın."

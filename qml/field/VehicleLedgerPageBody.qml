@@ -61,6 +61,8 @@ Item {
         dialog.heading = page.present(snapshot.label) ? String(snapshot.label) : ""
         dialog.amount = preview.kind === "TRIP" || !page.present(preview.amount_total)
                         ? "" : String(preview.amount_total)
+        // The amount stands under the currency the preview states it in.
+        dialog.currency = String(snapshot.currency)
         dialog.severity = Number(preview.direction) < 0 ? "warning" : "info"
         dialog.facts = facts
         dialog.open()

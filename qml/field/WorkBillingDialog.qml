@@ -51,7 +51,8 @@ LineEntryDialog {
         return {
             "heading": "Dosya kapanışını kontrol et",
             "amount": text(snapshot.grand_total),
-            "currency": "TRY",
+            // The total stands under the currency the preview states it in.
+            "currency": text(snapshot.currency) || "TRY",
             "facts": [
                 { "label": "İş dosyası", "value": page.work.work_no },
                 { "label": "Kalem", "value": Lists.items(snapshot.lines).length },

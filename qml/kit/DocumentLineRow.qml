@@ -146,6 +146,15 @@ Rectangle {
                  : row.note.severity === "warning" ? Theme.warning : Theme.muted
         }
 
+        ActionButton {
+            objectName: row.note !== null && row.note.actionName !== undefined ? String(row.note.actionName) : ""
+            visible: row.note !== null && row.note.action !== undefined && row.note.action !== null
+                     && String(row.note.action) !== ""
+            enabled: !row.lines.locked
+            text: visible ? String(row.note.action) : ""
+            onClicked: row.lines.noteActionRequested(row.sourceIndex)
+        }
+
         // A positioner, not a layout: the cells' widths come from the row, so
         // a change of the column count never leaves the grid mid-relayout.
         Grid {

@@ -25,8 +25,10 @@ Column {
     property var computedLines: []
     // What the page says under each line, by its index in `lines`:
     // {text, severity} ("error", "warning" or "" for a plain remark), null
-    // for nothing. A converted price tells here how it follows the
-    // document's rate.
+    // for nothing; with `action` (a button's text) and `actionName` (its
+    // object name), the note offers that button, which announces
+    // `noteActionRequested`. A converted price tells here how it follows the
+    // document's rate, a card price that moved what it moved to.
     property var notes: []
     readonly property var noteList: Lists.items(notes)
     property int page: 0
@@ -50,6 +52,7 @@ Column {
 
     signal editRequested(int sourceIndex, var record)
     signal removeRequested(int sourceIndex)
+    signal noteActionRequested(int sourceIndex)
 
     function reveal(sourceIndex) {
         page = Math.max(0, Math.floor(sourceIndex / pageSize))

@@ -22,6 +22,9 @@ ColumnLayout {
     property string snapshotId: ""
     // The central-bank side taken last: "SELL" or "BUY".
     property string side: "SELL"
+    // Why the last take left the rate as it was: the rates have no rate of
+    // that side for the currency. "" otherwise.
+    property string takeMessage: ""
 
     readonly property var codes: ["TRY", "USD", "EUR", "GBP"]
     readonly property string currency: currencySelect.currentIndex >= 0
@@ -63,6 +66,7 @@ ColumnLayout {
     }
 
     function reset() {
+        takeMessage = ""
         currencySelect.currentIndex = 0
         rateField.text = ""
         dateField.text = today()
@@ -90,8 +94,16 @@ ColumnLayout {
         const row = rows.find(entry => entry && entry.currency === currency)
         if (!row || textOf(rates.id) === "")
             return
+        // A side the rates do not state takes nothing: the rate stays.
+        const taken = textOf(which === "BUY" ? row.buy : row.sell)
+        if (taken === "") {
+            takeMessage = "TCMB " + currency + " " + (which === "BUY" ? "döviz alış" : "döviz satış")
+                          + " kuru okunamadı; kur alanı değiştirilmedi. Kuru elle girin veya kurları yenileyin."
+            return
+        }
+        takeMessage = ""
         side = which
-        rateField.text = textOf(which === "BUY" ? row.buy : row.sell)
+        rateField.text = taken
         dateField.text = textOf(rates.rate_date)
         snapshotId = String(rates.id)
         manual = false
@@ -99,6 +111,7 @@ ColumnLayout {
     }
 
     function typedByUser() {
+        takeMessage = ""
         manual = true
         snapshotId = ""
         edited()
@@ -127,6 +140,7 @@ ColumnLayout {
             model: ["TRY · Türk lirası", "USD · Dolar", "EUR · Euro", "GBP · Sterlin"]
             enabled: editor.lineCount === 0
             onActivated: {
+                editor.takeMessage = ""
                 editor.manual = true
                 editor.snapshotId = ""
                 rateField.text = ""
@@ -186,6 +200,18 @@ ColumnLayout {
             enabled: !editor.controller.ratesBusy
             onClicked: editor.controller.loadRates(true)
         }
+    }
+
+    Text {
+        objectName: editor.prefix + "TakeMessage"
+        Layout.fillWidth: true
+        visible: editor.foreign && editor.takeMessage !== ""
+        text: editor.takeMessage
+        textFormat: Text.PlainText
+        wrapMode: Text.WordWrap
+        font.family: Theme.bodyFont
+        font.pixelSize: 12
+        color: Theme.danger
     }
 
     Text {

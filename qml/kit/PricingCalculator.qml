@@ -42,10 +42,34 @@ DialogFrame {
     readonly property var offer: allowSelection && textOf(example.card_price_net) !== ""
                                  ? CurrencyConversion.offer(example.card_price_net, example.fx, documentFx)
                                  : ({})
-    readonly property bool offerTaken: textOf(offer.amount) !== "" && textOf(offer.error) === ""
-    readonly property bool canCalculate: catalogPrice.text.trim() !== "" && markup.text.trim() !== ""
-                                         && profitBasis.currentIndex !== 0 && editor.valid
-                                         && unsupportedCurrency === ""
+    // A figure at or below zero (a conversion may round a small one down to
+    // nothing) is never offered.
+    readonly property bool offerUsable: above(offer.amount)
+    readonly property bool offerTaken: offerUsable && textOf(offer.error) === ""
+    // Why the offer cannot be taken, "" when it can or nothing is offered.
+    readonly property string offerRefusal: textOf(offer.error) !== "" ? textOf(offer.error)
+                                           : textOf(offer.amount) !== "" && !offerUsable
+                                             ? "Belgeye alınacak fiyat sıfır veya eksi; kullanılamaz. İndirim ve "
+                                               + "kâr oranlarını kontrol edin."
+                                             : ""
+    // Why "Fiyatları hesapla" is off, "" while it is on.
+    readonly property string calculateReason: {
+        if (unsupportedCurrency !== "")
+            return "Fiyat, katalog fiyatının para birimi seçilince hesaplanır."
+        if (catalogPrice.text.trim() === "")
+            return "Hesaplamak için katalog fiyatını yazın."
+        if (markup.text.trim() === "")
+            return "Hesaplamak için kâr oranını yazın."
+        if (profitBasis.currentIndex === 0)
+            return "Hesaplamak için kârın hangi alış fiyatına ekleneceğini seçin (Diğer ayarlar)."
+        if (!editor.valid)
+            return "Hesaplamak için döviz kurunu yazın veya TCMB kurunu alın."
+        return ""
+    }
+    readonly property bool canCalculate: calculateReason === ""
+    // Why "Bu fiyatları kullan" is off, "" while it is on or not offered.
+    readonly property string useReason: !allowSelection || offerTaken || offerRefusal !== "" ? ""
+                                        : "“Bu fiyatları kullan”, fiyatlar hesaplanınca açılır."
 
     // The card net price of the example last chosen, in the document's
     // currency (CurrencyConversion.offer): what a document's line takes.
@@ -57,6 +81,12 @@ DialogFrame {
 
     function textOf(value) {
         return value === undefined || value === null ? "" : String(value)
+    }
+
+    // Whether `value` is a decimal string above zero, judged on its digits.
+    function above(value) {
+        const text = textOf(value).trim()
+        return /^\+?[0-9]*\.?[0-9]*$/.test(text) && /[1-9]/.test(text)
     }
 
     function decimalText(value) {
@@ -290,6 +320,18 @@ DialogFrame {
                 onClicked: calculator.calculate()
             }
 
+            Text {
+                objectName: "ladderCalculateReason"
+                Layout.fillWidth: true
+                visible: text !== ""
+                text: calculator.calculateReason
+                textFormat: Text.PlainText
+                wrapMode: Text.WordWrap
+                font.family: Theme.bodyFont
+                font.pixelSize: 12
+                color: Theme.muted
+            }
+
             FeedbackBanner {
                 objectName: "ladderBanner"
                 Layout.fillWidth: true
@@ -331,7 +373,19 @@ DialogFrame {
                 Layout.fillWidth: true
                 severity: "warning"
                 title: "Fiyat belgeye alınamaz"
-                text: calculator.textOf(calculator.offer.error)
+                text: calculator.offerRefusal
+            }
+
+            Text {
+                objectName: "ladderUseReason"
+                Layout.fillWidth: true
+                visible: text !== ""
+                text: calculator.useReason
+                textFormat: Text.PlainText
+                wrapMode: Text.WordWrap
+                font.family: Theme.bodyFont
+                font.pixelSize: 12
+                color: Theme.muted
             }
 
             ActionButton {

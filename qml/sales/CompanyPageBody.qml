@@ -229,6 +229,8 @@ Item {
                   : "Firma ticari unvanı: “" + view.page.textOf(view.record(view.newerCompany.profile).legal_name)
                     + "” · " + view.page.profileFacts(view.record(view.newerCompany.profile),
                                                       view.record(view.newerCompany.integration))
+                                   .concat([{ "label": "Servis kullanıcı adı",
+                                              "value": view.page.textOf(view.newerCompany.username) }])
                                    .filter(fact => fact.value !== "")
                                    .map(fact => fact.label + ": " + fact.value).join(" · ")
                     + ". Formdaki düzenlemeniz bu ayarlarda yok ve kaydedilmedi."

@@ -133,6 +133,10 @@ LineEntryDialog {
     FeedbackBanner {
         objectName: "saleCatalogBanner"
         Layout.fillWidth: true
+        // A product chosen whose prices did not come: the line cannot be
+        // priced, and the banner says so above the reason.
+        title: dialog.outcome.failed && dialog.page.present(dialog.page.product.id) && !dialog.pricesReady
+               ? "Ürünün fiyatları okunamadı" : ""
         text: dialog.outcome.message
         severity: dialog.outcome.failed ? "error" : "info"
     }

@@ -217,8 +217,40 @@ Item {
             "warehouse_id": present(warehouse.id) ? String(warehouse.id) : null,
             "title": draftTitle,
             "notes": null,
-            "lines": lines.map(row => row.input)
+            "lines": lines.map(row => root.sentLine(row))
         }
+    }
+
+    // The net unit price a row shows when it goes at the product's card or
+    // cash price; "" for a row with its own price.
+    function shownPrice(row) {
+        const input = record(row.input)
+        if (present(input.unit_price_net) || row.offer)
+            return ""
+        return textOf(input.price_mode === "CASH" ? row.cash_price : row.card_price)
+    }
+    // A row's line as the preview takes it: with the price it showed when
+    // that is the card's or cash price, so that a card that moved since is
+    // told at the line (the controller sends the line without it).
+    function sentLine(row) {
+        const shown = shownPrice(row)
+        return shown === "" ? row.input : Object.assign({}, row.input, { "price_shown": shown })
+    }
+
+    // The person takes the price the server gave row `index` in place of
+    // the one it showed: the row shows it from now on.
+    function confirmPrice(index) {
+        if (locked || index < 0 || index >= lines.length)
+            return
+        const moved = Lists.items(controller.movedPrices).find(entry => entry.index === index)
+        if (!moved)
+            return
+        controller.confirmPrice(index)
+        const row = lines[index]
+        const key = record(row.input).price_mode === "CASH" ? "cash_price" : "card_price"
+        const rows = lines.slice()
+        rows[index] = Object.assign({}, row, { [key]: String(moved.priced) })
+        lines = rows
     }
 
     // Any edit of the draft drops the calculation made from it.
@@ -261,7 +293,9 @@ Item {
             return
         }
         if (step === 3 && present(controller.calculation.expected_hash)) {
-            controller.save()
+            // A line whose price moved is saved only at the price taken.
+            if (controller.pricesToConfirm === 0)
+                controller.save()
             return
         }
         reviewing = true
@@ -333,6 +367,14 @@ Item {
         lookedUpCode = text
         codeSource = source === undefined ? "" : String(source)
         codeMessage = ""
+        // A code of the page's own row is looked up for the line editor it
+        // opens: the look-up and the price read after it are the editor's,
+        // so that the editor tells a price read that fails.
+        if (codeSource === "quick") {
+            const editor = body.ensure().lineEditor()
+            if (!editor.opened)
+                editor.outcome.begin()
+        }
         catalogs.resolveCode(text)
     }
     function forgetCode() {
@@ -431,9 +473,12 @@ Item {
             input.expected_price_version = prices.price_version
             input.tax_rate_id = prices.sale_tax_rate_id
         }
+        // The prices the editor showed: the product's prices as read for
+        // the line, else its record's.
         const row = {
             "name": product.name, "sku": product.sku, "unit": textOf(product.unit_code),
-            "card_price": product.sale_price_net, "cash_price": product.cash_sale_price_net,
+            "card_price": present(prices.card_price_net) ? prices.card_price_net : product.sale_price_net,
+            "cash_price": present(prices.cash_price_net) ? prices.cash_price_net : product.cash_sale_price_net,
             "price_version": product.price_version, "input": input,
             "offer": pricing.customPrice ? pricing.takenOffer : null
         }
@@ -460,6 +505,10 @@ Item {
                 return
             root.reviewing = false
             root.step = 3
+            // The first line whose price moved is brought into view.
+            const moved = Lists.items(root.controller.movedPrices)
+            if (moved.length > 0)
+                Qt.callLater(() => body.item.revealLine(moved[0].index))
         }
         function onSaved() {
             root.step = 4
@@ -488,6 +537,8 @@ Item {
                 return
             const source = root.codeSource
             root.forgetCode()
+            // The line editor's opening owns the price read it shows.
+            body.ensure().lineEditor().outcome.begin()
             root.selectProduct(product)
             body.item.showLineEditor()
             root.codeFound(source)
@@ -495,6 +546,9 @@ Item {
         function onCodeUnresolved(code, sentence) {
             if (!root.visible || !root.inDraft || code !== root.lookedUpCode)
                 return
+            // The row tells it; the editor that was to open shows nothing of it later.
+            if (root.codeSource === "quick" && body.built && !body.item.lineEditor().opened)
+                body.item.lineEditor().outcome.end()
             root.codeMessage = sentence
         }
     }

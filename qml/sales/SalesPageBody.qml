@@ -41,19 +41,58 @@ Item {
         { "label": "Fatura taslağı", "value": "INVOICE" }
     ]
 
-    // The draft rows as the lines view shows them.
-    readonly property var draftRows: page.lines.map(row => {
+    // The draft rows as the lines view shows them. Once the draft is
+    // calculated, a row at the card or cash price shows the price the server
+    // calculated it at: one unit price per line, the one its total is
+    // worked out at.
+    readonly property var draftRows: page.lines.map((row, index) => {
         const input = page.record(row.input)
         // A converted price the draft's rate cannot carry leaves its row
         // without a price, never at the card's TRY price.
         const own = page.present(input.unit_price_net) || !!row.offer
         const cash = !own && input.price_mode === "CASH"
+        const calculated = own ? undefined : page.record(draftFigures[index]).unit_price_net
         return Object.assign({}, input, {
             "name": row.name, "sku": row.sku, "unit_code": row.unit,
-            "unit_price_net": own ? page.textOf(input.unit_price_net) : cash ? row.cash_price : row.card_price,
+            "unit_price_net": own ? page.textOf(input.unit_price_net)
+                                  : page.present(calculated) ? String(calculated)
+                                  : cash ? row.cash_price : row.card_price,
             "price_source": own ? "Özel net fiyat" : cash ? "Peşin net fiyatı" : "Kart net fiyatı"
         })
     })
+
+    // What the calculation says of a row whose card or cash price moved
+    // since the row was entered, by row: {index, shown, priced, confirmed},
+    // or null.
+    readonly property var movedRows: {
+        const moved = Lists.items(controller.movedPrices)
+        return page.lines.map((row, index) => moved.find(entry => entry.index === index) || null)
+    }
+    // The note of a row: a moved price, with both prices and, until it is
+    // taken, the button that takes it; else a converted price's.
+    function lineNote(row, index) {
+        const moved = movedRows[index]
+        if (moved) {
+            const cash = page.record(row.input).price_mode === "CASH"
+            if (moved.confirmed)
+                return { "text": (cash ? "Yeni peşin" : "Yeni kart") + " fiyatı onaylandı: " + moved.priced
+                                 + " TRY (satırda " + moved.shown + " TRY idi). Satış bu fiyatla kaydedilir.",
+                         "severity": "" }
+            return { "text": (cash ? "Peşin" : "Kart") + " fiyatı değişti: satırda " + moved.shown + " TRY, sunucu "
+                             + moved.priced + " TRY ile hesapladı. Satış yeni fiyatla kaydedilir; "
+                             + "kaydetmeden önce yeni fiyatı onaylayın.",
+                     "severity": "warning", "action": "Yeni fiyatı onayla",
+                     "actionName": "confirmSalePrice" + index }
+        }
+        return row.offer ? CurrencyConversion.lineNote(row.offer, view.conversion) : null
+    }
+    // The sentence beside a save that waits for moved prices to be taken.
+    readonly property string confirmHint: reviewStep && controller.pricesToConfirm > 0
+                                          ? (controller.pricesToConfirm === 1
+                                             ? "Bir satırın fiyatı değişti. "
+                                             : controller.pricesToConfirm + " satırın fiyatı değişti. ")
+                                            + "Kaydetmeden önce satırdaki “Yeni fiyatı onayla” ile yeni fiyatı onaylayın."
+                                          : ""
 
     // What the calculation says of each draft row, in the draft's own
     // currency. A TRY draft takes the calculated lines as they are. The
@@ -91,6 +130,7 @@ Item {
         return page.lines.length > 0 ? "Toplamı hesapla" : "Ürün ekle"
     }
     readonly property bool nextEnabled: !page.locked && draft !== null && draft.fx.valid && !page.pricesWaiting
+                                        && confirmHint === ""
                                         && page.present(page.customer.id)
                                         && (page.kind === "PROFORMA"
                                             || (page.present(page.warehouse.id) && draft.terms.valid))
@@ -221,6 +261,7 @@ Item {
         }
 
         ActionButton {
+            id: retrySale
             objectName: "retrySaleButton"
             Layout.fillWidth: true
             visible: view.controller.pending
@@ -287,6 +328,12 @@ Item {
             failed: view.page.outcome.failed
             read: view.controller.documentsRead
             failure: view.page.outcome.listFailure
+            // The controller opens no document while a write is held: the
+            // row's button says so, rather than show another document's page.
+            openLockReason: view.controller.pending
+                            ? "Belgeler, bekleyen işlemin sonucu netleşene kadar açılmaz. Önce “"
+                              + retrySale.text + "” ile sonucunu öğrenin."
+                            : ""
             columns: [
                 { "key": "document_no", "label": "BELGE", "mobile": true, "mono": true, "width": 180 },
                 { "key": "customer_name", "label": "MÜŞTERİ", "mobile": true, "width": 280 },
@@ -499,8 +546,7 @@ Item {
                             lines: view.draftRows
                             unpricedLine: view.controller.unpricedLine >= 0 ? view.controller.unpricedLine
                                                                             : view.page.waitingLine
-                            notes: view.page.lines.map(row => row.offer ? CurrencyConversion.lineNote(row.offer, saleFx.conversion)
-                                                                        : null)
+                            notes: view.page.lines.map((row, index) => view.lineNote(row, index))
                             // Once the draft is calculated its rows show the figures.
                             computedLines: view.draftFigures
                             editable: true
@@ -508,6 +554,7 @@ Item {
                             locked: view.page.locked
                             onEditRequested: index => view.page.editLine(index)
                             onRemoveRequested: index => view.page.removeLine(index)
+                            onNoteActionRequested: index => view.page.confirmPrice(index)
                         }
                     }
 
@@ -573,6 +620,19 @@ Item {
                     }
                 }
             }
+        }
+
+        Text {
+            objectName: "salePriceConfirmHint"
+            Layout.fillWidth: true
+            visible: text !== ""
+            text: view.confirmHint
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.family: Theme.bodyFont
+            font.pixelSize: 12
+            font.weight: Font.DemiBold
+            color: Theme.warning
         }
 
         RowLayout {

@@ -372,6 +372,17 @@ Item {
                         text: page.session.error
                     }
 
+                    // A session that ended as asked (a sign-out, a changed
+                    // password) is no failure: told apart, with a warning
+                    // where writes were left unresolved.
+                    FeedbackBanner {
+                        objectName: "loginNotice"
+                        Layout.fillWidth: true
+                        title: "Oturum kapatıldı"
+                        severity: page.session.noticeWarns ? "warning" : "info"
+                        text: page.session.notice
+                    }
+
                     ActionButton {
                         objectName: "loginButton"
                         Layout.fillWidth: true

@@ -39,6 +39,7 @@ private slots:
     void unresolvedFlagFollowsEachPendingState();
     void unresolvedFlagStaysWhileAnotherIsPending();
     void unresolvedFlagFeedsSignOutSentence();
+    void heldWriteRetryRefusedKeepsSignOutSentence();
     void saleDocumentGoesToPointOfSale_data();
     void saleDocumentGoesToPointOfSale();
     void catalogSaveRefreshesInventoryBeforeProductCard();
@@ -166,8 +167,38 @@ void TestAppController::unresolvedFlagFeedsSignOutSentence()
     AppController app;
     ControllerTestAccess::setPending(app, QStringLiteral("treasury"), true);
     app.session()->logout();
-    QCOMPARE(app.session()->error(), kUnresolved);
+    // A sign-out is no failure to sign in: told as the session's notice.
+    QCOMPARE(app.session()->notice(), kUnresolved);
+    QCOMPARE(app.session()->error(), QString());
     QVERIFY(!app.session()->hasUnresolvedWrites());
+}
+
+// A held quote archive sent again and answered 401: the retry says nothing of
+// the first send, whose outcome stays unknown, so the sign-in page tells of
+// the unresolved write as a sign-out does.
+void TestAppController::heldWriteRetryRefusedKeepsSignOutSentence()
+{
+    FakeServer server;
+    QVERIFY(server.listen());
+    AppController app;
+    QVERIFY(SessionRig::signIn(*app.session(), server));
+    const QString path = QStringLiteral("/api/v1/quotes/q-1/visibility");
+    FakeResponse lost;
+    lost.delivery = FakeResponse::Delivery::CloseWithoutReply;
+    server.on("PATCH", path, lost);
+    // The reads that follow the sign-in end first.
+    QTRY_VERIFY(!app.commerce()->busy());
+    app.commerce()->setQuoteArchived(
+        { { "id", "q-1" }, { "current_revision", 1 }, { "visibility_revision", 1 } }, true);
+    QTRY_VERIFY(app.commerce()->pending() && !app.commerce()->busy());
+    QVERIFY(app.session()->hasUnresolvedWrites());
+
+    server.on("PATCH", path, FakeResponse::error(401, QStringLiteral("Oturum bitti.")));
+    app.commerce()->retryQuote();
+    QTRY_VERIFY(!app.session()->authenticated());
+    QCOMPARE(app.session()->error(),
+        QStringLiteral("Oturumunuz geçersiz. Yeniden giriş yapın. ") + kUnresolved);
+    QCOMPARE(server.requestCount("PATCH", path), 2);
 }
 
 void TestAppController::saleDocumentGoesToPointOfSale_data()

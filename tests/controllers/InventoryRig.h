@@ -107,6 +107,11 @@ public:
     // summary, answered well.
     void serveReference(const QJsonArray &warehouses = InventoryFixture::warehouseList(2))
     {
+        serveReference(server, warehouses);
+    }
+    static void serveReference(
+        FakeServer &server, const QJsonArray &warehouses = InventoryFixture::warehouseList(2))
+    {
         using namespace InventoryFixture;
         server.on("GET", kUnits,
             FakeResponse::json(QJsonArray {

@@ -848,7 +848,8 @@ void TestAccountsController::changePasswordEndsSession()
     // No `saved`: the session ends and the controller resets with it.
     QVERIFY(!r->log.contains(QStringLiteral("saved")));
     QVERIFY(!r->session->authenticated());
-    QCOMPARE(r->session->error(), kPasswordChanged);
+    QCOMPARE(r->session->notice(), kPasswordChanged);
+    QCOMPARE(r->session->error(), QString());
     QCOMPARE(r->accounts->users(), QVariantList());
     QCOMPARE(r->accounts->total(), 0);
     QCOMPARE(r->accounts->page(), 1);
@@ -888,7 +889,8 @@ void TestAccountsController::changePasswordForEveryRole()
     r->accounts->changePassword(QStringLiteral("eski"), kPassword);
     QTRY_VERIFY(r->log.contains(QStringLiteral("signedOut")));
     QCOMPARE(r->server.requestCount("POST", kChangePassword), 1);
-    QCOMPARE(r->session->error(), kPasswordChanged);
+    QCOMPARE(r->session->notice(), kPasswordChanged);
+    QCOMPARE(r->session->error(), QString());
 }
 
 // The own password's change whose answer is lost: the dialog has no list, and
@@ -966,14 +968,20 @@ void TestAccountsController::createWhoseOutcomeIsUnknown_data()
     QTest::addColumn<bool>("made");
     QTest::addColumn<bool>("readable");
     QTest::addColumn<QString>("message");
-    QTest::addColumn<bool>("saved");
+    QTest::addColumn<bool>("unresolved");
     QTest::addColumn<bool>("namesAsLists");
+    // The password sent is never shown again: an account of the name with
+    // the role sent is not known to be this create's.
     const QString made = QStringLiteral(
-        "ali hesabı oluşturulmuş; kullanıcı listesinde görünüyor. Yeniden oluşturmayın.");
-    QTest::newRow("answer lost, account made") << "lost" << true << true << made << true << false;
-    QTest::newRow("server error, account made") << "error" << true << true << made << true << false;
+        "ali hesabı kullanıcı listesinde gönderdiğiniz bilgilerle görünüyor, ama sunucu her "
+        "bilgiyi geri göstermiyor (Parola): hesabın bu gönderimle oluşturulup oluşturulmadığı ve "
+        "girdiğiniz parolanın geçerli olup olmadığı bilinmiyor. Hesabı yeniden oluşturmayın; "
+        "listeden açıp “Parolayı yenile” ile parolasını yeniden belirleyin.");
+    QTest::newRow("answer lost, account made") << "lost" << true << true << made << false << false;
+    QTest::newRow("server error, account made")
+        << "error" << true << true << made << false << false;
     QTest::newRow("unreadable answer, account made")
-        << "unreadable" << true << true << made << true << false;
+        << "unreadable" << true << true << made << false << false;
     QTest::newRow("answer lost, account not made")
         << "lost" << false << true
         << QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir. ali hesabı "
@@ -981,13 +989,13 @@ void TestAccountsController::createWhoseOutcomeIsUnknown_data()
                           "“Hesabı yeniden ara” ile yeniden bakın. Hesap yine yoksa “Yeniden "
                           "gönder…” ile gönderin; göndermeden önce hesap listede bir kez daha "
                           "aranır.")
-        << false << false;
+        << true << false;
     QTest::newRow("answer lost, list not read")
         << "lost" << true << false
         << QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir. ali hesabı "
                           "kullanıcı listesinde aranamadı: Liste okunamıyor. “Hesabı yeniden ara” "
                           "ile yeniden bakın.")
-        << false << false;
+        << true << false;
     // A listed row whose user name cannot be read could be the account: the
     // look failed, never "not listed".
     QTest::newRow("answer lost, listed name unreadable")
@@ -995,18 +1003,18 @@ void TestAccountsController::createWhoseOutcomeIsUnknown_data()
         << QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir. ali hesabı "
                           "kullanıcı listesinde aranamadı: Sunucu isteği tamamlayamadı. Yeniden "
                           "deneyin. “Hesabı yeniden ara” ile yeniden bakın.")
-        << false << true;
+        << true << true;
 }
 
-// A new account whose outcome is unknown is looked for in the list: found,
-// it is told as made and the editor may close; otherwise the sentence says
+// A new account whose outcome is unknown is looked for in the list: never
+// told as made, since its password is not shown again; the sentence says
 // what is known, never "the list" of nothing.
 void TestAccountsController::createWhoseOutcomeIsUnknown()
 {
     QFETCH(QString, fault);
     QFETCH(bool, made);
     QFETCH(bool, readable);
-    QFETCH(bool, saved);
+    QFETCH(bool, unresolved);
     QFETCH(bool, namesAsLists);
     auto r = signedIn();
     QVERIFY(r);
@@ -1027,10 +1035,10 @@ void TestAccountsController::createWhoseOutcomeIsUnknown()
     r->accounts->create(QStringLiteral("ali"), kPassword, QStringLiteral("USER"));
     QVERIFY(r->idle());
     QTEST(r->accounts->message(), "message");
-    QCOMPARE(r->accounts->failed(), !saved);
-    QCOMPARE(r->accounts->outcomeUnknown(), !saved);
-    QCOMPARE(r->accounts->createUnresolved(), !saved);
-    QCOMPARE(r->log.contains(QStringLiteral("saved")), saved);
+    QVERIFY(r->accounts->failed());
+    QVERIFY(r->accounts->outcomeUnknown());
+    QCOMPARE(r->accounts->createUnresolved(), unresolved);
+    QVERIFY(!r->log.contains(QStringLiteral("saved")));
     // The account was looked for by its name, and the list shown read again.
     const QStringList reads = r->sent().filter(QStringLiteral("GET /api/v1/users"));
     QCOMPARE(reads.first(), QStringLiteral("GET ") + AccountsController::listPath("ali", 1));
@@ -1066,8 +1074,11 @@ void TestAccountsController::createAgainLooksFirst()
     QVERIFY(r->idle());
     QCOMPARE(r->server.requestCount("POST", kUsers), 0);
     QCOMPARE(accounts->names, QStringList { QStringLiteral("ali") });
-    QVERIFY(!r->accounts->failed());
-    QVERIFY(r->log.contains(QStringLiteral("saved")));
+    // Listed with the role sent; whether its password is the one sent is
+    // not known.
+    QVERIFY(r->accounts->outcomeUnknown());
+    QVERIFY(!r->accounts->createUnresolved());
+    QVERIFY(!r->log.contains(QStringLiteral("saved")));
 
     // Another name is made at once.
     r->reset();
@@ -1121,8 +1132,8 @@ void TestAccountsController::unresolvedCreateIsSentOnlyByChoice()
     r->accounts->lookForAccount();
     QVERIFY(r->idle());
     QVERIFY(!r->accounts->createUnresolved());
-    QVERIFY(!r->accounts->failed());
-    QVERIFY(r->log.contains(QStringLiteral("saved")));
+    QVERIFY(r->accounts->outcomeUnknown());
+    QVERIFY(!r->log.contains(QStringLiteral("saved")));
     QCOMPARE(r->server.requestCount("POST", kUsers), 0);
     QCOMPARE(accounts->names, QStringList { QStringLiteral("ali") });
     // Found: nothing is left to send again.

@@ -305,6 +305,121 @@ private slots:
         QCOMPARE(rig.server.requestCount("POST", kSales), 1);
     }
 
+    // Lines that went at the card or cash price shown at the line, answered
+    // at other prices: each line whose price moved is named with both
+    // prices, a line with its own price never; the price shown is never
+    // sent, and the sale is saved only once every moved price is taken.
+    void movedPricesWaitForTheirConfirmation_data()
+    {
+        QTest::addColumn<QStringList>("shown"); // "" for a line with its own price
+        QTest::addColumn<QStringList>("priced");
+        QTest::addColumn<QList<int>>("moved");
+
+        QTest::newRow("card moved")
+            << QStringList { "133.2668" } << QStringList { "137.6744" } << QList<int> { 0 };
+        QTest::newRow("same price written otherwise")
+            << QStringList { "34.9" } << QStringList { "34.9000" } << QList<int> {};
+        QTest::newRow("own price at another figure")
+            << QStringList { "" } << QStringList { "40.0000" } << QList<int> {};
+        QTest::newRow("second of three moved")
+            << QStringList { "10.0000", "34.9000", "" }
+            << QStringList { "10.0000", "40.0000", "7.5000" } << QList<int> { 1 };
+        QTest::newRow("two moved") << QStringList { "34.9000", "12" }
+                                   << QStringList { "40.0000", "11.5" } << QList<int> { 0, 1 };
+    }
+
+    void movedPricesWaitForTheirConfirmation()
+    {
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, priced);
+        QFETCH(QList<int>, moved);
+
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        QVariantList lines;
+        QJsonArray calculated;
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            QVariantMap line { { "line_type", "PRODUCT" },
+                { "product_id", QStringLiteral("p-%1").arg(i) }, { "quantity", "2" },
+                { "discount_rate", "0" } };
+            if (shown.at(i).isEmpty())
+                line.insert("unit_price_net", "35");
+            else
+                line.insert("price_shown", shown.at(i));
+            lines.append(line);
+            calculated.append(QJsonObject { { "quantity", "2.000" },
+                { "unit_price_net", priced.at(i) }, { "grand_total", "1.00" } });
+        }
+        QVariantMap fields = saleFields();
+        fields.insert("lines", lines);
+        rig.server.on("POST", kCalculate,
+            FakeResponse::json(QJsonObject { { "grand_total", "120.00" },
+                { "expected_hash", "h-1" }, { "lines", calculated } }));
+        rig.business->preview(fields);
+        QVERIFY(rig.drained());
+        QVERIFY(!rig.business->calculation().isEmpty());
+        for (const QJsonValue &line : rig.lastBody().value("lines").toArray())
+            QVERIFY2(!line.toObject().contains("price_shown"), "the price shown is not sent");
+
+        const QVariantList told = rig.business->movedPrices();
+        QCOMPARE(told.size(), moved.size());
+        for (qsizetype i = 0; i < moved.size(); ++i) {
+            const QVariantMap entry = told.at(i).toMap();
+            const int index = moved.at(i);
+            QCOMPARE(entry.value("index").toInt(), index);
+            QCOMPARE(entry.value("shown").toString(), shown.at(index));
+            QCOMPARE(entry.value("priced").toString(), priced.at(index));
+            QCOMPARE(entry.value("confirmed").toBool(), false);
+        }
+        QCOMPARE(rig.business->pricesToConfirm(), moved.size());
+
+        rig.server.on("POST", kSales, FakeResponse::json(documentOf("s-9", "SALE")));
+        for (const int index : moved) {
+            rig.business->save();
+            QVERIFY(rig.drained());
+            QCOMPARE(rig.server.requestCount("POST", kSales), 0);
+            rig.business->confirmPrice(index);
+        }
+        QCOMPARE(rig.business->pricesToConfirm(), 0);
+        rig.business->save();
+        QVERIFY(rig.drained());
+        QCOMPARE(rig.server.requestCount("POST", kSales), 1);
+        for (const QJsonValue &line : rig.lastBody().value("lines").toArray())
+            QVERIFY2(!line.toObject().contains("price_shown"), "the price shown is not saved");
+        QVERIFY(rig.business->movedPrices().isEmpty());
+    }
+
+    // A new preview, an edit or a new draft forgets what moved.
+    void movedPricesEndWithTheirCalculation()
+    {
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        QVariantMap fields = saleFields();
+        fields.insert("lines",
+            QVariantList { QVariantMap {
+                { "product_id", "p-1" }, { "quantity", "2" }, { "price_shown", "34.9000" } } });
+        const auto preview = [&] {
+            rig.server.on("POST", kCalculate,
+                FakeResponse::json(QJsonObject { { "grand_total", "96.00" },
+                    { "expected_hash", "h-2" },
+                    { "lines", QJsonArray { QJsonObject { { "unit_price_net", "40.0000" } } } } }));
+            rig.business->preview(fields);
+            return rig.drained() && rig.business->pricesToConfirm() == 1;
+        };
+        QVERIFY(preview());
+        rig.business->invalidate();
+        QVERIFY(rig.business->movedPrices().isEmpty());
+        QVERIFY(preview());
+        rig.business->clearDraft();
+        QVERIFY(rig.business->movedPrices().isEmpty());
+        QVERIFY(preview());
+        rig.server.on("POST", kCalculate, FakeResponse::error(500, "Hesaplanamadı."));
+        rig.business->preview(fields);
+        QVERIFY(rig.drained());
+        QVERIFY(rig.business->movedPrices().isEmpty());
+        QCOMPARE(rig.business->pricesToConfirm(), 0);
+    }
+
     void saveAfterInvalidateSendsNothing()
     {
         Rig rig;
@@ -545,16 +660,15 @@ private slots:
         // A send that may have reached the integrator says so and sends the
         // person to the query, whatever the server or the client would say
         // of an unfinished request.
-        QTest::newRow("server error")
-            << FakeResponse::error(504, "Sunucu yanıt vermedi.") << true << "UNKNOWN"
-            << kSendMayHaveGone;
+        QTest::newRow("server error") << FakeResponse::error(504, "Sunucu yanıt vermedi.") << true
+                                      << "UNKNOWN" << kSendMayHaveGone;
         QTest::newRow("server error without a sentence")
             << FakeResponse::empty(500) << true << "UNKNOWN" << kSendMayHaveGone;
         QTest::newRow("no answer once the request left")
             << FakeResponse::hangUp() << false << "UNKNOWN" << kSendMayHaveGone;
         QTest::newRow("no answer, connection reset")
-            << FakeResponse::hangUp(FakeResponse::Delivery::ResetWithoutReply) << false
-            << "UNKNOWN" << kSendMayHaveGone;
+            << FakeResponse::hangUp(FakeResponse::Delivery::ResetWithoutReply) << false << "UNKNOWN"
+            << kSendMayHaveGone;
         QTest::newRow("an answer that is no e-document record")
             << FakeResponse::text("<html>ok</html>", "text/html") << false << "UNKNOWN"
             << kSendMayHaveGone;
@@ -1088,31 +1202,78 @@ private slots:
     // A held settings save sent again and refused as a conflict: the send
     // before may have been taken (the revision it carried is then old), or
     // another person saved the settings in between. The settings are read
-    // again: told as saved only when they hold the profile, the integration
-    // and the account as sent; otherwise the edit stays (no `companyLoaded`
-    // refills the form) and the settings read are offered beside it. A
-    // conflict of the first send is the server's own sentence.
+    // again: told as saved only when they hold every value sent, the
+    // profile, the integration and the account (its user name, and that one
+    // is stored or removed as asked), and said to be followed by another
+    // change when the revision moved on by more than this save. A password
+    // is never answered: with every other value held, the account's outcome
+    // is said to be unknown, with the integration test as the way to check.
+    // Otherwise the edit stays (no `companyLoaded` refills the form), the
+    // page names what differs, and the settings read are offered beside it.
+    // A conflict of the first send is the server's own sentence.
     void companyConflictAfterResend_data()
     {
         QTest::addColumn<bool>("resent");
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<bool>("clear");
         QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("outcome");
         QTest::addColumn<QString>("message");
-        QTest::newRow("first send") << false << ""
+        const QString notSaved = QStringLiteral(
+            "Firma ayarları siz düzenlerken başka bir işlemle değişti; düzenlemeniz kaydedilmedi "
+            "ve formda duruyor. Sunucuda farklı olan: %1.");
+        const QString typeAgain = QStringLiteral(
+            " Servis kullanıcı adı ve parolası formda tutulmaz; kaydederken yeniden girin.");
+        const QString openNewer = QStringLiteral(" Güncel ayarları açmak düzenlemenizi bırakır.");
+        const QString accountUnknown = QStringLiteral(
+            "Önceki gönderimde firma bilgileri kaydedilmiş; %1 sunucudan okunamadığından servis "
+            "hesabının kaydedilip kaydedilmediği bilinmiyor. “Entegratör bağlantısını sına” ile "
+            "kontrol edin; bağlantı doğrulanmazsa servis bilgilerini yeniden girip kaydedin.");
+        QTest::newRow("first send") << false << "" << false << ""
+                                    << "not saved"
                                     << "Sürüm eski.";
-        QTest::newRow("sent again, earlier send saved")
-            << true << "saved"
+        QTest::newRow("equal")
+            << true << "" << false << "saved"
+            << "saved"
             << "Önceki gönderim kaydedilmiş: firma ayarları sunucudaki hâliyle yeniden okundu; "
                "kontrol edin.";
-        QTest::newRow("sent again, another person's name")
-            << true << "other name"
-            << "Firma ayarları siz düzenlerken başka bir işlemle değişti; düzenlemeniz "
-               "kaydedilmedi ve formda duruyor. Güncel ayarları açmak düzenlemenizi bırakır.";
-        QTest::newRow("sent again, account not stored")
-            << true << "no account"
-            << "Firma ayarları siz düzenlerken başka bir işlemle değişti; düzenlemeniz "
-               "kaydedilmedi ve formda duruyor. Güncel ayarları açmak düzenlemenizi bırakır.";
-        QTest::newRow("sent again, settings not read")
-            << true << "unread"
+        QTest::newRow("own send followed by another change")
+            << true << "" << false << "followed"
+            << "saved"
+            << "Önceki gönderim kaydedilmiş; ardından firma ayarları başka bir işlemle yeniden "
+               "değişti. Ayarlar sunucudaki son hâliyle yeniden okundu; kontrol edin.";
+        QTest::newRow("another person's name")
+            << true << "" << false << "other name"
+            << "not saved" << notSaved.arg("Firma ticari unvanı") + openNewer;
+        QTest::newRow("another person's integration")
+            << true << "" << false << "other integration"
+            << "not saved" << notSaved.arg("E-Fatura") + openNewer;
+        QTest::newRow("account: equal, its password unread")
+            << true << "servis" << false << "saved"
+            << "unknown" << accountUnknown.arg("servis parolası");
+        QTest::newRow("account: its user name not answered")
+            << true << "servis" << false << "no user name"
+            << "unknown" << accountUnknown.arg("servis kullanıcı adı ve parolası");
+        QTest::newRow("account: another person's")
+            << true << "servis" << false << "other account"
+            << "not saved" << notSaved.arg("Servis kullanıcı adı") + typeAgain + openNewer;
+        QTest::newRow("account: another person's name beside it")
+            << true << "servis" << false << "other name"
+            << "not saved" << notSaved.arg("Firma ticari unvanı") + typeAgain + openNewer;
+        QTest::newRow("account: not stored")
+            << true << "servis" << false << "no account"
+            << "not saved" << notSaved.arg("Servis hesabı") + typeAgain + openNewer;
+        QTest::newRow("account removed: equal")
+            << true << "" << true << "no account"
+            << "saved"
+            << "Önceki gönderim kaydedilmiş: firma ayarları sunucudaki hâliyle yeniden okundu; "
+               "kontrol edin.";
+        QTest::newRow("account removed: still stored")
+            << true << "" << true << "saved"
+            << "not saved" << notSaved.arg("Servis hesabı") + openNewer;
+        QTest::newRow("settings not read")
+            << true << "" << false << "unread"
+            << "unread"
             << "Önceki gönderim kaydedilmiş olabilir; firma ayarları okunamadı. Düzenlemeniz "
                "formda duruyor; “Yenile” ile ayarları okuyup kontrol edin.";
     }
@@ -1120,7 +1281,10 @@ private slots:
     void companyConflictAfterResend()
     {
         QFETCH(bool, resent);
+        QFETCH(QString, account);
+        QFETCH(bool, clear);
         QFETCH(QString, server);
+        QFETCH(QString, outcome);
         QFETCH(QString, message);
         Rig rig;
         QVERIFY(rig.signInAs());
@@ -1131,7 +1295,8 @@ private slots:
         const QVariantMap profile { { "legal_name", "Yarnelit Ticaret A.Ş. " },
             { "is_demo", false }, { "website", "" } };
         const QVariantMap integration { { "provider", "UYUMSOFT" }, { "efatura_enabled", true } };
-        rig.business->saveCompany(profile, integration, "servis", "gizli", false);
+        rig.business->saveCompany(profile, integration, account,
+            account.isEmpty() ? QString() : QStringLiteral("gizli"), clear);
         QVERIFY(rig.drained());
         if (!resent) {
             QVERIFY(!rig.business->pending());
@@ -1141,32 +1306,55 @@ private slots:
             return;
         }
         QVERIFY(rig.business->companySaveHeld());
-        // The settings as the server holds them now.
-        QJsonObject settings = companySettings(8, server != QLatin1String("no account"));
+        // The settings as the server holds them now: the save's revision,
+        // or another one after it.
+        QJsonObject settings = companySettings(
+            server == QLatin1String("followed") ? 9 : 8, server != QLatin1String("no account"));
         settings.insert("profile",
             QJsonObject { { "legal_name",
                               server == QLatin1String("other name") ? "Yarnelit Ticaret Ltd."
                                                                     : "Yarnelit Ticaret A.Ş." },
-                { "is_demo", false }, { "city", "İzmir" } });
+                { "is_demo", false },
+                { "city", server == QLatin1String("followed") ? "Manisa" : "İzmir" } });
         settings.insert("integration",
-            QJsonObject { { "provider", "UYUMSOFT" }, { "efatura_enabled", true },
+            QJsonObject { { "provider", "UYUMSOFT" },
+                { "efatura_enabled", server != QLatin1String("other integration") },
                 { "environment", "TEST" } });
+        if (server == QLatin1String("other account"))
+            settings.insert("username", "baska-kisi");
+        else if (server != QLatin1String("no user name") && server != QLatin1String("no account"))
+            settings.insert("username", account.isEmpty() ? QStringLiteral("eski") : account);
         rig.server.on("PUT", kSettings, conflict);
         rig.server.on("GET", kSettings,
             server == QLatin1String("unread") ? FakeResponse::error(503, "Bakım.")
                                               : FakeResponse::json(settings));
         rig.log.clear();
+        // The page ends its wait for the save on a failure with nothing
+        // under way: the check must be under way from the conflict on.
+        bool loaded = false;
+        bool endedBeforeTheCheck = false;
+        BusinessController *business = rig.business.get();
+        connect(business, &BusinessController::changed, this, [&] {
+            endedBeforeTheCheck = endedBeforeTheCheck
+                || (!loaded && business->failed() && !business->busy()
+                    && business->message().startsWith("Önceki gönderim kaydedilmiş olabilir. "));
+        });
+        connect(business, &BusinessController::companyLoaded, this, [&] { loaded = true; });
         rig.business->retry();
         QVERIFY(rig.drained());
         QVERIFY(!rig.business->pending());
+        QVERIFY(!endedBeforeTheCheck);
         QCOMPARE(rig.server.requestCount("GET", kSettings), reads + 1);
         QCOMPARE(rig.business->message(), message);
-        const bool saved = server == QLatin1String("saved");
+        const bool saved = outcome == QLatin1String("saved");
+        const bool unknown = outcome == QLatin1String("unknown");
         QCOMPARE(rig.business->failed(), !saved);
-        // Only settings that hold the edit refill the form.
-        QCOMPARE(rig.log.contains("companyLoaded"), saved);
-        QCOMPARE(rig.business->company().value("revision").toInt(), saved ? 8 : 7);
-        const bool offered = !saved && server != QLatin1String("unread");
+        QCOMPARE(rig.business->outcomeUnknown(), unknown);
+        // Settings that hold every value read back refill the form.
+        QCOMPARE(rig.log.contains("companyLoaded"), saved || unknown);
+        QCOMPARE(rig.business->company().value("revision").toInt(),
+            saved || unknown ? settings.value("revision").toInt() : 7);
+        const bool offered = outcome == QLatin1String("not saved");
         QCOMPARE(rig.business->newerCompany().value("revision").toInt(), offered ? 8 : 0);
 
         // Read again, the settings replace the edit and nothing more is offered.

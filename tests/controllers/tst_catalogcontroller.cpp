@@ -1189,6 +1189,15 @@ private slots:
         QTest::newRow("not found, other words")
             << FakeResponse::error(404, "Product not found") << "Bu kodla eşleşen ürün bulunamadı.";
         QTest::newRow("refused") << FakeResponse::error(403, "Yetkiniz yok.") << "Yetkiniz yok.";
+        // A look-up records nothing: an answer without a body, or none at
+        // all, says the look-up could not be done, never that something may
+        // have been saved.
+        QTest::newRow("no content")
+            << FakeResponse::empty(204) << "Sunucu isteği tamamlayamadı. Yeniden deneyin.";
+        FakeResponse lost;
+        lost.delivery = FakeResponse::Delivery::CloseWithoutReply;
+        QTest::newRow("answer lost")
+            << lost << "Sunucudan yanıt alınamadı. Bağlantıyı kontrol edip yeniden deneyin.";
         QTest::newRow("found") << FakeResponse::json(
             QJsonObject { { "id", "p-7" }, { "name", "Vida" } })
                                << QString();
@@ -1208,6 +1217,64 @@ private slots:
         QVERIFY(rig.idle());
         QCOMPARE(told, sentence.isEmpty() ? QStringList() : QStringList({ "XYZ-YOK-1", sentence }));
         QCOMPARE(rig.catalogs->failed(), !sentence.isEmpty());
+        QVERIFY(!rig.catalogs->pending());
+        QVERIFY(!rig.catalogs->outcomeUnknown());
+    }
+
+    // A price example at or below zero is no price: never kept as the
+    // example, nor announced, and the failure says what to check.
+    void unusablePriceExample_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("negative card price") << "card_price_net"
+                                             << "-1.8750";
+        QTest::newRow("zero gross card price") << "card_price_gross"
+                                               << "0";
+        QTest::newRow("negative cash price") << "cash_price_gross"
+                                             << "-0.01";
+    }
+
+    void unusablePriceExample()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        QJsonObject answer { { "card_price_net", "153.00" }, { "card_price_gross", "183.60" },
+            { "cash_price_net", "137.70" }, { "cash_price_gross", "165.24" } };
+        answer.insert(key, value);
+        rig.server.on("POST", kBase + "/prices/example", FakeResponse::json(answer));
+        bool announced = false;
+        connect(rig.catalogs.get(), &CatalogController::calculated, this,
+            [&announced](const QVariantMap &) { announced = true; });
+        rig.catalogs->calculate({ { "catalog_price", "100" } });
+        QVERIFY(rig.idle());
+        QVERIFY(rig.catalogs->example().isEmpty());
+        QVERIFY(!announced);
+        QVERIFY(rig.catalogs->failed());
+        QCOMPARE(rig.catalogs->message(),
+            QStringLiteral("Hesaplanan satış fiyatı sıfır veya eksi çıktı; kullanılamaz. Tedarikçi "
+                           "indirimini, kâr oranını ve peşin indirimini kontrol edin."));
+    }
+
+    // A calculation records nothing: an empty or lost answer says it could
+    // not be done.
+    void failedPriceExampleSavedNothing()
+    {
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        FakeResponse lost;
+        lost.delivery = FakeResponse::Delivery::CloseWithoutReply;
+        for (const FakeResponse &answer : { FakeResponse::empty(200), lost }) {
+            rig.server.on("POST", kBase + "/prices/example", answer);
+            rig.catalogs->calculate({ { "catalog_price", "100" } });
+            QVERIFY(rig.idle());
+            QVERIFY(rig.catalogs->failed());
+            QVERIFY2(!rig.catalogs->message().contains(QStringLiteral("kaydedilmiş olabilir")),
+                qPrintable(rig.catalogs->message()));
+            QVERIFY(!rig.catalogs->pending());
+        }
     }
 
     void priceExample()

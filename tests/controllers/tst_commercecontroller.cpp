@@ -668,6 +668,38 @@ private slots:
         QCOMPARE(commerce->calculation(), before);
     }
 
+    // "Hesapla" records nothing: an empty answer, one without content or one
+    // lost says the calculation could not be done, never that something may
+    // have been saved, and holds nothing.
+    void failedCalculationSavedNothing_data()
+    {
+        QTest::addColumn<FakeResponse>("answer");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty") << FakeResponse::text(QByteArray(), "application/json")
+                               << QStringLiteral("Sunucu isteği tamamlayamadı. Yeniden deneyin.");
+        QTest::newRow("no content") << FakeResponse::empty(
+            204) << QStringLiteral("Sunucu isteği tamamlayamadı. Yeniden deneyin.");
+        QTest::newRow("lost") << closedWithoutAnswer()
+                              << QStringLiteral("Sunucudan yanıt alınamadı. Bağlantıyı kontrol "
+                                                "edip yeniden deneyin.");
+    }
+
+    void failedCalculationSavedNothing()
+    {
+        QFETCH(FakeResponse, answer);
+        QVERIFY(signIn());
+        QVERIFY(open(quoteRecord("q-1", 1, 1)));
+        const QVariantMap before = commerce->calculation();
+        rig->server.on("POST", kQuotes + "/calculate", answer);
+        commerce->calculate({ { "title", "Mutfak" } });
+        QVERIFY(settle());
+        QVERIFY(commerce->failed());
+        QTEST(commerce->message(), "message");
+        QVERIFY(!commerce->pending());
+        QVERIFY(!commerce->outcomeUnknown());
+        QCOMPARE(commerce->calculation(), before);
+    }
+
     // -- lines ---------------------------------------------------------------
 
     void normalizedLine_data()
@@ -1124,37 +1156,61 @@ private slots:
     // send before it was the person's own and was saved, which moved the
     // revision on, or another account saved a revision in between: the
     // quote read again tells which. The earlier send is told as saved only
-    // when the newest revision holds the header and the lines sent; then the
-    // quote shows it, and nothing offers to save it once more until the
-    // person changes it. Otherwise the edit stays on the screen as the
-    // draft, said to be not saved, with the newest revision offered beside
-    // it; opening that one replaces the draft. When the quote cannot be read
-    // again, the sentence says to reopen it and the draft stays.
+    // when the revision it made holds every value sent, as the server keeps
+    // it: decimals as numbers, and a product line's unit left to the
+    // product, which names it. When the newest revision holds it, the quote
+    // shows it, and nothing offers to save it once more until the person
+    // changes it. When more revisions followed, the one right after the
+    // edit's own tells: holding the edit, it was saved and a newer revision
+    // followed, which the quote shows, said so. Otherwise the edit stays on
+    // the screen as the draft, said to be not saved, with the newest
+    // revision offered beside it; opening that one replaces the draft. When
+    // a revision that tells cannot be read, the sentence says to reopen the
+    // quote and the draft stays.
     void conflictAfterAResendIsToldByTheRevision_data()
     {
         QTest::addColumn<FakeResponse>("first");
         QTest::addColumn<QString>("server");
-        QTest::addColumn<bool>("saved");
+        QTest::addColumn<QString>("outcome");
         const FakeResponse closed = closedWithoutAnswer();
-        QTest::newRow("answer lost, earlier send saved") << closed << "saved" << true;
+        QTest::newRow("answer lost, earlier send saved") << closed << "saved"
+                                                         << "saved";
         QTest::newRow("server error, earlier send saved")
-            << FakeResponse::error(502, "Ağ geçidi hatası.") << "saved" << true;
+            << FakeResponse::error(502, "Ağ geçidi hatası.") << "saved"
+            << "saved";
         QTest::newRow("answer without a usable quote, earlier send saved")
             << FakeResponse::text(R"({"id":"q-1","revision":"üç"})", "application/json") << "saved"
-            << true;
+            << "saved";
         QTest::newRow("prices written another way, earlier send saved")
-            << closed << "saved with trailing zeros" << true;
-        QTest::newRow("another account's title") << closed << "other title" << false;
-        QTest::newRow("another account's quantity") << closed << "other quantity" << false;
-        QTest::newRow("another account's line") << closed << "other line" << false;
-        QTest::newRow("saved quote not read") << closed << "unread" << false;
+            << closed << "saved with trailing zeros"
+            << "saved";
+        QTest::newRow("product's unit named by the server, earlier send saved")
+            << closed << "saved with the product's unit"
+            << "saved";
+        QTest::newRow("another account's title") << closed << "other title"
+                                                 << "not saved";
+        QTest::newRow("another account's quantity") << closed << "other quantity"
+                                                    << "not saved";
+        QTest::newRow("another account's labour unit") << closed << "other labour unit"
+                                                       << "not saved";
+        QTest::newRow("another account's line") << closed << "other line"
+                                                << "not saved";
+        QTest::newRow("saved quote not read") << closed << "unread"
+                                              << "unread";
+        QTest::newRow("earlier send saved, another account's revision after it")
+            << closed << "followed"
+            << "followed";
+        QTest::newRow("two revisions of another account") << closed << "followed by others"
+                                                          << "not saved";
+        QTest::newRow("revision after the edit's not read") << closed << "followed, unread"
+                                                            << "unread";
     }
 
     void conflictAfterAResendIsToldByTheRevision()
     {
         QFETCH(FakeResponse, first);
         QFETCH(QString, server);
-        QFETCH(bool, saved);
+        QFETCH(QString, outcome);
         QVERIFY(signIn());
         QVERIFY(open(quoteRecord("q-1", 2, 2), revisionList({ 2, 1 })));
         const QVariantList draft = commerce->lines();
@@ -1171,49 +1227,74 @@ private slots:
         const FakeResponse conflict
             = FakeResponse::error(409, "Teklif başka bir kullanıcı tarafından değiştirildi.");
         *answer = conflict;
-        // The revision the server holds now.
-        QJsonObject newest = quoteRecord("q-1", 3, 3);
-        QJsonArray lines = newest.value("lines").toArray();
+        // The revision the save made (3), as the server holds it.
+        const bool followed = server.startsWith(QLatin1String("followed"));
+        QJsonObject made = quoteRecord("q-1", 3, followed ? 4 : 3);
+        QJsonArray lines = made.value("lines").toArray();
         QJsonObject product = lines.at(0).toObject();
         QJsonObject labour = lines.at(1).toObject();
-        if (server != QLatin1String("other title"))
-            newest.insert("title", title);
+        if (server != QLatin1String("other title") && server != QLatin1String("followed by others"))
+            made.insert("title", title);
         if (server == QLatin1String("saved with trailing zeros")) {
             product.insert("quantity", "2");
             labour.insert("discount_rate", "10.0000");
+        } else if (server == QLatin1String("saved with the product's unit")) {
+            product.insert("unit_snapshot", "Takım");
+            product.insert("unit_code_snapshot", "TKM");
         } else if (server == QLatin1String("other quantity")) {
             labour.insert("quantity", "4.000");
+        } else if (server == QLatin1String("other labour unit")) {
+            labour.insert("unit_snapshot", "Gün");
         }
-        newest.insert("lines",
+        made.insert("lines",
             server == QLatin1String("other line") ? QJsonArray { product }
                                                   : QJsonArray { product, labour });
-        rig->server.on("GET", kQuotes + "/q-1",
-            server == QLatin1String("unread") ? FakeResponse::error(503, "Teklif okunamadı.")
-                                              : FakeResponse::json(newest));
-        rig->server.on(
-            "GET", kQuotes + "/q-1/revisions", FakeResponse::json(revisionList({ 3, 2, 1 })));
+        // The newest revision: the one the save made, or another account's
+        // after it.
+        QJsonObject newest = made;
+        if (followed) {
+            newest = quoteRecord("q-1", 4, 4);
+            newest.insert("title", "Mutfak dolabı (satış ekibi)");
+        }
+        rig->server.on("GET", kQuotes + "/q-1", [=](const FakeRequest &request) {
+            const QString asked = request.queryValue("revision");
+            if (server.endsWith(QLatin1String("unread")) && asked == (followed ? "3" : ""))
+                return FakeResponse::error(503, "Teklif okunamadı.");
+            if (asked == QLatin1String("3"))
+                return FakeResponse::json(made);
+            return asked.isEmpty() ? FakeResponse::json(newest)
+                                   : FakeResponse::error(404, "Teklif sürümü bulunamadı.");
+        });
+        rig->server.on("GET", kQuotes + "/q-1/revisions",
+            FakeResponse::json(
+                revisionList(followed ? QList<int> { 4, 3, 2, 1 } : QList<int> { 3, 2, 1 })));
         commerce->retryQuote();
         QVERIFY(settle());
         QVERIFY(!commerce->pending());
-        QCOMPARE(rig->server.requestCount("GET", kQuotes + "/q-1"), 1);
+        QCOMPARE(rig->server.requestCount("GET", kQuotes + "/q-1"), followed ? 2 : 1);
         // Nothing is left to resend.
         rig->server.clearRequests();
         commerce->retryQuote();
         QVERIFY(settle());
         QCOMPARE(rig->server.requestCount(), 0);
 
-        if (saved) {
+        if (outcome == QLatin1String("saved") || outcome == QLatin1String("followed")) {
             QVERIFY(!commerce->failed());
             QCOMPARE(commerce->message(),
-                "Önceki gönderim kaydedilmiş: teklif sunucudaki son hâliyle (sürüm 3) yeniden "
-                "açıldı; kontrol edin.");
-            QCOMPARE(commerce->quote().value("revision").toInt(), 3);
-            QCOMPARE(commerce->quote().value("title").toString(), title);
-            QCOMPARE(commerce->revisions().size(), 3);
+                followed ? QStringLiteral("Önceki gönderim kaydedilmiş (sürüm 3); ardından teklif "
+                                          "başka bir işlemle yeniden değişti (sürüm 4). Teklif son "
+                                          "hâliyle açıldı; kontrol edin.")
+                         : QStringLiteral("Önceki gönderim kaydedilmiş: teklif sunucudaki son "
+                                          "hâliyle (sürüm 3) yeniden açıldı; kontrol edin."));
+            QVERIFY2(
+                !commerce->message().contains("kaydedilmedi"), qPrintable(commerce->message()));
+            QCOMPARE(commerce->quote().value("revision").toInt(), followed ? 4 : 3);
+            QCOMPARE(commerce->quote().value("title").toString(), newest.value("title").toString());
+            QCOMPARE(commerce->revisions().size(), followed ? 4 : 3);
             QVERIFY(!commerce->dirty());
             QVERIFY(commerce->newerQuote().isEmpty());
-            // The revision read holds the person's edit: it is not saved
-            // once more until something changes.
+            // The edit is saved: nothing offers to save it once more until
+            // something changes.
             QVERIFY(!commerce->saveOffered());
             commerce->saveQuote({ { "title", title } });
             QVERIFY(settle());
@@ -1228,22 +1309,25 @@ private slots:
         QCOMPARE(commerce->lines(), draft);
         QVERIFY(commerce->dirty());
         QVERIFY(commerce->saveOffered());
-        if (server == QLatin1String("unread")) {
+        if (outcome == QLatin1String("unread")) {
             QCOMPARE(commerce->message(),
                 "Önceki gönderim kaydedilmiş olabilir. Teklifi yeniden açıp kontrol edin. Teklif "
                 "okunamadı.");
             QVERIFY(commerce->newerQuote().isEmpty());
             return;
         }
+        const int revision = followed ? 4 : 3;
         QCOMPARE(commerce->message(),
-            "Teklif siz düzenlerken başka bir işlemle değişti (sürüm 3); düzenlemeniz "
-            "kaydedilmedi ve ekranda duruyor. Son sürümü açmak düzenlemenizi bırakır.");
+            QStringLiteral("Teklif siz düzenlerken başka bir işlemle değişti (sürüm %1); "
+                           "düzenlemeniz kaydedilmedi ve ekranda duruyor. Son sürümü açmak "
+                           "düzenlemenizi bırakır.")
+                .arg(revision));
         QVERIFY2(!commerce->message().contains("kaydedilmiş"), qPrintable(commerce->message()));
         // The newest revision is offered beside the draft, and listed.
-        QCOMPARE(commerce->newerQuote().value("revision").toInt(), 3);
+        QCOMPARE(commerce->newerQuote().value("revision").toInt(), revision);
         QCOMPARE(
             commerce->newerQuote().value("title").toString(), newest.value("title").toString());
-        QCOMPARE(commerce->revisions().size(), 3);
+        QCOMPARE(commerce->revisions().size(), revision);
         QVERIFY(!log.contains("quoteLoaded"));
 
         // The draft saved again on the revision it was made on is refused on
@@ -1254,12 +1338,12 @@ private slots:
         QVERIFY(settle());
         QCOMPARE(commerce->message(), restSentence(conflict) + kConflict);
         QCOMPARE(commerce->lines(), draft);
-        QCOMPARE(commerce->newerQuote().value("revision").toInt(), 3);
+        QCOMPARE(commerce->newerQuote().value("revision").toInt(), revision);
 
         // Opened, it replaces the draft.
         commerce->openQuote("q-1");
         QVERIFY(settle());
-        QCOMPARE(commerce->quote().value("revision").toInt(), 3);
+        QCOMPARE(commerce->quote().value("revision").toInt(), revision);
         QVERIFY(!commerce->dirty());
         QVERIFY(commerce->newerQuote().isEmpty());
     }
@@ -1731,17 +1815,20 @@ private slots:
         QCOMPARE(rig->server.requestCount(), 0);
     }
 
-    // The card a create made, among the cards a search lists.
+    // The card a create made, among the cards a search lists: one of its
+    // name that holds every value sent, as the server keeps them.
     void contactCardMatch_data()
     {
         QTest::addColumn<QJsonObject>("sent");
         QTest::addColumn<QJsonArray>("cards");
         QTest::addColumn<QString>("found");
+        QTest::addColumn<QString>("id");
         const QJsonObject sent { { "name", " Ege Cam " }, { "type", "COMPANY" },
-            { "phone", "0232 555 01 02" }, { "email", QJsonValue::Null },
+            { "phone", "0232 555 01 02" }, { "email", "Bilgi@EgeCam.com.tr" },
             { "tax_number", QJsonValue::Null } };
         QJsonObject same = customerCard("c-1", "Ege Cam");
         same.insert("phone", "0232 555 01 02");
+        same.insert("email", "bilgi@egecam.com.tr");
         same.insert("tax_number", "");
         QJsonObject otherPhone = same;
         otherPhone.insert("id", "c-2");
@@ -1750,17 +1837,20 @@ private slots:
         longer.insert("id", "c-3");
         longer.insert("name", "Ege Cam Sanayi");
         QJsonObject row { { "id", "c-4" }, { "name", "Ege Cam" } };
-        QJsonObject noId = same;
-        noId.remove("id");
-        QTest::newRow("the name trimmed, blank and null alike")
-            << sent << QJsonArray { same } << "c-1";
-        QTest::newRow("another phone is another card") << sent << QJsonArray { otherPhone } << "";
-        QTest::newRow("another name that holds it") << sent << QJsonArray { longer } << "";
+        QTest::newRow("the name trimmed, the e-mail in small letters, blank and null alike")
+            << sent << QJsonArray { otherPhone, same } << "record"
+            << "c-1";
+        QTest::newRow("another phone is another card")
+            << sent << QJsonArray { otherPhone } << "other"
+            << "c-2";
+        QTest::newRow("another name that holds it") << sent << QJsonArray { longer } << "missing"
+                                                    << "";
         QTest::newRow("a row that lists only the name")
-            << sent << QJsonArray { otherPhone, row } << "c-4";
-        QTest::newRow("a card without an id") << sent << QJsonArray { noId } << "";
+            << sent << QJsonArray { otherPhone, row } << "unconfirmed"
+            << "c-4";
         QTest::newRow("nothing sent to look for")
-            << QJsonObject { { "name", "  " } } << QJsonArray { row } << "";
+            << QJsonObject { { "name", "  " } } << QJsonArray { row } << "missing"
+            << "";
     }
 
     void contactCardMatch()
@@ -1768,7 +1858,12 @@ private slots:
         QFETCH(QJsonObject, sent);
         QFETCH(QJsonArray, cards);
         QFETCH(QString, found);
-        QCOMPARE(ContactCreateCheck::match(sent, cards).value("id").toString(), found);
+        QFETCH(QString, id);
+        const ContactCreateCheck check(kCustomers, QStringLiteral("müşteri"));
+        const CreateCheck::Match match = check.compare(sent, cards);
+        const char *names[] = { "record", "unconfirmed", "other", "missing", "unread" };
+        QCOMPARE(QString::fromLatin1(names[int(match.found)]), found);
+        QCOMPARE(match.record.value("id").toString(), id);
     }
 
     // A new card whose create may have been carried out is looked for in
@@ -1806,7 +1901,8 @@ private slots:
             { "phone", QJsonValue::Null }, { "email", QJsonValue::Null },
             { "tax_office", QJsonValue::Null }, { "tax_number", QJsonValue::Null },
             { "address", QJsonValue::Null }, { "is_active", true } };
-        const QJsonObject other = customerCard("c-2", name);
+        // A card whose name only holds the one sent.
+        const QJsonObject other = customerCard("c-2", name + " Sanayi");
         QJsonObject unnamed = card;
         unnamed.insert("name", QJsonArray { name });
         rig->server.on("POST", kCustomers, closedWithoutAnswer());
@@ -1936,6 +2032,22 @@ private slots:
         QVERIFY(commerce->outcomeUnknown());
         QVERIFY(!commerce->customerUnresolved());
         QCOMPARE(rig->server.requestCount("GET", kCustomers), 1);
+        // An edit's advice, not a new card's: the edit is sent again and the
+        // card then compared with it field by field.
+        const QString editAdvice = QStringLiteral(
+            "Düzenlemeniz düzenleyicide duruyor: yeniden kaydedin; önceki gönderim kaydedilmişse "
+            "kart gönderdiklerinizle alan alan karşılaştırılıp söylenir.");
+        QVERIFY2(commerce->message().endsWith(editAdvice), qPrintable(commerce->message()));
+        QVERIFY(!commerce->message().contains(QStringLiteral("yoksa yeniden kaydedin")));
+        // The same for an answer that came after the deadline.
+        rig->server.on("PATCH", kCustomers + "/c-1", closedWithoutAnswer());
+        commerce->saveCustomer("c-1", { { "name", "Anadolu Yapı" } });
+        QVERIFY(settle());
+        QVERIFY(commerce->outcomeUnknown());
+        QVERIFY2(commerce->message().startsWith(
+                     QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir.")),
+            qPrintable(commerce->message()));
+        QVERIFY(commerce->message().endsWith(editAdvice));
         // Another outcome replaces it.
         rig->server.on(
             "PATCH", kCustomers + "/c-1", FakeResponse::error(422, "Ad gerekli.", { "name" }));
@@ -1963,19 +2075,25 @@ private slots:
                                                "gönderdiğiniz bilgilerle listede.";
         QTest::newRow("another person's phone")
             << "0232 111 22 33" << saved
-            << "“Anadolu Yapı” kartı siz düzenlerken başka bir işlemle değişti; düzenlemeniz "
-               "kaydedilmedi ve düzenleyicide duruyor. Kartın güncel hâlini açmak düzenlemenizi "
-               "bırakır.";
+            << "“Anadolu Yapı” kartı siz düzenlerken başka bir işlemle değişti (kartta farklı "
+               "olan: Telefon); düzenlemeniz kaydedilmedi ve düzenleyicide duruyor. Kartın güncel "
+               "hâlini açmak düzenlemenizi bırakır.";
         QTest::newRow("earlier send saved, the edit after it not")
             << saved << edited
             << "“Anadolu Yapı” kartının önceki gönderimi kaydedilmiş; son düzenlemeniz "
-               "kaydedilmedi ve düzenleyicide duruyor. Kartın güncel hâlini açmak düzenlemenizi "
-               "bırakır.";
+               "kaydedilmedi ve düzenleyicide duruyor (kartta farklı olan: Telefon). Kartın güncel "
+               "hâlini açmak düzenlemenizi bırakır.";
         QTest::newRow("renamed by another person")
             << "" << saved
             << "“Anadolu Yapı” kartı siz düzenlerken başka bir işlemle değişti; düzenlemeniz "
                "kaydedilmedi ve düzenleyicide duruyor. Kart bu adla listede yok; listeden yeniden "
                "açıp kontrol edin.";
+        // A list that shows no phone cannot tell whether the phone sent was saved.
+        QTest::newRow("a list without phones")
+            << "-" << saved
+            << "Önceki gönderimin kaydedilip kaydedilmediği bilinmiyor: “Anadolu Yapı” kartının "
+               "listede her bilgisi görünmüyor (Telefon). Düzenlemeniz düzenleyicide duruyor; "
+               "kartı listede açıp kontrol edin.";
         QTest::newRow("list not read")
             << "unread" << saved
             << "Önceki gönderimin kaydedilip kaydedilmediği okunamadı: Liste okunamadı. "
@@ -2002,6 +2120,8 @@ private slots:
         // The card as the server lists it now, beside another of the name.
         QJsonObject card = customerCard("c-1", "Anadolu Yapı");
         card.insert("phone", listed);
+        if (listed == QLatin1String("-"))
+            card.remove("phone");
         card.insert("updated_at", "2025-03-02T10:00:00+03:00");
         const QJsonArray rows = listed.isEmpty()
             ? QJsonArray { customerCard("c-9", "Anadolu Yapı") }
@@ -2025,7 +2145,12 @@ private slots:
         QVERIFY(!commerce->outcomeUnknown() || !saved);
         // Only a card that holds the edit closes the editor.
         QCOMPARE(log.contains("customerSaved"), saved);
+        // Not known either way is said as such, never as refused.
+        QCOMPARE(commerce->outcomeUnknown(), listed == QLatin1String("-"));
         const bool offered = !saved && listed != QLatin1String("unread") && !listed.isEmpty();
+        QCOMPARE(commerce->newerCustomer().isEmpty(), !offered);
+        if (listed == QLatin1String("-"))
+            listed.clear();
         QCOMPARE(commerce->newerCustomer().value("phone").toString(), offered ? listed : QString());
 
         // A change of the card read anew is no resend: its conflict is the
@@ -2263,8 +2388,9 @@ private slots:
                 suffix = kQuoteUncertain;
             } else {
                 commerce->saveCustomer("c-1", { { "name", "Anadolu Yapı" } });
-                suffix = " Müşteri listesi yeniden okundu; kartı listede kontrol edin, yoksa "
-                         "yeniden kaydedin.";
+                suffix = " Müşteri listesi yeniden okundu. Düzenlemeniz düzenleyicide duruyor: "
+                         "yeniden kaydedin; önceki gönderim kaydedilmişse kart gönderdiklerinizle "
+                         "alan alan karşılaştırılıp söylenir.";
             }
             QVERIFY(settle());
             QVERIFY(!log.contains("customerSaved"));

@@ -728,20 +728,25 @@ private slots:
 
     // A cancel held as uncertain, sent again and refused as a conflict: the
     // count read again tells whether the earlier send cancelled it. Only a
-    // cancelled count is told as cancelled; another change is said as such.
+    // cancelled count is told as cancelled, whatever its revision moved on
+    // by since; another change is said as such.
     void cancelSentAgainMeetsAConflict_data()
     {
         QTest::addColumn<QString>("state");
+        QTest::addColumn<int>("revision");
         QTest::addColumn<bool>("readable");
         QTest::addColumn<QString>("message");
+        const QString notCancelled = QStringLiteral(
+            "Sayım siz iptal ederken başka bir işlemle değişti; iptal kaydedilmedi. Sayım "
+            "sunucudaki son hâliyle gösteriliyor; kontrol edin.");
         QTest::newRow("earlier send cancelled it")
-            << "CANCELLED" << true << "Önceki gönderim kaydedilmiş: sayım iptal edildi.";
-        QTest::newRow("another person's entry")
-            << "OPEN" << true
-            << "Sayım siz iptal ederken başka bir işlemle değişti; iptal kaydedilmedi. Sayım "
-               "sunucudaki son hâliyle gösteriliyor; kontrol edin.";
+            << "CANCELLED" << 4 << true << "Önceki gönderim kaydedilmiş: sayım iptal edildi.";
+        QTest::newRow("earlier send cancelled it, revision moved on since")
+            << "CANCELLED" << 5 << true << "Önceki gönderim kaydedilmiş: sayım iptal edildi.";
+        QTest::newRow("another person's entry") << "OPEN" << 5 << true << notCancelled;
+        QTest::newRow("another person's apply") << "APPLIED" << 4 << true << notCancelled;
         QTest::newRow("count not read")
-            << "" << false
+            << "" << 5 << false
             << "Sayım değişti. Önceki gönderimin kaydedilip kaydedilmediği okunamadı; sayımı "
                "yeniden açıp kontrol edin.";
     }
@@ -749,6 +754,7 @@ private slots:
     void cancelSentAgainMeetsAConflict()
     {
         QFETCH(QString, state);
+        QFETCH(int, revision);
         QFETCH(bool, readable);
         QFETCH(QString, message);
         Rig rig;
@@ -760,7 +766,7 @@ private slots:
         QVERIFY(rig.counts->pending());
 
         rig.server.on("POST", kCount + "/cancel", FakeResponse::error(409, "Sayım değişti."));
-        const QJsonObject now = withState(openCount("c-1", 5), state);
+        const QJsonObject now = withState(openCount("c-1", revision), state);
         rig.server.on(
             "GET", kCount, readable ? FakeResponse::json(now) : FakeResponse::error(503, "Bakım."));
         rig.log.clear();

@@ -530,14 +530,19 @@ private slots:
 
     // A held change sent again and refused as a conflict: the product read
     // again (by its own key) tells whether the earlier send was saved. Only
-    // a product that holds the values sent is taken as saved; otherwise the
-    // conflict stands as another change, and the editor keeps the edit and
-    // offers the server's record.
+    // a product that holds every value sent (a price on its digits) is taken
+    // as saved, also when another change followed; otherwise the conflict
+    // stands as another change, said to leave the edit unsaved, and the
+    // editor keeps the edit and offers the server's record. A product that
+    // leaves out a value sent cannot tell: it is told as a read that failed.
     void heldChangeSentAgainMeetsAConflict_data()
     {
         QTest::addColumn<QString>("server");
         QTest::newRow("earlier send saved") << "saved";
+        QTest::newRow("earlier send saved, another change after it") << "followed";
         QTest::newRow("another person's name") << "other";
+        QTest::newRow("another person's price") << "other price";
+        QTest::newRow("the product lists no price") << "no price";
         QTest::newRow("the product cannot be read") << "unread";
     }
 
@@ -558,7 +563,13 @@ private slots:
             { { "name",
                   server == QLatin1String("other") ? "NYM kablo (başka pencere)"
                                                    : "NYM kablo 3x2,5 rulo" },
-                { "sale_price_net", "12.5000" }, { "price_version", 5 } });
+                { "sale_price_net",
+                    server == QLatin1String("other price") ? "12.4900" : "12.5000" },
+                { "price_version", server == QLatin1String("followed") ? 6 : 5 } });
+        if (server == QLatin1String("followed"))
+            record.insert("brand", "Öznur (başka pencere)");
+        if (server == QLatin1String("no price"))
+            record.remove("sale_price_net");
         rig->server.on("GET", kProducts, [=](const FakeRequest &request) {
             if (request.queryValue("search") != QLatin1String("yarnelit:product:p1"))
                 return FakeResponse::json(envelope({}));
@@ -574,9 +585,10 @@ private slots:
         QVERIFY(!inventory->productPending());
         QVERIFY(!inventory->saving());
         QCOMPARE(inventory->notificationContext(), QStringLiteral("product-edit"));
-        if (server == QLatin1String("saved")) {
+        if (server == QLatin1String("saved") || server == QLatin1String("followed")) {
             QCOMPARE(saved.count(), 1);
-            QCOMPARE(saved.at(0).at(0).toMap().value("price_version").toInt(), 5);
+            QCOMPARE(saved.at(0).at(0).toMap().value("price_version").toInt(),
+                record.value("price_version").toInt());
             QVERIFY(!inventory->notificationError());
             QVERIFY(!inventory->productConflict());
             QCOMPARE(inventory->notification(),
@@ -588,8 +600,10 @@ private slots:
         QVERIFY(inventory->notificationError());
         QVERIFY(inventory->productConflict());
         QCOMPARE(inventory->notification(),
-            server == QLatin1String("other") ? conflict
-                                             : conflict
+            server.startsWith(QLatin1String("other"))
+                ? QStringLiteral("Ürün kartı siz düzenlerken başka bir işlemle değişti; "
+                                 "düzenlemeniz kaydedilmedi ve formda duruyor.")
+                : conflict
                     + QStringLiteral(" Önceki gönderimin kaydedilip kaydedilmediği okunamadı; "
                                      "sunucudaki kaydı açıp kontrol edin."));
     }

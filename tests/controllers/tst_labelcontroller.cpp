@@ -357,6 +357,22 @@ private slots:
         QVERIFY(!QFile::exists(folder.filePath("b.pdf")));
     }
 
+    // The labels are drawn, not recorded: a PDF whose answer is lost, or a
+    // preview whose answer is empty, says it could not be made, never that
+    // something may have been saved.
+    void failedRenderingSavedNothing()
+    {
+        prepared();
+        FakeResponse lost;
+        lost.delivery = FakeResponse::Delivery::CloseWithoutReply;
+        rig->server.on("POST", kPdf, lost);
+        labels->savePdf(QUrl::fromLocalFile(folder.filePath("c.pdf")));
+        QVERIFY(idle());
+        QCOMPARE(labels->message(),
+            QStringLiteral("Sunucudan yanıt alınamadı. Bağlantıyı kontrol edip yeniden deneyin."));
+        QVERIFY(!QFile::exists(folder.filePath("c.pdf")));
+    }
+
     void unwritablePlaceKeepsThePreview_data()
     {
         QTest::addColumn<bool>("failingWrite");

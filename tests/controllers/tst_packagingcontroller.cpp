@@ -32,10 +32,11 @@ QString listPath(const QString &productId)
     return kProducts + productId + QStringLiteral("/packagings");
 }
 
-QJsonObject packaging(const QString &id, const QString &code, bool active = true)
+QJsonObject packaging(const QString &id, const QString &code, bool active = true,
+    const QString &quantity = QStringLiteral("100.000"))
 {
     return QJsonObject { { "id", id }, { "code", code }, { "is_active", active },
-        { "unit_code", "TOP" }, { "base_quantity", "100.000" }, { "base_unit_code", "M" } };
+        { "unit_code", "TOP" }, { "base_quantity", quantity }, { "base_unit_code", "M" } };
 }
 
 QStringList codes(const QVariant &list)
@@ -536,7 +537,8 @@ private slots:
         QVERIFY(rig.signInAs());
         const QString list = listPath("P-1");
         const QJsonArray without { packaging("pk-1", "TOP-100") };
-        const QJsonArray with { packaging("pk-1", "TOP-100"), packaging("pk-2", "KUTU-20") };
+        const QJsonArray with { packaging("pk-1", "TOP-100"),
+            packaging("pk-2", "KUTU-20", true, QStringLiteral("20.000")) };
         rig.server.on("POST", list, FakeResponse::hangUp());
         rig.server.on("GET", list, FakeResponse::json(listedAtOnce ? with : without));
         const QVariantMap fields { { "code", " KUTU-20 " }, { "base_quantity", "20" } };

@@ -265,19 +265,28 @@ private slots:
 
     // A save whose outcome was unknown, saved again and refused as a
     // conflict: the settings read again tell whether the earlier send was
-    // saved. Only settings that hold what was sent are told as saved (and
-    // refill the form); otherwise the edit stays, said to be not saved.
+    // saved. Only settings that hold every value sent, each as the server
+    // keeps it (a rate with its decimals), are told as saved (and refill the
+    // form), said to be followed by another change when the revision moved
+    // on by more than this save; otherwise the edit stays, said to be not
+    // saved.
     void settingsSentAgainMeetAConflict_data()
     {
         QTest::addColumn<QString>("server");
         QTest::addColumn<QString>("message");
-        QTest::newRow("earlier send saved")
-            << "saved"
-            << "Önceki gönderim kaydedilmiş: yazarkasa ayarları sunucudaki hâliyle yeniden okundu.";
-        QTest::newRow("another person's terminal")
-            << "other"
-            << "Yazarkasa ayarları siz düzenlerken başka bir işlemle değişti; düzenlemeniz "
-               "kaydedilmedi ve formda duruyor. Ayarları yeniden açmak düzenlemenizi bırakır.";
+        const QString saved = QStringLiteral(
+            "Önceki gönderim kaydedilmiş: yazarkasa ayarları sunucudaki hâliyle yeniden okundu.");
+        const QString notSaved = QStringLiteral(
+            "Yazarkasa ayarları siz düzenlerken başka bir işlemle değişti; düzenlemeniz "
+            "kaydedilmedi ve formda duruyor. Ayarları yeniden açmak düzenlemenizi bırakır.");
+        QTest::newRow("equal") << "saved" << saved;
+        QTest::newRow("equal, rates with their decimals") << "saved as 20.00" << saved;
+        QTest::newRow("own send followed by another change")
+            << "followed"
+            << "Önceki gönderim kaydedilmiş; ardından yazarkasa ayarları başka bir işlemle "
+               "yeniden değişti. Ayarlar sunucudaki son hâliyle yeniden okundu; kontrol edin.";
+        QTest::newRow("another person's terminal") << "other" << notSaved;
+        QTest::newRow("another person's rate") << "other rate" << notSaved;
         QTest::newRow("settings not read")
             << "unread"
             << "Önceki gönderimin kaydedilip kaydedilmediği okunamadı; ayarları yeniden açıp "
@@ -292,16 +301,24 @@ private slots:
         QVERIFY(rig.signInAs());
         rig.pos->loadSettings();
         QVERIFY(rig.idle());
-        const QVariantList departments { QVariantMap {
-            { "tax_rate", "20" }, { "section_no", 2 } } };
+        const QVariantList departments { QVariantMap { { "tax_rate", "20" }, { "section_no", 2 } },
+            QVariantMap { { "tax_rate", "1" }, { "section_no", 3 } } };
         rig.server.on("PUT", kSettings, FakeResponse::hangUp());
         rig.pos->saveSettings(true, "av9", departments);
         QVERIFY(rig.idle());
         QVERIFY(rig.pos->outcomeUnknown());
 
-        QJsonObject now = settingsOf(5);
+        const bool followed = server == QLatin1String("followed");
+        QJsonObject now = settingsOf(followed ? 6 : 5);
         now.insert("terminal_id", server == QLatin1String("other") ? "AV7" : "AV9");
-        now.insert("departments", QJsonArray::fromVariantList(departments));
+        QJsonArray held = QJsonArray::fromVariantList(departments);
+        if (server == QLatin1String("saved as 20.00") || followed)
+            held = QJsonArray { QJsonObject { { "tax_rate", "20.00" }, { "section_no", 2 } },
+                QJsonObject { { "tax_rate", "1.0000" }, { "section_no", 3 } } };
+        else if (server == QLatin1String("other rate"))
+            held = QJsonArray { QJsonObject { { "tax_rate", "20.00" }, { "section_no", 2 } },
+                QJsonObject { { "tax_rate", "10.00" }, { "section_no", 3 } } };
+        now.insert("departments", held);
         rig.server.on("GET", kSettings,
             server == QLatin1String("unread") ? FakeResponse::error(503, "Bakımda.")
                                               : FakeResponse::json(now));
@@ -311,10 +328,11 @@ private slots:
         rig.pos->saveSettings(true, "av9", departments);
         QVERIFY(rig.idle());
         QCOMPARE(rig.pos->message(), message);
-        const bool saved = server == QLatin1String("saved");
+        const bool saved = server.startsWith(QLatin1String("saved")) || followed;
         QCOMPARE(rig.pos->failed(), !saved);
         QCOMPARE(rig.log.contains("settingsLoaded"), saved);
-        QCOMPARE(rig.pos->settings().value("revision").toInt(), saved ? 5 : 4);
+        QCOMPARE(rig.pos->settings().value("revision").toInt(),
+            saved ? now.value("revision").toInt() : 4);
 
         // Once told, the next conflict is the server's own.
         rig.server.clearRequests();

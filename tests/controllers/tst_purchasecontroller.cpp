@@ -399,7 +399,8 @@ private slots:
             { "email", QJsonValue::Null }, { "tax_office", QJsonValue::Null },
             { "tax_number", QJsonValue::Null }, { "address", QJsonValue::Null },
             { "is_active", true } };
-        const QJsonObject other = supplierCard("s-1", "Trakya Kablo");
+        // A card whose name only holds the one sent.
+        const QJsonObject other = supplierCard("s-1", "Trakya Kablo Sanayi");
         FakeResponse lost;
         lost.delivery = FakeResponse::Delivery::CloseWithoutReply;
         rig->server.on("POST", kSuppliers, lost);
@@ -446,17 +447,26 @@ private slots:
 
     // A supplier card's change whose answer was lost, saved again and
     // refused as a conflict: told as saved only by a listed card that holds
-    // it; otherwise the edit stays with the card as it is now offered.
+    // it, as the server keeps it (an e-mail address in small letters);
+    // otherwise the edit stays with the card as it is now offered, and the
+    // sentence names what the card holds otherwise.
     void cardChangeSentAgainMeetsAConflict_data()
     {
+        QTest::addColumn<QString>("sentEmail");
         QTest::addColumn<QString>("listedEmail");
         QTest::addColumn<bool>("saved");
-        QTest::newRow("earlier send saved") << "satis@egeboya.com.tr" << true;
-        QTest::newRow("another person's e-mail") << "muhasebe@egeboya.com.tr" << false;
+        QTest::newRow("earlier send saved") << "satis@egeboya.com.tr"
+                                            << "satis@egeboya.com.tr" << true;
+        QTest::newRow("earlier send saved, its e-mail kept in small letters")
+            << " Satis@EgeBoya.com.tr"
+            << "satis@egeboya.com.tr" << true;
+        QTest::newRow("another person's e-mail") << "satis@egeboya.com.tr"
+                                                 << "muhasebe@egeboya.com.tr" << false;
     }
 
     void cardChangeSentAgainMeetsAConflict()
     {
+        QFETCH(QString, sentEmail);
         QFETCH(QString, listedEmail);
         QFETCH(bool, saved);
         QVERIFY(signIn());
@@ -468,10 +478,14 @@ private slots:
         for (const char *key :
             { "id", "updated_at", "balance", "finance_account_id", "finance_unreviewed" })
             fields.remove(key);
+        fields.insert("email", sentEmail);
         fields.insert("expected_updated_at", "2025-03-01T09:30:00+03:00");
         purchases->saveSupplier("s-1", fields);
         QVERIFY(settle());
         QVERIFY(purchases->outcomeUnknown());
+        QVERIFY2(purchases->message().contains(
+                     "Tedarikçi listesi yeniden okundu. Düzenlemeniz düzenleyicide duruyor"),
+            qPrintable(purchases->message()));
 
         QJsonObject card = supplierCard("s-1", "Ege Boya");
         card.insert("email", listedEmail);
@@ -481,14 +495,17 @@ private slots:
         QSignalSpy savedCards(purchases.get(), &PurchaseController::supplierSaved);
         purchases->saveSupplier("s-1", fields);
         QVERIFY(settle());
+        QCOMPARE(rig->server.requestCount("PATCH", kSuppliers + "/s-1"), 2);
+        QCOMPARE(rig->server.requestCount("POST", kSuppliers), 0);
         QCOMPARE(savedCards.size(), saved ? 1 : 0);
         QCOMPARE(purchases->failed(), !saved);
         QCOMPARE(purchases->message(),
             saved ? QStringLiteral("Önceki gönderim kaydedilmiş: “Ege Boya” kartı gönderdiğiniz "
                                    "bilgilerle listede.")
-                  : QStringLiteral("“Ege Boya” kartı siz düzenlerken başka bir işlemle değişti; "
-                                   "düzenlemeniz kaydedilmedi ve düzenleyicide duruyor. Kartın "
-                                   "güncel hâlini açmak düzenlemenizi bırakır."));
+                  : QStringLiteral("“Ege Boya” kartı siz düzenlerken başka bir işlemle değişti "
+                                   "(kartta farklı olan: E-posta); düzenlemeniz kaydedilmedi ve "
+                                   "düzenleyicide duruyor. Kartın güncel hâlini açmak "
+                                   "düzenlemenizi bırakır."));
         QCOMPARE(
             purchases->newerSupplier().value("email").toString(), saved ? QString() : listedEmail);
     }

@@ -270,8 +270,8 @@ const QList<Read> &reads()
             [](Client &c) { return !c.backend.commerce()->quote().isEmpty(); } },
         { "quote revisions", "GET", u"/api/v1/quotes/q-1/revisions"_s,
             QJsonObject { { "items",
-                QJsonArray { QJsonObject { { "revision", 1 } },
-                    QJsonObject { { "revision", 2 } } } } },
+                QJsonArray {
+                    QJsonObject { { "revision", 1 } }, QJsonObject { { "revision", 2 } } } } },
             { u"items.0.revision"_s },
             [](Client &c) {
                 c.server().on("GET", u"/api/v1/quotes/q-1"_s,
@@ -293,6 +293,40 @@ const QList<Read> &reads()
             nullptr, [](Client &c) { c.backend.commerce()->loadQuotes(); },
             [](Client &c) { return message(c.backend.commerce()); },
             [](Client &c) { return !c.backend.commerce()->quotes().isEmpty(); } },
+        { "customer search", "GET", u"/api/v1/customers"_s,
+            page(QJsonObject { { "id", "cus-1" }, { "name", "Karadeniz Otel" } }),
+            { u"items.0.id"_s }, nullptr,
+            [](Client &c) { c.backend.lookup()->search(u"customers"_s, u"Kara"_s); },
+            [](Client &c) { return c.backend.lookup()->message(); },
+            [](Client &c) { return c.backend.lookup()->rows().size() == 1; } },
+        { "quote calculation", "POST", u"/api/v1/quotes/calculate"_s,
+            QJsonObject { { "subtotal", "153000.00" }, { "grand_total", "183600.00" },
+                { "lines",
+                    QJsonArray {
+                        QJsonObject { { "quantity", "10.000" }, { "unit_price_net", "15300.0000" },
+                            { "discount_rate", "0" }, { "grand_total", "183600.00" } } } } },
+            { u"grand_total"_s, u"lines.0.quantity"_s }, nullptr,
+            [](Client &c) { c.backend.commerce()->calculate({}); },
+            [](Client &c) { return message(c.backend.commerce()); },
+            [](Client &c) { return !c.backend.commerce()->calculation().isEmpty(); } },
+        { "sale preview", "POST", u"/api/v1/sales/calculate"_s,
+            QJsonObject { { "expected_hash", "h-1" }, { "subtotal", "1000.00" },
+                { "grand_total", "1200.00" },
+                { "lines",
+                    QJsonArray {
+                        QJsonObject { { "quantity", "2.000" }, { "unit_price_net", "500.0000" },
+                            { "discount_rate", "0" }, { "grand_total", "1200.00" } } } } },
+            { u"expected_hash"_s, u"grand_total"_s, u"lines.0.quantity"_s }, nullptr,
+            [](Client &c) {
+                c.backend.business()->preview(
+                    QVariantMap { { "kind", "SALE" }, { "customer_id", "cus-1" },
+                        { "lines",
+                            QVariantList { QVariantMap { { "line_type", "PRODUCT" },
+                                { "product_id", "p-1" }, { "quantity", "2" },
+                                { "unit_price_net", "500" }, { "discount_rate", "0" } } } } });
+            },
+            [](Client &c) { return message(c.backend.business()); },
+            [](Client &c) { return !c.backend.business()->calculation().isEmpty(); } },
         { "customer directory", "GET", u"/api/v1/customers"_s,
             page(QJsonObject { { "id", "cus-1" }, { "name", "Karadeniz Otel" },
                 { "phone", "0462 555 01 02" }, { "is_active", true },
@@ -443,9 +477,71 @@ QJsonObject usdAt(const QJsonValue &rate)
     return fx;
 }
 
+// A currency record in `currency` at a rate that prices: a code the client
+// knows, one it does not, none at all.
+QJsonObject fxIn(const QJsonValue &currency)
+{
+    QJsonObject fx = usdAt(QJsonValue("36.0000"));
+    if (currency.isUndefined())
+        fx.remove("currency");
+    else
+        fx.insert("currency", currency);
+    return fx;
+}
+
 const QList<Ranged> &ranged()
 {
     static const QList<Ranged> table {
+        // A document priced in a currency the client cannot name is taken
+        // for a TRY one: its prices would go back as TRY prices.
+        { "quote", "fx_snapshot.currency", QJsonValue(), "currency null" },
+        { "quote", "fx_snapshot.currency", kMissing, "currency missing" },
+        { "quote", "fx_snapshot.currency", QJsonValue(""), "currency empty" },
+        { "quote", "fx_snapshot.currency", QJsonValue("CHF"), "currency CHF" },
+        { "quote", "fx_snapshot.currency", QJsonValue("usd"), "currency usd" },
+        { "quote", "fx_snapshot.currency", QJsonValue("EUR"), "currency EUR", true },
+        { "quote", "fx_snapshot", QJsonObject(), "no currency record", true },
+        { "quote", "fx_snapshot", QJsonValue(), "currency record null", true },
+        { "quote calculation", "fx_snapshot", fxIn(QJsonValue("CHF")), "in CHF" },
+        { "quote calculation", "fx_snapshot", fxIn(QJsonValue()), "currency null" },
+        { "quote calculation", "fx_snapshot", fxIn(QJsonValue("GBP")), "in GBP", true },
+        { "sale preview", "fx_snapshot", fxIn(QJsonValue("CHF")), "in CHF" },
+        { "sale preview", "fx_snapshot", fxIn(kMissing), "currency missing" },
+        { "sale", "snapshot.fx_snapshot", fxIn(QJsonValue("CHF")), "in CHF" },
+        { "sale", "snapshot.fx_snapshot", fxIn(QJsonValue()), "currency null" },
+        { "purchase receipt", "fx_snapshot", fxIn(QJsonValue("CHF")), "in CHF" },
+        { "purchase receipt", "fx_snapshot", fxIn(kMissing), "currency missing" },
+        { "document", "snapshot.fx_snapshot", fxIn(QJsonValue("JPY")), "in JPY" },
+        { "document", "fx_snapshot", fxIn(QJsonValue()), "currency null" },
+        // A line's quantity and discount out of what a line may hold would
+        // go back with the next save as if typed.
+        { "quote", "lines.0.quantity", QJsonValue("-2"), "quantity -2" },
+        { "quote", "lines.0.quantity", QJsonValue("0.000"), "quantity 0" },
+        { "quote", "lines.0.quantity", QJsonValue("1.2345"), "quantity with 4 decimals" },
+        { "quote", "lines.0.quantity", QJsonValue("1000000000000000"), "quantity past the most" },
+        { "quote", "lines.0.quantity", QJsonValue("999999999999999.999"), "the most quantity",
+            true },
+        { "quote", "lines.0.quantity", QJsonValue("0.001"), "the least quantity", true },
+        { "quote", "lines.0.discount_rate", QJsonValue("150"), "discount 150" },
+        { "quote", "lines.0.discount_rate", QJsonValue("100.0001"), "discount above 100" },
+        { "quote", "lines.0.discount_rate", QJsonValue("-5"), "discount below zero" },
+        { "quote", "lines.0.discount_rate", QJsonValue("12.34567"), "discount with 5 decimals" },
+        { "quote", "lines.0.discount_rate", QJsonValue("100.0000"), "discount 100", true },
+        { "quote", "lines.0.discount_rate", QJsonValue("-0"), "discount -0", true },
+        { "quote calculation", "lines.0.quantity", QJsonValue("-2.000"), "quantity -2" },
+        { "quote calculation", "lines.0.discount_rate", QJsonValue("150"), "discount 150" },
+        { "sale preview", "lines.0.quantity", QJsonValue("-1"), "quantity -1" },
+        { "sale preview", "lines.0.discount_rate", QJsonValue("101"), "discount 101" },
+        // A row without its id would be picked and sent as an empty id; a
+        // list that is no list is no answer to the search.
+        { "customer search", "items.0.id", QJsonValue(), "id null" },
+        { "customer search", "items.0.id", QJsonValue(""), "id empty" },
+        { "customer search", "items.0.id", kMissing, "id missing" },
+        { "customer search", "items", QJsonObject { { "id", "cus-1" } }, "items an object" },
+        { "customer search", "items", QJsonValue(), "items null" },
+        { "product search", "items.0.id", QJsonValue(), "id null" },
+        { "product search", "items", QJsonValue("2 kayıt"), "items a text" },
+        { "product search", "items", QJsonObject { { "0", kProduct } }, "items an object" },
         { "quote", "fx_snapshot.rate", kMissing, "rate missing" },
         { "quote", "fx_snapshot.rate", QJsonValue(), "rate null" },
         { "quote", "fx_snapshot.rate", QJsonValue("0"), "rate 0" },

@@ -167,8 +167,8 @@ void TestAnswerReader::envelope_data()
         << 4 << 4;
     QTest::newRow("exactly the page") << json(R"({"items":[{},{}],"total":9})") << 2 << 2 << 9 << 0;
     QTest::newRow("rows that are no records neither kept nor sent")
-        << json(R"({"items":[null,{"id":"a"},"b",{"id":"c"},{"id":"d"}],"total":5})") << 2 << 2
-        << 3 << 3;
+        << json(R"({"items":[null,{"id":"a"},"b",{"id":"c"},{"id":"d"}],"total":5})") << 2 << 2 << 3
+        << 3;
     QTest::newRow("records beyond the page count in a short total")
         << json(R"({"items":[{},{},{},{},{}],"total":1})") << 2 << 2 << 5 << 5;
     QTest::newRow("no page size keeps every record")
@@ -288,8 +288,8 @@ void TestAnswerReader::kinds_data()
         { "foreign without its lines", R"({"currency":"EUR","rate":"37.5890"})" },
         { "lira", R"({"currency":"TRY"})" },
         { "lira at its rate", R"({"currency":"TRY","rate":"1"})" },
-        { "no currency", R"({})" },
-        { "null currency", R"({"currency":null,"rate":null})" },
+        { "pound", R"({"currency":"GBP","rate":"45.1200"})" },
+        { "empty", R"({})" },
     };
     for (const auto &record : records)
         QTest::addRow("fx: %s", record[0]) << json(record[1]) << Kind::Fx << true;
@@ -306,10 +306,66 @@ void TestAnswerReader::kinds_data()
             R"({"currency":"USD","rate":"36","original_lines":[{"unit_price_net":null}]})" },
         { "lines an object", R"({"currency":"USD","rate":"36","original_lines":{}})" },
         { "a list", R"([])" },
+        // A record that does not name a currency the client knows.
+        { "null currency", R"({"currency":null,"rate":null})" },
+        { "null currency at a rate", R"({"currency":null,"rate":"36.0000"})" },
+        { "no currency at a rate", R"({"rate":"36.0000","original_lines":[]})" },
+        { "empty currency", R"({"currency":"","rate":"36.0000"})" },
+        { "unknown currency", R"({"currency":"CHF","rate":"36.0000"})" },
+        { "currency in small letters", R"({"currency":"usd","rate":"36.0000"})" },
     };
     for (const auto &record : wrong)
         QTest::addRow("fx: %s", record[0]) << json(record[1]) << Kind::Fx << false;
     QTest::newRow("fx: text") << QJsonValue(QStringLiteral("USD")) << Kind::Fx << false;
+
+    for (const char *code : { "TRY", "USD", "EUR", "GBP" })
+        QTest::addRow("currency: %s", code)
+            << QJsonValue(QLatin1String(code)) << Kind::Currency << true;
+    for (const char *code : { "CHF", "", "usd", "TL", " USD" })
+        QTest::addRow("currency: '%s'", code)
+            << QJsonValue(QLatin1String(code)) << Kind::Currency << false;
+    QTest::newRow("currency: null") << QJsonValue() << Kind::Currency << false;
+    QTest::newRow("currency: number") << QJsonValue(949) << Kind::Currency << false;
+
+    const struct
+    {
+        const char *text;
+        bool quantity;
+        bool percent;
+    } decimals[] = {
+        { "0", false, true },
+        { "-0", false, true },
+        { "0.000", false, true },
+        { "0.001", true, true },
+        { "0.0001", false, true },
+        { "2", true, true },
+        { "-2", false, false },
+        { "-0.5", false, false },
+        { "12.5000", true, true },
+        // Zeros after the last digit add no decimal.
+        { "12.50000", true, true },
+        { "12.5001", false, true },
+        { "12.345678", false, false },
+        { "100", true, true },
+        { "100.0000", true, true },
+        { "100.00001", false, false },
+        { "100.0001", false, false },
+        { "150", true, false },
+        { "999999999999999.999", true, false },
+        { "1000000000000000", false, false },
+        { "000000000000000000001", true, true },
+        { "1e2", false, false },
+        { "1,5", false, false },
+        { "", false, false },
+    };
+    for (const auto &decimal : decimals) {
+        QTest::addRow("quantity: '%s'", decimal.text)
+            << QJsonValue(QLatin1String(decimal.text)) << Kind::Quantity << decimal.quantity;
+        QTest::addRow("percent: '%s'", decimal.text)
+            << QJsonValue(QLatin1String(decimal.text)) << Kind::Percent << decimal.percent;
+    }
+    QTest::newRow("quantity: number") << QJsonValue(2) << Kind::Quantity << false;
+    QTest::newRow("percent: number") << QJsonValue(15) << Kind::Percent << false;
 }
 
 void TestAnswerReader::kinds()

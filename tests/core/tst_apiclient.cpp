@@ -370,8 +370,8 @@ void TestApiClient::sizeGuard()
 
     // The answer stalls: only the guard ends it within the wait, which is
     // half the transfer's deadline.
-    client->transfer("GET", QStringLiteral("/api/v1/over"), {}, {}, "application/octet-stream", this,
-                     results.collect(), 60000);
+    client->transfer("GET", QStringLiteral("/api/v1/over?page=1"), {}, {},
+        "application/octet-stream", this, results.collect(), 60000);
     QVERIFY(results.waitFor(2, 30000));
     QVERIFY(!results.list.at(1).ok);
     QVERIFY(results.list.at(1).uncertain);
@@ -385,7 +385,9 @@ void TestApiClient::sizeGuard()
     QVERIFY(results.waitFor(3, 30000));
     QVERIFY(!results.list.at(2).ok);
     QVERIFY(results.list.at(2).raw.size() <= limit);
-    QCOMPARE(results.list.at(2).message, kTooLargeRead);
+    // One record, which no narrower query makes smaller.
+    QCOMPARE(results.list.at(2).message,
+        QStringLiteral("Sunucunun yanıtı çok büyük: 16 MiB sınırını aştığı için okunmadı."));
 
     // A write answered beyond the limit may have been carried out.
     server.on("POST", QStringLiteral("/api/v1/over"), over);
@@ -394,6 +396,14 @@ void TestApiClient::sizeGuard()
     QVERIFY(!results.list.at(3).ok);
     QVERIFY(results.list.at(3).uncertain);
     QCOMPARE(results.list.at(3).message, kTooLargeWrite);
+
+    // A calculation answered beyond the limit saved nothing.
+    client->query(QStringLiteral("/api/v1/over"), {}, this, results.collect());
+    QVERIFY(results.waitFor(5, 30000));
+    QVERIFY(!results.list.at(4).ok);
+    QVERIFY(!results.list.at(4).records);
+    QCOMPARE(results.list.at(4).message,
+        QStringLiteral("Sunucunun yanıtı çok büyük: 16 MiB sınırını aştığı için okunmadı."));
 }
 
 void TestApiClient::resetSessionDropsLateReplies()

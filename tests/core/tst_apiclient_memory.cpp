@@ -112,7 +112,7 @@ void TestApiClientMemory::floodIsCutOff()
     const bool peakFromHere = clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
     clearRefs.close();
 
-    client.request("GET", QStringLiteral("/api/v1/customers"), {}, this, collect);
+    client.request("GET", QStringLiteral("/api/v1/customers?page=1"), {}, this, collect);
     QVERIFY(TestSupport::waitUntil([&] { return results.size() == 2 && settled(); }, 60000));
     const ApiResult &result = results.at(1);
     QVERIFY(!result.ok);

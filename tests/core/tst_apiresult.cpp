@@ -1,5 +1,7 @@
+#include "AnswerReader.h"
 #include "ApiClient.h"
 #include "ApiResult.h"
+#include "WriteOutcome.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -26,6 +28,9 @@ const QString kTooLargeRead
                      "Aramayı, filtreleri veya dönemi daraltıp yeniden deneyin.");
 const QString kTooLargeWrite = QStringLiteral(
     "Sunucunun yanıtı çok büyük: 16 MiB sınırını aştığı için okunmadı; işlem kaydedilmiş olabilir.");
+// Of a read that no narrower query makes smaller: only that it was not read.
+const QString kTooLargeRecord
+    = QStringLiteral("Sunucunun yanıtı çok büyük: 16 MiB sınırını aştığı için okunmadı.");
 
 QByteArray errorBody(const QString &message, const QStringList &fields = {})
 {
@@ -50,6 +55,8 @@ private slots:
     void noStatusSentence();
     void tooLarge_data();
     void tooLarge();
+    void recordsNothing_data();
+    void recordsNothing();
     void successCarriesServerMessage();
     void fieldNaming_data();
     void fieldNaming();
@@ -242,6 +249,63 @@ void TestApiResult::tooLarge()
     QVERIFY(result.data.isNull());
     QTEST(result.uncertain, "uncertain");
     QTEST(result.message, "message");
+}
+
+// A request that records nothing (a calculation, a preview, a look-up, the
+// sign-in, a read of one record) whose answer fails says that it could not be
+// done, never that something may have been saved; a too large answer advises
+// a narrower query only for a list. No reading of it, as a write or not,
+// turns it into an unknown outcome.
+void TestApiResult::recordsNothing_data()
+{
+    QTest::addColumn<int>("effect");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("tooLarge");
+    QTest::addColumn<QString>("message");
+
+    const int reads = int(ApiResult::Effect::Reads);
+    const int lists = int(ApiResult::Effect::Lists);
+    QTest::newRow("answer lost") << reads << 0 << QByteArray() << false << kReadLost;
+    QTest::newRow("empty answer") << reads << 200 << QByteArray() << false << kGeneric;
+    QTest::newRow("no content") << reads << 204 << QByteArray() << false << kGeneric;
+    QTest::newRow("not json") << reads << 200 << QByteArray("<html>") << false << kGeneric;
+    QTest::newRow("server error") << reads << 500 << QByteArray() << false << kGeneric;
+    QTest::newRow("payment required") << reads << 402 << QByteArray() << false << kGeneric;
+    QTest::newRow("too large") << reads << 200 << QByteArray() << true << kTooLargeRecord;
+    QTest::newRow("list too large") << lists << 200 << QByteArray() << true << kTooLargeRead;
+}
+
+void TestApiResult::recordsNothing()
+{
+    QFETCH(int, effect);
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, tooLarge);
+
+    ApiResult::Reply reply { status, status == 0, body, "application/json" };
+    reply.requestWritten = true;
+    reply.tooLarge = tooLarge;
+    const ApiResult result
+        = ApiResult::fromReply(reply, "application/json", ApiResult::Effect(effect));
+    QVERIFY(!result.ok);
+    QVERIFY(!result.records);
+    QTEST(result.message, "message");
+    QVERIFY(!result.uncertain || status != 402);
+    QVERIFY(WriteOutcome::of(result) != WriteOutcome::Kind::Unknown);
+    QCOMPARE(WriteOutcome::told(result).message, result.message);
+    QCOMPARE(
+        WriteOutcome::sentence(result, QStringLiteral("Listeyi kontrol edin.")), result.message);
+    const ApiResult written = AnswerReader::written(result);
+    QVERIFY(!written.ok);
+    QVERIFY(!written.message.contains(QStringLiteral("kaydedilmiş olabilir")));
+
+    // The same answer to a write may have been carried out.
+    const ApiResult write
+        = ApiResult::fromReply(reply, "application/json", ApiResult::Effect::Records);
+    QVERIFY(write.records);
+    if (status != 402)
+        QCOMPARE(WriteOutcome::of(write), WriteOutcome::Kind::Unknown);
 }
 
 void TestApiResult::successCarriesServerMessage()

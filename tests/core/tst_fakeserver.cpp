@@ -12,7 +12,12 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <QHostAddress>
+#include <QTcpSocket>
+
+#include <atomic>
 #include <memory>
+#include <thread>
 
 // The fake server's held answers, as the tests that hold them count on.
 class TestFakeServer : public QObject
@@ -31,7 +36,12 @@ private slots:
     void closedConnectionsLeaveNothingHeld();
     void anUnfinishedRequestIsEndedAfterTheIdleLimit_data();
     void anUnfinishedRequestIsEndedAfterTheIdleLimit();
-    void aConnectionBetweenRequestsIsNotEnded();
+    void aConnectionThatAsksNothingIsClosedQuietly();
+    void aTricklingRequestIsEndedInTime_data();
+    void aTricklingRequestIsEndedInTime();
+    void bodiesHaveTheirRoutesLimits();
+    void unfinishedBodiesShareOneCeiling();
+    void unreadAnswersStopTheReading();
     void aHalfClosedSenderGetsItsAnswers_data();
     void aHalfClosedSenderGetsItsAnswers();
 };
@@ -257,22 +267,199 @@ void TestFakeServer::anUnfinishedRequestIsEndedAfterTheIdleLimit()
     QTRY_COMPARE(server.keptConnections(), 0);
 }
 
-// Only a request under way has an idle limit: a connection that waits for
-// its client's next request stays open, as a client keeps it to reuse.
-void TestFakeServer::aConnectionBetweenRequestsIsNotEnded()
+// A connection that asks nothing, from its start or after its last
+// answer, is closed once the idle limit has passed, never sooner, and
+// without an answer: nothing was asked. One that asks again within the
+// limit is answered on the same connection.
+void TestFakeServer::aConnectionThatAsksNothingIsClosedQuietly()
 {
     FakeServer server;
     QVERIFY(server.listen());
-    server.setIdleLimit(300);
+    server.setIdleLimit(1000);
     server.on("GET", QStringLiteral("/ping"), FakeResponse::json(QJsonObject { { "ok", true } }));
+    QSignalSpy refused(&server, &FakeServer::requestRefused);
+    QElapsedTimer waited;
+    waited.start();
     RawExchange kept(server.port());
+    RawExchange silent(server.port());
     QCOMPARE(kept.send(ping()).status, 200);
-    // Another connection's unfinished request is ended: the idle limit has
-    // passed for the first one too.
-    RawExchange unfinished(server.port());
-    QCOMPARE(unfinished.send("GET /ping HTTP/1.1\r\n", 10000).status, 408);
+    QCOMPARE(kept.send(ping()).status, 200);
     QVERIFY(kept.connected());
-    QCOMPARE(kept.send(ping()).status, 200);
+    QTRY_VERIFY_WITH_TIMEOUT(!kept.connected() && !silent.connected(), 10000);
+    QVERIFY(waited.elapsed() >= 1000);
+    QCOMPARE(kept.send(QByteArray(), 100).status, 0);
+    QCOMPARE(silent.send(QByteArray(), 100).status, 0);
+    QCOMPARE(refused.size(), 0);
+    QTRY_COMPARE(server.keptConnections(), 0);
+}
+
+// A head sent a byte at a time, and a body so, are refused with 408 once
+// the idle limit has passed since the head's first byte (the body's head):
+// bytes that keep coming do not keep a request alive.
+void TestFakeServer::aTricklingRequestIsEndedInTime_data()
+{
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QByteArray>("trickled");
+    QTest::newRow("head") << QByteArray()
+                          << QByteArray("GET /ping HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+    QTest::newRow("body") << QByteArray("POST /echo HTTP/1.1\r\nContent-Length: 100\r\n\r\n")
+                          << QByteArray(100, 'x');
+}
+
+void TestFakeServer::aTricklingRequestIsEndedInTime()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(QByteArray, trickled);
+    FakeServer server;
+    QVERIFY(server.listen());
+    server.setIdleLimit(600);
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, server.port());
+    QVERIFY(client.waitForConnected(5000));
+    client.write(head);
+    QElapsedTimer waited;
+    waited.start();
+    QByteArray answer;
+    for (qsizetype sent = 0;
+         client.state() == QAbstractSocket::ConnectedState && waited.elapsed() < 10000;) {
+        if (sent < trickled.size() && waited.elapsed() >= sent * 100)
+            client.write(trickled.mid(sent++, 1));
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        client.waitForReadyRead(5);
+        answer += client.readAll();
+    }
+    QVERIFY2(answer.startsWith("HTTP/1.1 408 "), answer.constData());
+    QVERIFY2(waited.elapsed() >= 600 && waited.elapsed() < 3000,
+        qPrintable(QString::number(waited.elapsed())));
+}
+
+// The limits of a body by its route: a body announced past its route's
+// length is refused before a byte of it is read, one whose JSON has more
+// members, values or depth than its route allows once it arrived, and the
+// connection of the latter stays open.
+void TestFakeServer::bodiesHaveTheirRoutesLimits()
+{
+    FakeServer server;
+    QVERIFY(server.listen());
+    server.setBodyLimits([](const FakeRequest &head) {
+        return head.path == QLatin1String("/small") ? BodyLimits { 1024, 4, 10, 50 }
+                                                    : BodyLimits { 1 << 20, 4, 10, 50 };
+    });
+    server.on("POST", QStringLiteral("/small"), FakeResponse::empty(204));
+    server.on("POST", QStringLiteral("/large"), FakeResponse::empty(204));
+    const auto post = [](const char *path, const QByteArray &body) {
+        return "POST " + QByteArray(path) + " HTTP/1.1\r\nContent-Type: application/json\r\n"
+            + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    };
+    QSignalSpy refused(&server, &FakeServer::requestRefused);
+    RawExchange raw(server.port());
+    RawExchange::Answer answer = raw.send(post("/small", QByteArray(2000, ' ')));
+    QCOMPARE(answer.status, 413);
+    QVERIFY(answer.closed);
+    QVERIFY2(answer.body.contains("1 KB"), answer.body.constData());
+
+    const struct
+    {
+        QByteArray body;
+        int status;
+        const char *said;
+    } cases[] = {
+        { R"({"a":[1,2,3],"b":{"c":[[1]]}})", 204, "" },
+        { R"({"a":1,"b":2,"c":3,"d":4,"e":5,"f":6,"g":7,"h":8,"i":9,"j":10,"k":11})", 413,
+            "10 alan" },
+        { "{\"a\":[" + QByteArray("0,").repeated(60) + "0]}", 413, "50 değer" },
+        { R"({"a":[[[[1]]]]})", 413, "en fazla 4" },
+        // Brackets and commas inside a text are text.
+        { R"({"a":"[[[[[,,,,,,,,,,,,,{{{{"})", 204, "" },
+    };
+    RawExchange open(server.port());
+    for (const auto &row : cases) {
+        answer = open.send(post("/large", row.body));
+        QVERIFY2(answer.status == row.status, row.body.constData());
+        QVERIFY2(QString::fromUtf8(answer.body).contains(QString::fromUtf8(row.said)),
+            answer.body.constData());
+        QVERIFY(open.connected());
+    }
+    QCOMPARE(server.requestCount(), 2);
+    QCOMPARE(refused.size(), 4);
+}
+
+// Bodies under way together have one ceiling: a body that would pass it is
+// refused with 503 and its connection closed, the others go on, and no
+// more is held than the ceiling. A body announced long costs what came.
+void TestFakeServer::unfinishedBodiesShareOneCeiling()
+{
+    FakeServer server;
+    QVERIFY(server.listen());
+    server.setHeldCeiling(8 << 20);
+    server.on("POST", QStringLiteral("/upload"), [](const FakeRequest &request) {
+        return FakeResponse::json(QJsonObject { { "size", request.body.size() } });
+    });
+    const QByteArray head = "POST /upload HTTP/1.1\r\nContent-Type: application/zip\r\n"
+                            "Content-Length: 6291456\r\n\r\n";
+    QList<std::shared_ptr<QTcpSocket>> senders;
+    for (int i = 0; i < 30; ++i) {
+        auto sender = std::make_shared<QTcpSocket>();
+        sender->connectToHost(QHostAddress::LocalHost, server.port());
+        QVERIFY(sender->waitForConnected(5000));
+        sender->write(head + "P");
+        senders.append(sender);
+    }
+    QTRY_COMPARE(server.keptConnections(), 30);
+    QTRY_VERIFY(server.bytesHeld() > 0);
+    QVERIFY2(server.bytesHeld() <= 30 * 64 * 1024, qPrintable(QString::number(server.bytesHeld())));
+
+    // Two of them send 4 MiB more each: the first has its whole length
+    // of room, and the second would pass the ceiling.
+    const QByteArray four(4 << 20, 'x');
+    senders.at(0)->write(four);
+    QTRY_VERIFY_WITH_TIMEOUT(server.bytesHeld() >= 6291456, 10000);
+    QByteArray refusal;
+    connect(senders.at(1).get(), &QTcpSocket::readyRead, this,
+        [&] { refusal += senders.at(1)->readAll(); });
+    senders.at(1)->write(four);
+    QTRY_VERIFY_WITH_TIMEOUT(senders.at(1)->state() != QAbstractSocket::ConnectedState, 10000);
+    QVERIFY2(refusal.startsWith("HTTP/1.1 503 "), refusal.constData());
+    QVERIFY(refusal.contains("Retry-After: 1"));
+    QVERIFY(server.bytesHeld() <= server.heldCeiling());
+    // The first goes on to its end.
+    senders.at(0)->write(QByteArray(6291456 - 1 - four.size(), 'y'));
+    QTRY_VERIFY_WITH_TIMEOUT(senders.at(0)->bytesAvailable() > 0, 10000);
+    QVERIFY(senders.at(0)->readAll().endsWith("{\"size\":6291456}"));
+    senders.clear();
+    QTRY_COMPARE(server.keptConnections(), 0);
+    QCOMPARE(server.bytesHeld(), 0);
+}
+
+// Answers its client does not take stop the reading of its further
+// requests: of a hundred thousand asked for on one connection, only those
+// that fill the answers' backlog are read, and another client is answered.
+void TestFakeServer::unreadAnswersStopTheReading()
+{
+    FakeServer server;
+    QVERIFY(server.listen());
+    server.on("GET", QStringLiteral("/photo"),
+        FakeResponse::text(QByteArray(35 * 1024, 'p'), "image/jpeg"));
+    server.on("GET", QStringLiteral("/ping"), FakeResponse::json(QJsonObject { { "ok", true } }));
+    const QByteArray photo = "GET /photo HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    std::atomic<int> sent { 0 };
+    std::atomic<bool> done { false };
+    std::thread sender([&] {
+        sent = RawTraffic::pipelined(server.port(), photo, 100000, 500);
+        done = true;
+    });
+    while (!done) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QVERIFY(server.requestCount("GET", QStringLiteral("/photo")) < 1000);
+    }
+    sender.join();
+    QVERIFY(sent > 1000);
+    QVERIFY2(server.requestCount("GET", QStringLiteral("/photo")) < 1000,
+        qPrintable(QString::number(server.requestCount("GET", QStringLiteral("/photo")))));
+    RawExchange other(server.port());
+    QCOMPARE(other.send(ping()).status, 200);
+    QTRY_VERIFY_WITH_TIMEOUT(server.keptConnections() == 1, 10000);
+    QVERIFY(server.bytesHeld() < (1 << 20));
 }
 
 void TestFakeServer::aHalfClosedSenderGetsItsAnswers_data()

@@ -376,24 +376,39 @@ void TestLookupController::answers_data()
         << QJsonValue(envelope(20, 45, 2)) << 5 << 20 << 45 << 2 << 3 << QString() << 0;
     QTest::newRow("no page keeps the requested one")
         << QJsonValue(envelope(20, 45)) << 2 << 20 << 45 << 2 << 3 << QString() << 0;
-    QTest::newRow("no total") << QJsonValue(envelope(3, QJsonValue::Undefined, 1)) << 1 << 3 << 0
+    // A total that does not read counts the rows received, as every list
+    // counts them: a count never says less than the rows shown.
+    QTest::newRow("no total") << QJsonValue(envelope(3, QJsonValue::Undefined, 1)) << 1 << 3 << 3
                               << 1 << 1 << QString() << 0;
-    QTest::newRow("no total beyond page 1")
-        << QJsonValue(envelope(3, QJsonValue::Undefined)) << 2 << 3 << 0 << 2 << 1 << kListChanged << 0;
-    QTest::newRow("total as text")
-        << QJsonValue(envelope(3, QStringLiteral("45"), 1)) << 1 << 3 << 0 << 1 << 1 << QString() << 0;
+    QTest::newRow("no total beyond page 1") << QJsonValue(envelope(3, QJsonValue::Undefined)) << 2
+                                            << 3 << 3 << 2 << 1 << kListChanged << 0;
+    QTest::newRow("total as text") << QJsonValue(envelope(3, QStringLiteral("45"), 1)) << 1 << 3
+                                   << 3 << 1 << 1 << QString() << 0;
     QTest::newRow("total with a fraction")
-        << QJsonValue(envelope(3, 4.5, 1)) << 1 << 3 << 0 << 1 << 1 << QString() << 0;
+        << QJsonValue(envelope(3, 4.5, 1)) << 1 << 3 << 3 << 1 << 1 << QString() << 0;
+    QTest::newRow("total below the rows")
+        << QJsonValue(envelope(3, 1, 1)) << 1 << 3 << 3 << 1 << 1 << QString() << 0;
     QTest::newRow("page with a fraction")
         << QJsonValue(envelope(3, 45, 1.5)) << 2 << 3 << 45 << 2 << 3 << QString() << 0;
     QTest::newRow("total beyond int")
-        << QJsonValue(envelope(1, 1e12, 1)) << 1 << 1 << 0 << 1 << 1 << QString() << 0;
-    QTest::newRow("bare array gives no rows")
+        << QJsonValue(envelope(1, 1e12, 1)) << 1 << 1 << 1 << 1 << 1 << QString() << 0;
+    // An answer that is no paged list is no answer to the search: no rows,
+    // no total, and the search says it failed.
+    QTest::newRow("bare array is a failed search")
         << QJsonValue(QJsonArray { QJsonObject { { "id", "1" } } }) << 1 << 0 << 0 << 1 << 1
-        << QString() << 0;
-    QTest::newRow("items not an array")
-        << QJsonValue(QJsonObject { { "items", QJsonObject { { "id", "1" } } }, { "total", 1 } })
-        << 1 << 0 << 1 << 1 << 1 << QString() << 0;
+        << kGeneric << 0;
+    QTest::newRow("items not an array is a failed search")
+        << QJsonValue(QJsonObject { { "items", QJsonObject { { "id", "1" } } }, { "total", 2 } })
+        << 1 << 0 << 0 << 1 << 1 << kGeneric << 0;
+    QTest::newRow("items null is a failed search")
+        << QJsonValue(QJsonObject { { "items", QJsonValue() }, { "total", 2 } }) << 1 << 0 << 0 << 1
+        << 1 << kGeneric << 0;
+    // An entry that is no record is left out, and not counted.
+    const QJsonArray mixed { QStringLiteral("adet"),
+        QJsonObject { { "id", "r0" }, { "name", "Kayıt 0" } } };
+    QTest::newRow("entries that are no records")
+        << QJsonValue(QJsonObject { { "items", mixed }, { "total", 2 }, { "page", 1 } }) << 1 << 1
+        << 1 << 1 << 1 << QString() << 0;
     QTest::newRow("empty page") << QJsonValue(envelope(0, 0, 1)) << 1 << 0 << 0 << 1 << 1
                                 << QString() << 0;
 }
@@ -442,38 +457,39 @@ void TestLookupController::displayFields_data()
                                     { "code", "34 ABC 12" }, { "id", "v1" } };
     QTest::newRow("vehicle without name")
         << QStringLiteral("fieldVehicles") << QString()
-        << QJsonValue(QJsonObject { { "plate", "34 ABC 12" } })
+        << QJsonValue(QJsonObject { { "id", "v2" }, { "plate", "34 ABC 12" } })
         << QVariantMap { { "name", QString::fromUtf8("34 ABC 12 · ") }, { "code", "34 ABC 12" } };
-    QTest::newRow("work order")
-        << QStringLiteral("fieldWorkOrders") << QString()
-        << QJsonValue(QJsonObject { { "work_no", "İE-12" }, { "title", "Çatı onarımı" } })
-        << QVariantMap { { "name", QString::fromUtf8("İE-12 · Çatı onarımı") },
-               { "code", QString::fromUtf8("İE-12") } };
+    QTest::newRow("work order") << QStringLiteral("fieldWorkOrders") << QString()
+                                << QJsonValue(QJsonObject { { "id", "wo-12" },
+                                       { "work_no", "İE-12" }, { "title", "Çatı onarımı" } })
+                                << QVariantMap { { "name",
+                                                     QString::fromUtf8("İE-12 · Çatı onarımı") },
+                                       { "code", QString::fromUtf8("İE-12") } };
     QTest::newRow("job keeps its code")
         << QStringLiteral("fieldJobs") << QString()
-        << QJsonValue(QJsonObject {
-               { "name", "Montaj" }, { "customer_name", "Acar Ltd." }, { "code", "J-9" } })
+        << QJsonValue(QJsonObject { { "id", "job-9" }, { "name", "Montaj" },
+               { "customer_name", "Acar Ltd." }, { "code", "J-9" } })
         << QVariantMap { { "name", QString::fromUtf8("Montaj · Acar Ltd.") }, { "code", "J-9" } };
     QTest::newRow("visit") << QStringLiteral("fieldWorkVisits") << QStringLiteral("wo-1")
-                           << QJsonValue(QJsonObject { { "period", "2024-05" },
+                           << QJsonValue(QJsonObject { { "id", "vs-3" }, { "period", "2024-05" },
                                   { "team_name", "Ekip A" }, { "dispatch_no", "SV-3" } })
                            << QVariantMap { { "name", QString::fromUtf8("2024-05 · Ekip A") },
                                   { "code", "SV-3" } };
     QTest::newRow("due with a decimal string")
         << QStringLiteral("financeDues") << QStringLiteral("acc-1")
-        << QJsonValue(QJsonObject {
-               { "description", "Fatura 12" }, { "name", "Acar" }, { "remaining", "1234.50" } })
+        << QJsonValue(QJsonObject { { "id", "due-12" }, { "description", "Fatura 12" },
+               { "name", "Acar" }, { "remaining", "1234.50" } })
         << QVariantMap { { "name", QString::fromUtf8("Fatura 12 · Acar") },
                { "code", "1234.50 TRY" } };
     QTest::newRow("due without remaining")
-        << QStringLiteral("financeDues") << QString() << QJsonValue(QJsonObject {})
+        << QStringLiteral("financeDues") << QString()
+        << QJsonValue(QJsonObject { { "id", "due-13" } })
         << QVariantMap { { "name", QString::fromUtf8(" · ") }, { "code", " TRY" } };
     QTest::newRow("other kinds untouched")
         << QStringLiteral("products") << QString()
-        << QJsonValue(QJsonObject { { "name", "Vida" }, { "sku", "V-1" }, { "plate", "x" } })
+        << QJsonValue(QJsonObject {
+               { "id", "p-1" }, { "name", "Vida" }, { "sku", "V-1" }, { "plate", "x" } })
         << QVariantMap { { "name", "Vida" }, { "sku", "V-1" } };
-    QTest::newRow("entry not an object") << QStringLiteral("units") << QString()
-                                         << QJsonValue(QStringLiteral("adet")) << QVariantMap {};
 }
 
 void TestLookupController::displayFields()
@@ -491,12 +507,10 @@ void TestLookupController::displayFields()
     QVERIFY(r->searchAndWait(kind, QString(), 1, scope));
     QCOMPARE(r->lookup->rows().size(), 1);
     const QVariantMap row = r->lookup->rows().first().toMap();
-    if (expected.isEmpty())
-        QVERIFY(row.isEmpty());
     for (auto it = expected.cbegin(); it != expected.cend(); ++it)
         QCOMPARE(row.value(it.key()).toString(), it.value().toString());
     if (kind == QLatin1String("products"))
-        QCOMPARE(row.keys(), QStringList({ "name", "plate", "sku" }));
+        QCOMPARE(row.keys(), QStringList({ "id", "name", "plate", "sku" }));
 }
 
 void TestLookupController::failedSearch_data()

@@ -214,6 +214,95 @@ private slots:
         QFETCH(SentEdit::Rules, rules);
         QFETCH(bool, carried);
         QCOMPARE(SentEdit::carries(object(kRecord), sent, rules), carried);
+        // What differs is empty exactly when the record carries the edit.
+        QCOMPARE(SentEdit::differing(object(kRecord), sent, rules).isEmpty(), carried);
+    }
+
+    // What a page names when it says what differs: the keys sent that the
+    // record holds otherwise, looked at as `carries` looks at them.
+    void whatDiffers_data()
+    {
+        QTest::addColumn<QJsonObject>("record");
+        QTest::addColumn<QJsonObject>("sent");
+        QTest::addColumn<SentEdit::Rules>("rules");
+        QTest::addColumn<QStringList>("differing");
+        const QJsonObject settings = object(R"({
+            "revision": 6, "enabled": true, "terminal_id": "AV9", "username": "baska-kisi",
+            "departments": [ { "tax_rate": "20.00", "section_no": 1 },
+                             { "tax_rate": "10.00", "section_no": 2 } ]
+        })");
+        SentEdit::Rules rates;
+        rates.decimals = QStringList { "tax_rate" };
+        const QJsonArray departments { QJsonObject { { "tax_rate", "20" }, { "section_no", 1 } },
+            QJsonObject { { "tax_rate", "10" }, { "section_no", 2 } } };
+        QTest::newRow("all held, rates written with their decimals")
+            << settings
+            << QJsonObject { { "enabled", true }, { "terminal_id", "AV9" },
+                   { "departments", departments } }
+            << rates << QStringList {};
+        QTest::newRow("rates compared as text")
+            << settings << QJsonObject { { "departments", departments } } << SentEdit::Rules {}
+            << QStringList { "departments" };
+        QTest::newRow("one value otherwise")
+            << settings
+            << QJsonObject { { "enabled", true }, { "terminal_id", "AV9" },
+                   { "username", "h10-kisi" } }
+            << rates << QStringList { "username" };
+        SentEdit::Rules version;
+        version.ignored = QStringList { "expected_revision" };
+        QTest::newRow("a value the record lacks, the ignored left out")
+            << settings
+            << QJsonObject { { "terminal_id", "AV7" }, { "sender_alias", "urn:mail:a@b.example" },
+                   { "expected_revision", 5 } }
+            << version << QStringList { "sender_alias", "terminal_id" };
+    }
+
+    void whatDiffers()
+    {
+        QFETCH(QJsonObject, record);
+        QFETCH(QJsonObject, sent);
+        QFETCH(SentEdit::Rules, rules);
+        QFETCH(QStringList, differing);
+        QCOMPARE(SentEdit::differing(record, sent, rules), differing);
+        QCOMPARE(SentEdit::carries(record, sent, rules), differing.isEmpty());
+    }
+
+    // The keys of a new card's values that a listed card holds otherwise,
+    // its texts compared as the server keeps them: trimmed, an e-mail
+    // address whatever the case of its letters, a decimal on its digits.
+    void cardValuesThatDiffer_data()
+    {
+        QTest::addColumn<QJsonObject>("sent");
+        QTest::addColumn<QStringList>("caseless");
+        QTest::addColumn<QStringList>("differing");
+        const QJsonObject card { { "name", " Ege Cam " }, { "email", "Bilgi@EgeCam.com.tr" } };
+        QTest::newRow("e-mail kept in small letters")
+            << card << QStringList { "email" } << QStringList();
+        QTest::newRow("letter case counted where the server keeps it")
+            << card << QStringList() << QStringList { "email" };
+        QTest::newRow("another phone and stock limit") << QJsonObject {
+            { "name", "Ege Cam" }, { "phone", "0232 555 09 09" }, { "min_stock", "1.5001" }
+        } << QStringList { "email" } << QStringList { "min_stock", "phone" };
+        QTest::newRow("the stock limit on its digits")
+            << QJsonObject { { "min_stock", "1.5" } } << QStringList() << QStringList();
+        QTest::newRow("a blank for a value the card lacks")
+            << QJsonObject { { "fax", " " } } << QStringList() << QStringList();
+        QTest::newRow("a value the card lacks") << QJsonObject { { "fax", "0232 555 01 03" } }
+                                                << QStringList() << QStringList { "fax" };
+    }
+
+    void cardValuesThatDiffer()
+    {
+        QFETCH(QJsonObject, sent);
+        QFETCH(QStringList, caseless);
+        QFETCH(QStringList, differing);
+        const QJsonObject listed { { "name", "Ege Cam" }, { "email", "bilgi@egecam.com.tr" },
+            { "phone", "0232 555 01 02" }, { "min_stock", "1.500" } };
+        SentEdit::Rules rules;
+        rules.caseless = caseless;
+        rules.decimals = QStringList { "min_stock" };
+        QCOMPARE(SentEdit::differing(listed, sent, rules), differing);
+        QCOMPARE(SentEdit::carries(listed, sent, rules), differing.isEmpty());
     }
 };
 

@@ -134,6 +134,8 @@ private slots:
     void secondLoginWhileBusyIsIgnored();
     void profileFailure_data();
     void profileFailure();
+    void tooLargeAnswers_data();
+    void tooLargeAnswers();
     void rejectedToken();
     void logout();
     void unresolvedWriteSentence_data();
@@ -417,6 +419,9 @@ void TestSessionManager::refusedSignIn_data()
     QTest::newRow("no connection")
         << "closed"
         << "Sunucuya bağlanılamadı. Adresi, bağlantıyı ve HTTPS sertifikasını kontrol edin.";
+    // A sign-in records nothing: an answer that cannot be read saved nothing.
+    QTest::newRow("empty answer") << "empty"
+                                  << "Sunucu isteği tamamlayamadı. Yeniden deneyin.";
 }
 
 void TestSessionManager::refusedSignIn()
@@ -443,6 +448,8 @@ void TestSessionManager::refusedSignIn()
     else if (kind == "500")
         r->server.on(
             "POST", kLogin, FakeResponse::error(500, QStringLiteral("Veritabanı meşgul.")));
+    else if (kind == "empty")
+        r->server.on("POST", kLogin, FakeResponse::text(QByteArray(), "application/json"));
     else if (kind == "closed")
         r->server.on("POST", kLogin, [](const FakeRequest &) {
             FakeResponse response;
@@ -508,6 +515,36 @@ void TestSessionManager::profileFailure()
     QVERIFY(!r->api.hasToken());
 }
 
+// An answer too large to read says that it was not read, and no more than
+// fits where it stands: a sign-in saved nothing, and the profile read is no
+// search to narrow.
+void TestSessionManager::tooLargeAnswers_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("sign-in") << QByteArray("POST") << kLogin;
+    QTest::newRow("profile") << QByteArray("GET") << kMe;
+}
+
+void TestSessionManager::tooLargeAnswers()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(QString, path);
+
+    auto r = rig();
+    // Announces one byte over the limit, sends a little and waits.
+    FakeResponse over = FakeResponse::text(QByteArray(64 * 1024, ' '), "application/json");
+    over.announcedLength = ApiResult::MaxBodyBytes + 1;
+    over.delivery = FakeResponse::Delivery::StallAfterHeaders;
+    over.stallAfterBytes = 64 * 1024;
+    r->server.on(method, path, over);
+    r->session->login(r->address(), QStringLiteral("ayse"), QStringLiteral("parola"));
+    QVERIFY(r->settle());
+    QTRY_COMPARE(r->session->error(),
+        QStringLiteral("Sunucunun yanıtı çok büyük: 16 MiB sınırını aştığı için okunmadı."));
+    QVERIFY(!r->session->authenticated());
+}
+
 void TestSessionManager::rejectedToken()
 {
     auto r = rig();
@@ -545,39 +582,59 @@ void TestSessionManager::logout()
     QCOMPARE(r->log, QStringList({ "changed", "signedOut" }));
 }
 
+// A session that ended with a fault tells it as the sign-in's error; one
+// that ended as asked (a sign-out, a changed password) as a notice. Either
+// carries the sentence on writes left unresolved, also when the request that
+// the server refused was the retry of such a write, whose caller let it go.
 void TestSessionManager::unresolvedWriteSentence_data()
 {
     QTest::addColumn<QString>("trigger");
     QTest::addColumn<QString>("error");
-    QTest::newRow("logout") << "logout" << kUnresolved;
-    QTest::newRow("rejected token") << "401" << kRejected + QLatin1Char(' ') + kUnresolved;
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("logout") << "logout" << QString() << kUnresolved;
+    QTest::newRow("rejected token")
+        << "401" << kRejected + QLatin1Char(' ') + kUnresolved << QString();
+    QTest::newRow("retry rejected")
+        << "retry 401" << kRejected + QLatin1Char(' ') + kUnresolved << QString();
     QTest::newRow("password changed")
-        << "password" << kPasswordChanged + QLatin1Char(' ') + kUnresolved;
+        << "password" << QString() << kPasswordChanged + QLatin1Char(' ') + kUnresolved;
 }
 
 void TestSessionManager::unresolvedWriteSentence()
 {
     QFETCH(QString, trigger);
     QFETCH(QString, error);
+    QFETCH(QString, notice);
 
     auto r = rig();
     QVERIFY(r->signIn());
     r->session->setHasUnresolvedWrites(true);
     if (trigger == "logout") {
         r->session->logout();
-    } else if (trigger == "401") {
-        r->server.on("GET", QStringLiteral("/api/v1/x"), FakeResponse::error(401, "x"));
+    } else if (trigger.endsWith("401")) {
+        r->server.on("POST", QStringLiteral("/api/v1/x"), FakeResponse::error(401, "x"));
+        const bool retry = trigger.startsWith("retry");
+        SessionManager *session = r->session.get();
+        // A retry answered 401 is a definite failure to its controller, which
+        // drops its write before the session ends.
         r->api.request(
-            "GET", QStringLiteral("/api/v1/x"), {}, r->session.get(), [](const ApiResult &) {});
+            "POST", QStringLiteral("/api/v1/x"), {}, session, [session, retry](const ApiResult &) {
+                if (retry)
+                    session->setHasUnresolvedWrites(false);
+            });
     } else {
         r->session->passwordChanged();
     }
     QTRY_COMPARE(r->log.count("signedOut"), 1);
     QCOMPARE(r->session->error(), error);
+    QCOMPARE(r->session->notice(), notice);
+    QCOMPARE(r->session->noticeWarns(), !notice.isEmpty());
     QVERIFY(!r->session->hasUnresolvedWrites());
 
     r->session->logout(); // the flag was cleared with the first sign-out
     QCOMPARE(r->session->error(), QString());
+    QCOMPARE(r->session->notice(), QString());
+    QVERIFY(!r->session->noticeWarns());
 }
 
 void TestSessionManager::passwordChangedForgetsRememberedSignIn()
@@ -593,14 +650,17 @@ void TestSessionManager::passwordChangedForgetsRememberedSignIn()
     r->session->passwordChanged();
     // Signed out first, then the forgetting starts.
     QCOMPARE(r->log, QStringList({ "changed", "signedOut", "changed" }));
-    QCOMPARE(r->session->error(), kPasswordChanged);
+    // No failure: told apart from the sign-in's errors.
+    QCOMPARE(r->session->error(), QString());
+    QCOMPARE(r->session->notice(), kPasswordChanged);
+    QVERIFY(!r->session->noticeWarns());
     QVERIFY(r->session->busy());
     QVERIFY(r->vault->waitForWaiting(1));
     r->vault->release();
     QVERIFY(r->settle());
     QVERIFY(!r->vault->contains(other));
     QCOMPARE(r->settings.savedLoginKey(), QString());
-    QCOMPARE(r->session->error(), kPasswordChanged);
+    QCOMPARE(r->session->notice(), kPasswordChanged);
     QCOMPARE(r->session->credentialMessage(), QString());
 }
 

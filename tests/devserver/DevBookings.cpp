@@ -1,5 +1,7 @@
 #include "DevBookings.h"
 
+#include "DevDocumentStore.h"
+
 #include <QHash>
 #include <QJsonArray>
 #include <QSet>
@@ -148,6 +150,23 @@ QList<DevBooking> DevBookings::read(const DevFixtures &fixtures, const AccountOf
             || !idOf(sale.value(QStringLiteral("source_sale_id"))).isEmpty())
             continue;
         book(sale, QStringLiteral("sales"), kind, QStringLiteral("customer_id"), 1);
+    }
+    // A quote's delivery sells what the quote offered: the customer, and
+    // the total of the revision delivered, on the terms of the delivery.
+    DevDocumentStore store;
+    store.setFixtures(fixtures);
+    for (const DevDocumentStore::Delivery &delivered : store.deliveries()) {
+        const QJsonObject &delivery = delivered.delivery;
+        QJsonObject record { { QStringLiteral("id"), delivery.value(QStringLiteral("id")) },
+            { QStringLiteral("document_no"), delivery.value(QStringLiteral("delivery_no")) },
+            { QStringLiteral("created_at"), delivery.value(QStringLiteral("created_at")) },
+            { QStringLiteral("payment_terms"), delivery.value(QStringLiteral("payment_terms")) },
+            { QStringLiteral("grand_total"),
+                delivered.quote.value(QStringLiteral("grand_total")) } };
+        for (const char *key : { "customer_id", "customer_snapshot", "party_name" })
+            record.insert(QLatin1String(key), delivered.quote.value(QLatin1String(key)));
+        book(record, QStringLiteral("quotes"), QStringLiteral("DELIVERY"),
+            QStringLiteral("customer_id"), 1);
     }
     for (const QJsonObject &receipt : documentsOf(
              fixtures, kApi + QStringLiteral("/purchase-receipts"), QStringLiteral("purchases")))

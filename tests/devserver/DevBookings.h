@@ -10,21 +10,23 @@
 
 // The commercial documents of the store as they book into the current
 // accounts and the treasury, read when a ledger is asked for: a sale or an
-// invoice of its own (not one made from a sale, which its sale booked) is a
-// charge on the customer's account, a purchase receipt one on the
-// supplier's; a collection or a payment receipt of the document centre is
-// a settlement. A document paid in cash is settled at once and its money
+// invoice of its own (not one made from a sale, which its sale booked) and
+// the delivery of an accepted quote are a charge on the customer's account,
+// a purchase receipt one on the supplier's; a collection or a payment
+// receipt of the document centre is a settlement. A document on term stays
+// open to its due day; one paid in cash is settled at once and its money
 // goes through the treasury account it names, else the main account of its
 // method; one whose terms are still to be reviewed books nothing yet and
-// waits among the legacy sources. Proformas, quotes, orders and dispatch
-// notes book nothing. A receipt that was reversed stays with its reversal.
+// waits among the legacy sources. Proformas, quotes themselves, orders and
+// dispatch notes book nothing. A receipt that was reversed stays with its
+// reversal.
 struct DevBooking
 {
     QString id;
     QString number;
-    // "sales", "purchases" or "forms".
+    // "sales", "purchases", "forms" or "quotes" (a quote's delivery).
     QString family;
-    // SALE, INVOICE, PURCHASE_RECEIPT, COLLECTION or PAYMENT.
+    // SALE, INVOICE, DELIVERY, PURCHASE_RECEIPT, COLLECTION or PAYMENT.
     QString kind;
     QString accountId;
     QString partyName;

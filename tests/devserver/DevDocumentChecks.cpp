@@ -135,18 +135,59 @@ bool DevDocumentChecks::datesHold(const QJsonObject &body, FakeResponse *refusal
             return false;
         }
     }
-    const QJsonValue terms = body.value(QStringLiteral("payment_terms"));
-    if (!blank(terms) && !terms.isObject()) {
-        *refusal
-            = refused(QStringLiteral("Ödeme koşulu geçersiz."), QStringLiteral("payment_terms"));
+    return termsHold(body.value(QStringLiteral("payment_terms")), false, refusal);
+}
+
+bool DevDocumentChecks::termsHold(
+    const QJsonValue &terms, bool settled, FakeResponse *refusal) const
+{
+    const QString key = QStringLiteral("payment_terms");
+    if ((settled || !blank(terms)) && !terms.isObject()) {
+        *refusal = refused(QStringLiteral("Ödeme koşulu geçersiz."), key);
         return false;
     }
     const QJsonObject term = terms.toObject();
+    const QJsonValue mode = term.value(QStringLiteral("mode"));
+    const QString modeText = text(term, QStringLiteral("mode"));
+    static const QStringList settling { QStringLiteral("CASH"), QStringLiteral("TERM") };
+    if (settled ? !settling.contains(modeText)
+                : !blank(mode) && !settling.contains(modeText)
+                && modeText != QLatin1String("UNREVIEWED")) {
+        *refusal = refused(QStringLiteral("Ödeme koşulunu seçin: peşin veya vadeli."),
+            key + QStringLiteral(".mode"));
+        return false;
+    }
     const QJsonValue due = term.value(QStringLiteral("due_date"));
-    const bool deferred = text(term, QStringLiteral("mode")) == QLatin1String("TERM");
+    const bool deferred = modeText == QLatin1String("TERM");
     if ((deferred || !blank(due)) && !isDay(due)) {
         *refusal = refused(QStringLiteral("Vade tarihi gerçek bir gün olmalı."),
-            QStringLiteral("payment_terms.due_date"));
+            key + QStringLiteral(".due_date"));
+        return false;
+    }
+    static const QStringList methods { QStringLiteral("CASH"), QStringLiteral("BANK"),
+        QStringLiteral("CARD"), QStringLiteral("OTHER") };
+    const QJsonValue method = term.value(QStringLiteral("method"));
+    if (!method.isUndefined() && !method.isNull() && !methods.contains(method.toString())) {
+        *refusal
+            = refused(QStringLiteral("Ödeme şekli geçersiz."), key + QStringLiteral(".method"));
+        return false;
+    }
+    // The account that takes the money now: one of the treasury's, of the
+    // method's kind (cash when no method is named).
+    const QJsonValue account = term.value(QStringLiteral("treasury_account_id"));
+    if (modeText != QLatin1String("CASH") || blank(account))
+        return true;
+    const QJsonObject found
+        = m_fixtures.row(kApi + QStringLiteral("/treasury/accounts"), account.toString());
+    if (!account.isString() || found.isEmpty()) {
+        *refusal = refused(QStringLiteral("Ödeme hesabı bulunamadı."),
+            key + QStringLiteral(".treasury_account_id"));
+        return false;
+    }
+    const QString kind = method.isString() ? method.toString() : QStringLiteral("CASH");
+    if (text(found, QStringLiteral("kind")) != kind) {
+        *refusal = refused(QStringLiteral("Ödeme hesabı seçilen ödeme şeklinin hesabı değil."),
+            key + QStringLiteral(".treasury_account_id"));
         return false;
     }
     return true;

@@ -14,7 +14,9 @@
 // dates must be real days ("yyyy-MM-dd"); a foreign currency needs its code,
 // a rate above zero and the rate's day; a document has at most 100 lines,
 // each with a quantity above zero, a price that is not negative, a discount
-// from 0 to 100 percent and, on a material line, its product.
+// from 0 to 100 percent and, on a material line, its product. Payment terms
+// must be bookable: a known mode, a real due day on term, a known method
+// and, paid at once, a treasury account that exists and takes that method.
 class DevDocumentChecks
 {
 public:
@@ -24,6 +26,12 @@ public:
     // "PURCHASE_RECEIPT", "COLLECTION", …) as `body` holds it; false, with
     // the refusal, otherwise.
     bool accepts(const QJsonObject &body, const QString &kind, FakeResponse *refusal) const;
+
+    // Whether the payment terms `terms` can be booked as a document's
+    // terms are (the key "payment_terms"); `settled` asks for terms that
+    // settle the document now or on a due day ("CASH" or "TERM"), as a
+    // delivery's must. False, with the refusal, otherwise.
+    bool termsHold(const QJsonValue &terms, bool settled, FakeResponse *refusal) const;
 
     // Whether `value` is a real day written "yyyy-MM-dd".
     static bool isDay(const QJsonValue &value);

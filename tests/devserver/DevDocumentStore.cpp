@@ -54,6 +54,11 @@ QString DevDocumentStore::detailPath(const QString &family, const QString &id)
     return {};
 }
 
+QString DevDocumentStore::revisionPath(const QString &id, int revision)
+{
+    return detailPath(quotes(), id) + QStringLiteral("~revision=%1").arg(revision);
+}
+
 QString DevDocumentStore::listPath(const QString &family)
 {
     if (family == sales())
@@ -100,6 +105,28 @@ QStringList DevDocumentStore::ids(const QString &family) const
     const QString prefix = detailPath(family, QString());
     for (const QString &path : m_fixtures.records(prefix))
         found.append(path.mid(prefix.size()));
+    return found;
+}
+
+QList<DevDocumentStore::Delivery> DevDocumentStore::deliveries() const
+{
+    QList<Delivery> found;
+    for (const QString &id : ids(quotes())) {
+        const QJsonObject quote = record(quotes(), id);
+        const QJsonObject delivery = quote.value(QStringLiteral("delivery")).toObject();
+        if (delivery.isEmpty())
+            continue;
+        // The revision delivered: the quote's own, or an older one kept
+        // when a newer revision followed it.
+        const int revision = delivery.value(QStringLiteral("revision")).toInt();
+        QJsonObject delivered = quote;
+        if (revision > 0 && revision != quote.value(QStringLiteral("revision")).toInt()) {
+            const QJsonObject older = m_fixtures.object(revisionPath(id, revision));
+            if (!older.isEmpty())
+                delivered = older;
+        }
+        found.append({ delivery, delivered });
+    }
     return found;
 }
 

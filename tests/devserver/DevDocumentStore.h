@@ -38,10 +38,23 @@ public:
     void index();
 
     static QString detailPath(const QString &family, const QString &id);
+    // Where revision `revision` of quote `id` is kept once a newer one
+    // follows it.
+    static QString revisionPath(const QString &id, int revision);
     // The record of `family` with `id`; empty when there is none.
     QJsonObject record(const QString &family, const QString &id) const;
     // The ids of the records of `family`.
     QStringList ids(const QString &family) const;
+
+    // A quote's delivery, with the revision of the quote it delivered (its
+    // customer, lines and totals).
+    struct Delivery
+    {
+        QJsonObject delivery;
+        QJsonObject quote;
+    };
+    // Every delivery of the store's quotes, in the order of the quotes' ids.
+    QList<Delivery> deliveries() const;
     // Keeps `record` of `family` at its detail path and in the lists that
     // show it (a record already listed keeps its place).
     void put(const QString &family, const QJsonObject &record);

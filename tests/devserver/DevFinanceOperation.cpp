@@ -790,6 +790,7 @@ void DevFinanceOperation::bookClassify()
     static const QHash<QString, QString> names {
         { QStringLiteral("SALE"), QStringLiteral("Satış faturası ") },
         { QStringLiteral("PURCHASE"), QStringLiteral("Alış faturası ") },
+        { QStringLiteral("DELIVERY"), QStringLiteral("Satış teslimi ") },
     };
     const QString line = names.value(family, QStringLiteral("Makbuz ")) + number;
     const QJsonObject origin { { QStringLiteral("source_id"), sourceId },

@@ -64,6 +64,7 @@ QString documentLine(const DevBooking &booking)
     static const QHash<QString, QString> names {
         { QStringLiteral("SALE"), QStringLiteral("Satış") },
         { QStringLiteral("INVOICE"), QStringLiteral("Satış faturası") },
+        { QStringLiteral("DELIVERY"), QStringLiteral("Satış teslimi") },
         { QStringLiteral("PURCHASE_RECEIPT"), QStringLiteral("Alış teslimi") },
         { QStringLiteral("COLLECTION"), QStringLiteral("Tahsilat makbuzu") },
         { QStringLiteral("PAYMENT"), QStringLiteral("Ödeme makbuzu") },
@@ -75,6 +76,8 @@ QString familyOf(const DevBooking &booking)
 {
     if (booking.family == QLatin1String("purchases"))
         return QStringLiteral("PURCHASE");
+    if (booking.family == QLatin1String("quotes"))
+        return QStringLiteral("DELIVERY");
     return booking.family == QLatin1String("sales") ? QStringLiteral("SALE")
                                                     : QStringLiteral("RECEIPT");
 }
@@ -651,9 +654,14 @@ int DevLedgers::unbookedSettlements() const
 QString DevLedgers::mainTreasuryAccount(const QString &method) const
 {
     const QString kind = kindOfMethod(method);
+    QString first;
     for (const QJsonObject &account : m_treasuryAccounts) {
-        if (text(account, QStringLiteral("kind")) == kind)
+        if (text(account, QStringLiteral("kind")) != kind)
+            continue;
+        if (account.value(QStringLiteral("is_main")).toBool())
             return text(account, QStringLiteral("id"));
+        if (first.isEmpty())
+            first = text(account, QStringLiteral("id"));
     }
-    return {};
+    return first;
 }

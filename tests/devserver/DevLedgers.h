@@ -85,7 +85,9 @@ public:
     // Settlements of legacy documents that no treasury account took.
     int unbookedSettlements() const;
     // The treasury account that takes money of `method` when none is named:
-    // the first of its kind.
+    // the main account of its kind ("is_main"; a card payment goes to the
+    // point-of-sale receivables, not to a company card), else the first of
+    // that kind.
     QString mainTreasuryAccount(const QString &method) const;
 
 private:

@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
+#include <QStringList>
 
 namespace {
 
@@ -98,7 +99,23 @@ QString faulty(const QJsonValue &value, const QString &key, const QString &path)
 
 } // namespace
 
-bool DevRequestChecks::refused(const FakeRequest &request, FakeResponse *response)
+bool DevRequestChecks::pathRefused(const FakeRequest &request)
+{
+    const qsizetype question = request.target.indexOf('?');
+    const QByteArray raw = question < 0 ? request.target : request.target.left(question);
+    if (raw.toLower().contains("%2f"))
+        return true;
+    if (!request.path.startsWith(QLatin1Char('/')))
+        return true;
+    const QStringList segments = request.path.mid(1).split(QLatin1Char('/'));
+    for (const QString &segment : segments) {
+        if (segment.isEmpty() || segment == QLatin1String(".") || segment == QLatin1String(".."))
+            return true;
+    }
+    return false;
+}
+
+bool DevRequestChecks::refused(const FakeRequest &request, bool takesFile, FakeResponse *response)
 {
     // The name of a file sent as the body (a photo, a workbook) is in the query.
     for (const auto &[key, value] : request.query.queryItems(QUrl::FullyDecoded)) {
@@ -107,8 +124,16 @@ bool DevRequestChecks::refused(const FakeRequest &request, FakeResponse *respons
             return true;
         }
     }
-    if (request.body.isEmpty() || !request.saysJson())
+    if (request.body.isEmpty())
         return false;
+    if (!request.saysJson()) {
+        if (takesFile)
+            return false;
+        *response = FakeResponse::error(415,
+            QStringLiteral("İstek gövdesi JSON olarak gönderilmeli (Content-Type: "
+                           "application/json)."));
+        return true;
+    }
     QJsonParseError error {};
     const QJsonDocument document = QJsonDocument::fromJson(request.body, &error);
     if (error.error != QJsonParseError::NoError || (!document.isObject() && !document.isArray())) {

@@ -18,7 +18,18 @@ public:
     // a file sent as the body ("filename"), is one line without a mark that
     // turns the direction of the text or a folder's slash, or is refused
     // with 422 naming it.
-    static bool refused(const FakeRequest &request, FakeResponse *response);
+    //
+    // A body is read one way, whatever its label: a route that takes a file
+    // (`takesFile`) reads one of any type, and every other route reads JSON
+    // alone, so a body labelled otherwise is refused with 415 rather than
+    // read as JSON past these checks.
+    static bool refused(const FakeRequest &request, bool takesFile, FakeResponse *response);
+    // Whether the path of `request` is spelled otherwise than the server
+    // routes it: an empty segment ("/api/v1//users", "//api", a slash at
+    // the end), a dot segment ("/./", "/../", also percent-encoded), or an
+    // encoded slash inside a segment ("%2F"). Such a path is no resource's,
+    // and is answered as missing before anything is read.
+    static bool pathRefused(const FakeRequest &request);
     // `text` as one line of the log: control characters, line and
     // paragraph separators and the marks that turn the direction of text
     // are written as the percent-encoded bytes of their UTF-8.

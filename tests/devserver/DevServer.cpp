@@ -1,11 +1,13 @@
 #include "DevServer.h"
 
+#include "DevBodyLimits.h"
 #include "DevDecimal.h"
 #include "DevHostile.h"
 #include "DevListQuery.h"
 #include "DevRequestChecks.h"
 #include "DevRights.h"
 #include "DevServerReferences.h"
+#include "DevWriteKeys.h"
 #include "DevWriteRoutes.h"
 
 #include <QDir>
@@ -16,12 +18,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMap>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 
 namespace {
-
-const QString kUsers = QStringLiteral("/api/v1/users");
 
 // The token of a request's "Authorization: Bearer <token>", or none.
 QByteArray bearer(const FakeRequest &request)
@@ -63,13 +62,6 @@ QByteArray binaryContentType(const QString &suffix)
     return types.value(suffix);
 }
 
-QByteArray newToken()
-{
-    quint32 words[8];
-    QRandomGenerator::system()->fillRange(words);
-    return QByteArray(reinterpret_cast<const char *>(words), sizeof(words)).toHex();
-}
-
 // A list answer (an object whose "items" is a list of records) with `rows`
 // rows: its own, then copies of them, each copy under an id, a code and a
 // stock code of its own, so that no two rows name the same record. Any
@@ -108,7 +100,8 @@ FakeResponse oversized(const FakeResponse &answer, int rows)
 DevServer::DevServer(QObject *parent)
     : QObject(parent)
 {
-    m_server.setFallback([this](const FakeRequest &request) { return serve(request, false); });
+    m_server.setFallback([this](const FakeRequest &request) { return serve(request); });
+    m_server.setBodyLimits(&DevBodyLimits::of);
     setClock(nullptr);
 }
 
@@ -143,8 +136,6 @@ bool DevServer::load(const QString &fixturesDir, QString *error)
     m_server.clearRoutes();
     m_variants.clear();
     m_keys.clear();
-    m_accounts.clear();
-    m_tokens.clear();
     m_resources.clear();
     m_missing.clear();
     const QDir dir(fixturesDir);
@@ -152,12 +143,12 @@ bool DevServer::load(const QString &fixturesDir, QString *error)
         *error = QStringLiteral("%1: no such folder").arg(fixturesDir);
         return false;
     }
-    if (!loadAccounts(dir.filePath(QStringLiteral("accounts.json")), error))
-        return false;
     if (!loadResources(dir.filePath(QStringLiteral("resources")), error))
         return false;
     m_fixtures = DevFixtures();
     m_fixtures.setFolder(dir.filePath(QStringLiteral("resources")));
+    if (!m_accounts.load(dir.filePath(QStringLiteral("accounts.json")), m_fixtures, error))
+        return false;
     m_documents.load(m_fixtures, &m_stock);
     m_stock.load(m_fixtures);
     m_reports.load(m_fixtures, &m_stock);
@@ -184,8 +175,7 @@ bool DevServer::load(const QString &fixturesDir, QString *error)
         const QString path = route.mid(space + 1);
         m_resources.removeAll(route);
         m_resources.append(route + QStringLiteral(" (computed)"));
-        m_server.on(
-            method, path, [this](const FakeRequest &request) { return serve(request, true); });
+        m_server.on(method, path, [this](const FakeRequest &request) { return serve(request); });
     }
     m_resources.sort();
 
@@ -196,20 +186,63 @@ bool DevServer::load(const QString &fixturesDir, QString *error)
     return true;
 }
 
-FakeResponse DevServer::serve(const FakeRequest &request, bool routed)
+FakeResponse DevServer::serve(const FakeRequest &request)
 {
+    return named(answer(request));
+}
+
+FakeResponse DevServer::named(const FakeResponse &answer)
+{
+    if (answer.status != 422)
+        return answer;
+    QJsonObject body = QJsonDocument::fromJson(answer.body).object();
+    QJsonObject error = body.value(QLatin1String("error")).toObject();
+    const QJsonArray fields = error.value(QLatin1String("fields")).toArray();
+    if (fields.size() <= kNamedFields)
+        return answer;
+    QJsonArray named;
+    for (qsizetype i = 0; i < kNamedFields; ++i)
+        named.append(fields.at(i));
+    error.insert(QLatin1String("fields"), named);
+    error.insert(QLatin1String("message"),
+        error.value(QLatin1String("message")).toString()
+            + QStringLiteral(" İlk %1 alan adıyla verildi; %2 alan daha hatalı.")
+                  .arg(kNamedFields)
+                  .arg(fields.size() - kNamedFields));
+    body.insert(QLatin1String("error"), error);
+    FakeResponse shown = answer;
+    shown.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    return shown;
+}
+
+FakeResponse DevServer::answer(const FakeRequest &request)
+{
+    // Without a live session nothing else of a request is looked at: not
+    // its path, its rights or its body.
     const QJsonObject account = accountOf(request);
     if (account.isEmpty())
-        return routed ? FakeResponse::error(401, QStringLiteral("Oturum gerekli."))
-                      : missingAnswer(request);
+        return FakeResponse::error(401, QStringLiteral("Oturum gerekli."));
+    // A path spelled otherwise than the server routes it names no resource:
+    // its rights would be looked up on another path than the one read.
+    if (DevRequestChecks::pathRefused(request))
+        return missingAnswer(request);
     // Nothing is carried out, nor kept under its key, for a request
     // refused by its rights or its body.
     FakeResponse refusal;
-    if (forbidden(request, account, &refusal)
-        || (request.method != "GET"
-            && (DevRequestChecks::refused(request, &refusal)
-                || DevWriteRoutes::refused(m_fixtures, request, &refusal))))
+    if (forbidden(request, account, &refusal))
         return refusal;
+    // The server writes only by the routes whose keys it knows, and by the
+    // fixed answers of fixture files.
+    const bool write = request.method != "GET";
+    if (write && !DevWriteKeys::ruleOf(request.method, request.path)
+        && !m_variants.contains(qMakePair(request.method, request.path)))
+        return missingAnswer(request);
+    if (write && bodyRefused(request, &refusal)) {
+        emit refusedRequest(refusal.status,
+            QString::fromLatin1(request.method) + QLatin1Char(' ')
+                + QString::fromUtf8(request.target));
+        return refusal;
+    }
     if (m_failOnce.removeOne(QString::fromLatin1(request.method) + QLatin1Char(' ') + request.path))
         return FakeResponse::error(500, QStringLiteral("Sunucu hatası (deneme)."));
     const QString user = account.value(QLatin1String("username")).toString();
@@ -226,12 +259,14 @@ FakeResponse DevServer::serve(const FakeRequest &request, bool routed)
             m_finance.dress(request, &answer);
         return found ? answer : missingAnswer(request);
     };
-    const bool write = request.method != "GET";
-    const FakeResponse answer = write ? m_keys.answer(request, user, perform) : perform();
+    // A key is the account's own, held by its record.
+    const FakeResponse answer = write
+        ? m_keys.answer(request, account.value(QLatin1String("id")).toString(), perform)
+        : perform();
     // An account that a write left inactive keeps none of its sessions: a
     // reactivation brings none back.
     if (write)
-        endInactiveSessions();
+        m_accounts.endInactiveSessions();
     return found ? dressed(request, answer) : answer;
 }
 
@@ -356,30 +391,6 @@ bool DevServer::listen()
     return m_server.listen();
 }
 
-bool DevServer::loadAccounts(const QString &file, QString *error)
-{
-    QJsonDocument document;
-    if (!readJson(file, &document, error))
-        return false;
-    if (!document.isArray()) {
-        *error = QStringLiteral("%1: a list of accounts is expected").arg(file);
-        return false;
-    }
-    for (const QJsonValue &value : document.array()) {
-        const QJsonObject account = value.toObject();
-        const QString username = account.value(QLatin1String("username")).toString();
-        const QString password = account.value(QLatin1String("password")).toString();
-        const QJsonObject profile = account.value(QLatin1String("profile")).toObject();
-        if (username.isEmpty() || password.isEmpty() || profile.isEmpty()) {
-            *error = QStringLiteral("%1: every account needs username, password and profile")
-                         .arg(file);
-            return false;
-        }
-        m_accounts.insert(username, Account { password, profile });
-    }
-    return true;
-}
-
 bool DevServer::loadResources(const QString &dirPath, QString *error)
 {
     const QDir dir(dirPath);
@@ -445,7 +456,7 @@ bool DevServer::loadResources(const QString &dirPath, QString *error)
     for (auto route = routes.cbegin(); route != routes.cend(); ++route) {
         m_variants.insert(route.key(), route.value());
         m_server.on(route.key().first, route.key().second,
-            [this](const FakeRequest &request) { return serve(request, true); });
+            [this](const FakeRequest &request) { return serve(request); });
     }
     m_resources.sort();
     return true;
@@ -453,25 +464,7 @@ bool DevServer::loadResources(const QString &dirPath, QString *error)
 
 FakeResponse DevServer::login(const FakeRequest &request)
 {
-    const QJsonObject body = request.json().toObject();
-    const QString username = body.value(QLatin1String("username")).toString();
-    const QString password = body.value(QLatin1String("password")).toString();
-    const auto account = m_accounts.constFind(username);
-    if (account == m_accounts.constEnd() || account->password != password)
-        return FakeResponse::error(401, QStringLiteral("Kullanıcı adı veya parola hatalı."));
-    if (accountNamed(username).isEmpty())
-        return FakeResponse::error(
-            403, QStringLiteral("Bu hesap kullanıma kapalı; yöneticinize başvurun."));
-    // The tokens that have ended are forgotten.
-    const qint64 now = m_clock();
-    m_tokens.removeIf([now](const auto &token) { return now >= token.value().expiresAt; });
-    const QByteArray token = newToken();
-    m_tokens.insert(token, Token { username, now + qint64(m_tokenLifetime) * 1000 });
-    return FakeResponse::json(QJsonObject {
-        { QStringLiteral("access_token"), QString::fromLatin1(token) },
-        { QStringLiteral("token_type"), QStringLiteral("bearer") },
-        { QStringLiteral("expires_in"), m_tokenLifetime },
-    });
+    return m_accounts.signIn(request.json().toObject(), m_clock(), m_tokenLifetime);
 }
 
 bool DevServer::accountWrite(const FakeRequest &request, FakeResponse *response)
@@ -480,98 +473,31 @@ bool DevServer::accountWrite(const FakeRequest &request, FakeResponse *response)
         return false;
     const QJsonObject body = request.json().toObject();
     if (request.path == QLatin1String("/api/v1/auth/change-password")) {
-        const QString username = accountOf(request).value(QLatin1String("username")).toString();
-        const auto account = m_accounts.find(username);
-        if (account == m_accounts.end()
-            || account->password != body.value(QLatin1String("current_password")).toString())
-            *response = FakeResponse::error(422, QStringLiteral("Mevcut parola hatalı."));
-        else if (body.value(QLatin1String("new_password")).toString().size() < 8)
-            *response
-                = FakeResponse::error(422, QStringLiteral("Yeni parola en az 8 karakter olmalı."),
-                    { QStringLiteral("password") });
-        else {
-            account->password = body.value(QLatin1String("new_password")).toString();
-            endOtherSessions(username, bearer(request));
-            *response = FakeResponse::json(QJsonObject { { QStringLiteral("changed"), true } });
-        }
+        *response = m_accounts.changeOwnPassword(bearer(request), m_clock(), body);
         return true;
     }
-    const QString &users = kUsers;
+    const QString &users = DevAccounts::usersPath();
     if (request.path.startsWith(users + QLatin1Char('/'))
         && request.path.endsWith(QLatin1String("/password"))) {
         const QString id = request.path.mid(users.size() + 1).section(QLatin1Char('/'), 0, 0);
-        const QJsonObject user = m_fixtures.row(users, id);
-        if (user.isEmpty())
-            return false;
-        const QString password = body.value(QLatin1String("password")).toString();
-        if (password.size() < 8) {
-            *response = FakeResponse::error(422, QStringLiteral("Parola en az 8 karakter olmalı."),
-                { QStringLiteral("password") });
-            return true;
-        }
-        const QString username = user.value(QLatin1String("username")).toString();
-        const auto account = m_accounts.find(username);
-        if (account != m_accounts.end())
-            account->password = password;
-        // Whoever knew the old password is signed out; an administrator
-        // who set their own keeps the session it was set from.
-        endOtherSessions(username, bearer(request));
-        *response = FakeResponse::json(QJsonObject { { QStringLiteral("id"), id } });
-        return true;
+        return m_accounts.setPassword(id, bearer(request), body, response);
     }
     if (request.path == users && m_lists.answer(request, response)) {
         // The new user signs in with the password given.
-        const QJsonObject created = QJsonDocument::fromJson(response->body).object();
-        const QString username = body.value(QLatin1String("username")).toString();
-        if (response->status == 201 && !username.isEmpty() && !m_accounts.contains(username))
-            m_accounts.insert(username,
-                Account { body.value(QLatin1String("password")).toString(),
-                    QJsonObject { { QStringLiteral("id"), created.value(QLatin1String("id")) },
-                        { QStringLiteral("username"), username },
-                        { QStringLiteral("role"), body.value(QLatin1String("role")) },
-                        { QStringLiteral("hr_access"), false },
-                        { QStringLiteral("is_active"), true } } });
+        if (response->status == 201)
+            m_accounts.created(QJsonDocument::fromJson(response->body)
+                                   .object()
+                                   .value(QLatin1String("id"))
+                                   .toString(),
+                body.value(QLatin1String("password")).toString());
         return true;
     }
     return false;
 }
 
-void DevServer::endInactiveSessions()
-{
-    m_tokens.removeIf(
-        [this](const auto &token) { return accountNamed(token.value().username).isEmpty(); });
-}
-
-void DevServer::endOtherSessions(const QString &username, const QByteArray &kept)
-{
-    m_tokens.removeIf([&username, &kept](const auto &token) {
-        return token.value().username == username && token.key() != kept;
-    });
-}
-
-QJsonObject DevServer::accountNamed(const QString &username) const
-{
-    const auto found = m_accounts.constFind(username);
-    if (found == m_accounts.constEnd())
-        return QJsonObject();
-    QJsonObject account = found->profile;
-    const QJsonObject record
-        = m_fixtures.row(kUsers, account.value(QLatin1String("id")).toString());
-    for (const char *key : { "role", "hr_access", "is_active" }) {
-        if (record.contains(QLatin1String(key)))
-            account.insert(QLatin1String(key), record.value(QLatin1String(key)));
-    }
-    if (account.value(QLatin1String("is_active")) == QJsonValue(false))
-        return QJsonObject();
-    return account;
-}
-
 QJsonObject DevServer::accountOf(const FakeRequest &request) const
 {
-    const auto token = m_tokens.constFind(bearer(request));
-    if (token == m_tokens.constEnd() || m_clock() >= token->expiresAt)
-        return QJsonObject();
-    return accountNamed(token->username);
+    return m_accounts.account(bearer(request), m_clock());
 }
 
 bool DevServer::forbidden(
@@ -579,17 +505,27 @@ bool DevServer::forbidden(
 {
     const DevRights::Right right = DevRights::required(request.method, request.path);
     QString sentence = DevRights::grants(account, right) ? QString() : DevRights::refusal(right);
+    const QString &users = DevAccounts::usersPath();
     if (sentence.isEmpty()
-        && (request.path == kUsers || request.path.startsWith(kUsers + QLatin1Char('/')))) {
-        const QString id = request.path.mid(kUsers.size() + 1).section(QLatin1Char('/'), 0, 0);
+        && (request.path == users || request.path.startsWith(users + QLatin1Char('/')))) {
+        const QString id = request.path.mid(users.size() + 1).section(QLatin1Char('/'), 0, 0);
         sentence = DevRights::accountWriteRefusal(account, request.method, request.path,
-            id.isEmpty() ? QJsonObject() : m_fixtures.row(kUsers, id), request.json().toObject());
+            id.isEmpty() ? QJsonObject() : m_fixtures.row(users, id), request.json().toObject());
     }
     if (sentence.isEmpty())
         return false;
     emit forbiddenRequest(QString::fromLatin1(request.method) + QLatin1Char(' ') + request.path);
     *response = FakeResponse::error(403, sentence);
     return true;
+}
+
+bool DevServer::bodyRefused(const FakeRequest &request, FakeResponse *response) const
+{
+    return DevRequestChecks::refused(
+               request, DevWriteKeys::takesFile(request.method, request.path), response)
+        || DevWriteKeys::refused(m_fixtures, request, response)
+        || DevWriteRoutes::refused(m_fixtures, request, response)
+        || m_accounts.refusedChange(request, response);
 }
 
 FakeResponse DevServer::profile(const FakeRequest &request) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DevAccounts.h"
 #include "DevFixtures.h"
 #include "DevServerCatalogs.h"
 #include "DevServerCounts.h"
@@ -73,22 +74,31 @@
 // balances, ledgers, dues and counts are worked out from the store when
 // they are read (DevLedgers, DevBookings), and every new id or number comes
 // from the store's one counter of its kind.
-// Every resource asks for a bearer token that a sign-in gave and that has
-// not expired, and for the right its route asks of the account's role
-// (DevRights): a request without it is refused with 403 before anything is
-// carried out. The account is read anew at each request from the user
-// records, so a changed role, HR flag or activity holds at once; an account
+// Every request asks first for a bearer token that a sign-in gave and that
+// has not expired: without one it gets 401, whatever its path. A path
+// spelled otherwise than the server routes it (an empty or dot segment, an
+// encoded slash) is then missing, before its rights or any record are read;
+// and a route asks for the right of the account's role (DevRights): a
+// request without it is refused with 403 before anything is carried out.
+// Accounts are held by their user records (DevAccounts), read anew at each
+// request, so a changed role, HR flag or activity holds at once; an account
 // that is not active neither signs in nor is served, and the tokens it had
 // end for good. A password changed or set ends every other session of its
 // account: the one it was changed from stays. Every record a write makes
-// names the token's user as its author. Before any route, a body that
-// cannot be read or is no JSON object is refused with 400, a name or a file
-// name with control characters with 422 (DevRequestChecks), and so is a
-// body that names another record than its path; a PATCH, PUT or DELETE is
-// answered only on the routes of DevWriteRoutes. A write with
+// names the token's user as its author. A body larger than its route
+// reads, or whose JSON nests, spreads or counts past its route's limits, is
+// refused with 413 before anything parses it (DevBodyLimits). A write goes
+// only by the routes of DevWriteKeys (or a fixture file's), and before any
+// route a body that is not labelled JSON is refused with 415 where no file
+// is taken, one that cannot be read or is no JSON object with 400, a name or
+// a file name with control characters with 422 (DevRequestChecks), and so
+// is a key, a flag or an id that its route does not take (DevWriteKeys), a
+// body that names another record than its path (DevWriteRoutes) and a
+// change that would leave no active master. A write with
 // an idempotency key is carried out once (DevServerKeys), and one with a
 // decimal the server cannot keep, or with a decimal sent as a number rather
-// than as text, is refused with 422 naming the field (DevDecimal). A
+// than as text, is refused with 422 naming the field (DevDecimal); a 422
+// names at most a handful of fields and says how many more there are. A
 // request that no resource answers gets 404 and is reported as missing, so
 // that a walk through the client can fail on it.
 class DevServer : public QObject
@@ -130,6 +140,8 @@ public:
     // anything is carried out, as a server that breaks off at once: nothing
     // is stored, nor kept under its key.
     void failOnce(const QByteArray &method, const QString &path);
+    // Keeps fewer answers under their idempotency keys (DevServerKeys).
+    void setKeyBound(qsizetype answers, qint64 bytes) { m_keys.setBound(answers, bytes); }
     // Forget each request once answered, so a long run keeps no log.
     void setKeepRequestLog(bool keep);
     // "METHOD /path" of every request that no resource answered, in order.
@@ -152,6 +164,9 @@ signals:
     void missingResource(const QString &request);
     // A request refused for want of a right: "METHOD /path".
     void forbiddenRequest(const QString &request);
+    // A write refused for its body before anything was carried out (415,
+    // 400 or 422): its status and "METHOD target".
+    void refusedRequest(int status, const QString &request);
 
 private:
     // One fixture answer of a "METHOD /path": the file's, when the query or
@@ -162,44 +177,34 @@ private:
         QString value;
         FakeResponse answer;
     };
-    struct Account
-    {
-        QString password;
-        QJsonObject profile;
-    };
-    // A sign-in: whose it is and when it ends on the server's clock.
-    struct Token
-    {
-        QString username;
-        qint64 expiresAt = 0;
-    };
-
     FakeResponse login(const FakeRequest &request);
     // The account writes: a user's own password change, a password set by
     // an administrator, and a new user, who can then sign in; false when
     // `request` is none of them.
     bool accountWrite(const FakeRequest &request, FakeResponse *response);
     FakeResponse profile(const FakeRequest &request) const;
-    // The account as it stands now (its fixture profile with its user
-    // record's role, HR flag and activity), or an empty object when it is
-    // no account's, or not active.
-    QJsonObject accountNamed(const QString &username) const;
-    // The account of the request's token, or an empty object without a
-    // token that is valid now.
+    // The account of the request's token as its user record stands now,
+    // or an empty object without a token that is valid now.
     QJsonObject accountOf(const FakeRequest &request) const;
     // Refuses `request` when the account lacks the right its route asks
     // for, or (on the accounts) one that only a master may give.
     bool forbidden(const FakeRequest &request, const QJsonObject &account, FakeResponse *response);
-    // Ends the sessions of `username` but the one of the token `kept`.
-    void endOtherSessions(const QString &username, const QByteArray &kept);
-    // Ends the sessions of every account that is no longer active.
-    void endInactiveSessions();
-    bool loadAccounts(const QString &file, QString *error);
+    // Refuses a body before anything is carried out: one that cannot be
+    // read as its route reads it, a key, kind or id its route does not
+    // take, a record other than its path's, a change no account may have.
+    bool bodyRefused(const FakeRequest &request, FakeResponse *response) const;
     bool loadResources(const QString &dir, QString *error);
     FakeResponse missingAnswer(const FakeRequest &request);
-    // The answer to `request`: 401 without a session (a request of no route
-    // is missing then), the answer its key kept, or the one carried out.
-    FakeResponse serve(const FakeRequest &request, bool routed);
+    // The answer to `request` (its fields `named`): 401 without a session,
+    // whatever its path; 404 for a path with an empty or dot segment or an
+    // encoded slash; the refusal of its rights or its body; the answer its
+    // key kept, or the one carried out.
+    FakeResponse serve(const FakeRequest &request);
+    FakeResponse answer(const FakeRequest &request);
+    // A refusal (422) names at most `kNamedFields` fields, as many as a
+    // person reads, and says how many more there are.
+    static constexpr qsizetype kNamedFields = 6;
+    static FakeResponse named(const FakeResponse &answer);
     // Carries `request` out: a write whose decimals the server cannot keep
     // is refused, then the computed parts, the fixture files and the lists
     // answer; false when none does.
@@ -215,8 +220,7 @@ private:
     bool computed(const FakeRequest &request, FakeResponse *response);
 
     FakeServer m_server;
-    QHash<QString, Account> m_accounts;
-    QHash<QByteArray, Token> m_tokens;
+    DevAccounts m_accounts;
     int m_tokenLifetime = 60 * 60;
     Clock m_clock;
     QStringList m_resources;

@@ -4,6 +4,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkReply>
 #include <QSignalSpy>
@@ -42,6 +43,55 @@ DevServerCalls::Answer DevServerCalls::sendBytes(const QByteArray &method, const
     answer.object = QJsonDocument::fromJson(answer.body).object();
     reply->deleteLater();
     return answer;
+}
+
+QStringList DevServerCalls::idsAt(const QString &list)
+{
+    const QJsonDocument answer = QJsonDocument::fromJson(
+        get(list + QStringLiteral("?page=1&page_number=1&page_size=100")).body);
+    const QJsonArray rows = answer.isArray()
+        ? answer.array()
+        : answer.object().value(QLatin1String("items")).toArray();
+    QStringList ids;
+    for (const QJsonValue &row : rows) {
+        const QString id = row.toObject().value(QLatin1String("id")).toString();
+        if (!id.isEmpty())
+            ids << id;
+    }
+    return ids;
+}
+
+QString DevServerCalls::listOf(const QString &before)
+{
+    if (before == QLatin1String("/api/v1/fx/products"))
+        return QStringLiteral("/api/v1/products");
+    if (before == QLatin1String("/api/v1/catalogs/rules"))
+        return QStringLiteral("/api/v1/suppliers");
+    if (before.startsWith(QLatin1String("/api/v1/catalogs/rules/")))
+        return QStringLiteral("/api/v1/catalogs/manufacturers");
+    if (before == QLatin1String("/api/v1/catalogs/entries")) {
+        // The entries of the first catalog that has two.
+        for (const QString &catalog : idsAt(QStringLiteral("/api/v1/catalogs"))) {
+            const QString entries = QStringLiteral("/api/v1/catalogs/%1/entries").arg(catalog);
+            if (idsAt(entries).size() >= 2)
+                return entries;
+        }
+    }
+    return before;
+}
+
+QString DevServerCalls::filled(const QString &route)
+{
+    QString path;
+    for (const QString &part : route.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (part != QLatin1String("*") && !part.startsWith(QLatin1Char('{'))) {
+            path += QLatin1Char('/') + part;
+            continue;
+        }
+        const QStringList ids = idsAt(listOf(path));
+        path += QLatin1Char('/') + (ids.isEmpty() ? QStringLiteral("kayit-0001") : ids.first());
+    }
+    return path;
 }
 
 std::unique_ptr<DevServerRun> DevServerRun::start(const QString &fixtures)

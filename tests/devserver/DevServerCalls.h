@@ -44,6 +44,18 @@ public:
     Answer sendBytes(const QByteArray &method, const QString &path, const QByteArray &body,
         const QByteArray &contentType = QByteArrayLiteral("application/json"));
 
+    // The ids of the rows that the list `list` answers, its first hundred.
+    QStringList idsAt(const QString &list);
+    // Where the records of the segment after `before` are listed: that path
+    // itself, or the list a record of a route stands for there
+    // ("/api/v1/fx/products" names a product of "/api/v1/products").
+    QString listOf(const QString &before);
+    // `route` with a record of the store in each star or brace
+    // ("/api/v1/customers/*"): the first of the list it stands in, or an id
+    // of nothing where no list holds one. The reads of lists that are not
+    // there are reported as missing.
+    QString filled(const QString &route);
+
 private:
     DevServer &m_server;
     QNetworkAccessManager m_network;

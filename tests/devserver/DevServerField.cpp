@@ -62,6 +62,32 @@ QString categoryOf(const QJsonObject &entry)
         : QStringLiteral("MATERIAL");
 }
 
+// A customer's address as a work order's site address reads it: the street
+// lines of the card, then its district and city ("Kazımdirik Mah. 372. Sok.
+// No: 4, Bornova / İzmir"); a last line that only names the district is
+// left to the district.
+QString siteAddressOf(const QJsonObject &customer)
+{
+    const QString district = text(customer, QStringLiteral("district")).trimmed();
+    const QString city = text(customer, QStringLiteral("city")).trimmed();
+    QStringList parts;
+    for (const QString &line : text(customer, QStringLiteral("address")).split(QLatin1Char('\n'))) {
+        if (!line.trimmed().isEmpty())
+            parts << line.trimmed();
+    }
+    if (!parts.isEmpty() && !district.isEmpty()
+        && parts.last().compare(district, Qt::CaseInsensitive) == 0)
+        parts.removeLast();
+    QStringList place;
+    for (const QString &name : { district, city }) {
+        if (!name.isEmpty())
+            place << name;
+    }
+    if (!place.isEmpty())
+        parts << place.join(QStringLiteral(" / "));
+    return parts.join(QStringLiteral(", "));
+}
+
 // The labels of the vehicle ledger's kinds.
 const QHash<QString, QString> &ledgerLabels()
 {
@@ -519,6 +545,9 @@ FakeResponse DevServerField::openWorkOrder(const QJsonObject &body)
     work.insert(QStringLiteral("customer_name"),
         !customer.isEmpty() ? customer.value(QStringLiteral("name"))
                             : job.value(QStringLiteral("customer_name")));
+    // A work order without a site address is done at its customer's.
+    if (text(body, QStringLiteral("address")).trimmed().isEmpty())
+        work.insert(QStringLiteral("address"), siteAddressOf(customer));
     work.insert(QStringLiteral("job_name"), job.value(QStringLiteral("name")).toString());
     work.insert(QStringLiteral("resolution"), QString());
     keep(QStringLiteral("work-orders"), work);

@@ -14,14 +14,13 @@ class DevServerDocuments;
 // The field writes of the development server, computed from each request:
 // a visit (dispatch) preview names the team, vehicle, crew, customer and
 // the period sent, with the visits that overlap it; a visit is planned,
-// started, completed or cancelled; a work order is opened and its status
-// changed; a work entry is previewed and posted against the vehicle's
-// allocation; a completed work order is billed from its billable entries
-// into an invoice draft or a sale of the sales documents; a vehicle's
-// ledger entry is previewed and posted; a vehicle gets a warehouse of its
-// own. The fixtures' records are the starting point; what the writes change
-// lives in the fixtures' record of the run, so the lists read afterwards
-// (visits, entries, work orders, the ledger, the warehouses) show it.
+// started, completed or cancelled; a work order is opened (at its
+// customer's address when it names no site) and its status changed; a work entry is previewed and
+// posted against the vehicle's allocation; a completed work order is billed from its billable
+// entries into an invoice draft or a sale of the sales documents; a vehicle's ledger entry is
+// previewed and posted; a vehicle gets a warehouse of its own. The fixtures' records are the
+// starting point; what the writes change lives in the fixtures' record of the run, so the lists
+// read afterwards (visits, entries, work orders, the ledger, the warehouses) show it.
 class DevServerField
 {
 public:

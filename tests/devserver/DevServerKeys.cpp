@@ -79,6 +79,26 @@ FakeResponse DevServerKeys::answer(
     }
     const FakeResponse answer = carryOut();
     if (answer.status >= 200 && answer.status < 300)
-        m_kept.insert(slot, Kept { fingerprint, answer });
+        keep(slot, Kept { fingerprint, answer, 0 });
     return answer;
+}
+
+void DevServerKeys::keep(const QString &slot, Kept kept)
+{
+    // What the answer takes: its body, its headers, its slot and key.
+    kept.bytes = kept.answer.body.size() + kept.fingerprint.size() + 2 * slot.size() + 256;
+    for (const auto &header : std::as_const(kept.answer.headers))
+        kept.bytes += header.first.size() + header.second.size();
+    m_bytes += kept.bytes;
+    m_kept.insert(slot, std::move(kept));
+    m_order.append(slot);
+    while (!m_order.isEmpty() && (m_order.size() > m_mostAnswers || m_bytes > m_mostBytes)) {
+        const auto oldest = m_kept.constFind(m_order.takeFirst());
+        if (oldest == m_kept.constEnd())
+            continue;
+        m_bytes -= oldest->bytes;
+        m_kept.erase(oldest);
+    }
+    if (m_order.isEmpty())
+        m_order = QList<QString>();
 }

@@ -21,11 +21,29 @@
 // status and all, and changes nothing, and with another request it is
 // refused with 409, as a conflict that the client drops. Answers that were
 // no success are not kept: the write did not happen, so a retry carries it
-// out.
+// out. At most `MostAnswers` answers of `MostBytes` together are kept, the
+// oldest dropped first: a key whose answer was dropped is unknown again,
+// and the request that brings it is carried out as a new one.
 class DevServerKeys
 {
 public:
-    void clear() { m_kept.clear(); }
+    static constexpr qsizetype MostAnswers = 1000;
+    static constexpr qint64 MostBytes = 16 * 1024 * 1024;
+
+    void clear()
+    {
+        m_kept.clear();
+        m_order.clear();
+        m_bytes = 0;
+    }
+    // Keeps fewer answers, or fewer bytes of them (for tests).
+    void setBound(qsizetype answers, qint64 bytes)
+    {
+        m_mostAnswers = answers;
+        m_mostBytes = bytes;
+    }
+    qsizetype keptAnswers() const { return m_kept.size(); }
+    qint64 keptBytes() const { return m_bytes; }
 
     // The key that `request` carries, or an empty string.
     static QString keyOf(const FakeRequest &request);
@@ -46,7 +64,16 @@ private:
     {
         QByteArray fingerprint;
         FakeResponse answer;
+        qint64 bytes = 0;
     };
 
+    // Keeps `answer` under `slot`, and drops the oldest past the bound.
+    void keep(const QString &slot, Kept kept);
+
     QHash<QString, Kept> m_kept;
+    // The slots in the order they were kept.
+    QList<QString> m_order;
+    qint64 m_bytes = 0;
+    qsizetype m_mostAnswers = MostAnswers;
+    qint64 m_mostBytes = MostBytes;
 };

@@ -23,6 +23,7 @@ QJsonObject recordOf(QJsonObject body)
     for (const QString &key : body.keys()) {
         if (key == QLatin1String("password") || key == QLatin1String("idempotency_key")
             || key == QLatin1String("api_key") || key == QLatin1String("clear_key")
+            || key == QLatin1String("clear_credentials")
             || key.startsWith(QLatin1String("expected_")))
             body.remove(key);
     }
@@ -232,6 +233,20 @@ FakeResponse DevServerLists::change(const QString &path, const QJsonObject &body
         record.insert(QStringLiteral("key_configured"), false);
     else if (!body.value(QStringLiteral("api_key")).toString().isEmpty())
         record.insert(QStringLiteral("key_configured"), true);
+    if (path == kApi + QStringLiteral("/company/settings")) {
+        // The integrator's account: its user name is kept, its password
+        // never answered; a removal takes both away, a new account
+        // replaces them.
+        if (body.value(QStringLiteral("clear_credentials")).toBool()) {
+            record.insert(QStringLiteral("credentials_configured"), false);
+            record.remove(QStringLiteral("username"));
+        }
+        const QJsonValue username = body.value(QStringLiteral("username"));
+        if (!username.toString().isEmpty())
+            record.insert(QStringLiteral("credentials_configured"), true);
+        else if (!username.isUndefined())
+            record.remove(QStringLiteral("username"));
+    }
     record = described(list, record);
     if (!stored.isEmpty())
         m_fixtures.putObject(path, record);

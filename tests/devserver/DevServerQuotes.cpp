@@ -34,8 +34,7 @@ QString revisionsPath(const QString &id)
 // Where an older revision of a quote is kept.
 QString olderPath(const QString &id, int revision)
 {
-    return DevDocumentStore::detailPath(quotes(), id)
-        + QStringLiteral("~revision=%1").arg(revision);
+    return DevDocumentStore::revisionPath(id, revision);
 }
 
 QJsonObject revisionEntry(const QJsonObject &quote)
@@ -178,7 +177,8 @@ FakeResponse DevServerQuotes::change(const QString &id, const QString &action,
 }
 
 // The delivery of an accepted quote: its material lines leave the
-// warehouse once, and the quote keeps the delivery.
+// warehouse once, and the quote keeps the delivery, whose payment terms
+// book the sale (DevBookings) as a sale's do.
 FakeResponse DevServerQuotes::deliver(QJsonObject quote, const QJsonObject &body)
 {
     if (text(quote, QStringLiteral("status")) != QLatin1String("ACCEPTED"))
@@ -192,6 +192,10 @@ FakeResponse DevServerQuotes::deliver(QJsonObject quote, const QJsonObject &body
     if (warehouse.isEmpty())
         return DevFixtures::refused(
             QStringLiteral("Depo bulunamadı."), QStringLiteral("warehouse_id"));
+    // The delivery books the sale on its terms: paid now, or owed to a day.
+    FakeResponse refusal;
+    if (!m_checks.termsHold(body.value(QStringLiteral("payment_terms")), true, &refusal))
+        return refusal;
     const QString id = m_fixtures.claim(QStringLiteral("tsl-"));
     const QString number
         = m_fixtures.claim(QStringLiteral("TSL-%1-").arg(DevFixtures::today().left(4)));

@@ -15,8 +15,8 @@ class DevServerStock;
 // quote (or the next revision of one) with those lines, priced and checked
 // as every document is (DevPricing, DevDocumentChecks), and a quote's
 // status, archive flag, delivery (which takes its material out of the
-// warehouse) and PDF follow the requests; every revision stays readable
-// with its PDF.
+// warehouse and books the sale on its payment terms) and PDF follow the
+// requests; every revision stays readable with its PDF.
 class DevServerQuotes
 {
 public:

@@ -1,6 +1,7 @@
 #include "DevServerReports.h"
 
 #include "DevDocumentPrint.h"
+#include "DevDocumentStore.h"
 #include "DevFixtures.h"
 #include "DevListQuery.h"
 #include "DevPricing.h"
@@ -12,6 +13,8 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
+
+#include <algorithm>
 
 namespace {
 
@@ -316,24 +319,58 @@ QList<DevServerReports::Sale> DevServerReports::sales(const DevFixtures &fixture
         sale.project = text(document, QStringLiteral("project_id"));
         if (sale.project.isEmpty())
             sale.project = text(document, QStringLiteral("job_id"));
-        const QJsonArray lines = document.value(QStringLiteral("lines")).isArray()
-            ? document.value(QStringLiteral("lines")).toArray()
-            : snapshot.value(QStringLiteral("lines")).toArray();
-        for (const QJsonValue &line : lines) {
-            Value net = 0;
-            Value tax = 0;
-            Value grand = 0;
-            lineAmounts(line.toObject(), &net, &tax, &grand);
-            QJsonObject priced = line.toObject();
-            priced.insert(QStringLiteral("net"), DevDecimal::format(net, 2));
-            priced.insert(QStringLiteral("tax"), DevDecimal::format(tax, 2));
-            priced.insert(QStringLiteral("grand"), DevDecimal::format(grand, 2));
-            sale.lines.append(priced);
-        }
+        priceLines(document.value(QStringLiteral("lines")).isArray()
+                ? document.value(QStringLiteral("lines")).toArray()
+                : snapshot.value(QStringLiteral("lines")).toArray(),
+            &sale);
         if (sale.day.isValid())
             found.append(sale);
     }
+    // A quote's delivery sells the revision it delivered, on its own day.
+    DevDocumentStore store;
+    store.setFixtures(fixtures);
+    for (const DevDocumentStore::Delivery &delivered : store.deliveries()) {
+        const QJsonObject &delivery = delivered.delivery;
+        const QJsonObject &quote = delivered.quote;
+        Sale sale;
+        sale.id = text(delivery, QStringLiteral("id"));
+        sale.kind = QStringLiteral("DELIVERY");
+        sale.number = text(delivery, QStringLiteral("delivery_no"));
+        sale.createdAt = text(delivery, QStringLiteral("created_at"));
+        sale.day = DevFixtures::day(sale.createdAt);
+        sale.customerName = text(quote, QStringLiteral("party_name"));
+        if (sale.customerName.isEmpty())
+            sale.customerName = text(quote.value(QStringLiteral("customer_snapshot")).toObject(),
+                QStringLiteral("name"));
+        sale.customer = text(quote, QStringLiteral("customer_id"));
+        if (sale.customer.isEmpty())
+            sale.customer = sale.customerName;
+        sale.warehouse = text(delivery, QStringLiteral("warehouse_id"));
+        sale.fx = quote.value(QStringLiteral("fx_snapshot")).toObject();
+        priceLines(quote.value(QStringLiteral("lines")).toArray(), &sale);
+        if (sale.day.isValid())
+            found.append(sale);
+    }
+    // The newest first, as the documents are listed.
+    std::stable_sort(found.begin(), found.end(), [](const Sale &a, const Sale &b) {
+        return DevFixtures::instant(a.createdAt) > DevFixtures::instant(b.createdAt);
+    });
     return found;
+}
+
+void DevServerReports::priceLines(const QJsonArray &lines, Sale *sale)
+{
+    for (const QJsonValue &line : lines) {
+        Value net = 0;
+        Value tax = 0;
+        Value grand = 0;
+        lineAmounts(line.toObject(), &net, &tax, &grand);
+        QJsonObject priced = line.toObject();
+        priced.insert(QStringLiteral("net"), DevDecimal::format(net, 2));
+        priced.insert(QStringLiteral("tax"), DevDecimal::format(tax, 2));
+        priced.insert(QStringLiteral("grand"), DevDecimal::format(grand, 2));
+        sale->lines.append(priced);
+    }
 }
 
 bool DevServerReports::salesReport(

@@ -14,9 +14,10 @@ class DevServerStock;
 // The management reports of the development server, worked out from the
 // store when asked, with the filters, grouping and page the query asks
 // for:
-// - sales: the sales and invoices of the store, one row a day (or a month
-//   with "group_by" "MONTH"): documents, customers, net, tax and totals,
-//   each bar measured against the highest period of the filtered report;
+// - sales: the sales, invoices and quote deliveries of the store, one row
+//   a day (or a month with "group_by" "MONTH"): documents, customers, net,
+//   tax and totals, each bar measured against the highest period of the
+//   filtered report;
 // - stock: each product's balance in each warehouse where it moved (and
 //   every active product that never moved, at zero; in the warehouse asked
 //   every active product), from the movements, valued by the one cost rule
@@ -37,7 +38,7 @@ public:
     // Answers `request` when it is one of this class's resources.
     bool answer(const FakeRequest &request, FakeResponse *response) const;
 
-    // A sale or invoice of the store as the reports count it.
+    // A sale, invoice or quote delivery of the store as the reports count it.
     struct Sale
     {
         QString id;
@@ -54,14 +55,17 @@ public:
         // "tax", "grand" (amounts in TRY, ten-thousandths).
         QList<QJsonObject> lines;
     };
-    // Every sale and invoice of the store, as the documents stand (an
-    // invoice made from a sale is that sale, not another).
+    // Every sale, invoice and quote delivery of the store, as the documents
+    // stand (an invoice made from a sale is that sale, not another), the
+    // newest first.
     static QList<Sale> sales(const DevFixtures &fixtures);
     // The net, tax and total of a line of a sale, in TRY.
     static void lineAmounts(const QJsonObject &line, DevDecimal::Value *net,
         DevDecimal::Value *tax, DevDecimal::Value *grand);
 
 private:
+    // `lines` with the net, tax and total of each, as lines of `sale`.
+    static void priceLines(const QJsonArray &lines, Sale *sale);
     // The whole report (every filtered row) of `kind`, or a refusal.
     bool report(const QString &kind, const FakeRequest &request, QJsonObject *answer,
         FakeResponse *refusal) const;

@@ -29,6 +29,24 @@ QString keyOf(QString list)
     return list + QStringLiteral("_id");
 }
 
+// A record that a body names by `key` on the write `path`, which must
+// belong to the record the same body names by `owner`: a reversal names an
+// entry of the ledger it is posted on.
+struct Belonging
+{
+    const char *path;
+    const char *key;
+    const char *list;
+    const char *owner;
+};
+
+const Belonging kBelongings[] = {
+    { "/api/v1/field/vehicle-entries", "reversal_of_id", "/api/v1/field/vehicle-entries",
+        "vehicle_id" },
+    { "/api/v1/field/vehicle-entries/preview", "reversal_of_id", "/api/v1/field/vehicle-entries",
+        "vehicle_id" },
+};
+
 } // namespace
 
 const QList<DevWriteRoutes::Route> &DevWriteRoutes::routes()
@@ -127,6 +145,23 @@ bool DevWriteRoutes::refused(
                            "yalnız adresinin gösterdiği kaydı değiştirir.")
                 .arg(record.key),
             record.key);
+        return true;
+    }
+    for (const Belonging &belonging : kBelongings) {
+        const QString key = QLatin1String(belonging.key);
+        if (request.method != "POST" || request.path != QLatin1String(belonging.path)
+            || !body.value(key).isString())
+            continue;
+        const QJsonObject named
+            = fixtures.row(QLatin1String(belonging.list), body.value(key).toString());
+        const QString owner = QLatin1String(belonging.owner);
+        if (named.isEmpty() || named.value(owner) == body.value(owner))
+            continue;
+        *response = DevFixtures::refused(
+            QStringLiteral("\"%1\" başka bir kaydın hareketini gösteriyor; ters kayıt yalnız "
+                           "\"%2\" kaydının kendi hareketini düzeltir.")
+                .arg(key, owner),
+            key);
         return true;
     }
     return false;

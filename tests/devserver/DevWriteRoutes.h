@@ -55,7 +55,8 @@ public:
     static QList<Named> named(
         const DevFixtures &fixtures, const QByteArray &method, const QString &path);
     // Refuses a write whose body names another record than its path does,
-    // with 422 naming the key.
+    // or a reversal that names an entry of another record's ledger than
+    // the one it is posted on (a vehicle's), with 422 naming the key.
     static bool refused(
         const DevFixtures &fixtures, const FakeRequest &request, FakeResponse *response);
 };

@@ -2,7 +2,7 @@
 //
 //   yarnelit-devserver [--fixtures DIR] [--port-file FILE] [--hostile] [--wrong-types]
 //                      [--oversized ROWS [--oversized-path PATH]] [--clock HH:MM]
-//                      [--token-lifetime SECONDS]
+//                      [--token-lifetime SECONDS] [--idle-limit SECONDS]
 //   yarnelit-devserver --business-day
 //
 // --business-day prints the day its records take as today ("2026-03-02")
@@ -17,12 +17,18 @@
 // stamped with, at HH:MM of the business day (the demo's 09:00) instead of
 // at the machine's time of day. --token-lifetime ends a sign-in's token
 // after SECONDS (1 to 3600, the client's range; an hour unless given).
+// --idle-limit sets how long a connection may wait on its client (30
+// seconds unless given; 0.1 to 3600, shorter for tests): for a request's
+// head, for the next request, for a silent body and for an answer it does
+// not take. It raises its limit of open descriptors as far as the system
+// lets it, and keeps its connections below it.
 // It prints its address ("http://127.0.0.1:<port>"), writes the port to FILE
 // when asked, and then one line per request (method and target; never a
 // header or a body), "MISSING <METHOD> <path>" for each request that no
 // resource answered, "FORBIDDEN <METHOD> <path>" for each refused for want
 // of a right and "REFUSED <status> <METHOD> <target>" for each whose
-// framing or body was refused before any route. What a request sent is
+// framing or body was refused before any route (a body of another type
+// than JSON, a key, a flag or an id its route does not take). What a request sent is
 // written with its control characters escaped, one line each.
 #include "DevServer.h"
 #include "DevRequestChecks.h"
@@ -32,10 +38,21 @@
 #include <QSaveFile>
 #include <QTextStream>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 int main(int argc, char **argv)
 {
     // No window: the letters of the label pictures are drawn offscreen.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef __GLIBC__
+    // A large buffer (a body, a file, an answer) is mapped on its own and
+    // given back to the system as soon as it is freed, however large the
+    // buffers before it were.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
+    FakeServer::raiseDescriptorLimit();
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("yarnelit-devserver"));
 
@@ -74,8 +91,12 @@ int main(int argc, char **argv)
     const QCommandLineOption tokenLifetime(QStringLiteral("token-lifetime"),
         QStringLiteral("Seconds a sign-in's token lasts (1 to 3600)."), QStringLiteral("seconds"),
         QStringLiteral("3600"));
+    const QCommandLineOption idleLimit(QStringLiteral("idle-limit"),
+        QStringLiteral("Seconds a connection may wait on its client (0.1 to 3600)."),
+        QStringLiteral("seconds"), QStringLiteral("30"));
     parser.addOption(clock);
     parser.addOption(tokenLifetime);
+    parser.addOption(idleLimit);
     parser.process(app);
 
     QTextStream out(stdout);
@@ -92,7 +113,15 @@ int main(int argc, char **argv)
         return 2;
     }
 
+    bool idleRead = false;
+    const double idleSeconds = parser.value(idleLimit).toDouble(&idleRead);
+    if (!idleRead || idleSeconds < 0.1 || idleSeconds > 3600) {
+        err << "yarnelit-devserver: --idle-limit takes 0.1 to 3600 seconds" << Qt::endl;
+        return 2;
+    }
+
     DevServer server;
+    server.server().setIdleLimit(int(idleSeconds * 1000));
     server.setKeepRequestLog(false);
     server.setTokenLifetime(lifetime);
     server.setHostile(parser.isSet(hostile));
@@ -132,6 +161,10 @@ int main(int argc, char **argv)
     QObject::connect(
         &server, &DevServer::forbiddenRequest, &server, [&out](const QString &request) {
             out << "FORBIDDEN " << DevRequestChecks::logged(request) << Qt::endl;
+        });
+    QObject::connect(
+        &server, &DevServer::refusedRequest, &server, [&out](int status, const QString &request) {
+            out << "REFUSED " << status << ' ' << DevRequestChecks::logged(request) << Qt::endl;
         });
 
     out << "Yarnelit devserver: " << server.url().toString() << Qt::endl;

@@ -817,7 +817,7 @@ private slots:
         QFETCH(QString, opened);
         const QByteArray token
             = signIn(QStringLiteral("yonetici"), QStringLiteral("yarnelit-gelistirme"));
-        const QJsonObject body { { "kind", kind }, { "customer_id", "cus-karadeniz" },
+        QJsonObject body { { "kind", kind }, { "customer_id", "cus-karadeniz" },
             { "warehouse_id", "wh-merkez" }, { "amount", "750.00" }, { "payment_method", "BANK" },
             { "allow_negative_stock", kind == QLatin1String("SALE") },
             { "idempotency_key", QUuid::createUuid().toString(QUuid::WithoutBraces) },
@@ -828,8 +828,14 @@ private slots:
                     QJsonObject { { "line_type", "PRODUCT" }, { "product_id", "prd-priz-ak" },
                         { "quantity", "5" }, { "discount_rate", "0" }, { "tax_rate_id", "tax-20" },
                         { "price_mode", "CARD" } } } } };
+        // Each route takes the keys of its own form: a sale's leave to go
+        // below zero, a receipt's amount and method.
+        for (const char *key : path.startsWith(QLatin1String("/api/v1/sales"))
+                ? std::initializer_list<const char *> { "amount", "payment_method" }
+                : std::initializer_list<const char *> { "allow_negative_stock" })
+            body.remove(QLatin1String(key));
         const Answer saved = send("POST", path, body, token);
-        QCOMPARE(saved.status, 201);
+        QVERIFY2(saved.status == 201, saved.body.constData());
         QCOMPARE(saved.object.value(QLatin1String("kind")).toString(), answeredKind);
         const QJsonObject snapshot = saved.object.value(QLatin1String("snapshot")).toObject();
         QCOMPARE(

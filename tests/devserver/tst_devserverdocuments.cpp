@@ -596,11 +596,15 @@ private slots:
         QTest::newRow("quote delivery")
             << "/api/v1/quotes/tkl-0040/delivery"
             << QJsonObject { { "allow_negative_stock", true }, { "warehouse_id", "wh-merkez" },
-                   { "expected_revision", 1 }, { "payment_terms", QJsonObject() },
+                   { "expected_revision", 1 },
+                   { "payment_terms",
+                       QJsonObject { { "mode", "TERM" }, { "due_date", "2026-04-15" },
+                           { "method", "CASH" } } },
                    { "reference_number", "IRS-1" }, { "note", QJsonValue() } }
             << QString()
             << QStringList { "delivery_no~^TSL-2026-\\d{4}$", "quote_id=tkl-0040",
-                   "lines.0.sku=VC-100", "lines.0.quantity=4.000", "lines.1=[missing]" }
+                   "lines.0.sku=VC-100", "lines.0.quantity=4.000", "lines.1=[missing]",
+                   "payment_terms.mode=TERM", "payment_terms.due_date=2026-04-15" }
             << QStringList { "/api/v1/quotes/tkl-0040 | delivery.delivery_no=%3 | "
                              "delivery.lines.0.sku=VC-100",
                    "/api/v1/documents/dispatch-sources?search=%3&page=1 | "
@@ -634,11 +638,13 @@ private slots:
             const Answer previewed = calls.send("POST", preview, sent);
             QVERIFY2(previewed.status == 200, previewed.body.constData());
             calculation = previewed.object;
+            // A quote is saved as it was calculated, without a hash.
             const bool purchase = path.contains(QLatin1String("purchase-receipts"));
-            sent.insert(purchase ? QStringLiteral("expected_calculation_hash")
-                                 : QStringLiteral("expected_hash"),
-                calculation.value(
-                    purchase ? QLatin1String("calculation_hash") : QLatin1String("expected_hash")));
+            if (path != QLatin1String("/api/v1/quotes"))
+                sent.insert(purchase ? QStringLiteral("expected_calculation_hash")
+                                     : QStringLiteral("expected_hash"),
+                    calculation.value(purchase ? QLatin1String("calculation_hash")
+                                               : QLatin1String("expected_hash")));
         }
         const Answer saved = calls.send("POST", path, sent);
         QVERIFY2(saved.status == 201

@@ -281,7 +281,10 @@ private:
         if (write == QLatin1String("quote delivery")) {
             return expect(post(calls, "/api/v1/quotes/tkl-0040/delivery",
                               { { "allow_negative_stock", true }, { "warehouse_id", "wh-merkez" },
-                                  { "expected_revision", 1 }, { "payment_terms", QJsonObject() },
+                                  { "expected_revision", 1 },
+                                  { "payment_terms",
+                                      QJsonObject { { "mode", "TERM" },
+                                          { "due_date", "2026-04-15" }, { "method", "CASH" } } },
                                   { "reference_number", QJsonValue() }, { "note", QJsonValue() } }),
                 201);
         }
@@ -321,7 +324,7 @@ private slots:
     // out by hand from the fixtures: NYM 3x2,5 holds 1250,5 m in Merkez
     // depo and 180 m in the branch; NYM 3x1,5 720 m in Merkez depo (320
     // opened, 400 received in February) and 300 m in the branch; Merkez
-    // depo has 27 movements, the branch 6; 19 products are active, and 7 of
+    // depo has 29 movements, the branch 6; 19 products are active, and 7 of
     // them are critical in Merkez depo: 6 below their minimum and the
     // kitchen module below zero.
     // The costs, by the moving weighted average of each warehouse: NYM 3x2,5
@@ -348,7 +351,7 @@ private slots:
                    "items.0.quantity=1257.500; items.1.quantity=180.000; total=2",
                    "/api/v1/products/prd-nym-3x25/overview | total_stock=1437.500; "
                    "movement_count=7; stocked_warehouses=2",
-                   "/api/v1/stock/summary?warehouse_id=wh-merkez | movement_count=28; "
+                   "/api/v1/stock/summary?warehouse_id=wh-merkez | movement_count=30; "
                    "active_products=19; critical_products=7",
                    "/api/v1/stock/movements?warehouse_id=wh-merkez&product_id=prd-nym-3x25"
                    "&page_size=20&page=1 | total=5; items.0.quantity_delta=7.000; "
@@ -370,7 +373,7 @@ private slots:
             << QStringList {
                    "/api/v1/stock/balances?warehouse_id=wh-merkez&product_ids=prd-nym-3x15 | "
                    "items.0.quantity=717.500",
-                   "/api/v1/stock/summary?warehouse_id=wh-merkez | movement_count=28; "
+                   "/api/v1/stock/summary?warehouse_id=wh-merkez | movement_count=30; "
                    "critical_products=7",
                    "/api/v1/reports/stock?" + march
                        + "&warehouse_id=wh-merkez&product_id=prd-nym-3x15 | "
@@ -408,7 +411,7 @@ private slots:
             << QStringList {
                    "/api/v1/stock/balances?warehouse_id=wh-merkez&product_ids=prd-nym-3x25 | "
                    "items.0.quantity=1210.500",
-                   "/api/v1/stock/summary?warehouse_id=wh-merkez | movement_count=28",
+                   "/api/v1/stock/summary?warehouse_id=wh-merkez | movement_count=30",
                    "/api/v1/products/prd-nym-3x25/sales?page=1 | total=4; "
                    "items.0.quantity=40.000; items.0.unit_price_net=27.9000; "
                    "items.0.net_total=1116.00; items.0.grand_total=1339.20; "
@@ -447,7 +450,7 @@ private slots:
                    "items.1.unit_cost_net=35.0959; items.1.total_cost_net=-5264.39",
                    "/api/v1/products/prd-nym-3x25/overview | total_stock=1530.500; "
                    "movement_count=7",
-                   "/api/v1/stock/summary?warehouse_id=wh-merkez | movement_count=28; "
+                   "/api/v1/stock/summary?warehouse_id=wh-merkez | movement_count=30; "
                    "active_products=19; critical_products=7",
                    // In 4 519,73; out 5 264,39 + 877,40 = 6 141,79.
                    "/api/v1/reports/movements?" + today
@@ -480,7 +483,7 @@ private slots:
                    "/api/v1/stock/movements?warehouse_id=wh-merkez&product_id=prd-anahtar"
                    "&page_size=20&page=1 | total=2; items.0.unit_cost_net=12.5000; "
                    "items.0.balance_after=0.000",
-                   "/api/v1/stock/summary?warehouse_id=wh-merkez | movement_count=29; "
+                   "/api/v1/stock/summary?warehouse_id=wh-merkez | movement_count=31; "
                    "critical_products=7",
                };
         // The cord in Merkez depo: 4 opened and 10 bought (ALS-2026-0143),
@@ -506,7 +509,7 @@ private slots:
                        + "&warehouse_id=wh-merkez&product_id=prd-ttr-2x1 | total=1; "
                          "items.0.quantity=20.000; items.0.unit_cost_net=1265.0000; "
                          "items.0.stock_value_net=25300.00; items.0.stock_state=OK",
-                   "/api/v1/stock/summary?warehouse_id=wh-merkez | movement_count=29; "
+                   "/api/v1/stock/summary?warehouse_id=wh-merkez | movement_count=31; "
                    "critical_products=7",
                };
         // Below zero a stock is valued at its quantity at the average it
@@ -581,7 +584,7 @@ private slots:
         DevServerCalls &calls = *run->calls;
         const QJsonArray movements
             = calls.get("/api/v1/stock/movements?page_size=100").object.value("items").toArray();
-        QCOMPARE(movements.size(), 33);
+        QCOMPARE(movements.size(), 35);
         QHash<QString, qint64> running; // thousandths, by product and warehouse
         QStringList wrong;
         for (qsizetype i = movements.size() - 1; i >= 0; --i) {
@@ -619,7 +622,12 @@ private slots:
                 "/api/v1/products/prd-nym-3x25/overview | total_stock=1430.500; "
                 "movement_count=6",
                 "/api/v1/stock/summary?warehouse_id=wh-merkez | active_products=19; "
-                "critical_products=7; movement_count=27",
+                "critical_products=7; movement_count=29",
+                // The facade glass: 64 opened, 40 delivered on TSL-2026-0012,
+                // as the delivery's lines say (64 → 24).
+                "/api/v1/stock/balances?warehouse_id=wh-merkez&product_ids=prd-cc200 | "
+                "items.0.quantity=24.000",
+                "/api/v1/quotes/tkl-0041 | delivery.lines.0.balance_after=24.000",
                 // The kitchen module: 5, less 3 sold twice.
                 "/api/v1/stock/balances?warehouse_id=wh-merkez&product_ids=prd-md080"
                 "&product_ids=prd-vc100 | items.0.quantity=-1.000; "
@@ -792,7 +800,7 @@ private slots:
         }
         const QJsonArray movements
             = calls.get("/api/v1/stock/movements?page_size=100").object.value("items").toArray();
-        QVERIFY(movements.size() > 33);
+        QVERIFY(movements.size() > 35);
         QStringList wrong;
         QSet<QString> kinds;
         QDateTime before;
@@ -1020,15 +1028,16 @@ private slots:
         QCOMPARE(sale.value("created_at").toString(), stamps.at(0));
     }
 
-    // The sales report counts the sales and invoices of the store (an
-    // invoice made from a sale, a proforma, are no second sale): March holds
-    // FTS/2026/0007 on the 1st (7790,00 net, 9348,00) and SAT/2026/0043 on
-    // the 2nd (13522,50 net, 16227,00), both of Anadolu Yapı, and
-    // SAT/2026/0044 of Ege Cam on the 2nd (4185,00 net, 5022,00); February
-    // SAT/2026/0041 on the 27th (15360,42 net, 18432,50). The 2nd makes
-    // 17707,50 net and 21249,00, the 1st 9348 / 21249 = 44,0 % of it;
-    // March 25497,50 net, 30597,00, a basket of 25497,50 / 3 = 8499,17; the
-    // 31 days before it 15360,42 net: 10137,08 more, 65,99 %.
+    // The sales report counts the sales, invoices and quote deliveries of
+    // the store (an invoice made from a sale, a proforma, are no second
+    // sale): March holds FTS/2026/0007 on the 1st (7790,00 net, 9348,00) and
+    // SAT/2026/0043 on the 2nd (13522,50 net, 16227,00), both of Anadolu
+    // Yapı, and SAT/2026/0044 of Ege Cam on the 2nd (4185,00 net, 5022,00);
+    // February SAT/2026/0041 on the 27th (15360,42 net, 18432,50) and the
+    // delivery TSL-2026-0012 of Ege Cam on the 17th (40 facade glasses,
+    // 205000,00 net, 246000,00). The 2nd makes 17707,50 net and 21249,00,
+    // the 1st 9348 / 21249 = 44,0 % of it; March 25497,50 net, 30597,00, a
+    // basket of 25497,50 / 3 = 8499,17.
     void salesReportFollowsTheDocuments()
     {
         const auto run = start();
@@ -1041,14 +1050,25 @@ private slots:
                       "items.1.customer_count=1; items.1.bar_percent=44; "
                       "summary.0.value=25.497,50 TRY; summary.1.value=30.597,00 TRY; "
                       "summary.2.value=3; summary.3.value=8.499,17 TRY; "
-                      "comparison.change_net=10137.08; comparison.change_percent=65.99",
-                // Three documents of two customers in the month; February's
-                // 18432,50 is 60,2 % of March's 30597,00.
+                      "comparison.change_net=-194862.92; comparison.change_percent=-88.43",
+                // Three documents of two customers in the month. February
+                // holds SAT/2026/0041 (15360,42 net, 18432,50) and the
+                // delivery TSL-2026-0012 (205000,00 net, 246000,00):
+                // 220360,42 net, against which March's 25497,50 is
+                // 194862,92 less, -88,43 %; its 264432,50 is the highest
+                // month, of which March's 30597,00 is 11,6 %.
                 "/api/v1/reports/sales?start_date=2026-02-01&end_date=2026-03-31&group_by=MONTH"
                 " | total=2; items.0.period=2026-03; items.0.document_count=3; "
                 "items.0.customer_count=2; items.0.grand_total=30597.00; "
-                "items.0.bar_percent=100; items.1.period=2026-02; items.1.document_count=1; "
-                "items.1.bar_percent=60.2; title=Aylık satış satırı",
+                "items.0.bar_percent=11.6; items.1.period=2026-02; items.1.document_count=2; "
+                "items.1.customer_count=2; items.1.grand_total=264432.50; "
+                "items.1.bar_percent=100; title=Aylık satış satırı",
+                "/api/v1/reports/sales?start_date=2026-02-01&end_date=2026-02-28"
+                "&customer_id=cus-ege-cam | total=1; items.0.period=2026-02-17; "
+                "items.0.net_total=205000.00; items.0.grand_total=246000.00",
+                "/api/v1/products/prd-cc200/sales?page=1 | total=1; "
+                "items.0.document_no=TSL-2026-0012; items.0.quantity=40.000; "
+                "items.0.grand_total=246000.00",
                 "/api/v1/reports/sales?" + march + "&customer_id=cus-karadeniz | total=0",
                 // Only the switch's line of the invoice.
                 "/api/v1/reports/sales?" + march
@@ -1324,6 +1344,8 @@ private slots:
         body.insert("code_type", "EAN13");
         body.insert("items",
             QJsonArray { QJsonObject { { "product_id", "prd-dubel-8" }, { "copies", 1 } } });
+        // A preview carries no hash: that is its answer's.
+        body.remove("expected_hash");
         const DevServerCalls::Answer refused
             = run->calls->send("POST", "/api/v1/product-labels/preview", body);
         QCOMPARE(refused.status, 422);
@@ -1403,11 +1425,15 @@ private slots:
             { { "catalog_id", "cat-oztas-2026" }, { "supplier_id", "sup-anadolu-elektrik" },
                 { "rule_drafts", QJsonArray { QJsonObject { { "markup_rate", "50" } } } },
                 { "fx_rates",
-                    QJsonArray { QJsonObject { { "currency", "USD" }, { "rate", "35.6421" } } } },
-                { "page_size", 100 } });
+                    QJsonArray {
+                        QJsonObject { { "currency", "USD" }, { "rate", "35.6421" } } } } });
         QCOMPARE(plan.status, 200);
+        // Its rows as the client reads them, a page at a time.
+        const DevServerCalls::Answer rows = calls.get("/api/v1/catalogs/plans/"
+            + plan.object.value("id").toString() + "?page=1&page_size=100");
+        QCOMPARE(rows.status, 200);
         QJsonObject socket;
-        for (const QJsonValue &item : plan.object.value("items").toArray()) {
+        for (const QJsonValue &item : rows.object.value("items").toArray()) {
             if (item.toObject().value("manufacturer_code") == QStringLiteral("OZT-PRZ-01"))
                 socket = item.toObject();
         }

@@ -1178,12 +1178,23 @@ private slots:
         }
         QVERIFY(read >= 10);
 
-        QJsonObject changed = settings;
-        QJsonObject profile = settings.value(QLatin1String("profile")).toObject();
+        // The settings page sends its forms' fields and nothing else.
+        QJsonObject profile;
+        const QJsonObject shown = settings.value(QLatin1String("profile")).toObject();
+        for (const char *key : { "tax_number", "tax_office", "address", "city", "district",
+                 "postal_code", "country", "phone", "email", "website" })
+            profile.insert(QLatin1String(key), shown.value(QLatin1String(key)).toString());
         profile.insert(QStringLiteral("legal_name"), QStringLiteral("Yarnelit Deneme A.Ş."));
-        changed.insert(QStringLiteral("profile"), profile);
-        changed.insert(
-            QStringLiteral("expected_revision"), settings.value(QLatin1String("revision")));
+        profile.insert(QStringLiteral("is_demo"), shown.value(QLatin1String("is_demo")).toBool());
+        QJsonObject integration;
+        const QJsonObject held = settings.value(QLatin1String("integration")).toObject();
+        for (const char *key : { "provider", "environment", "invoice_prefix", "sender_alias" })
+            integration.insert(QLatin1String(key), held.value(QLatin1String(key)).toString());
+        for (const char *key : { "efatura_enabled", "earsiv_enabled" })
+            integration.insert(QLatin1String(key), held.value(QLatin1String(key)).toBool());
+        const QJsonObject changed { { "expected_revision", settings.value("revision") },
+            { "profile", profile }, { "integration", integration },
+            { "clear_credentials", false } };
         QCOMPARE(
             calls.send("PUT", QStringLiteral("/api/v1/company/settings"), changed).status, 200);
         QCOMPARE(calls.get(QStringLiteral("/api/v1/company/profile"))

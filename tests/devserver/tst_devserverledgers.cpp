@@ -28,13 +28,29 @@
 //   and SAT/2026/0043 16227.00 on term, less the collection TAH/2026/0007
 //   12500.00: 22159.50.
 // - fa-0013 Karadeniz Otel (cus-karadeniz): SF-2026-0233 73200.40.
-// - The open dues: 13, and the two of 2 March on term, SAT/2026/0044 of Ege
-//   Cam (fa-0012) 5022.00 to 15 May and ALS-2026-0143 of Anadolu Elektrik
-//   (fa-0017) 14880.00 to 29 May: 15.
+// - fa-0012 Ege Cam (the customer cus-ege-cam and the supplier
+//   sup-ege-cam): the delivery of its quote TKL-2026-0041, TSL-2026-0012
+//   of 17 February, 246000.00 on term to 19 March; SAT/2026/0044 5022.00 on
+//   term; the payment ODM/2026/0002 of 4000.00 made to it; ALS-2026-0015
+//   9840.00 bought from it and paid at once: 246000 + 5022 + 4000 =
+//   255022.00.
+// - The open dues: 13, the delivery TSL-2026-0012, and the two of 2 March
+//   on term, SAT/2026/0044 of Ege Cam 5022.00 to 15 May and ALS-2026-0143
+//   of Anadolu Elektrik (fa-0017) 14880.00 to 29 May: 16.
 // - ta-0001 Merkez kasa: 15000 + 4000 + 1500 − 1500 − 579.50 − 4000
 //   (ODM/2026/0002) − 9840 (ALS-2026-0015 paid in cash) = 4580.50.
 // - ta-0002 Garanti BBVA: 178590.75 + 15000 − 4000 − 50000 − 7500 − 250 + 250
 //   + 12500 (TAH/2026/0007) − 7380 (ALS-2026-0139 by transfer) = 137210.75.
+// - ta-0003 Ziraat Bankası: 46800.00.
+// - ta-0004 İş Bankası şirket kartı, the company's card: −16715.30 + 7500
+//   − 8736 (ALS-2026-0141, paid with this card) = −17951.30.
+// - ta-0005 Mağaza POS alacakları, the card terminal's receivables, where a
+//   card payment goes when no account is named: 6730 + 9348 (FTS/2026/0007
+//   paid by card) = 16078.00.
+// - The sales of 2 March: SAT/2026/0043 of Anadolu Yapı Market (13522.50
+//   net, 16227.00) and SAT/2026/0044 of Ege Cam (4185.00 net, 5022.00): two
+//   documents of two customers, 17707.50 net, 21249.00. Merkez depo has 29
+//   movements, 7 of its stocks critical (VC-100 stands at 40).
 // - emp-0001 Ayşe Yılmaz: 31000 − 31000 + 38500 − 46475 − 5000 + 5000 + 38500
 //   + 1925 − 20000 = 12450.00.
 // - The fuel of March 2026 (ve-0301, 1 March): 2150.00 TRY, 45.300 L.
@@ -58,9 +74,19 @@ private:
             { "token", token } };
     }
 
+    // A change of a record's state, as the client sends it: a PATCH of the
+    // body alone.
+    static QJsonObject patch(const QString &path, const QJsonObject &body)
+    {
+        return QJsonObject { { "path", path }, { "body", body }, { "method", "PATCH" } };
+    }
+
     static DevServerCalls::Answer send(DevServerCalls &calls, const QJsonObject &write)
     {
         QJsonObject body = write.value("body").toObject();
+        if (write.contains("method"))
+            return calls.send(
+                write.value("method").toString().toLatin1(), write.value("path").toString(), body);
         body.insert(QStringLiteral("idempotency_key"), newKey());
         const QString preview = write.value("preview").toString();
         if (!preview.isEmpty()) {
@@ -153,6 +179,8 @@ private slots:
     void statementsAnswerTheirPageAndSearch();
     void newRecordsDateOnTheBusinessDay();
     void everyWorkOrderHasItsServiceReport();
+    void workOrderWithoutASiteTakesItsCustomersAddress_data();
+    void workOrderWithoutASiteTakesItsCustomersAddress();
     void plusInAQueryIsASpace();
 };
 
@@ -218,7 +246,7 @@ void TestDevServerLedgers::writesShowWhereTheirRecordsShow_data()
                { "/api/v1/finance/accounts/fa-0001",
                    QJsonArray { "balance=42500.0000", "balance_meaning=Firma alacaklı" } },
                { "/api/v1/finance/dues?page=1",
-                   QJsonArray { "items[id=fe-1001].remaining=20000.0000", "total=15" } },
+                   QJsonArray { "items[id=fe-1001].remaining=20000.0000", "total=16" } },
                { "/api/v1/finance/accounts/fa-0001/entries?page=1",
                    QJsonArray { "items.0.id=fe-8002", "items.0.amount=-1500.0000",
                        "items.0.unallocated=0.0000", "items[id=fe-1001].remaining=20000.0000" } },
@@ -281,7 +309,7 @@ void TestDevServerLedgers::writesShowWhereTheirRecordsShow_data()
                                  // The principal paid into the bank: 137210.75 + 100000.
                                  { "/api/v1/treasury/accounts/ta-0002",
                                      QJsonArray { "balance=237210.7500" } },
-                                 { "/api/v1/finance/dues?page=1", QJsonArray { "total=15" } }
+                                 { "/api/v1/finance/dues?page=1", QJsonArray { "total=16" } }
                              };
     QTest::newRow("cheque received and cleared")
         << QJsonArray { step(finance,
@@ -415,6 +443,183 @@ void TestDevServerLedgers::writesShowWhereTheirRecordsShow_data()
                        "items[id=ve-0308].liters=-30.500", "items[id=ve-0308].direction=-1",
                        "items[id=ve-0307].reversed=true" } }
            };
+
+    // Deliveries of accepted quotes and a quick sale, each booked on its
+    // payment terms as a sale is: on term a charge owed to its due day, paid
+    // at once a charge settled by the money in the account chosen, else in
+    // the main account of its method. TKL-2026-0040 of Ege Cam: 4 × VC-100
+    // at 6500.00 and a day of fitting at 5800.00, 31800.00 net, 38160.00.
+    const QString delivery = QStringLiteral("/api/v1/quotes/tkl-0040/delivery");
+    const auto delivered = [](const QJsonObject &terms) {
+        return QJsonObject { { "allow_negative_stock", true }, { "payment_terms", terms },
+            { "warehouse_id", "wh-merkez" }, { "expected_revision", 1 },
+            { "reference_number", "IRS-58177" }, { "note", QJsonValue() } };
+    };
+    const auto paid = [](const char *method, const char *account = nullptr) {
+        QJsonObject terms { { "mode", "CASH" }, { "due_date", QJsonValue() },
+            { "method", method } };
+        if (account)
+            terms.insert("treasury_account_id", account);
+        return terms;
+    };
+    const QJsonObject onTerm { { "mode", "TERM" }, { "due_date", "2026-04-15" },
+        { "method", "CASH" } };
+    const QString today
+        = QStringLiteral("/api/v1/reports/sales?start_date=2026-03-02&end_date=2026-03-02&page=1");
+    const QString startPage = QStringLiteral("/api/v1/stock/summary?warehouse_id=wh-merkez");
+    const QString glass
+        = QStringLiteral("/api/v1/stock/balances?warehouse_id=wh-merkez&product_ids=prd-vc100");
+    // The day's sales with the delivery: three documents of the same two
+    // customers, 17707.50 + 31800.00 net, 21249.00 + 38160.00.
+    const QJsonArray soldToday { "total=1", "items.0.document_count=3", "items.0.customer_count=2",
+        "items.0.net_total=49507.50", "items.0.grand_total=59409.00" };
+    QTest::newRow("quote delivered on term")
+        << QJsonArray { step(delivery, delivered(onTerm)) }
+        << QJsonObject { // Ege Cam owes 255022.00 + 38160.00 to 15 April.
+               { "/api/v1/customers/cus-ege-cam", QJsonArray { "balance=293182.00" } },
+               { "/api/v1/finance/accounts/fa-0012",
+                   QJsonArray { "balance=293182.0000", "balance_meaning=Firma alacaklı" } },
+               { "/api/v1/finance/accounts/fa-0012/entries?page=1",
+                   QJsonArray { "total=6", "items[id=fe-tsl-0013].kind=CHARGE",
+                       "items[id=fe-tsl-0013].amount=38160.0000",
+                       "items[id=fe-tsl-0013].remaining=38160.0000",
+                       "items[id=fe-tsl-0013].due_date=2026-04-15",
+                       "items[id=fe-tsl-0013].entry_date=2026-03-02",
+                       "items[id=fe-tsl-0013].document_no=TSL-2026-0013",
+                       "items[id=fe-tsl-0013].description=Satış teslimi TSL-2026-0013",
+                       "items[id=fe-tsl-0013].source_family=DELIVERY" } },
+               { "/api/v1/finance/dues?page=1&account_id=fa-0012",
+                   QJsonArray { "total=3", "items[id=fe-tsl-0013].remaining=38160.0000",
+                       "items[id=fe-tsl-0013].due_date=2026-04-15",
+                       "items[id=fe-tsl-0012].remaining=246000.0000",
+                       "items[id=fe-tsl-0012].due_date=2026-03-19" } },
+               { "/api/v1/finance/dues?page=1", QJsonArray { "total=17" } },
+               // No money moved.
+               { "/api/v1/treasury/accounts/ta-0001",
+                   QJsonArray { "balance=4580.5000", "entry_count=7" } },
+               { today, soldToday },
+               // One movement more on the start page; the glass 40 → 36.
+               { startPage, QJsonArray { "movement_count=30", "critical_products=7" } },
+               { glass, QJsonArray { "items.0.quantity=36.000" } }
+           };
+    QTest::newRow("quote delivered for cash")
+        << QJsonArray { step(delivery, delivered(paid("CASH"))) }
+        << QJsonObject { // Settled at once: the balance stays 255022.00.
+               { "/api/v1/customers/cus-ege-cam", QJsonArray { "balance=255022.00" } },
+               { "/api/v1/finance/accounts/fa-0012/entries?page=1",
+                   QJsonArray { "total=7", "items[id=fe-tsl-0013].amount=38160.0000",
+                       "items[id=fe-tsl-0013].remaining=0.0000", "items[id=fe-tsl-0013].due_date=",
+                       "items[id=fe-tsl-0013-odeme].kind=SETTLEMENT",
+                       "items[id=fe-tsl-0013-odeme].amount=-38160.0000",
+                       "items[id=fe-tsl-0013-odeme].unallocated=0.0000" } },
+               { "/api/v1/finance/entries/fe-tsl-0013-odeme/allocations?page=1",
+                   QJsonArray {
+                       "total=1", "items.0.charge_id=fe-tsl-0013", "items.0.amount=38160.0000" } },
+               { "/api/v1/finance/dues?page=1&account_id=fa-0012", QJsonArray { "total=2" } },
+               // Into Merkez kasa, the main cash box: 4580.50 + 38160.00.
+               { "/api/v1/treasury/accounts/ta-0001",
+                   QJsonArray { "balance=42740.5000", "entry_count=8" } },
+               { "/api/v1/treasury/accounts/ta-0001/entries?start=2026-03-01&end=2026-03-02&page=1",
+                   QJsonArray { "total=1", "items.0.amount=38160.0000",
+                       "items.0.document_no=TSL-2026-0013", "items.0.family=DELIVERY",
+                       "items.0.source_id=tsl-0013",
+                       "items.0.reference=", "items.0.party_name=Ege Cam ve Alüminyum San. A.Ş.",
+                       "items.0.party_account_id=fa-0012",
+                       "items.0.finance_entry_id=fe-tsl-0013-odeme", "summary.opening=4580.5000",
+                       "summary.incoming=38160.0000", "summary.outgoing=0.0000",
+                       "summary.closing=42740.5000" } },
+               { today, soldToday }, { startPage, QJsonArray { "movement_count=30" } }
+           };
+    QTest::newRow("quote delivered by transfer into the bank chosen")
+        << QJsonArray { step(delivery, delivered(paid("BANK", "ta-0003"))) }
+        << QJsonObject { { "/api/v1/customers/cus-ege-cam", QJsonArray { "balance=255022.00" } },
+               // Ziraat 46800.00 + 38160.00; Garanti, the main bank, untouched.
+               { "/api/v1/treasury/accounts/ta-0003",
+                   QJsonArray { "balance=84960.0000", "entry_count=2" } },
+               { "/api/v1/treasury/accounts/ta-0002", QJsonArray { "balance=137210.7500" } },
+               { "/api/v1/treasury/accounts/ta-0001", QJsonArray { "balance=4580.5000" } },
+               { today, soldToday } };
+    QTest::newRow("quote delivered by card, no account named")
+        << QJsonArray { step(delivery, delivered(paid("CARD"))) }
+        << QJsonObject { { "/api/v1/customers/cus-ege-cam", QJsonArray { "balance=255022.00" } },
+               // The card terminal's receivables 16078.00 + 38160.00; the
+               // company's own card untouched.
+               { "/api/v1/treasury/accounts/ta-0005",
+                   QJsonArray { "balance=54238.0000", "entry_count=3" } },
+               { "/api/v1/treasury/accounts/ta-0004",
+                   QJsonArray { "balance=-17951.3000", "entry_count=3" } },
+               { "/api/v1/treasury/accounts/ta-0005/entries?start=2026-03-02&end=2026-03-02&page=1",
+                   QJsonArray { "total=1", "items.0.document_no=TSL-2026-0013",
+                       "items.0.amount=38160.0000", "summary.closing=54238.0000" } },
+               { today, soldToday } };
+    // The quick sale of the demo: 10 rolls of tape at 16.50, 165.00 net,
+    // 198.00, paid "Kredi kartı / POS" with no account chosen.
+    QTest::newRow("quick sale by card, no account named")
+        << QJsonArray { step(QStringLiteral("/api/v1/sales"),
+               QJsonObject { { "kind", "SALE" }, { "allow_negative_stock", true },
+                   { "customer_id", "cus-karadeniz" }, { "warehouse_id", "wh-merkez" },
+                   { "title", "Tezgâh satışı" }, { "fx", QJsonValue() },
+                   { "payment_terms", paid("CARD") },
+                   { "lines",
+                       QJsonArray { QJsonObject { { "line_type", "PRODUCT" },
+                           { "product_id", "prd-bant-19" }, { "quantity", "10" },
+                           { "unit_price_net", "16.50" }, { "discount_rate", "0" },
+                           { "tax_rate_id", "tax-20" } } } } },
+               QStringLiteral("/api/v1/sales/calculate")) }
+        << QJsonObject { { "/api/v1/customers/cus-karadeniz", QJsonArray { "balance=73200.40" } },
+               // 16078.00 + 198.00 on the terminal's receivables.
+               { "/api/v1/treasury/accounts/ta-0005",
+                   QJsonArray { "balance=16276.0000", "entry_count=3" } },
+               { "/api/v1/treasury/accounts/ta-0004",
+                   QJsonArray { "balance=-17951.3000", "entry_count=3" } },
+               { "/api/v1/treasury/accounts/ta-0005/entries?start=2026-03-02&end=2026-03-02&page=1",
+                   QJsonArray { "total=1", "items.0.amount=198.0000",
+                       "items.0.document_no=SAT/2026/0045", "items.0.family=SALE",
+                       "items.0.party_account_id=fa-0013" } },
+               // Three documents of three customers: 17707.50 + 165.00 net,
+               // 21249.00 + 198.00.
+               { today,
+                   QJsonArray { "items.0.document_count=3", "items.0.customer_count=3",
+                       "items.0.net_total=17872.50", "items.0.grand_total=21447.00" } },
+               { startPage, QJsonArray { "movement_count=30", "critical_products=7" } } };
+    // A quote in EUR as a person makes it: 2 × VC-100 at 150.00 EUR at
+    // 40.0000 is 6000.0000 TRY each, 12000.00 net, 14400.00 (360.00 EUR);
+    // sent, accepted and delivered on term.
+    const QJsonObject euro { { "currency", "EUR" }, { "rate", "40.0000" },
+        { "rate_date", "2026-03-02" }, { "side", "SELL" }, { "source", "TCMB" },
+        { "snapshot_id", "fx-20260302" } };
+    QTest::newRow("quote in EUR sent, accepted and delivered on term")
+        << QJsonArray { step(QStringLiteral("/api/v1/quotes"),
+                            QJsonObject { { "customer_id", "cus-ege-cam" },
+                                { "title", "Vitrin camı" }, { "issuer_name", "Yarnelit" },
+                                { "issuer_details", QJsonValue() }, { "valid_until", "2026-03-31" },
+                                { "notes", QJsonValue() }, { "currency", "TRY" }, { "fx", euro },
+                                { "lines",
+                                    QJsonArray { QJsonObject { { "line_type", "PRODUCT" },
+                                        { "product_id", "prd-vc100" }, { "quantity", "2" },
+                                        { "unit_price_net", "150" }, { "discount_rate", "0" },
+                                        { "tax_rate_id", "tax-20" } } } } },
+                            QStringLiteral("/api/v1/quotes/calculate")),
+               patch(QStringLiteral("/api/v1/quotes/tkl-0044/status"),
+                   QJsonObject { { "status", "SENT" }, { "expected_revision", 1 } }),
+               patch(QStringLiteral("/api/v1/quotes/tkl-0044/status"),
+                   QJsonObject { { "status", "ACCEPTED" }, { "expected_revision", 1 } }),
+               step(QStringLiteral("/api/v1/quotes/tkl-0044/delivery"),
+                   delivered(QJsonObject {
+                       { "mode", "TERM" }, { "due_date", "2026-04-01" }, { "method", "CASH" } })) }
+        << QJsonObject { // 255022.00 + 14400.00, in TRY.
+               { "/api/v1/customers/cus-ege-cam", QJsonArray { "balance=269422.00" } },
+               { "/api/v1/finance/dues?page=1&account_id=fa-0012",
+                   QJsonArray { "total=3", "items[id=fe-tsl-0013].remaining=14400.0000",
+                       "items[id=fe-tsl-0013].due_date=2026-04-01" } },
+               { "/api/v1/quotes/tkl-0044",
+                   QJsonArray { "grand_total=14400.00", "delivery.delivery_no=TSL-2026-0013",
+                       "delivery.payment_terms.due_date=2026-04-01" } },
+               { today,
+                   QJsonArray { "items.0.document_count=3", "items.0.customer_count=2",
+                       "items.0.net_total=29707.50", "items.0.grand_total=35649.00" } },
+               { glass, QJsonArray { "items.0.quantity=38.000" } }
+           };
 }
 
 void TestDevServerLedgers::writesShowWhereTheirRecordsShow()
@@ -541,7 +746,30 @@ void TestDevServerLedgers::fixturesAddUp()
         { "/api/v1/treasury/accounts/ta-0001",
             QJsonArray { "balance=4580.5000", "entry_count=7" } },
         { "/api/v1/treasury/accounts/ta-0002", QJsonArray { "balance=137210.7500" } },
+        { "/api/v1/treasury/accounts/ta-0003", QJsonArray { "balance=46800.0000" } },
+        { "/api/v1/treasury/accounts/ta-0004",
+            QJsonArray { "balance=-17951.3000", "entry_count=3" } },
+        { "/api/v1/treasury/accounts/ta-0005",
+            QJsonArray { "balance=16078.0000", "entry_count=2" } },
+        { "/api/v1/treasury/accounts/ta-0005/entries?page=1",
+            QJsonArray { "items[document_no=FTS/2026/0007].amount=9348.0000",
+                "items[document_no=FTS/2026/0007].party_account_id=fa-0011" } },
+        { "/api/v1/treasury/accounts/ta-0004/entries?page=1",
+            QJsonArray { "items[document_no=ALS-2026-0141].amount=-8736.0000" } },
         { "/api/v1/treasury/accounts?page=1", QJsonArray { "unbooked_settlements=2" } },
+        { "/api/v1/customers/cus-ege-cam", QJsonArray { "balance=255022.00" } },
+        { "/api/v1/finance/accounts/fa-0012/entries?page=1",
+            QJsonArray { "total=5", "items[id=fe-tsl-0012].kind=CHARGE",
+                "items[id=fe-tsl-0012].amount=246000.0000",
+                "items[id=fe-tsl-0012].due_date=2026-03-19",
+                "items[id=fe-tsl-0012].entry_date=2026-02-17",
+                "items[id=fe-tsl-0012].document_no=TSL-2026-0012" } },
+        { "/api/v1/finance/dues?page=1", QJsonArray { "total=16" } },
+        // The delivery counts among the sales of February: SAT/2026/0041
+        // 18432.50 and TSL-2026-0012 246000.00.
+        { "/api/v1/reports/sales?start_date=2026-02-01&end_date=2026-02-28&group_by=MONTH"
+          "&page=1",
+            QJsonArray { "total=1", "items.0.document_count=2", "items.0.grand_total=264432.50" } },
         { "/api/v1/hr/employees/emp-0001", QJsonArray { "balance=12450.00" } },
         { "/api/v1/field/"
           "vehicle-entries?end_date=2026-03-31&kind=FUEL&start_date=2026-03-01&page_number=1",
@@ -715,6 +943,49 @@ void TestDevServerLedgers::refusalsNameTheField_data()
                 { "reversal_of_id", "ve-0303" }, { "note", "Tekrar" } },
             QStringLiteral("/api/v1/field/vehicle-entries/preview")),
         "reason");
+    // A delivery or a sale books on its payment terms, so terms that cannot
+    // be booked are refused before any stock moves.
+    const auto delivery = [](const QJsonValue &terms) {
+        return step(QStringLiteral("/api/v1/quotes/tkl-0040/delivery"),
+            QJsonObject { { "allow_negative_stock", true }, { "payment_terms", terms },
+                { "warehouse_id", "wh-merkez" }, { "expected_revision", 1 },
+                { "reference_number", QJsonValue() }, { "note", QJsonValue() } });
+    };
+    row("a delivery without payment terms", delivery(QJsonObject()), "payment_terms.mode");
+    row("a delivery with no terms at all", delivery(QJsonValue()), "payment_terms");
+    row("a delivery with terms still to review", delivery(QJsonObject { { "mode", "UNREVIEWED" } }),
+        "payment_terms.mode");
+    row("a delivery on term without a due day",
+        delivery(QJsonObject { { "mode", "TERM" }, { "due_date", "" }, { "method", "CASH" } }),
+        "payment_terms.due_date");
+    row("a delivery on term to no day",
+        delivery(
+            QJsonObject { { "mode", "TERM" }, { "due_date", "2026-02-30" }, { "method", "CASH" } }),
+        "payment_terms.due_date");
+    row("a delivery paid by no method",
+        delivery(QJsonObject { { "mode", "CASH" }, { "method", "CHEQUE" } }),
+        "payment_terms.method");
+    row("a delivery paid into an account of nothing",
+        delivery(QJsonObject {
+            { "mode", "CASH" }, { "method", "CASH" }, { "treasury_account_id", "ta-9999" } }),
+        "payment_terms.treasury_account_id");
+    row("a card delivery into the cash box",
+        delivery(QJsonObject {
+            { "mode", "CASH" }, { "method", "CARD" }, { "treasury_account_id", "ta-0001" } }),
+        "payment_terms.treasury_account_id");
+    row("a card sale onto the bank account",
+        step(QStringLiteral("/api/v1/sales"),
+            QJsonObject { { "kind", "SALE" }, { "customer_id", "cus-karadeniz" },
+                { "warehouse_id", "wh-merkez" }, { "fx", QJsonValue() },
+                { "payment_terms",
+                    QJsonObject { { "mode", "CASH" }, { "method", "CARD" },
+                        { "treasury_account_id", "ta-0002" } } },
+                { "lines",
+                    QJsonArray { QJsonObject { { "line_type", "PRODUCT" },
+                        { "product_id", "prd-bant-19" }, { "quantity", "1" },
+                        { "discount_rate", "0" }, { "tax_rate_id", "tax-20" } } } } },
+            QStringLiteral("/api/v1/sales/calculate")),
+        "payment_terms.treasury_account_id");
 }
 
 void TestDevServerLedgers::refusalsNameTheField()
@@ -731,10 +1002,12 @@ void TestDevServerLedgers::refusalsNameTheField()
     const QJsonObject error = answer.object.value("error").toObject();
     QVERIFY(!error.value("message").toString().isEmpty());
     QCOMPARE(error.value("fields").toArray(), QJsonArray { field });
-    // Nothing was booked.
+    // Nothing was booked, nor delivered.
     QCOMPARE(run->calls->get(QStringLiteral("/api/v1/finance/accounts?page=1")).body
             + run->calls->get(QStringLiteral("/api/v1/treasury/accounts?page=1")).body,
         books);
+    QVERIFY(!run->calls->get(QStringLiteral("/api/v1/quotes/tkl-0040"))
+                 .object.contains(QStringLiteral("delivery")));
 }
 
 void TestDevServerLedgers::keysBelongToTheirUser()
@@ -869,11 +1142,68 @@ void TestDevServerLedgers::everyWorkOrderHasItsServiceReport()
             = calls.get(QStringLiteral("/api/v1/field/work-orders/%1/report.pdf").arg(id));
         QCOMPARE(report.status, 200);
         QVERIFY(report.body.startsWith("%PDF"));
-        // The report names its work order.
-        QVERIFY2(DevPdf::textOf(report.body).contains(work.toObject().value("work_no").toString()),
-            qPrintable(id));
+        // The report names its work order and the site it was done at.
+        const QString printed = DevPdf::textOf(report.body).simplified();
+        QVERIFY2(printed.contains(work.toObject().value("work_no").toString()), qPrintable(id));
+        const QString address = calls.get(QStringLiteral("/api/v1/field/work-orders/") + id)
+                                    .object.value("address")
+                                    .toString();
+        QVERIFY2(!address.isEmpty(), qPrintable(id));
+        QVERIFY2(printed.contains(address.simplified()), qPrintable(id + ": " + address));
     }
     QCOMPARE(run->server.missing(), QStringList());
+}
+
+void TestDevServerLedgers::workOrderWithoutASiteTakesItsCustomersAddress_data()
+{
+    QTest::addColumn<QString>("customer");
+    QTest::addColumn<QString>("sent");
+    QTest::addColumn<QString>("address");
+    // Ege Cam's card: "Kazımdirik Mah. 372. Sok. No: 4" over "Bornova",
+    // in Bornova, İzmir.
+    QTest::newRow("left empty") << "cus-ege-cam"
+                                << ""
+                                << "Kazımdirik Mah. 372. Sok. No: 4, Bornova / İzmir";
+    QTest::newRow("only blanks") << "cus-ayse-demir"
+                                 << " \n  "
+                                 << "Bahçelievler Mah. Gül Sok. No: 7/3, Çankaya / Ankara";
+    QTest::newRow("a customer with no street on its card") << "cus-karadeniz"
+                                                           << ""
+                                                           << "Ortahisar / Trabzon";
+    QTest::newRow("a site of its own") << "cus-ege-cam"
+                                       << "Atatürk OSB 10003 Sk. No: 8, Çiğli / İzmir"
+                                       << "Atatürk OSB 10003 Sk. No: 8, Çiğli / İzmir";
+}
+
+void TestDevServerLedgers::workOrderWithoutASiteTakesItsCustomersAddress()
+{
+    QFETCH(QString, customer);
+    QFETCH(QString, sent);
+    QFETCH(QString, address);
+    const auto run = start();
+    QVERIFY(run);
+    DevServerCalls &calls = *run->calls;
+    // The creation form as the client sends it.
+    const DevServerCalls::Answer opened = send(calls,
+        step(QStringLiteral("/api/v1/field/work-orders"),
+            QJsonObject { { "title", "Otomatik kapı bakımı" }, { "duration_model", "SERVICE" },
+                { "source", "DIRECT" }, { "kind", "MAINTENANCE" }, { "priority", "NORMAL" },
+                { "start_date", "2026-03-02" }, { "end_date", QJsonValue() },
+                { "request_reference", "" }, { "equipment", "" }, { "address", sent },
+                { "description", "" }, { "customer_id", customer }, { "job_id", QJsonValue() } }));
+    QVERIFY2(opened.status == 201, opened.body.constData());
+    QCOMPARE(opened.object.value("address").toString(), address);
+    // The card opens with it, and the service report prints it.
+    const QString id = opened.object.value("id").toString();
+    QCOMPARE(calls.get(QStringLiteral("/api/v1/field/work-orders/") + id)
+                 .object.value("address")
+                 .toString(),
+        address);
+    const DevServerCalls::Answer report
+        = calls.get(QStringLiteral("/api/v1/field/work-orders/%1/report.pdf").arg(id));
+    QCOMPARE(report.status, 200);
+    const QString printed = DevPdf::textOf(report.body).simplified();
+    QVERIFY2(printed.contains(QStringLiteral("Adres: ") + address), qPrintable(printed));
 }
 
 void TestDevServerLedgers::plusInAQueryIsASpace()

@@ -38,9 +38,12 @@ void TestDevServerMemory::memoryComesBackAfterClosedConnections()
     QVERIFY(!token.isEmpty());
     const QByteArray bearer = "Authorization: Bearer " + token + "\r\n";
     const QByteArray me = "GET /api/v1/auth/me HTTP/1.1\r\n" + bearer + "\r\n";
-    // A customer of 90 MiB announced, 48 MiB of it sent.
-    const QByteArray cutOff = "POST /api/v1/customers HTTP/1.1\r\n" + bearer
-        + "Content-Type: application/json\r\nContent-Length: 94371840\r\n\r\n";
+    // A catalog package of 90 MiB announced, 48 MiB of it sent: eight of
+    // them pass the ceiling of bodies under way, where the last are
+    // refused.
+    const QByteArray cutOff
+        = "POST /api/v1/catalogs/packages/preview?idempotency_key=cut-off HTTP/1.1\r\n" + bearer
+        + "Content-Type: application/zip\r\nContent-Length: 94371840\r\n\r\n";
     const qint64 sent = 48 * 1024 * 1024;
 
     int answered = 0;
@@ -79,7 +82,7 @@ void TestDevServerMemory::memoryComesBackAfterClosedConnections()
     RawTraffic::beside([&] { answered = RawTraffic::shortExchanges(port, me, 1); });
     QCOMPARE(answered, 1);
     QVERIFY(server.stop());
-    QCOMPARE(server.count("POST", QStringLiteral("/api/v1/customers")), 0);
+    QCOMPARE(server.count("POST", QStringLiteral("/api/v1/catalogs/packages/preview")), 0);
 }
 
 QTEST_GUILESS_MAIN(TestDevServerMemory)

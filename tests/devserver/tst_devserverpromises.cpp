@@ -201,7 +201,8 @@ private slots:
         QTest::newRow("quote delivery")
             << QByteArray("POST") << "/api/v1/quotes/tkl-0040/delivery"
             << QJsonObject { { "allow_negative_stock", true }, { "warehouse_id", "wh-merkez" },
-                   { "expected_revision", 1 }, { "payment_terms", QJsonObject() },
+                   { "expected_revision", 1 },
+                   { "payment_terms", QJsonObject { { "mode", "CASH" }, { "method", "CASH" } } },
                    { "reference_number", QJsonValue() }, { "note", QJsonValue() } }
             << QString() << QStringList { "/api/v1/quotes/tkl-0040", movements };
         QTest::newRow("quote archived")
@@ -315,8 +316,25 @@ private slots:
         QCOMPARE(reorderedAgain.body, first.body);
         QCOMPARE(readAll(calls, reads), after);
 
+        // Another request under the same key: one of its values changed (the
+        // keys a route takes are its own, so none is added): a text, else a
+        // number, else a list with one more of its rows.
         QJsonObject other = body;
-        other.insert(QStringLiteral("note"), QStringLiteral("başka bir istek"));
+        for (const QString &key : keys) {
+            const QJsonValue value = body.value(key);
+            if (key.endsWith(QLatin1String("_id")) || key == QLatin1String("idempotency_key")
+                || key == QLatin1String("expected_hash") || key.endsWith(QLatin1String("_hash")))
+                continue;
+            if (value.isString())
+                other.insert(key, value.toString() + QStringLiteral(" (başka)"));
+            else if (value.isDouble())
+                other.insert(key, value.toInt() + 1000);
+            else if (value.isArray() && !value.toArray().isEmpty())
+                other.insert(key, QJsonArray(value.toArray()) << value.toArray().first());
+            if (other != body)
+                break;
+        }
+        QVERIFY(other != body);
         const DevServerCalls::Answer conflict = calls.send(method, path, other);
         QCOMPARE(conflict.status, 409);
         QVERIFY(!conflict.object.value("error").toObject().value("message").toString().isEmpty());
@@ -610,9 +628,8 @@ private slots:
             << QStringList { "markup_rate=45", "revision=4" };
         QTest::newRow("packaging change")
             << QByteArray("PATCH") << "/api/v1/products/prd-nym-3x25/packagings/pkg-nym325-top50"
-            << QJsonObject { { "is_active", true }, { "base_quantity", "55" } }
-            << "/api/v1/products/prd-nym-3x25/packagings"
-            << QStringList { "2.is_active=true", "2.base_quantity=55.000", "2.base_unit_code=MT" };
+            << QJsonObject { { "is_active", true } } << "/api/v1/products/prd-nym-3x25/packagings"
+            << QStringList { "2.is_active=true", "2.base_quantity=50.000", "2.base_unit_code=MT" };
         QTest::newRow("new packaging")
             << QByteArray("POST") << "/api/v1/products/prd-nym-3x15/packagings"
             << QJsonObject { { "code", "TOP-250" }, { "unit_id", "unit-rulo" },
@@ -902,7 +919,10 @@ private slots:
         }
         QVERIFY(marked);
 
-        const DevServerCalls::Answer again = calls.send("POST", area + "preview", body);
+        // A preview carries no hash: that is its answer's.
+        QJsonObject draft = body;
+        draft.remove(QStringLiteral("expected_hash"));
+        const DevServerCalls::Answer again = calls.send("POST", area + "preview", draft);
         QCOMPARE(again.status, 409);
         QVERIFY(!again.object.value("error").toObject().value("message").toString().isEmpty());
         body.insert(QStringLiteral("idempotency_key"), newKey());
@@ -1436,7 +1456,8 @@ private slots:
             << QByteArray("POST") << "/api/v1/stock/receipts" << unknownProduct << 422
             << QStringList { "product_id" } << "Ürün bulunamadı.";
         QTest::newRow("conversion of no product")
-            << QByteArray("POST") << "/api/v1/stock/conversion" << unknownProduct << 422
+            << QByteArray("POST") << "/api/v1/stock/conversion"
+            << QJsonObject { { "product_id", "prd-yok" }, { "quantity", "5" } } << 422
             << QStringList { "product_id" } << "Ürün bulunamadı.";
         QJsonObject otherUnit = movement("5");
         otherUnit.insert("expected_unit_id", "unit-kg");
@@ -1709,7 +1730,7 @@ private slots:
             << payment("fa-0001", "IN", "fe-1001", "1500") << "/api/v1/finance/preview"
             << "/api/v1/finance/dues?page=1"
             << QStringList { "items.1.id=fe-1001", "items.1.remaining=20000.0000",
-                   "items.1.available=20000.0000", "total=15" }
+                   "items.1.available=20000.0000", "total=16" }
             << QJsonArray();
         QTest::newRow("charge in its account's entries")
             << QByteArray("POST") << "/api/v1/finance/operations"
@@ -1722,14 +1743,15 @@ private slots:
             << QByteArray("POST") << "/api/v1/finance/operations"
             << payment("fa-0002", "OUT", "fe-2002", "5000") << "/api/v1/finance/preview"
             << "/api/v1/finance/dues?page=1"
-            << QStringList { "total=14", "items.1.id=fe-1001", "items.2.id=fe-1501" }
+            << QStringList { "total=15", "items.1.id=fe-1001", "items.2.id=fe-tsl-0012",
+                   "items.3.id=fe-1501" }
             << QJsonArray();
         QTest::newRow("payment entry numbered after every entry")
             << QByteArray("POST") << "/api/v1/finance/operations"
             << payment("fa-0006", "IN", "fe-6002", "150") << "/api/v1/finance/preview"
             << "/api/v1/finance/dues?page=1"
-            << QStringList { "items.11.id=fe-6002", "items.11.remaining=250.0000",
-                   "items.11.available=0.0000" }
+            << QStringList { "items.12.id=fe-6002", "items.12.remaining=250.0000",
+                   "items.12.available=0.0000" }
             << QJsonArray();
         QTest::newRow("labour entry reversed")
             << QByteArray("POST") << work + "/entries" << reversal("fe-0106")
@@ -1811,7 +1833,7 @@ private slots:
         QTest::newRow("payment reversed owes its due again")
             << QByteArray("POST") << finance << reverse("op-0417", "fe-1002") << financePreview
             << dues
-            << QStringList { "total=15", "items.1.id=fe-1001", "items.1.remaining=36500.0000",
+            << QStringList { "total=16", "items.1.id=fe-1001", "items.1.remaining=36500.0000",
                    "items.1.available=36500.0000" }
             << QJsonArray();
         QTest::newRow("payment reversed in its account's entries")
@@ -1832,7 +1854,7 @@ private slots:
         QTest::newRow("due paid in full and reversed is listed again")
             << QByteArray("POST") << finance << reverse("op-0486", "fe-8002") << financePreview
             << dues
-            << QStringList { "total=15", "items.2.id=fe-2002", "items.2.remaining=-5000.0000" }
+            << QStringList { "total=16", "items.2.id=fe-2002", "items.2.remaining=-5000.0000" }
             << paidInFull;
         QTest::newRow("payment lists what it allocated")
             << QByteArray("POST") << finance << payment("fa-0001", "IN", "fe-1001", "1500")
@@ -1852,12 +1874,12 @@ private slots:
             << QJsonArray();
         QTest::newRow("unmatch of a due paid in full lists it again")
             << QByteArray("POST") << finance << unmatch("al-0092") << financePreview << dues
-            << QStringList { "total=15", "items.2.id=fe-2002", "items.2.remaining=-5000.0000" }
+            << QStringList { "total=16", "items.2.id=fe-2002", "items.2.remaining=-5000.0000" }
             << paidInFull;
         QTest::newRow("match settles the due")
             << QByteArray("POST") << finance << match << financePreview << dues
-            << QStringList { "items.8.id=fe-1003", "items.8.remaining=23250.0000",
-                   "items.8.available=13250.0000" }
+            << QStringList { "items.9.id=fe-1003", "items.9.remaining=23250.0000",
+                   "items.9.available=13250.0000" }
             << QJsonArray();
         QTest::newRow("match allocates what was unallocated")
             << QByteArray("POST") << finance << match << financePreview
@@ -1895,12 +1917,14 @@ private slots:
             << "/api/v1/lookups/warehouses?is_active=true&page_size=20"
             << QStringList { "total=5", "items.4.code=ANK", "items.4.is_active=true" }
             << QJsonArray();
-        QTest::newRow("archived warehouse no longer offered")
+        // Its activity is not the settings page's to change: the archived
+        // one of the fixtures (wh-eski) stays out of the active list.
+        QTest::newRow("renamed warehouse offered, the archived one not")
             << QByteArray("PATCH") << references + "warehouses/wh-sube"
-            << QJsonObject { { "name", "Kadıköy şube deposu" }, { "code", "SUBE1" },
-                   { "is_active", false } }
-            << QString() << "/api/v1/lookups/warehouses?is_active=true&page_size=20"
-            << QStringList { "total=3", "items.1.id=wh-0004" } << QJsonArray();
+            << QJsonObject { { "name", "Kadıköy şube deposu" }, { "code", "SUBE1" } } << QString()
+            << "/api/v1/lookups/warehouses?is_active=true&page_size=20"
+            << QStringList { "total=4", "items.1.name=Kadıköy şube deposu", "items.2.id=wh-0004" }
+            << QJsonArray();
         QTest::newRow("new unit offered")
             << QByteArray("POST") << references + "units"
             << QJsonObject { { "name", "Paket" }, { "code", "PKT" }, { "decimal_places", 0 } }

@@ -38,6 +38,8 @@ private slots:
     void framingThatCannotBeTrustedIsRefused();
     void bodiesThatCannotBeReadAreRefused_data();
     void bodiesThatCannotBeReadAreRefused();
+    void aBodyIsReadOneWayWhateverItsLabel_data();
+    void aBodyIsReadOneWayWhateverItsLabel();
     void textsKeepWhatAPersonWrites();
     void photoFileNamesAreOneLineOfAName_data();
     void photoFileNamesAreOneLineOfAName();
@@ -97,9 +99,9 @@ void TestDevServerRequests::bodiesThatCannotBeReadAreRefused_data()
     QTest::newRow("a line break in a name")
         << QByteArray("{\"name\":\"Kuzey\\r\\nTicaret\",\"type\":\"COMPANY\"}") << 422
         << QStringLiteral("name");
-    QTest::newRow("a bell in a note")
-        << QByteArray("{\"name\":\"Kuzey\",\"notes\":\"ara\\u0007\",\"type\":\"COMPANY\"}") << 422
-        << QStringLiteral("notes");
+    QTest::newRow("a bell in an address")
+        << QByteArray("{\"name\":\"Kuzey\",\"address\":\"ara\\u0007\",\"type\":\"COMPANY\"}") << 422
+        << QStringLiteral("address");
     QTest::newRow("a list where a record is asked for")
         << QByteArray("[{\"name\":\"Kuzey\",\"type\":\"COMPANY\"}]") << 400 << QString();
     QTest::newRow("a file name turned right to left")
@@ -133,20 +135,111 @@ void TestDevServerRequests::bodiesThatCannotBeReadAreRefused()
     QCOMPARE(run->server.missing(), QStringList());
 }
 
-// What a person writes stays: the lines of a note, a tab in it, the marks
-// of a name written right to left.
+void TestDevServerRequests::aBodyIsReadOneWayWhateverItsLabel_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("asJson");
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<bool>("json");
+    struct Body
+    {
+        const char *name;
+        const char *method;
+        const char *path;
+        QByteArray bytes;
+        const char *field;
+        int asJson;
+    };
+    const QList<Body> bodies {
+        { "a name with a line break, a NUL and a right-to-left mark", "POST", "/api/v1/customers",
+            "{\"name\":\"Kuzey\\r\\nTicaret\\u0000\\u200fA.\\u015e.\",\"type\":\"COMPANY\"}",
+            "name", 422 },
+        { "a list of cards", "POST", "/api/v1/customers",
+            "[{\"name\":\"Kuzey Ticaret\",\"type\":\"COMPANY\"}]", "", 400 },
+        { "a flag as text", "PATCH", "/api/v1/customers/cus-anadolu", "{\"is_active\":\"false\"}",
+            "is_active", 422 },
+        { "a key the route does not take", "PATCH", "/api/v1/customers/cus-anadolu",
+            "{\"finance_account_id\":\"fa-0013\"}", "finance_account_id", 422 },
+        { "a quantity as a number", "POST", "/api/v1/stock/receipts",
+            "{\"product_id\":\"prd-priz-ak\",\"warehouse_id\":\"wh-merkez\",\"quantity\":3}",
+            "quantity", 422 },
+    };
+    const QList<QPair<const char *, QByteArray>> types {
+        { "JSON", "application/json" },
+        { "JSON with its charset", "application/json; charset=utf-8" },
+        { "JSON in capitals", "APPLICATION/JSON" },
+        { "text", "text/plain" },
+        { "text of JSON", "text/json" },
+        { "no type", QByteArray() },
+        { "a form", "application/x-www-form-urlencoded" },
+        { "a multipart form", "multipart/form-data; boundary=yarnelit" },
+        { "bytes", "application/octet-stream" },
+    };
+    for (const Body &body : bodies) {
+        for (const auto &[type, contentType] : types) {
+            QTest::newRow(
+                qPrintable(QLatin1String(body.name) + QStringLiteral(" as ") + QLatin1String(type)))
+                << QByteArray(body.method) << QString::fromLatin1(body.path) << body.bytes
+                << QString::fromLatin1(body.field) << body.asJson << contentType
+                << contentType.toLower().startsWith("application/json");
+        }
+    }
+}
+
+// A body is read one way whatever it is labelled: as JSON, checked as JSON
+// (the names rule, the keys and kinds its route takes, one object); labelled
+// anything else, refused with 415 on a route that takes no file. Never
+// stored, never "404 Kaynak bulunamadı".
+void TestDevServerRequests::aBodyIsReadOneWayWhateverItsLabel()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(QString, path);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, field);
+    QFETCH(int, asJson);
+    QFETCH(QByteArray, contentType);
+    QFETCH(bool, json);
+    const auto run = start();
+    QVERIFY(run);
+    const QStringList reads { customers(), QStringLiteral("/api/v1/customers/cus-anadolu"),
+        QStringLiteral("/api/v1/stock/movements?page_size=100") };
+    QList<QByteArray> before;
+    for (const QString &read : reads)
+        before << run->calls->get(read).body;
+    QByteArray request = method + ' ' + path.toUtf8() + " HTTP/1.1\r\nAuthorization: Bearer "
+        + run->calls->token() + "\r\n";
+    if (!contentType.isNull())
+        request += "Content-Type: " + contentType + "\r\n";
+    request += "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    RawExchange raw(run->server.port());
+    const RawExchange::Answer answer = raw.send(request);
+    const QJsonObject error = answer.object().value("error").toObject();
+    QVERIFY2(answer.status == (json ? asJson : 415), answer.body.constData());
+    QVERIFY(!error.value("message").toString().isEmpty());
+    QCOMPARE(error.value("fields").toArray(),
+        json && !field.isEmpty() ? QJsonArray { field } : QJsonArray());
+    for (qsizetype i = 0; i < reads.size(); ++i)
+        QCOMPARE(run->calls->get(reads.at(i)).body, before.at(i));
+    QCOMPARE(run->server.missing(), QStringList());
+}
+
+// What a person writes stays: the lines of an address, a tab in it, the
+// marks of a name written right to left.
 void TestDevServerRequests::textsKeepWhatAPersonWrites()
 {
     const auto run = start();
     QVERIFY(run);
     const QString name = QStringLiteral("\u200Fשלום Ticaret");
-    const QString notes = QStringLiteral("Teslimat kapıya.\r\nÖdeme:\tpeşin");
+    const QString address = QStringLiteral("Liman cad. 4\r\nKapı:\tarka");
     const DevServerCalls::Answer made
         = run->calls->send("POST", QStringLiteral("/api/v1/customers"),
-            { { "name", name }, { "notes", notes }, { "type", "COMPANY" } });
+            { { "name", name }, { "address", address }, { "type", "COMPANY" } });
     QVERIFY2(made.status == 201, made.body.constData());
     QCOMPARE(made.object.value("name").toString(), name);
-    QCOMPARE(made.object.value("notes").toString(), notes);
+    QCOMPARE(made.object.value("address").toString(), address);
 }
 
 void TestDevServerRequests::photoFileNamesAreOneLineOfAName_data()

@@ -1,10 +1,16 @@
 #include "DevRights.h"
 #include "DevServer.h"
 #include "DevServerCalls.h"
+#include "DevWriteKeys.h"
+#include "RawExchange.h"
 
+#include <QDeadlineTimer>
+#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSignalSpy>
+#include <QTcpSocket>
 #include <QTest>
 #include <QUuid>
 
@@ -14,7 +20,9 @@
 // token, as the client's own session rights describe them, refuses with 403
 // and keeps nothing; the account is the one the user records hold now; a
 // token ends with its lifetime; and every record a write makes names the
-// token's user as its author.
+// token's user as its author. The rights are those of the path it routes:
+// a path spelled otherwise (an empty or dot segment, an encoded slash) is
+// no resource's, for every account.
 class TestDevServerRights : public QObject
 {
     Q_OBJECT
@@ -79,6 +87,108 @@ private:
         return run;
     }
 
+    // The server that the spelling test reads, and its accounts' tokens.
+    std::unique_ptr<Run> m_reading;
+    QHash<QChar, QByteArray> m_tokens;
+
+    // The account of each letter as its rights read it.
+    static QJsonObject rightsOf(QChar account)
+    {
+        switch (account.unicode()) {
+        case 'M':
+            return { { "role", "MASTER" } };
+        case 'A':
+            return { { "role", "ADMIN" } };
+        case 'S':
+            return { { "role", "SELLER" } };
+        case 'U':
+            return { { "role", "USER" } };
+        default:
+            return { { "role", "USER" }, { "hr_access", true } };
+        }
+    }
+
+    // `path` spelled as no route of the server is: with an empty segment,
+    // a dot segment (also percent-encoded), an encoded slash, a slash at
+    // the end. Each names the same record to a reader that tidies paths.
+    static QList<QPair<QString, QByteArray>> spellings(const QString &path)
+    {
+        const QByteArray plain = path.toUtf8();
+        const QByteArray rest = plain.mid(QByteArrayLiteral("/api/v1/").size());
+        const QByteArray first = rest.left(rest.indexOf('/'));
+        const QByteArray last = plain.mid(plain.lastIndexOf('/') + 1);
+        const QByteArray before = plain.left(plain.lastIndexOf('/'));
+        return {
+            { QStringLiteral("an empty segment after the version"), "/api/v1//" + rest },
+            { QStringLiteral("an empty segment after api"), "/api//v1/" + rest },
+            { QStringLiteral("an empty segment first"), "/" + plain },
+            { QStringLiteral("an empty segment before the id"), before + "//" + last },
+            { QStringLiteral("a dot segment"), "/api/v1/./" + rest },
+            { QStringLiteral("a dot-dot segment"), "/api/v1/" + first + "/../" + rest },
+            { QStringLiteral("an encoded dot-dot segment"),
+                "/api/v1/" + first + "/%2E%2E/" + rest },
+            { QStringLiteral("an encoded slash"), before + "%2F" + last },
+            { QStringLiteral("a slash at the end"), plain + "/" },
+        };
+    }
+
+    // `method` `target` as it is spelled, with `token` (none: without a
+    // session).
+    static QByteArray request(const QByteArray &method, const QByteArray &target,
+        const QByteArray &token, const QByteArray &body = QByteArray())
+    {
+        QByteArray bytes = method + ' ' + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+        if (!token.isEmpty())
+            bytes += "Authorization: Bearer " + token + "\r\n";
+        if (!body.isEmpty())
+            bytes += "Content-Type: application/json\r\n";
+        return bytes + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    }
+
+    static RawExchange::Answer raw(quint16 port, const QByteArray &method, const QByteArray &target,
+        const QByteArray &token, const QByteArray &body = QByteArray())
+    {
+        RawExchange exchange(port);
+        return exchange.send(request(method, target, token, body));
+    }
+
+    // Requests one after another on one connection, each answer awaited on
+    // the event loop that the server in this thread answers on.
+    class Wire
+    {
+    public:
+        explicit Wire(quint16 port) { m_socket.connectToHost(QHostAddress::LocalHost, port); }
+
+        // The status and the body of the answer to `bytes`.
+        QPair<int, QByteArray> ask(const QByteArray &bytes)
+        {
+            m_socket.write(bytes);
+            QByteArray buffer;
+            qsizetype end = -1;
+            qint64 length = -1;
+            QDeadlineTimer deadline(10000);
+            while (!deadline.hasExpired()) {
+                buffer += m_socket.readAll();
+                if (end < 0 && (end = buffer.indexOf("\r\n\r\n")) >= 0) {
+                    for (const QByteArray &line : buffer.left(end).split('\n')) {
+                        if (line.toLower().startsWith("content-length:"))
+                            length = line.mid(15).trimmed().toLongLong();
+                    }
+                }
+                if (end >= 0 && length >= 0 && buffer.size() >= end + 4 + length)
+                    return { buffer.left(buffer.indexOf('\r')).split(' ').value(1).toInt(),
+                        buffer.mid(end + 4, length) };
+                QSignalSpy arrived(&m_socket, &QIODevice::readyRead);
+                if (!m_socket.bytesAvailable())
+                    arrived.wait(100);
+            }
+            return { 0, QByteArray() };
+        }
+
+    private:
+        QTcpSocket m_socket;
+    };
+
 private slots:
     void everyRouteByRole_data();
     void everyRouteByRole();
@@ -88,6 +198,11 @@ private slots:
     void aChangedAccountHoldsAtOnce();
     void tokensEndWithTheirLifetime();
     void recordsNameTheirAuthor();
+    void cleanupTestCase() { m_reading.reset(); }
+    void everyRecordRouteBySpellingAndRole_data();
+    void everyRecordRouteBySpellingAndRole();
+    void spelledWritesChangeNothing_data();
+    void spelledWritesChangeNothing();
 };
 
 void TestDevServerRights::everyRouteByRole_data()
@@ -150,7 +265,8 @@ void TestDevServerRights::everyRouteByRole_data()
         "MA");
     read("quotes: list", "/api/v1/quotes?page=1&is_archived=false", "MAS");
     row("quotes: delivery", "POST", "/api/v1/quotes/tkl-0040/delivery",
-        { { "warehouse_id", "wh-merkez" }, { "reference_number", "TES-1" }, { "note", "" } },
+        { { "warehouse_id", "wh-merkez" }, { "reference_number", "TES-1" }, { "note", "" },
+            { "payment_terms", QJsonObject { { "mode", "CASH" }, { "method", "CASH" } } } },
         "/api/v1/quotes/tkl-0040", "MA");
     row("customers: new card", "POST", "/api/v1/customers",
         { { "name", "Yetki Deneme Ltd" }, { "type", "COMPANY" } },
@@ -490,6 +606,123 @@ void TestDevServerRights::recordsNameTheirAuthor()
               .first()
               .toObject();
     QCOMPARE(history.value("actor").toString(), QStringLiteral("mudur"));
+}
+
+void TestDevServerRights::everyRecordRouteBySpellingAndRole_data()
+{
+    QTest::addColumn<QString>("path");
+    // Every record that a list of the server names (a user, a customer, a
+    // job…), and every resource below a record, that the master reads.
+    const auto run = start();
+    QVERIFY(run);
+    DevServerCalls &master = *run->master;
+    QStringList records;
+    for (QString resource : run->server.resources()) {
+        resource.remove(QStringLiteral(" (computed)"));
+        resource = resource.section(QLatin1Char('?'), 0, 0);
+        if (!resource.startsWith(QLatin1String("GET /api/v1/"))
+            || resource.startsWith(QLatin1String("GET /api/v1/auth/")))
+            continue;
+        const QString path = resource.section(QLatin1Char(' '), 1);
+        if (path.count(QLatin1Char('/')) > 3 && !records.contains(path))
+            records << path;
+        const QStringList ids = master.idsAt(path);
+        if (!ids.isEmpty() && !records.contains(path + QLatin1Char('/') + ids.first()))
+            records << path + QLatin1Char('/') + ids.first();
+    }
+    int rows = 0;
+    for (const QString &path : std::as_const(records)) {
+        if (master.get(path).status != 200)
+            continue;
+        QTest::newRow(qPrintable(path)) << path;
+        ++rows;
+    }
+    QVERIFY2(rows > 60, qPrintable(QString::number(rows)));
+}
+
+// Each record route read by every account, and without a session, as it is
+// routed and spelled otherwise: as routed, the record is the account's to
+// read or refused with 403; spelled otherwise, it is missing (404) for
+// every account, and the answer holds nothing of it; without a session,
+// 401 whatever the spelling.
+void TestDevServerRights::everyRecordRouteBySpellingAndRole()
+{
+    QFETCH(QString, path);
+    // One server for every row: nothing here writes.
+    std::unique_ptr<Run> &run = m_reading;
+    QHash<QChar, QByteArray> &tokens = m_tokens;
+    if (!run) {
+        run = start();
+        QVERIFY(run);
+        for (const QChar account : QStringLiteral("MASUH")) {
+            DevServerCalls calls(run->server);
+            QVERIFY(calls.signIn(usernameOf(account), password()));
+            tokens.insert(account, calls.token());
+        }
+    }
+    Wire wire(run->server.port());
+    const QByteArray id = path.section(QLatin1Char('/'), -1).toUtf8();
+    for (const QChar account : QStringLiteral("MASUH")) {
+        const bool allowed = DevRights::grants(rightsOf(account), DevRights::required("GET", path));
+        const auto [status, body] = wire.ask(request("GET", path.toUtf8(), tokens.value(account)));
+        QVERIFY2(status == (allowed ? 200 : 403),
+            qPrintable(usernameOf(account) + QStringLiteral(": ") + QString::number(status)));
+        for (const auto &[spelling, target] : spellings(path)) {
+            const auto [spelledStatus, answer]
+                = wire.ask(request("GET", target, tokens.value(account)));
+            const QString seen = usernameOf(account) + QStringLiteral(", ") + spelling
+                + QStringLiteral(": ") + QString::number(spelledStatus) + QLatin1Char(' ')
+                + QString::fromUtf8(answer.left(200));
+            QVERIFY2(spelledStatus == 404, qPrintable(seen));
+            QVERIFY2(!answer.contains(id), qPrintable(seen));
+            QCOMPARE(QJsonDocument::fromJson(answer)
+                         .object()
+                         .value("error")
+                         .toObject()
+                         .value("message")
+                         .toString(),
+                QStringLiteral("Kaynak bulunamadı."));
+        }
+    }
+    for (const auto &[spelling, target] : spellings(path)
+            + QList<QPair<QString, QByteArray>> { { QStringLiteral("as routed"), path.toUtf8() } })
+        QVERIFY2(wire.ask(request("GET", target, QByteArray())).first == 401, qPrintable(spelling));
+    run->server.clearMissing();
+}
+
+void TestDevServerRights::spelledWritesChangeNothing_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QString>("route");
+    for (const DevWriteKeys::Rule &rule : DevWriteKeys::rules()) {
+        if (rule.method != "POST" && rule.path.contains(QLatin1Char('*')))
+            QTest::newRow(
+                qPrintable(QString::fromLatin1(rule.method) + QLatin1Char(' ') + rule.path))
+                << rule.method << rule.path;
+    }
+}
+
+// A write to a record, spelled otherwise than it is routed, is missing for
+// every account, the master's included, and changes nothing.
+void TestDevServerRights::spelledWritesChangeNothing()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(QString, route);
+    const auto run = start();
+    QVERIFY(run);
+    const QString path = run->master->filled(route);
+    const QByteArray before = run->master->get(path).body;
+    const QByteArray body = R"({"name":"Yazım denemesi","is_active":false,"role":"MASTER"})";
+    for (const QChar account : QStringLiteral("MA")) {
+        DevServerCalls calls(run->server);
+        QVERIFY(calls.signIn(usernameOf(account), password()));
+        for (const auto &[spelling, target] : spellings(path)) {
+            const RawExchange::Answer answer
+                = raw(run->server.port(), method, target, calls.token(), body);
+            QVERIFY2(answer.status == 404, qPrintable(spelling));
+        }
+    }
+    QCOMPARE(run->master->get(path).body, before);
 }
 
 QTEST_GUILESS_MAIN(TestDevServerRights)

@@ -1211,7 +1211,7 @@ private slots:
                    { "destination_id", "ta-0004" }, { "description", "Kart borcu ödemesi" },
                    { "reference", "" } }
             << QStringList { "Ziraat Bankası · Vadesiz TL 46800.0000 39300.0000",
-                   "İş Bankası şirket kartı -8603.3000 -1103.3000" }
+                   "İş Bankası şirket kartı -17951.3000 -10451.3000" }
             << "treasury-posted.png";
     }
 

@@ -1,5 +1,8 @@
 #include "AppController.h"
 #include "ClientWindow.h"
+#include "CommerceController.h"
+#include "FieldController.h"
+#include "FinanceController.h"
 #include "InventoryController.h"
 #include "TestSupport.h"
 #include "WalkSupport.h"
@@ -15,7 +18,9 @@
 // page moves the start page's figures and the stock and movement reports,
 // read where a person reads them; the stock report of a warehouse counts
 // and calls its stocks as the start page does, and the cost report names
-// its movements in Turkish, newest first.
+// its movements in Turkish, newest first. A quote delivered on term shows
+// on its customer's current account, a card sale on the point-of-sale
+// account, and a work order without a site at its customer's address.
 class TestFlowWalkFigures : public QObject, protected WalkSupport::WindowFixture
 {
     Q_OBJECT
@@ -214,7 +219,7 @@ private slots:
     }
 
     // The start page counts the 19 active products of the list, the 7
-    // critical in Merkez depo and its 27 movements; after a receipt, 28
+    // critical in Merkez depo and its 29 movements; after a receipt, 30
     // movements; the stock report says 1257.500 m of cable, and the movement
     // report lists the receipt with its cost, 7 × 18,40 = 128,80 TRY.
     void startPageAndReportsFollowAReceipt()
@@ -222,7 +227,7 @@ private slots:
         show(0);
         QTRY_COMPARE(figure("summaryActiveProducts"), QStringLiteral("19"));
         QTRY_COMPARE(figure("summaryCriticalProducts"), QStringLiteral("7"));
-        QTRY_COMPARE(figure("summaryMovementCount"), QStringLiteral("27"));
+        QTRY_COMPARE(figure("summaryMovementCount"), QStringLiteral("29"));
         shot(QStringLiteral("start-before-receipt.png"));
 
         QQuickItem *page = openManualReceipt(QStringLiteral("prd-nym-3x25"));
@@ -238,7 +243,7 @@ private slots:
             QStringLiteral("1257.500"));
 
         show(0);
-        QTRY_COMPARE(figure("summaryMovementCount"), QStringLiteral("28"));
+        QTRY_COMPARE(figure("summaryMovementCount"), QStringLiteral("30"));
         QCOMPARE(figure("summaryActiveProducts"), QStringLiteral("19"));
         shot(QStringLiteral("start-after-receipt.png"));
 
@@ -256,6 +261,130 @@ private slots:
         QVERIFY(shownTexts().contains(QStringLiteral("128.80")));
         QVERIFY(shownTexts().contains(QStringLiteral("128,80 TRY")));
         shot(QStringLiteral("movement-report-after-receipt.png"));
+        QCOMPARE(m_server.missing(), QStringList());
+    }
+
+    // TKL-2026-0040 of Ege Cam (38160,00) delivered as a person delivers it,
+    // on term to 15.04.2026: Ege Cam's current account shows the delivery
+    // owed, its balance 255022,00 + 38160,00 = 293182,00.
+    void deliveryOnTermIsOwedOnTheAccount()
+    {
+        show(8);
+        QQuickItem *commercePage = m_client->page(8);
+        commercePage->setProperty("sectionIndex", 1);
+        CommerceController *commerce = backend()->commerce();
+        QVariantMap row;
+        QVERIFY(TestSupport::waitUntil([&] {
+            for (const QVariant &entry : commerce->property("quotes").toList()) {
+                if (entry.toMap().value(QStringLiteral("id")) == QStringLiteral("tkl-0040"))
+                    row = entry.toMap();
+            }
+            return !commerce->busy() && !row.isEmpty();
+        }));
+        QQuickItem *quotes = waitShown(QStringLiteral("quotesPage"));
+        QVERIFY(quotes);
+        QVERIFY(QMetaObject::invokeMethod(quotes, "openRow", Q_ARG(QVariant, row)));
+        QVERIFY(idle(commerce));
+        QVERIFY(choose(QStringLiteral("deliveryWarehouse"),
+            { { "id", "wh-merkez" }, { "code", "MERKEZ" }, { "name", "Merkez depo" } }));
+        QVERIFY(
+            pick(QStringLiteral("deliveryTermsMode"), QStringLiteral("Vadeli · sonra ödenecek")));
+        QVERIFY(fill(QStringLiteral("deliveryTermsDueDate"), QStringLiteral("2026-04-15")));
+        QVERIFY(press(QStringLiteral("deliverQuoteButton")));
+        QVERIFY(opened("deliveryConfirmDialog"));
+        QVERIFY(m_client->press(inPopup("deliveryConfirmDialog", "confirmDeliveryButton")));
+        QVERIFY(idle(commerce));
+        QCOMPARE(commerce->message(),
+            QStringLiteral("Teslim kaydedildi. Malzeme stokları güncellendi."));
+        QTRY_VERIFY(shownTexts().contains(QStringLiteral("TESLİM KAYDI / TSL-2026-0013")));
+        shot(QStringLiteral("delivery-on-term.png"));
+
+        show(20);
+        QQuickItem *finance = m_client->page(20);
+        QVERIFY(QMetaObject::invokeMethod(
+            finance, "beginAccount", Q_ARG(QVariant, QStringLiteral("fa-0012"))));
+        QVERIFY(TestSupport::waitUntil([this] {
+            return !backend()->finance()->busy()
+                && backend()->finance()->account().value(QStringLiteral("id"))
+                == QStringLiteral("fa-0012");
+        }));
+        QTRY_VERIFY(shownTexts().contains(QStringLiteral("Satış teslimi TSL-2026-0013")));
+        const QString texts = shownTexts().join(QLatin1Char('\n'));
+        QVERIFY2(
+            texts.contains(QStringLiteral("Firma alacaklı · 293182.0000 TRY")), qPrintable(texts));
+        QVERIFY(shownTexts().contains(QStringLiteral("38160.0000")));
+        shot(QStringLiteral("delivery-on-the-account.png"));
+        QCOMPARE(m_server.missing(), QStringList());
+    }
+
+    // A "Hızlı satış" of 3 m of cable at the card's 27,90 (83,70 net, 100,44)
+    // paid "Kredi kartı / POS" with no account chosen: the card terminal's
+    // receivables show it, 16078,00 + 100,44 = 16178,44, and the company's
+    // own card stays at −17951,30.
+    void cardSaleGoesToThePointOfSaleAccount()
+    {
+        QQuickItem *page = quickSaleWithLine();
+        QVERIFY(page);
+        QVERIFY(pick(QStringLiteral("saleTermsMethod"), QStringLiteral("Kredi kartı / POS")));
+        QObject *business = backend()->business();
+        QVERIFY(press(QStringLiteral("saleNextButton")));
+        QVERIFY(idle(business));
+        QTRY_COMPARE(page->property("step").toInt(), 3);
+        QVERIFY(
+            shownTexts().contains(QStringLiteral("Tamamı tahsil / ödendi · Kredi kartı / POS")));
+        QVERIFY(press(QStringLiteral("saleNextButton")));
+        QVERIFY(idle(business));
+        QTRY_COMPARE(page->property("step").toInt(), 4);
+        QCOMPARE(business->property("document").toMap().value(QStringLiteral("grand_total")),
+            QVariant(QStringLiteral("100.44")));
+        shot(QStringLiteral("card-sale-saved.png"));
+
+        show(22);
+        QQuickItem *treasury = m_client->page(22);
+        FinanceController *accounts = backend()->treasury();
+        QVERIFY(WalkSupport::listShown(accounts));
+        QTRY_VERIFY(shownTexts().contains(QStringLiteral("16178.4400")));
+        QVERIFY(shownTexts().contains(QStringLiteral("-17951.3000")));
+        shot(QStringLiteral("card-sale-treasury.png"));
+        const QVariant pos = QVariantMap { { QStringLiteral("id"), QStringLiteral("ta-0005") } };
+        QVERIFY(QMetaObject::invokeMethod(treasury, "openRow", Q_ARG(QVariant, pos)));
+        QVERIFY(TestSupport::waitUntil([treasury, accounts] {
+            return treasury->property("profile").toBool() && !accounts->busy();
+        }));
+        // The ledger of the business day.
+        QVERIFY(fill(QStringLiteral("treasuryStart"), QStringLiteral("2026-03-02")));
+        QVERIFY(fill(QStringLiteral("treasuryEnd"), QStringLiteral("2026-03-02")));
+        QVERIFY(QMetaObject::invokeMethod(treasury, "refreshPage", Q_ARG(QVariant, 1)));
+        QVERIFY(idle(accounts));
+        QTRY_VERIFY(shownTexts().contains(QStringLiteral("100.4400")));
+        QVERIFY(
+            shownTexts().contains(QStringLiteral("Kart / POS · Güncel bakiye: 16178.4400 TRY")));
+        shot(QStringLiteral("card-sale-pos-ledger.png"));
+        QCOMPARE(m_server.missing(), QStringList());
+    }
+
+    // A work order opened for Ege Cam with the site address left empty, as
+    // its field says ("boşsa müşteri adresi"): its card shows Ege Cam's
+    // address, not "Adres girilmedi".
+    void workOrderWithoutASiteShowsTheCustomersAddress()
+    {
+        show(16);
+        FieldController *field = backend()->field();
+        QTRY_VERIFY(!field->busy());
+        QVERIFY(press(QStringLiteral("workNew")));
+        QVERIFY(opened("workCreateDialog"));
+        QVERIFY(choose(QStringLiteral("workCustomer"),
+            { { "id", "cus-ege-cam" }, { "name", "Ege Cam ve Alüminyum San. A.Ş." } }));
+        QVERIFY(fill(QStringLiteral("work_title"), QStringLiteral("Otomatik kapı bakımı")));
+        QVERIFY(press(QStringLiteral("workCreateAdd")));
+        QVERIFY(idle(field));
+        QVERIFY(closed("workCreateDialog"));
+        QTRY_VERIFY(shown(QStringLiteral("workScope")));
+        const QString texts = shownTexts().join(QLatin1Char('\n'));
+        QVERIFY2(texts.contains(QStringLiteral("Kazımdirik Mah. 372. Sok. No: 4, Bornova / İzmir")),
+            qPrintable(texts));
+        QVERIFY(!texts.contains(QStringLiteral("Adres girilmedi")));
+        shot(QStringLiteral("work-order-at-the-customers-address.png"));
         QCOMPARE(m_server.missing(), QStringList());
     }
 };

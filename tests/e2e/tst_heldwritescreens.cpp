@@ -345,7 +345,10 @@ private slots:
         commerce->openQuote(QStringLiteral("tkl-0040"));
         QTRY_VERIFY(!commerce->busy()
             && commerce->quote().value(QStringLiteral("id")) == QStringLiteral("tkl-0040"));
-        commerce->deliverQuote(QStringLiteral("wh-merkez"), QStringLiteral("IRS-1"), QString());
+        // The terms the delivery form starts with: paid in cash.
+        commerce->deliverQuote(QStringLiteral("wh-merkez"), QStringLiteral("IRS-1"), QString(),
+            { { QStringLiteral("mode"), QStringLiteral("CASH") },
+                { QStringLiteral("method"), QStringLiteral("CASH") } });
         QTRY_VERIFY(!commerce->busy());
         QVERIFY2(!commerce->pending(), qPrintable(commerce->message()));
         QCOMPARE(commerce->message(),

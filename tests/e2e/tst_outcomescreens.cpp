@@ -173,8 +173,10 @@ private slots:
         QVERIFY(signInAs(QStringLiteral("yonetici")));
     }
 
-    // "Yeni hesap" whose answer is lost: the account is looked for, found
-    // in the list read again, and shown there; the editor closes.
+    // "Yeni hesap" whose answer is lost: the account is looked for and
+    // found in the list read again with the role sent, and shown there. Its
+    // password is never shown again, so the editor stays with what was sent
+    // and says that the outcome is not known and how to settle it.
     void newAccountAnswerLost()
     {
         show(7);
@@ -186,13 +188,18 @@ private slots:
         createAccount(QStringLiteral("deneme1"));
         QTRY_VERIFY(sent("POST", path) == before + 1);
         QTRY_VERIFY(!accounts->busy());
-        const QString said = banner("accountsBanner");
-        QVERIFY2(said.contains(QStringLiteral("deneme1 hesabı oluşturulmuş")), qPrintable(said));
-        QVERIFY2(!said.contains(QStringLiteral("Listeyi kontrol edin")), qPrintable(said));
-        QVERIFY(closed("accountEditor"));
+        QTRY_VERIFY(!banner("accountEditorError").isEmpty());
+        const QString said = banner("accountEditorError");
+        QVERIFY2(said.startsWith(QStringLiteral(
+                     "deneme1 hesabı kullanıcı listesinde gönderdiğiniz bilgilerle görünüyor")),
+            qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("“Parolayı yenile”")), qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("oluşturulmuş")), qPrintable(said));
+        QVERIFY(!accounts->createUnresolved());
         QTRY_VERIFY(WalkSupport::shownTexts(*m_client)
                         .join(QLatin1Char('\n'))
                         .contains(QStringLiteral("deneme1")));
+        m_client->settle();
         shot(QStringLiteral("new-account-lost.png"));
     }
 
@@ -218,12 +225,14 @@ private slots:
             qPrintable(unknown));
         shot(QStringLiteral("new-account-unknown.png"));
 
-        // The person looks again: the account is there.
+        // The person looks again: the account is there, with the role sent
+        // and a password the list cannot show.
         QVERIFY(press(QStringLiteral("saveAccountButton")));
         QTRY_VERIFY(!accounts->busy());
-        QTRY_VERIFY(
-            banner("accountsBanner").contains(QStringLiteral("deneme2 hesabı oluşturulmuş")));
-        QVERIFY(closed("accountEditor"));
+        QTRY_VERIFY(banner("accountEditorError")
+                        .startsWith(QStringLiteral("deneme2 hesabı kullanıcı listesinde "
+                                                   "gönderdiğiniz bilgilerle görünüyor")));
+        QVERIFY(!accounts->createUnresolved());
         QCOMPARE(sent("POST", path), before + 1);
         int listed = 0;
         for (const QVariant &user : accounts->users())
@@ -289,13 +298,15 @@ private slots:
         QVERIFY(closed("accountResend"));
         QCOMPARE(sent("POST", path), before + 1);
 
-        // The server has finished: looked for again, the account is there.
+        // The server has finished: looked for again, the account is there;
+        // whether its password is the one sent is not known.
         m_server.server().carryOutLate();
         QVERIFY(m_client->press(save));
-        QVERIFY(closed("accountEditor"));
-        QTRY_VERIFY(!accounts->busy());
-        QVERIFY2(banner("accountsBanner").contains(QStringLiteral("h9late hesabı oluşturulmuş")),
-            qPrintable(banner("accountsBanner")));
+        QTRY_VERIFY(!accounts->busy() && !accounts->createUnresolved());
+        QTRY_VERIFY2(banner("accountEditorError")
+                         .startsWith(QStringLiteral("h9late hesabı kullanıcı listesinde "
+                                                    "gönderdiğiniz bilgilerle görünüyor")),
+            qPrintable(banner("accountEditorError")));
         QCOMPARE(sent("POST", path), before + 1);
         int listed = 0;
         for (const QVariant &user : accounts->users())

@@ -14,6 +14,8 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace WalkSupport;
 
 // A held save sent again after another account saved the same record in
@@ -121,6 +123,45 @@ private:
             body.insert(QLatin1String(key), quote.value(QLatin1String(key)));
         const ApiResult saved = other.call("PATCH", path, body);
         return saved.ok ? saved.data.toObject().value(QLatin1String("revision")).toInt() : 0;
+    }
+
+    // Adds `suffix` to the title of the quote open in the editor, as a
+    // person types it, and calculates: the title shown then.
+    QString editTitle(const QString &suffix)
+    {
+        CommerceController *commerce = backend()->commerce();
+        QQuickItem *title = waitShown(QStringLiteral("quoteTitle"));
+        if (!title)
+            return {};
+        const QString mine = title->property("text").toString() + suffix;
+        title->forceActiveFocus();
+        key(Qt::Key_End);
+        typeKeys(suffix);
+        if (title->property("text").toString() != mine
+            || !press(QStringLiteral("calculateQuoteButton")) || !idle(commerce)
+            || !TestSupport::waitUntil([commerce] {
+                   return !commerce->calculation().value(QStringLiteral("grand_total")).isNull();
+               }))
+            return {};
+        return mine;
+    }
+
+    // Saves the quote at `path` with "Yeni sürüm kaydet": the server stores
+    // the revision, and its answer is lost on the way (it comes as nothing
+    // a quote could be). The page holds the save with its retry.
+    bool saveWithTheAnswerLost(const QString &path)
+    {
+        CommerceController *commerce = backend()->commerce();
+        const int before = sent("PATCH", path);
+        m_server.retypeOnce("PATCH", path);
+        if (!press(QStringLiteral("saveQuoteButton")))
+            return false;
+        QQuickItem *retry = waitShown(QStringLiteral("saveQuoteButton"));
+        return retry && TestSupport::waitUntil([&] {
+            return sent("PATCH", path) == before + 1 && commerce->pending() && !commerce->busy()
+                && retry->property("text").toString()
+                == QStringLiteral("Aynı teklifi yeniden dene");
+        });
     }
 
 private slots:
@@ -277,6 +318,228 @@ private slots:
         verifyText(QStringLiteral("company_legal_name"), theirs);
         QVERIFY(!shown(QStringLiteral("companyOpenNewer")));
         shot(QStringLiteral("company-newest-opened.png"));
+    }
+
+    // The company settings with the integrator's account "h10-kisi" typed,
+    // confirmed: the server fails the save with nothing stored, and the page
+    // holds it. Another master saves the settings with the account
+    // "baska-kisi" meanwhile. The retry is refused as a conflict: the
+    // settings hold every profile and integration value sent, but another
+    // account, so the page says the edit was not saved, names the account as
+    // what differs and asks for it to be typed again, and shows the
+    // server's account beside it.
+    void companyAccountResendAfterAnotherAccount()
+    {
+        BusinessController *business = backend()->business();
+        const QString path = QStringLiteral("/api/v1/company/settings");
+        show(13);
+        QTRY_VERIFY(!business->busy() && !business->company().isEmpty());
+        QVERIFY(waitShown(QStringLiteral("integrationUsername")));
+        QVERIFY(fill(QStringLiteral("integrationUsername"), QStringLiteral("h10-kisi")));
+        QVERIFY(fill(QStringLiteral("integrationPassword"), QStringLiteral("h10-parola")));
+        const int before = sent("PUT", path);
+        m_server.failOnce("PUT", path);
+        QVERIFY(press(QStringLiteral("companyNextButton")));
+        QVERIFY(opened("companyReviewDialog"));
+        QVERIFY(m_client->press(QStringLiteral("companyReviewConfirm")));
+        QTRY_VERIFY(sent("PUT", path) == before + 1 && business->pending() && !business->busy());
+        // The account is not kept on the page while the save is held.
+        verifyText(QStringLiteral("integrationUsername"), QString());
+
+        OtherComputer other(m_server.url(), QStringLiteral("yonetici"));
+        const QJsonObject settings = other.call("GET", path).data.toObject();
+        QVERIFY(other
+                    .call("PUT", path,
+                        { { "expected_revision", settings.value(QLatin1String("revision")) },
+                            { "profile", settings.value(QLatin1String("profile")) },
+                            { "integration", settings.value(QLatin1String("integration")) },
+                            { "clear_credentials", false }, { "username", "baska-kisi" },
+                            { "password", "baska-parola" } })
+                    .ok);
+
+        QVERIFY(press(QStringLiteral("companyRetry")));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            sent("PUT", path) == before + 3 && !business->pending() && !business->busy(), 15000);
+        m_client->settle();
+        QVERIFY(business->failed());
+        const QString said = banner("companyBanner");
+        QVERIFY2(said.contains(QStringLiteral("düzenlemeniz kaydedilmedi")), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("Sunucuda farklı olan: Servis kullanıcı adı.")),
+            qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("yeniden girin")), qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("kaydedilmiş")), qPrintable(said));
+        const QString beside = banner("companyNewerBanner");
+        QVERIFY2(beside.contains(QStringLiteral("Servis kullanıcı adı: baska-kisi")),
+            qPrintable(beside));
+        QVERIFY(shown(QStringLiteral("companyOpenNewer")));
+        // Still the form, not the saved result.
+        QVERIFY(!shown(QStringLiteral("companyResultCard")));
+        QVERIFY(shown(QStringLiteral("integrationUsername")));
+        QVERIFY(namedButtonsMissing().isEmpty());
+        shot(QStringLiteral("company-account-not-saved.png"));
+    }
+
+    // The company settings with the account "h10-kisi" typed, confirmed:
+    // the server stores them and the answer is lost on the way. Another
+    // master then saves the settings unchanged. The retry is refused as a
+    // conflict; the settings hold every value sent that can be read back,
+    // the account's user name among them, but a password is never
+    // answered: the page shows the saved settings and says the account's
+    // outcome is not known, with the integration test, shown beside it, as
+    // the way to check.
+    void companyAccountSavedBeforeTheResend()
+    {
+        BusinessController *business = backend()->business();
+        const QString path = QStringLiteral("/api/v1/company/settings");
+        show(13);
+        QTRY_VERIFY(!business->busy() && !business->company().isEmpty());
+        // The settings as they are now, in place of what an earlier step left.
+        if (shown(QStringLiteral("companyOpenNewer"))) {
+            QVERIFY(press(QStringLiteral("companyOpenNewer")));
+            QObject *discard = popup("companyNewerDiscard");
+            QTRY_VERIFY(business->newerCompany().isEmpty()
+                || (discard && discard->property("opened").toBool()));
+            if (!business->newerCompany().isEmpty())
+                QVERIFY(m_client->press(inPopup("companyNewerDiscard", "discardConfirmButton")));
+            QTRY_VERIFY(!business->busy() && business->newerCompany().isEmpty());
+        }
+        QVERIFY(waitShown(QStringLiteral("integrationUsername")));
+        QVERIFY(fill(QStringLiteral("integrationUsername"), QStringLiteral("h10-kisi")));
+        QVERIFY(fill(QStringLiteral("integrationPassword"), QStringLiteral("h10-parola")));
+        const int before = sent("PUT", path);
+        m_server.retypeOnce("PUT", path);
+        QVERIFY(press(QStringLiteral("companyNextButton")));
+        QVERIFY(opened("companyReviewDialog"));
+        QVERIFY(m_client->press(QStringLiteral("companyReviewConfirm")));
+        QTRY_VERIFY(sent("PUT", path) == before + 1 && business->pending() && !business->busy());
+
+        // Another master saves the settings as they are, the account left
+        // as it is stored.
+        OtherComputer other(m_server.url(), QStringLiteral("yonetici"));
+        const QJsonObject settings = other.call("GET", path).data.toObject();
+        QCOMPARE(settings.value(QLatin1String("username")).toString(), QStringLiteral("h10-kisi"));
+        QVERIFY(other
+                    .call("PUT", path,
+                        { { "expected_revision", settings.value(QLatin1String("revision")) },
+                            { "profile", settings.value(QLatin1String("profile")) },
+                            { "integration", settings.value(QLatin1String("integration")) },
+                            { "clear_credentials", false } })
+                    .ok);
+
+        QVERIFY(press(QStringLiteral("companyRetry")));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            sent("PUT", path) == before + 3 && !business->pending() && !business->busy(), 15000);
+        m_client->settle();
+        QVERIFY(business->outcomeUnknown());
+        const QString said = banner("companyBanner");
+        QVERIFY2(said.contains(QStringLiteral("servis parolası sunucudan okunamadığından servis "
+                                              "hesabının kaydedilip kaydedilmediği bilinmiyor")),
+            qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("düzenlemeniz kaydedilmedi")), qPrintable(said));
+        // The settings as saved, with the test that checks the account.
+        QVERIFY(shown(QStringLiteral("companyResultCard")));
+        QVERIFY(!shown(QStringLiteral("companyOpenNewer")));
+        QCOMPARE(business->company().value(QStringLiteral("username")).toString(),
+            QStringLiteral("h10-kisi"));
+        QVERIFY(namedButtonsMissing().isEmpty());
+        shot(QStringLiteral("company-account-unknown.png"));
+    }
+
+    // The USD quote TKL-2026-0043, whose line came with the unit "Takım"
+    // while its product's card says "Adet", with its title changed and
+    // saved: the server stores revision 2, naming the line's unit from the
+    // product, and the answer is lost. The retry is refused as a conflict;
+    // the revision holds every value sent but the unit, which the server
+    // fills: the page says the earlier send was saved and shows revision 2,
+    // never "kaydedilmedi".
+    void quoteWithAServerNamedUnitSavedBeforeTheResend()
+    {
+        CommerceController *commerce = backend()->commerce();
+        const QString path = QStringLiteral("/api/v1/quotes/tkl-0043");
+        QVERIFY(openQuote(QStringLiteral("tkl-0043")));
+        QCOMPARE(commerce->quote().value(QStringLiteral("revision")).toInt(), 1);
+        QCOMPARE(commerce->lines().value(0).toMap().value(QStringLiteral("unit")).toString(),
+            QStringLiteral("Takım"));
+        const QString mine = editTitle(QStringLiteral(" - 2"));
+        QVERIFY(!mine.isEmpty());
+        QVERIFY(saveWithTheAnswerLost(path));
+        shot(QStringLiteral("quote-unit-held.png"));
+
+        QVERIFY(press(QStringLiteral("saveQuoteButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            sent("PATCH", path) == 2 && !commerce->pending() && !commerce->busy(), 15000);
+        m_client->settle();
+        QVERIFY(!commerce->failed());
+        QCOMPARE(commerce->message(),
+            QStringLiteral("Önceki gönderim kaydedilmiş: teklif sunucudaki son hâliyle (sürüm 2) "
+                           "yeniden açıldı; kontrol edin."));
+        QCOMPARE(commerce->quote().value(QStringLiteral("revision")).toInt(), 2);
+        QCOMPARE(shown(QStringLiteral("quoteTitle"))->property("text").toString(), mine);
+        const QString texts = shownTexts().join(QLatin1Char('\n'));
+        QVERIFY2(texts.contains(QStringLiteral("Önceki gönderim kaydedilmiş")), qPrintable(texts));
+        QVERIFY2(!texts.contains(QStringLiteral("kaydedilmedi")), qPrintable(texts));
+        QVERIFY(!shown(QStringLiteral("quoteOpenNewer")));
+        // Nothing offers to save the same edit once more.
+        QQuickItem *save = shown(QStringLiteral("saveQuoteButton"));
+        QVERIFY(save);
+        QVERIFY(!save->isEnabled());
+        QVERIFY(namedButtonsMissing().isEmpty());
+        shot(QStringLiteral("quote-unit-saved.png"));
+    }
+
+    // TKL-2026-0042 with its title changed and saved: the server stores the
+    // revision and the answer is lost. The account "satis" then saves
+    // another revision with another title. The retry is refused as a
+    // conflict; the newest revision is the other account's, the one before
+    // it holds the person's edit: the page says the edit was saved and a
+    // newer revision followed, and shows that one, never "kaydedilmedi" and
+    // never an offer to redo the edit.
+    void quoteSavedThenFollowedByAnotherAccount()
+    {
+        CommerceController *commerce = backend()->commerce();
+        const QString path = QStringLiteral("/api/v1/quotes/tkl-0042");
+        QVERIFY(openQuote(QStringLiteral("tkl-0042")));
+        const int base = commerce->quote().value(QStringLiteral("revision")).toInt();
+        const QString mine = editTitle(QStringLiteral(" C"));
+        QVERIFY(!mine.isEmpty());
+        QVERIFY(saveWithTheAnswerLost(path));
+
+        const QString theirs = QStringLiteral("Mutfak dolabı (satış ekibi)");
+        const int newest = saveAsAnotherAccount(path, theirs);
+        QCOMPARE(newest, base + 2);
+
+        QVERIFY(press(QStringLiteral("saveQuoteButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            sent("PATCH", path) == 3 && !commerce->pending() && !commerce->busy(), 15000);
+        m_client->settle();
+        QVERIFY(!commerce->failed());
+        const QString said = commerce->message();
+        QCOMPARE(said,
+            QStringLiteral("Önceki gönderim kaydedilmiş (sürüm %1); ardından teklif başka bir "
+                           "işlemle yeniden değişti (sürüm %2). Teklif son hâliyle açıldı; "
+                           "kontrol edin.")
+                .arg(base + 1)
+                .arg(newest));
+        const QString texts = shownTexts().join(QLatin1Char('\n'));
+        QVERIFY2(texts.contains(said), qPrintable(texts));
+        QVERIFY2(!texts.contains(QStringLiteral("kaydedilmedi")), qPrintable(texts));
+        // The quote as it stands now: the other account's revision.
+        QCOMPARE(commerce->quote().value(QStringLiteral("revision")).toInt(), newest);
+        QCOMPARE(shown(QStringLiteral("quoteTitle"))->property("text").toString(), theirs);
+        QVERIFY(!commerce->dirty());
+        QVERIFY(!shown(QStringLiteral("quoteOpenNewer")));
+        QQuickItem *save = shown(QStringLiteral("saveQuoteButton"));
+        QVERIFY(save);
+        QVERIFY(!save->isEnabled());
+        QVERIFY(namedButtonsMissing().isEmpty());
+        shot(QStringLiteral("quote-saved-then-followed.png"));
+
+        // The person's revision is listed and opens: it holds the edit.
+        QVERIFY(std::any_of(commerce->revisions().cbegin(), commerce->revisions().cend(),
+            [base](const QVariant &entry) {
+                return entry.toMap().value(QStringLiteral("revision")).toInt() == base + 1;
+            }));
+        QCOMPARE(sent("PATCH", path), 3);
     }
 
     // A customer card's phone changed, saved: the server fails the save with

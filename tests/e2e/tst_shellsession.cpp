@@ -125,10 +125,10 @@ private slots:
         };
         // 19 active products, 7 of them critical in Merkez depo: 6 below
         // their minimum (NYM 3x1,5 filled up by a receipt) and the kitchen
-        // module below zero; 27 movements there. The rates are the day's.
+        // module below zero; 29 movements there. The rates are the day's.
         QCOMPARE(figure("summaryActiveProducts"), QStringLiteral("19"));
         QCOMPARE(figure("summaryCriticalProducts"), QStringLiteral("7"));
-        QCOMPARE(figure("summaryMovementCount"), QStringLiteral("27"));
+        QCOMPARE(figure("summaryMovementCount"), QStringLiteral("29"));
         QCOMPARE(item("currencyRatesTitle")->property("text").toString(),
             QStringLiteral("TCMB · 02.03.2026"));
         QCOMPARE(backend->inventory()->warehouseId(), QStringLiteral("wh-merkez"));
@@ -219,6 +219,80 @@ private slots:
         QTRY_COMPARE(m_client->window()->property("pageIndex").toInt(), 0);
     }
 
+    // The client signed in, its session then ended from elsewhere (its
+    // password changed in another session, or the account stopped):
+    // "Kaydet" on a new customer, pressed as a person does, gets 401 and
+    // signs the client out, instead of a missing resource on the card; the
+    // card is not made.
+    void aWriteOfAnEndedSessionSignsOut_data()
+    {
+        QTest::addColumn<QString>("ended");
+        QTest::newRow("password changed in another session") << QStringLiteral("password");
+        QTest::newRow("account stopped") << QStringLiteral("stopped");
+    }
+
+    void aWriteOfAnEndedSessionSignsOut()
+    {
+        QFETCH(QString, ended);
+        if (m_client->backend()->session()->authenticated())
+            m_client->backend()->session()->logout();
+        DevServerCalls master(m_server);
+        QVERIFY(master.signIn());
+        const QString username = QStringLiteral("kasa.") + ended;
+        const QString password = QStringLiteral("kasa-sefi-parolasi");
+        const DevServerCalls::Answer made = master.send("POST", QStringLiteral("/api/v1/users"),
+            { { "username", username }, { "password", password }, { "role", "ADMIN" } });
+        QCOMPARE(made.status, 201);
+        QString error;
+        QVERIFY2(
+            m_client->signIn(m_server.url(), username, password, 5000, &error), qPrintable(error));
+        m_client->window()->resize(1280, 820);
+        m_client->showSlot(8);
+        QVERIFY(WalkSupport::commerceSectionShown(*m_client, m_client->page(8), 0));
+        QVERIFY(m_client->press(QStringLiteral("newCustomerButton")));
+        QVERIFY(WalkSupport::popupOpened(*m_client, QStringLiteral("customerEditor")));
+        const QString name = QStringLiteral("Oturum Sonu Ticaret %1").arg(ended);
+        QVERIFY(WalkSupport::fill(*m_client, QStringLiteral("customer_name"), name));
+
+        // The card is sent with the session still alive; the server takes
+        // it up once the session has ended elsewhere, so that nothing the
+        // client reads in between ends it first.
+        const QString customers = QStringLiteral("/api/v1/customers");
+        const int sent = m_server.server().requestCount("POST", customers);
+        m_server.server().carryOutLateOnce("POST", customers);
+        QVERIFY(m_client->press(
+            WalkSupport::inPopup(*m_client, "customerEditor", "saveCustomerButton")));
+        QTRY_COMPARE(m_server.server().requestCount("POST", customers), sent + 1);
+        if (ended == QLatin1String("password")) {
+            DevServerCalls elsewhere(m_server);
+            QVERIFY(elsewhere.signIn(username, password));
+            QCOMPARE(elsewhere
+                         .send("POST", QStringLiteral("/api/v1/auth/change-password"),
+                             { { "current_password", password },
+                                 { "new_password", "kasa-sefi-yeni-parola" } })
+                         .status,
+                200);
+        } else {
+            QCOMPARE(master
+                         .send("PATCH",
+                             QStringLiteral("/api/v1/users/") + made.object.value("id").toString(),
+                             { { "role", "ADMIN" }, { "is_active", false } })
+                         .status,
+                200);
+        }
+        m_server.clearMissing();
+        m_server.server().carryOutLate();
+        QTRY_VERIFY(!m_client->backend()->session()->authenticated());
+        QTRY_VERIFY(item("loginButton")->isVisible());
+        QVERIFY(!item("workspace")->isVisible());
+        QCOMPARE(m_client->window()->title(), windowTitle(QStringLiteral("Güvenli giriş")));
+        QCOMPARE(m_server.missing(), QStringList());
+        const QByteArray listed
+            = master.get(QStringLiteral("/api/v1/customers?search=Oturum&page=1&page_size=100"))
+                  .body;
+        QVERIFY2(!listed.contains(name.toUtf8()), listed.constData());
+    }
+
     void signOutReturnsToTheSignInPage()
     {
         m_client->window()->resize(1280, 820);
@@ -251,9 +325,11 @@ private slots:
         QVERIFY(QMetaObject::invokeMethod(question, "accept"));
         QTRY_VERIFY(!app->session()->authenticated());
         QTRY_COMPARE(quit.count(), 1);
-        QVERIFY(app->session()->error().endsWith(
+        // Closing signs out as asked: no failure, the unresolved write told.
+        QVERIFY(app->session()->notice().endsWith(
             QStringLiteral("Sonucu belirsiz işlemi yeniden girmeden önce belge ve hesap/hareket "
                            "geçmişini kontrol edin.")));
+        QCOMPARE(app->session()->error(), QString());
         QCOMPARE(window->property("pageIndex").toInt(), 0);
     }
 

@@ -221,7 +221,9 @@ void TestWriteOutcomes::addWrites()
         { "POST", QStringLiteral("/api/v1/quotes/tkl-0040/delivery"),
             [](AppController &app) { app.commerce()->openQuote(QStringLiteral("tkl-0040")); },
             [](AppController &app) {
-                app.commerce()->deliverQuote(QStringLiteral("wh-merkez"), QString(), QString());
+                app.commerce()->deliverQuote(QStringLiteral("wh-merkez"), QString(), QString(),
+                    { { QStringLiteral("mode"), QStringLiteral("CASH") },
+                        { QStringLiteral("method"), QStringLiteral("CASH") } });
             },
             [](AppController &app) -> QObject * { return app.commerce(); },
             QStringLiteral("Aynı teslimi yeniden deneyin"), QString(), QStringLiteral("pending") });

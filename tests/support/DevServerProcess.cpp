@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <sys/resource.h>
+
 DevServerProcess::~DevServerProcess()
 {
     m_process.kill();
@@ -30,6 +32,28 @@ bool DevServerProcess::start(const QString &program, const QStringList &argument
         return false;
     }
     return true;
+}
+
+void DevServerProcess::setLimits(
+    qint64 addressSpace, qint64 softDescriptors, qint64 hardDescriptors)
+{
+    // Set in the child between fork and exec: nothing there but the calls
+    // themselves.
+    m_process.setChildProcessModifier([addressSpace, softDescriptors, hardDescriptors] {
+        if (addressSpace > 0) {
+            const rlimit space { rlim_t(addressSpace), rlim_t(addressSpace) };
+            ::setrlimit(RLIMIT_AS, &space);
+        }
+        if (softDescriptors > 0 || hardDescriptors > 0) {
+            rlimit files {};
+            ::getrlimit(RLIMIT_NOFILE, &files);
+            if (hardDescriptors > 0)
+                files.rlim_max = rlim_t(hardDescriptors);
+            if (softDescriptors > 0)
+                files.rlim_cur = rlim_t(softDescriptors);
+            ::setrlimit(RLIMIT_NOFILE, &files);
+        }
+    });
 }
 
 bool DevServerProcess::stop()

@@ -19,6 +19,14 @@ public:
     DevServerProcess &operator=(const DevServerProcess &) = delete;
     ~DevServerProcess();
 
+    // Limits the process's address space (as `ulimit -v`, in bytes) and its
+    // open descriptors (soft and hard limits); 0 leaves a limit as it is.
+    // Set before `start`.
+    void setLimits(qint64 addressSpace, qint64 softDescriptors = 0, qint64 hardDescriptors = 0);
+    // What it prints goes nowhere, for a test that waits on blocking calls
+    // and would otherwise leave its output unread until the server stops
+    // at a full pipe. Set before `start`.
+    void discardOutput() { m_process.setStandardOutputFile(QProcess::nullDevice()); }
     // Starts `program` with `arguments` and waits for the port it writes;
     // false, with `error` said, when it does not come.
     bool start(const QString &program, const QStringList &arguments, QString *error);

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -19,7 +20,10 @@
 #include <QThread>
 #include <QTimer>
 
+#include <sys/resource.h>
 #include <sys/socket.h>
+
+#include <limits>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -169,6 +173,28 @@ struct FakeServer::Connection
     // It read a body long enough that its memory goes back to the system
     // when the connection goes.
     bool heldMuch = false;
+    // The limits of the body under way, from its head.
+    BodyLimits limits;
+    // On the server's clock: since when the connection waits for a request
+    // (accepted, or its last answer taken), when the first byte of the head
+    // under way came, when its body began, and when its client last sent
+    // or took a byte.
+    qint64 waitingSince = 0;
+    qint64 headStarted = -1;
+    qint64 bodyStarted = -1;
+    qint64 lastRead = 0;
+    qint64 lastWritten = 0;
+    // What it holds toward the ceiling, and its answers still to go out, as
+    // last counted.
+    qint64 held = 0;
+    qint64 pending = 0;
+    // It stopped reading (its answers wait for its client, or its requests
+    // for their turn) since `stalledSince`, and reads on once that ends.
+    bool stalled = false;
+    qint64 stalledSince = 0;
+    bool resumeQueued = false;
+    // `closing` was written.
+    bool closingSent = false;
 };
 
 namespace {
@@ -232,9 +258,27 @@ const QString kNotUtf8 = QStringLiteral("İstek gövdesi UTF-8 biçiminde değil
 const QString kIdle = QStringLiteral(
     "İstek %1 saniye içinde tamamlanmadı; bağlantı kapatıldı. İsteği yeniden gönderin.");
 
+const QString kBusy = QStringLiteral(
+    "Sunucu şu anda başka yüklemeleri alıyor; isteği biraz sonra yeniden gönderin.");
+const QString kFull
+    = QStringLiteral("Sunucu şu anda çok fazla bağlantı taşıyor; biraz sonra yeniden deneyin.");
+
 // A body this long is given back to the system when its connection goes,
 // not only to the allocator.
 constexpr qsizetype kTrimBytes = 1024 * 1024;
+// What a connection takes from its socket at a time: the rest waits in the
+// system's buffers, and its client waits while the connection is paused.
+constexpr qint64 kReadBufferBytes = 256 * 1024;
+// Requests read ahead of their answers on one connection.
+constexpr qsizetype kMostQueued = 16;
+// A body's bytes are first made room for in a piece of this size.
+constexpr qint64 kFirstBodyBytes = 16 * 1024;
+
+QString tooLargeFor(qint64 limit)
+{
+    return QStringLiteral("İstek gövdesi çok büyük; bu istekle en fazla %1 gönderilebilir.")
+        .arg(BodyLimits::sized(limit));
+}
 
 // Whether the client has closed its sending side: the socket reads as
 // ended, with nothing before the end (the socket is read empty first).
@@ -331,7 +375,9 @@ bool startsRequest(QByteArrayView bytes)
 
 FakeServer::FakeServer(QObject *parent)
     : QObject(parent)
+    , m_clock(std::make_unique<QElapsedTimer>())
 {
+    m_clock->start();
     m_fallback = [](const FakeRequest &) {
         return FakeResponse::error(404, QStringLiteral("Kayıt bulunamadı."));
     };
@@ -380,7 +426,48 @@ bool FakeServer::start(bool tls, const QString &certificateFile, const QString &
         m_server = std::make_unique<QTcpServer>();
     }
     connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, this, &FakeServer::accept);
+    // A connection that could not be accepted (no descriptor was free)
+    // stops the listening only for a moment.
+    connect(m_server.get(), &QTcpServer::acceptError, this, [this] {
+        QTimer::singleShot(100, this, [this] {
+            if (m_server)
+                m_server->resumeAccepting();
+        });
+    });
+    if (m_maxConnections <= 0) {
+        rlimit limit {};
+        const qint64 descriptors = ::getrlimit(RLIMIT_NOFILE, &limit) == 0
+            ? qint64(qMin<rlim_t>(limit.rlim_cur, std::numeric_limits<int>::max()))
+            : qint64(MostConnections + SpareDescriptors);
+        m_maxConnections
+            = int(qBound(qint64(1), descriptors - SpareDescriptors, qint64(MostConnections)));
+    }
+    // Connections that come faster than they are taken wait for it in the
+    // system, not in a retry of their client.
+    m_server->setListenBacklogSize(MostConnections);
     return m_server->listen(QHostAddress::LocalHost, 0);
+}
+
+int FakeServer::raiseDescriptorLimit()
+{
+    rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return -1;
+    // No process may have an unlimited number: a hard limit without one
+    // raises the soft one to a million.
+    const rlim_t most = limit.rlim_max == RLIM_INFINITY ? rlim_t(1) << 20 : limit.rlim_max;
+    if (limit.rlim_cur < most) {
+        rlimit raised = limit;
+        raised.rlim_cur = most;
+        if (::setrlimit(RLIMIT_NOFILE, &raised) == 0)
+            limit = raised;
+    }
+    return int(qMin<rlim_t>(limit.rlim_cur, std::numeric_limits<int>::max()));
+}
+
+qint64 FakeServer::now() const
+{
+    return m_clock->elapsed();
 }
 
 quint16 FakeServer::port() const
@@ -506,28 +593,71 @@ void FakeServer::accept()
         QTcpSocket *socket = m_server->nextPendingConnection();
         if (!socket)
             return;
+        if (m_connections.size() >= m_maxConnections) {
+            refuseConnection(socket);
+            continue;
+        }
         auto connection = std::make_shared<Connection>();
         connection->socket = socket;
         connection->idle = new QTimer(socket);
         connection->idle->setSingleShot(true);
         connection->idle->setTimerType(Qt::PreciseTimer);
+        connection->waitingSince = connection->lastRead = connection->lastWritten = now();
+        socket->setReadBufferSize(kReadBufferBytes);
+        // An answer's last piece goes out at once, not after its client's
+        // acknowledgement of the one before, which a client may hold back
+        // for tens of milliseconds.
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         m_connections.append(connection);
         Connection *raw = connection.get();
         connect(connection->idle, &QTimer::timeout, this, [this, raw] { endIdle(raw); });
         connect(socket, &QTcpSocket::readyRead, this, [this, raw] { received(raw); });
-        connect(socket, &QTcpSocket::bytesWritten, this, [this, raw] { watchIdle(raw); });
+        connect(socket, &QTcpSocket::bytesWritten, this, [this, raw] {
+            QTcpSocket *written = raw->socket;
+            countPending(raw);
+            raw->lastWritten = now();
+            if (written->bytesToWrite() == 0)
+                raw->waitingSince = raw->lastWritten;
+            // Answers that waited for their client go on once it took them.
+            if (!raw->answering && written->bytesToWrite() <= AnswerBacklogBytes)
+                answerNext(raw);
+            watchIdle(raw);
+        });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         // The socket goes after its connection closed (or was ended), and
         // what the connection held goes with it.
         connect(socket, &QObject::destroyed, this, [this, raw] { forget(raw); });
+        watchIdle(raw);
         if (socket->bytesAvailable() > 0)
             received(raw);
     }
 }
 
+void FakeServer::refuseConnection(QTcpSocket *socket)
+{
+    // Answered and closed at once, from the descriptor itself: nothing of
+    // it is kept. What it sent is taken first, so that the close does not
+    // reset the connection before its client read the answer.
+    emit requestRefused(FakeRequest(), 503);
+    const int descriptor = int(socket->socketDescriptor());
+    char sink[4096];
+    while (::recv(descriptor, sink, sizeof sink, MSG_DONTWAIT) > 0) { }
+    const QByteArray body = FakeResponse::error(503, kFull).body;
+    const QByteArray bytes = "HTTP/1.1 503 " + reasonFor(503)
+        + "\r\nContent-Type: application/json\r\nConnection: close\r\nRetry-After: 1\r\n"
+          "Content-Length: "
+        + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    ::send(descriptor, bytes.constData(), size_t(bytes.size()), MSG_DONTWAIT | MSG_NOSIGNAL);
+    ::shutdown(descriptor, SHUT_WR);
+    socket->abort();
+    socket->deleteLater();
+}
+
 void FakeServer::forget(Connection *connection)
 {
     const bool heldMuch = connection->heldMuch;
+    m_heldBytes -= connection->held;
+    m_pendingBytes -= connection->pending;
     m_connections.removeIf(
         [connection](const std::shared_ptr<Connection> &kept) { return kept.get() == connection; });
     dropUnanswerable();
@@ -539,15 +669,7 @@ void FakeServer::forget(Connection *connection)
 
 qint64 FakeServer::bytesHeld() const
 {
-    qint64 bytes = 0;
-    for (const auto &connection : m_connections) {
-        bytes += connection->buffer.size();
-        if (connection->incoming)
-            bytes += connection->incoming->body.size();
-        for (const Queued &queued : std::as_const(connection->queue))
-            bytes += queued.request.body.size();
-    }
-    return bytes;
+    return m_heldBytes;
 }
 
 void FakeServer::received(Connection *connection)
@@ -556,16 +678,27 @@ void FakeServer::received(Connection *connection)
     QTcpSocket *socket = connection->socket;
     if (!socket)
         return;
-    if (connection->buffer.isEmpty())
-        connection->buffer = QByteArray();
-    if (!connection->closing && !connection->sendingClosed && sendingSideClosed(socket)) {
-        // What is unfinished can never be finished now.
+    if (!connection->closing && !connection->sendingClosed && socket->bytesAvailable() == 0
+        && sendingSideClosed(socket)) {
         connection->sendingClosed = true;
-        connection->buffer = QByteArray();
-        connection->incoming.reset();
+        // The socket must not meet the end of what its client sent, which
+        // would drop the answers still to go out: it reads no more, writes
+        // what it is given and closes once all is written.
+        if (!connection->answering && connection->queue.isEmpty() && !paused(connection))
+            dropUnfinished(connection);
+        socket->disconnectFromHost();
+    } else if (connection->sendingClosed && !paused(connection)) {
         closeWhenAnswered(connection);
     }
     watchIdle(connection);
+}
+
+void FakeServer::dropUnfinished(Connection *connection)
+{
+    // What is unfinished can never be finished now.
+    connection->buffer = QByteArray();
+    connection->incoming.reset();
+    recount(connection);
 }
 
 void FakeServer::closeWhenAnswered(Connection *connection)
@@ -579,15 +712,43 @@ void FakeServer::closeWhenAnswered(Connection *connection)
 
 void FakeServer::watchIdle(Connection *connection)
 {
+    if (!connection->socket)
+        return;
+    const qint64 deadline = deadlineOf(connection);
+    if (deadline < 0) {
+        connection->idle->stop();
+        return;
+    }
+    connection->idle->start(
+        int(qBound(qint64(0), deadline - now(), qint64(std::numeric_limits<int>::max()))));
+}
+
+qint64 FakeServer::deadlineOf(const Connection *connection) const
+{
     QTcpSocket *socket = connection->socket;
     if (!socket)
-        return;
-    const bool underWay
-        = !connection->closing && (!connection->buffer.isEmpty() || connection->incoming);
-    if (underWay || socket->bytesToWrite() > 0)
-        connection->idle->start(m_idleLimitMs);
-    else
-        connection->idle->stop();
+        return -1;
+    const qint64 limit = m_idleLimitMs;
+    // Its client takes no more of its answer.
+    if (socket->bytesToWrite() > 0)
+        return connection->lastWritten + limit;
+    // The server is at it: answering, or about to read on.
+    if (connection->closing || connection->answering || !connection->queue.isEmpty()
+        || connection->resumeQueued || socket->state() != QAbstractSocket::ConnectedState)
+        return -1;
+    // A body: never silent for the limit, and whole within the limit and a
+    // second for each MiB it announced.
+    if (connection->incoming)
+        return qMin(connection->lastRead + limit,
+            connection->bodyStarted + limit + connection->length * 1000 / MinBodyBytesPerSecond);
+    // A head: whole within the limit from its first byte.
+    if (!connection->buffer.isEmpty())
+        return connection->headStarted + limit;
+    if (connection->sendingClosed)
+        return -1;
+    // No request: it is closed the limit after it was accepted or its last
+    // answer was taken.
+    return connection->waitingSince + limit;
 }
 
 void FakeServer::endIdle(Connection *connection)
@@ -595,13 +756,79 @@ void FakeServer::endIdle(Connection *connection)
     QTcpSocket *socket = connection->socket;
     if (!socket)
         return;
+    const qint64 deadline = deadlineOf(connection);
+    if (deadline < 0 || deadline > now()) {
+        watchIdle(connection);
+        return;
+    }
     if (socket->bytesToWrite() > 0) {
         // The client takes nothing more of its answer.
         socket->abort();
         return;
     }
-    refuseFraming(connection, connection->incoming.value_or(FakeRequest()), 408,
-        kIdle.arg((m_idleLimitMs + 999) / 1000));
+    if (connection->incoming || !connection->buffer.isEmpty()) {
+        refuseFraming(connection, connection->incoming.value_or(FakeRequest()), 408,
+            kIdle.arg((m_idleLimitMs + 999) / 1000));
+        return;
+    }
+    // Nothing was asked: there is nothing to answer.
+    socket->disconnectFromHost();
+}
+
+bool FakeServer::paused(const Connection *connection) const
+{
+    if (connection->queue.size() >= kMostQueued)
+        return true;
+    const qint64 waiting = connection->socket ? connection->socket->bytesToWrite() : 0;
+    return waiting > AnswerBacklogBytes || (waiting > 0 && m_pendingBytes > AnswersCeiling);
+}
+
+void FakeServer::countPending(Connection *connection)
+{
+    const qint64 pending = connection->socket ? connection->socket->bytesToWrite() : 0;
+    m_pendingBytes += pending - connection->pending;
+    connection->pending = pending;
+}
+
+void FakeServer::resume(Connection *connection)
+{
+    if (!connection->stalled || connection->resumeQueued || paused(connection))
+        return;
+    std::weak_ptr<Connection> weak;
+    for (const auto &candidate : std::as_const(m_connections)) {
+        if (candidate.get() == connection)
+            weak = candidate;
+    }
+    connection->resumeQueued = true;
+    QTimer::singleShot(0, this, [this, weak] {
+        const std::shared_ptr<Connection> alive = weak.lock();
+        if (!alive)
+            return;
+        alive->resumeQueued = false;
+        if (!alive->stalled || paused(alive.get()))
+            return;
+        // The time it waited on the server is not its client's.
+        alive->stalled = false;
+        const qint64 waited = now() - alive->stalledSince;
+        if (alive->headStarted >= 0)
+            alive->headStarted += waited;
+        if (alive->bodyStarted >= 0)
+            alive->bodyStarted += waited;
+        alive->lastRead = now();
+        if (alive->socket)
+            received(alive.get());
+    });
+}
+
+void FakeServer::recount(Connection *connection)
+{
+    qint64 held = connection->buffer.capacity();
+    if (connection->incoming)
+        held += connection->incoming->body.capacity();
+    for (const Queued &queued : std::as_const(connection->queue))
+        held += queued.request.body.capacity();
+    m_heldBytes += held - connection->held;
+    connection->held = held;
 }
 
 void FakeServer::readFrom(Connection *connection)
@@ -613,8 +840,26 @@ void FakeServer::readFrom(Connection *connection)
         connection->socket->readAll();
         return;
     }
-    connection->buffer += connection->socket->readAll();
+    const auto stall = [this, connection] {
+        if (!connection->stalled) {
+            connection->stalled = true;
+            connection->stalledSince = now();
+        }
+    };
+    if (paused(connection)) {
+        stall();
+        return;
+    }
+    const QByteArray arrived = connection->socket->readAll();
+    if (!arrived.isEmpty()) {
+        connection->lastRead = now();
+        connection->buffer += arrived;
+    }
     for (;;) {
+        if (paused(connection)) {
+            stall();
+            break;
+        }
         if (!connection->incoming) {
             // Blank lines before a request line are passed over.
             qsizetype blank = 0;
@@ -630,9 +875,11 @@ void FakeServer::readFrom(Connection *connection)
                 "\r\n\r\n", qMax<qsizetype>(0, connection->searched - 3));
             if (end < 0 || end + 4 > MaxHeaderBytes) {
                 connection->searched = connection->buffer.size();
-                if (end >= 0 || connection->buffer.size() > MaxHeaderBytes)
+                if (end >= 0 || connection->buffer.size() > MaxHeaderBytes) {
                     refuseFraming(connection, FakeRequest(), 431, kHeadersTooLarge);
-                return;
+                    return;
+                }
+                break;
             }
             FakeRequest request;
             const Refusal refusal = readHead(
@@ -650,72 +897,111 @@ void FakeServer::readFrom(Connection *connection)
                 refuseFraming(connection, request, 400, kChunked);
                 return;
             }
+            const qsizetype question = request.target.indexOf('?');
+            const QByteArray rawPath
+                = question < 0 ? request.target : request.target.left(question);
+            request.path = QUrl::fromPercentEncoding(rawPath);
+            // A query is form-encoded: a "+" stands for a space, and a plus
+            // itself travels as "%2B".
+            if (question >= 0)
+                request.query.setQuery(
+                    QString::fromUtf8(request.target.mid(question + 1).replace('+', "%20")));
+            // Its route's limit, before a byte of the body is read.
+            connection->limits = m_limitsOf ? m_limitsOf(request) : BodyLimits { MaxBodyBytes };
+            const qint64 most = connection->limits.bytes > 0
+                ? qMin(connection->limits.bytes, MaxBodyBytes)
+                : MaxBodyBytes;
+            if (connection->length > most) {
+                refuseFraming(connection, request, 413, tooLargeFor(most));
+                return;
+            }
             connection->incoming = std::move(request);
+            connection->headStarted = -1;
+            connection->bodyStarted = now();
         }
-        // The body is read into bytes of its own, made as long as its
-        // length once, so that a long body is copied only as it arrives.
+        // The body is made room for as its bytes come, at most twice what
+        // came and never past its length, so that it costs what arrived
+        // and a long body is copied only a few times.
         QByteArray &body = connection->incoming->body;
-        const qsizetype taken
-            = qMin<qsizetype>(connection->length - body.size(), connection->buffer.size());
+        const qint64 taken
+            = qMin<qint64>(connection->length - body.size(), connection->buffer.size());
         if (taken > 0) {
-            if (body.isEmpty()) {
-                body.reserve(connection->length);
-                connection->heldMuch |= connection->length >= kTrimBytes;
+            const qint64 needed = body.size() + taken;
+            if (needed > body.capacity()) {
+                const qint64 grown = qMin(connection->length,
+                    qMax(needed, qMax<qint64>(2 * body.capacity(), kFirstBodyBytes)));
+                if (m_heldBytes + grown - body.capacity() > m_heldCeiling) {
+                    refuseFraming(connection, *connection->incoming, 503, kBusy);
+                    return;
+                }
+                body.reserve(grown);
+                connection->heldMuch |= grown >= kTrimBytes;
+                recount(connection);
             }
             body.append(connection->buffer.constData(), taken);
             connection->buffer.remove(0, taken);
         }
         if (body.size() < connection->length)
-            return;
+            break;
         FakeRequest request = std::move(*connection->incoming);
         connection->incoming.reset();
-
-        const qsizetype question = request.target.indexOf('?');
-        const QByteArray rawPath = question < 0 ? request.target : request.target.left(question);
-        request.path = QUrl::fromPercentEncoding(rawPath);
-        // A query is form-encoded: a "+" stands for a space, and a plus
-        // itself travels as "%2B".
-        if (question >= 0)
-            request.query.setQuery(
-                QString::fromUtf8(request.target.mid(question + 1).replace('+', "%20")));
+        connection->bodyStarted = -1;
 
         if (request.saysJson() && !request.body.isValidUtf8()) {
             emit requestRefused(request, 400);
             enqueue(connection, { request, FakeResponse::error(400, kNotUtf8) });
             continue;
         }
+        const QString shape = connection->limits.exceeded(request.body);
+        if (!shape.isEmpty()) {
+            emit requestRefused(request, 413);
+            enqueue(connection, { request, FakeResponse::error(413, shape) });
+            continue;
+        }
         m_requests.append(request);
         emit requestReceived(request);
         enqueue(connection, { request, std::nullopt });
     }
+    if (connection->sendingClosed && !paused(connection))
+        dropUnfinished(connection);
+    // What is left is the start of a head, or of requests that wait their
+    // turn; the room of what was read before it goes.
+    if (!connection->incoming && !connection->buffer.isEmpty() && connection->headStarted < 0)
+        connection->headStarted = now();
+    if (connection->buffer.isEmpty())
+        connection->buffer = QByteArray();
+    else if (connection->buffer.capacity() > 2 * connection->buffer.size() + kFirstBodyBytes)
+        connection->buffer = QByteArray(connection->buffer.constData(), connection->buffer.size());
+    recount(connection);
 }
 
 void FakeServer::enqueue(Connection *connection, Queued queued)
 {
     connection->queue.append(std::move(queued));
-    if (!connection->answering) {
-        connection->answering = true;
-        dispatch(connection, connection->queue.takeFirst());
-    }
+    answerNext(connection);
 }
 
 void FakeServer::refuseFraming(
     Connection *connection, const FakeRequest &partial, int status, const QString &message)
 {
     emit requestRefused(partial, status);
-    connection->buffer.clear();
+    connection->buffer = QByteArray();
     connection->incoming.reset();
+    recount(connection);
     connection->closing = FakeResponse::error(status, message).withHeader("Connection", "close");
-    if (!connection->answering)
+    if (status == 503)
+        connection->closing->withHeader("Retry-After", "1");
+    if (!connection->answering && connection->queue.isEmpty())
         sendClosing(connection);
 }
 
 void FakeServer::sendClosing(Connection *connection)
 {
     QTcpSocket *socket = connection->socket;
-    if (!socket || !connection->closing)
+    if (!socket || !connection->closing || connection->closingSent)
         return;
     const FakeResponse &response = *connection->closing;
+    connection->closingSent = true;
     QByteArray bytes = "HTTP/1.1 " + QByteArray::number(response.status) + ' '
         + reasonFor(response.status) + "\r\n";
     for (const auto &header : response.headers)
@@ -724,6 +1010,7 @@ void FakeServer::sendClosing(Connection *connection)
     bytes += response.body;
     socket->write(bytes);
     socket->disconnectFromHost();
+    countPending(connection);
     watchIdle(connection);
 }
 
@@ -787,7 +1074,7 @@ void FakeServer::dispatch(Connection *connection, const Queued &queued)
         }
     }
     if (response.hold) {
-        m_held.append({owner, response});
+        m_held.append({ owner, response });
         return;
     }
     if (response.delayMs > 0) {
@@ -826,8 +1113,8 @@ void FakeServer::respond(Connection *connection, const FakeResponse &response)
     if (response.chunked || response.delivery == FakeResponse::Delivery::Flood) {
         head += "Transfer-Encoding: chunked\r\n";
     } else {
-        const qint64 length =
-            response.announcedLength >= 0 ? response.announcedLength : response.body.size();
+        const qint64 length
+            = response.announcedLength >= 0 ? response.announcedLength : response.body.size();
         head += "Content-Length: " + QByteArray::number(length) + "\r\n";
     }
     head += "\r\n";
@@ -880,7 +1167,8 @@ void FakeServer::writeBody(Connection *connection, const FakeResponse &response)
 
     if (response.chunked) {
         if (!response.body.isEmpty())
-            socket->write(QByteArray::number(response.body.size(), 16) + "\r\n" + response.body + "\r\n");
+            socket->write(
+                QByteArray::number(response.body.size(), 16) + "\r\n" + response.body + "\r\n");
         socket->write("0\r\n\r\n");
     } else if (response.announcedLength < 0 || response.announcedLength == response.body.size()) {
         socket->write(response.body);
@@ -936,17 +1224,41 @@ void FakeServer::finishExchange(Connection *connection)
     // The exchange on this connection is complete: the answer goes out now,
     // before the socket can meet a client's half-close; then the next
     // request is answered.
-    connection->answering = false;
     if (connection->socket) {
         connection->socket->flush();
+        connection->waitingSince = now();
+    }
+    countPending(connection);
+    connection->answering = false;
+    answerNext(connection);
+}
+
+void FakeServer::answerNext(Connection *connection)
+{
+    QTcpSocket *socket = connection->socket;
+    if (!socket || connection->answering || socket->state() == QAbstractSocket::UnconnectedState
+        || connection->closingSent)
+        return;
+    // Answers past the backlog wait for their client to take them first.
+    if (socket->bytesToWrite() > AnswerBacklogBytes) {
         watchIdle(connection);
+        return;
     }
     if (!connection->queue.isEmpty()) {
         connection->answering = true;
-        dispatch(connection, connection->queue.takeFirst());
+        const Queued next = connection->queue.takeFirst();
+        recount(connection);
+        dispatch(connection, next);
     } else if (connection->closing) {
         sendClosing(connection);
     } else if (connection->sendingClosed) {
-        closeWhenAnswered(connection);
+        // Requests it sent before its close may still wait to be read.
+        if (connection->stalled)
+            resume(connection);
+        else
+            closeWhenAnswered(connection);
+    } else {
+        resume(connection);
+        watchIdle(connection);
     }
 }

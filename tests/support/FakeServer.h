@@ -12,10 +12,13 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include "BodyLimits.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
 
+class QElapsedTimer;
 class QTcpServer;
 class QTcpSocket;
 
@@ -87,18 +90,32 @@ struct FakeResponse
 // HTTP/1.0 or 1.1; header lines of a name and a value without control
 // characters; one length of digits only for a body, no chunked body. Anything
 // else is refused with 400 and its connection closed, as are headers over
-// MaxHeaderBytes (431) and a body announced over MaxBodyBytes (413), both
-// before they are read. A JSON body that is not UTF-8 is refused with 400;
-// the connection stays open. Refused requests reach no route and are not in
-// the request log; requestRefused names them.
+// MaxHeaderBytes (431) and a body announced over its limit (413: MaxBodyBytes,
+// or less for the request's route, see setBodyLimits), both before they are
+// read. A JSON body that is not UTF-8 (400), or whose shape is past its
+// route's limits (413), is refused once it has arrived, before any route
+// reads it; the connection stays open. Refused requests reach no route and
+// are not in the request log; requestRefused names them.
 //
-// Nothing a client sends can exhaust it. A connection's memory (what it
-// sent, what waits to be answered) is freed when it closes, also when it
-// closes in the middle of a body. A request that stays unfinished (headers
-// sent in part, a body shorter than its length) is refused with 408 and its
-// connection closed once nothing more came for the idle limit; a
-// connection whose client takes no more of its answer for as long is
-// ended. A client that closes its sending side after its requests (a
+// Nothing a client sends can exhaust it. A connection costs what arrived,
+// never what it announced: a body grows as its bytes come, and the bytes of
+// all unfinished bodies and of the requests waiting to be answered have one
+// ceiling (setHeldCeiling); a body that would pass it is refused with 503 and
+// its connection closed. A connection's memory is freed when it closes, also
+// in the middle of a body. Every connection waits on its client for a limited
+// time (the idle limit, 30 seconds unless set): a request's head must be
+// whole that long after its first byte, and a connection that sends nothing
+// is closed that long after it was accepted or its last answer was taken,
+// without an answer; a body must not be silent that long, and must arrive
+// within that time plus a second for each MiB it announced; what stays
+// unfinished is refused with 408 and its connection closed. Answers that
+// its client does not take stop the reading of its further requests once
+// they pass AnswerBacklogBytes (or the answers waiting on all connections
+// pass AnswersCeiling), and the connection is ended when its client took
+// nothing for the idle limit. The connections kept at once have a
+// ceiling below the process's descriptor limit (setMaxConnections): past it
+// a new connection is answered 503 and closed at once, while the others are
+// served. A client that closes its sending side after its requests (a
 // half-close) still gets their answers, and then the connection closes.
 class FakeServer : public QObject
 {
@@ -112,9 +129,25 @@ public:
     static constexpr qint64 MaxBodyBytes = 96 * 1024 * 1024;
     // The largest request line and headers read, together.
     static constexpr qint64 MaxHeaderBytes = 64 * 1024;
-    // How long a request under way may wait for the next of its bytes, and
-    // an answer for its client to take more of it.
+    // How long a request's head may take from its first byte, a connection
+    // may wait for a request, a body may be silent, and an answer may wait
+    // for its client to take more of it.
     static constexpr int DefaultIdleLimitMs = 30 * 1000;
+    // A body must arrive at least this fast, after the idle limit.
+    static constexpr qint64 MinBodyBytesPerSecond = 1024 * 1024;
+    // The bytes of unfinished bodies and of requests waiting to be answered,
+    // over all connections.
+    static constexpr qint64 DefaultHeldCeiling = 256 * 1024 * 1024;
+    // Answers waiting for their client past this stop the reading of the
+    // connection's further requests.
+    static constexpr qint64 AnswerBacklogBytes = 1024 * 1024;
+    // Answers waiting for their clients on all connections together past
+    // this stop the reading of every connection with an answer to go.
+    static constexpr qint64 AnswersCeiling = 64 * 1024 * 1024;
+    // The most connections kept at once, whatever the descriptor limit.
+    static constexpr int MostConnections = 1024;
+    // Descriptors left for everything but connections (files, pipes).
+    static constexpr int SpareDescriptors = 64;
 
     explicit FakeServer(QObject *parent = nullptr);
     ~FakeServer() override;
@@ -172,13 +205,28 @@ public:
     int openConnections() const;
     // Body bytes of flooded answers handed to their connections so far.
     qint64 floodedBytes() const { return m_flooded; }
-    // Connections the server keeps, open or closing, and the bytes of the
-    // requests they have under way or waiting to be answered.
+    // Connections the server keeps, open or closing, and the room it keeps
+    // for the requests they have under way or waiting to be answered.
     int keptConnections() const { return int(m_connections.size()); }
     qint64 bytesHeld() const;
 
     void setIdleLimit(int ms) { m_idleLimitMs = ms; }
     int idleLimit() const { return m_idleLimitMs; }
+
+    // The limits of a request's body, chosen from its head (method, path,
+    // query and headers; no body yet). Without one: MaxBodyBytes, and no
+    // limit of shape.
+    using LimitsOf = std::function<BodyLimits(const FakeRequest &head)>;
+    void setBodyLimits(LimitsOf limits) { m_limitsOf = std::move(limits); }
+    void setHeldCeiling(qint64 bytes) { m_heldCeiling = bytes; }
+    qint64 heldCeiling() const { return m_heldCeiling; }
+    // The connections kept at once; by default MostConnections, or fewer
+    // below the descriptor limit the process had when it listened.
+    void setMaxConnections(int connections) { m_maxConnections = connections; }
+    int maxConnections() const { return m_maxConnections; }
+    // Raises the process's soft limit of open descriptors to its hard one;
+    // the soft limit now.
+    static int raiseDescriptorLimit();
 
 signals:
     void requestReceived(const FakeRequest &request);
@@ -209,11 +257,29 @@ private:
     // Reads what the client sent, and sees whether it closed its sending side.
     void received(Connection *connection);
     void readFrom(Connection *connection);
-    // Starts the idle limit while the connection waits on its client (for
-    // the rest of a request, or for it to take an answer), stops it
-    // otherwise.
+    // Sets the connection's timer to the next moment it waits on its client
+    // until (for a request, the rest of one, or for it to take an answer),
+    // and stops it while the server itself is at work.
     void watchIdle(Connection *connection);
+    // When the connection's wait on its client ends; -1 while it waits on
+    // nothing.
+    qint64 deadlineOf(const Connection *connection) const;
     void endIdle(Connection *connection);
+    // Whether the connection reads no further request for now: answers
+    // wait for its client, or requests for their turn.
+    bool paused(const Connection *connection) const;
+    // Reads on once the connection is no longer paused (from the event
+    // loop, never within an answer).
+    void resume(Connection *connection);
+    // Counts what the connection holds toward the ceiling, and its
+    // answers still to go out.
+    void recount(Connection *connection);
+    void countPending(Connection *connection);
+    qint64 now() const;
+    // Answers a connection past the ceiling, and closes it.
+    void refuseConnection(QTcpSocket *socket);
+    // Drops what a client sent of a request it can no longer finish.
+    void dropUnfinished(Connection *connection);
     // After its client's half-close: the answers, and then the close.
     void closeWhenAnswered(Connection *connection);
     // Queues `queued`, and answers it when nothing else is being answered.
@@ -228,6 +294,8 @@ private:
     void writeBody(Connection *connection, const FakeResponse &response);
     void flood(Connection *connection, const FakeResponse &response);
     void finishExchange(Connection *connection);
+    // Answers the next request that waits, or closes or reads on.
+    void answerNext(Connection *connection);
     FakeResponse route(const FakeRequest &request) const;
 
     std::unique_ptr<QTcpServer> m_server;
@@ -258,4 +326,10 @@ private:
     QList<Held> m_held;
     qint64 m_flooded = 0;
     int m_idleLimitMs = DefaultIdleLimitMs;
+    LimitsOf m_limitsOf;
+    qint64 m_heldCeiling = DefaultHeldCeiling;
+    qint64 m_heldBytes = 0;
+    qint64 m_pendingBytes = 0;
+    int m_maxConnections = 0;
+    std::unique_ptr<QElapsedTimer> m_clock;
 };

@@ -118,6 +118,12 @@ void QmlSignInBackend::acceptLogin()
     serveLogin(FakeResponse::json(SessionRig::tokenAnswer()));
 }
 
+void QmlSignInBackend::endWithPasswordChange(bool unresolved)
+{
+    session()->setHasUnresolvedWrites(unresolved);
+    session()->passwordChanged();
+}
+
 void QmlSignInBackend::refuseLogin(int status, const QString &message)
 {
     serveLogin(FakeResponse::error(status, message));

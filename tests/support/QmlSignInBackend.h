@@ -49,6 +49,9 @@ public:
     Q_INVOKABLE void releaseLogin();
     // The body of the last sign-in request ({username, password}).
     Q_INVOKABLE QVariantMap lastLogin() const;
+    // Ends the session as the change of one's own password does, with a
+    // write left unresolved when `unresolved`.
+    Q_INVOKABLE void endWithPasswordChange(bool unresolved);
 
     // The responder answers each query with these servers ({name, url}).
     Q_INVOKABLE void announce(const QVariantList &servers);

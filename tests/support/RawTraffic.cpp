@@ -124,6 +124,23 @@ void cutOffBodies(quint16 port, const QByteArray &head, qint64 sent, int connect
         ::close(socket);
 }
 
+int pipelined(quint16 port, const QByteArray &request, int most, int stallMs)
+{
+    const int socket = connectTo(port);
+    if (socket < 0)
+        return 0;
+    const timeval stall { stallMs / 1000, (stallMs % 1000) * 1000 };
+    ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &stall, sizeof stall);
+    QByteArray hundred;
+    for (int i = 0; i < 100; ++i)
+        hundred += request;
+    int sent = 0;
+    while (sent < most && sendAll(socket, hundred.constData(), hundred.size()))
+        sent += 100;
+    ::close(socket);
+    return sent;
+}
+
 QByteArray halfClosed(quint16 port, const QByteArray &bytes)
 {
     const int socket = connectTo(port);
@@ -139,16 +156,30 @@ QByteArray halfClosed(quint16 port, const QByteArray &bytes)
     return answered;
 }
 
-qint64 residentKiB(qint64 pid)
+namespace {
+
+qint64 statusKiB(qint64 pid, const QByteArray &field)
 {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong();
     }
     return 0;
+}
+
+} // namespace
+
+qint64 residentKiB(qint64 pid)
+{
+    return statusKiB(pid, "VmRSS");
+}
+
+qint64 addressSpaceKiB(qint64 pid)
+{
+    return statusKiB(pid, "VmSize");
 }
 
 } // namespace RawTraffic

@@ -24,11 +24,18 @@ int shortExchanges(quint16 port, const QByteArray &request, int count);
 // bytes of the body it announces, and all close together.
 void cutOffBodies(quint16 port, const QByteArray &head, qint64 sent, int connections);
 
+// Sends `request` again and again on one connection, reading none of the
+// answers, until `most` are sent or the server took nothing for
+// `stallMs`; then closes. The number sent.
+int pipelined(quint16 port, const QByteArray &request, int most, int stallMs);
+
 // Sends `bytes`, closes the sending side (a half-close) and reads until the
 // server closes the connection: everything it answered.
 QByteArray halfClosed(quint16 port, const QByteArray &bytes);
 
 // The memory of process `pid` in RAM (its VmRSS), in KiB; 0 when unknown.
 qint64 residentKiB(qint64 pid);
+// The address space of process `pid` (its VmSize), in KiB; 0 when unknown.
+qint64 addressSpaceKiB(qint64 pid);
 
 } // namespace RawTraffic

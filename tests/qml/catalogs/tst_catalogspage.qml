@@ -398,6 +398,76 @@ Item {
             compare(child("catalogBanner").text, "Üretici kodu ürünle eşleştirildi.")
         }
 
+        // While the link is held the page reads no list: what would change
+        // the list shown (another catalog through the history, the catalog
+        // list, a search, a status, a page) is refused with the page's
+        // sentence, so that the header and the rows stay NOAS's.
+        function test_heldLinkKeepsTheHeaderWithItsRows() {
+            setup()
+            openEntries()
+            const dialog = openEntry(0)
+            click("catalogLinkAcknowledged")
+            hangUpFirst("PUT", "/api/v1/catalogs/entries/e-linked/product", { id: "e-linked" })
+            click("catalogLink")
+            idle()
+            verify(controller().pending)
+            dialog.close()
+            const note = child("catalogHeldNote")
+            verify(note.visible)
+            verify(note.text.indexOf("“Aynı işlemi tekrar kontrol et”") >= 0, note.text)
+            backend.clearRequests()
+
+            const viko = { id: "cat-viko", manufacturer_name: "Viko", filename: "viko.pdf",
+                           default_discount_rate: "42.5" }
+            page.restoreNavigation({ catalog: viko, search: "", page: 1, status: "" })
+            compare(page.catalog.id, "cat-noas")
+            compare(child("pageHeader").title, "NOAS · Katalog ürünleri")
+            compare(child("catalogRecords").rows.length, scene.entries.length)
+            page.openCatalog(viko)
+            compare(page.catalog.id, "cat-noas")
+            page.showCatalogList()
+            compare(page.catalog.id, "cat-noas")
+            verify(!child("catalogBack").enabled)
+            verify(!child("catalogSearch").enabled)
+            verify(!child("catalogStatus").enabled)
+            compare(child("catalogRecords").pageLockReason,
+                    "Sayfalar, bekleyen işlemin sonucu netleşince değiştirilebilir.")
+            compare(backend.requestsTo(scene.listPath).length, 0)
+            compare(backend.requestsTo("/api/v1/catalogs/cat-viko/entries").length, 0)
+
+            // The same route again changes nothing it shows.
+            page.restoreNavigation(page.navigationState())
+            compare(page.catalog.id, "cat-noas")
+            compare(child("catalogRecords").rows.length, scene.entries.length)
+
+            // Settled, the page reads NOAS's own entries again.
+            backend.route("PUT", "/api/v1/catalogs/entries/e-linked/product", { id: "e-linked" })
+            click("catalogRetry")
+            idle()
+            verify(!controller().pending)
+            verify(!note.visible)
+            compare(child("catalogBanner").text, "Üretici kodu ürünle eşleştirildi.")
+            compare(loads().length, 1)
+            verify(child("catalogBack").enabled)
+        }
+
+        // The rows the controller holds show only under the list they belong
+        // to: the entries of another catalog are never rows of this one, nor
+        // blank catalogs in the catalog list.
+        function test_rowsOfAnotherListAreNotShown() {
+            setup()
+            openEntries()
+            compare(child("catalogRecords").rows.length, scene.entries.length)
+            // The header moves on before its list is read.
+            page.catalog = ({})
+            compare(child("catalogRecords").rows.length, 0)
+            compare(child("catalogRecords").read, false)
+            page.catalog = ({ id: "cat-viko", manufacturer_name: "Viko" })
+            compare(child("catalogRecords").rows.length, 0)
+            page.catalog = scene.catalogRow
+            compare(child("catalogRecords").rows.length, scene.entries.length)
+        }
+
         function test_heldLinkSendsTheSameKey() {
             setup()
             openEntries()

@@ -144,6 +144,47 @@ Item {
             verify(!editor.valid)
         }
 
+        // Rates that state no rate of one side: taking that side leaves the
+        // rate as it was, says so, and the other side is still taken.
+        function test_sideWithoutARateLeavesTheRate_data() {
+            return [
+                { tag: "sell null", side: "SELL", button: "TakeSell", other: "TakeBuy",
+                  row: { currency: "USD", buy: "35.0000", sell: null }, otherRate: "35.0000",
+                  said: "TCMB USD döviz satış kuru okunamadı; kur alanı değiştirilmedi. "
+                        + "Kuru elle girin veya kurları yenileyin." },
+                { tag: "buy missing", side: "BUY", button: "TakeBuy", other: "TakeSell",
+                  row: { currency: "USD", sell: "35.2100" }, otherRate: "35.2100",
+                  said: "TCMB USD döviz alış kuru okunamadı; kur alanı değiştirilmedi. "
+                        + "Kuru elle girin veya kurları yenileyin." }
+            ]
+        }
+        function test_sideWithoutARateLeavesTheRate(data) {
+            editor.load({ currency: "USD", rate: "34.5000", rate_date: "2025-01-30", source: "MANUAL" })
+            serveRates({ id: "snap-10", available: true, rate_date: "2025-01-31", rates: [data.row] })
+            part(data.button).clicked()
+            compare(edits, 0)
+            compare(editor.values(), { currency: "USD", rate: "34.5000", rate_date: "2025-01-30", side: "SELL",
+                                       source: "MANUAL", snapshot_id: null })
+            verify(editor.valid)
+            const said = part("TakeMessage")
+            verify(said.visible)
+            compare(said.text, data.said)
+            part(data.other).clicked()
+            compare(editor.values().rate, data.otherRate)
+            verify(!said.visible)
+        }
+        function test_pickWithoutASellRateSaysSo() {
+            serveRates({ id: "snap-10", available: true, rate_date: "2025-01-31",
+                         rates: [{ currency: "USD", buy: "35.0000", sell: null }] })
+            pick(1)
+            compare(editor.values().rate, "")
+            verify(!editor.valid)
+            verify(part("TakeMessage").visible)
+            typeRate("35,5")
+            verify(!part("TakeMessage").visible)
+            compare(editor.values().rate, "35.5")
+        }
+
         function test_typingAfterTheBuyRateIsManual() {
             pick(1)
             part("TakeBuy").clicked()

@@ -251,6 +251,66 @@ Item {
             tryCompare(dialog, "visible", false)
         }
 
+        // A price at or below zero is no price: the answer is not shown nor
+        // offered, and the banner says what to check.
+        function test_unusablePricesAreNotOffered_data() {
+            return [
+                { tag: "negative card price", key: "card_price_net", value: "-1.8750" },
+                { tag: "negative gross card price", key: "card_price_gross", value: "-2.25" },
+                { tag: "zero cash price", key: "cash_price_gross", value: "0.00" },
+            ]
+        }
+        function test_unusablePricesAreNotOffered(data) {
+            open({ initialPrice: "100", documentFx: { currency: "EUR", rate: "50" } })
+            typeInto("ladderMarkup", "50")
+            const answer = Object.assign({}, root.example)
+            answer[data.key] = data.value
+            backend.route("POST", root.examplePath, answer)
+            part("ladderCalculate").clicked()
+            tryCompare(part("ladderBanner"), "text",
+                       "Hesaplanan satış fiyatı sıfır veya eksi çıktı; kullanılamaz. Tedarikçi indirimini, kâr "
+                       + "oranını ve peşin indirimini kontrol edin.")
+            compare(part("ladderBanner").severity, "error")
+            verify(!part("ladderResult").visible)
+            verify(!part("ladderOffer").visible)
+            verify(!part("ladderUsePrices").enabled)
+            compare(part("ladderUseReason").text, "“Bu fiyatları kullan”, fiyatlar hesaplanınca açılır.")
+            verify(part("ladderUseReason").visible)
+        }
+
+        // "Fiyatları hesapla" off says why, one reason at a time.
+        function test_calculateSaysWhyItIsOff() {
+            open({ initialPrice: "", initialCurrency: "TRY" })
+            const reason = part("ladderCalculateReason")
+            verify(!part("ladderCalculate").enabled)
+            compare(reason.text, "Hesaplamak için katalog fiyatını yazın.")
+            typeInto("ladderCatalogPrice", "100")
+            compare(reason.text, "Hesaplamak için kâr oranını yazın.")
+            typeInto("ladderMarkup", "50")
+            dialog.showSettings = true
+            choose("ladderProfitBasis", 0)
+            compare(reason.text, "Hesaplamak için kârın hangi alış fiyatına ekleneceğini seçin (Diğer ayarlar).")
+            choose("ladderProfitBasis", 2)
+            compare(reason.text, "")
+            verify(!reason.visible)
+            verify(part("ladderCalculate").enabled)
+            // Before a calculation, the price cannot be used yet, and it says so.
+            compare(part("ladderUseReason").text, "“Bu fiyatları kullan”, fiyatlar hesaplanınca açılır.")
+            calculated()
+            verify(part("ladderUsePrices").enabled)
+            compare(part("ladderUseReason").text, "")
+
+            // A foreign price without its rate.
+            dialog.close()
+            tryCompare(dialog, "visible", false)
+            dialog.initialPrice = "14.20"
+            dialog.initialCurrency = "USD"
+            dialog.open()
+            tryCompare(dialog, "opened", true)
+            verify(!part("ladderCalculate").enabled)
+            compare(reason.text, "Hesaplamak için döviz kurunu yazın veya TCMB kurunu alın.")
+        }
+
         function test_withoutSelectionOnlyClose() {
             open({ allowSelection: false })
             verify(!part("ladderUsePrices").visible)

@@ -306,8 +306,8 @@ Item {
         }
         function test_aDefinitionOfUnknownOutcomeSendsThePersonToTheList(data) {
             openCable()
-            const kutu = { "id": "pk-3", "code": "KUTU-50", "is_active": true, "unit_code": "KUTU",
-                           "base_quantity": "50", "base_unit_code": "M" }
+            const kutu = { "id": "pk-3", "code": "KUTU-50", "is_active": true, "unit_id": "u-kutu",
+                           "unit_code": "KUTU", "base_quantity": "50", "base_unit_code": "M" }
             if (data.status === 0)
                 backend.route("POST", listPath, kutu, { "hangUp": true })
             else

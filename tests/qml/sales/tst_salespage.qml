@@ -851,6 +851,29 @@ Item {
             compare(page.product.id, "prd-nym")
         }
 
+        // A code typed in the page's own row finds its product whose prices
+        // cannot be read: the line editor that opens says so, not "—" prices
+        // with "Sepete ekle" off and no word.
+        function test_codeRowProductWhosePricesFail() {
+            startDraft("SALE")
+            backend.route("POST", "/api/v1/products/resolve", cable)
+            backend.routeError("GET", "/api/v1/products/" + cable.id + "/sale-prices", 503,
+                               "Fiyatlar şu anda okunamıyor.")
+            const field = part("quickSaleBarcode")
+            field.forceActiveFocus()
+            for (const character of "KBL-NYM-325")
+                keyClick(character)
+            keyClick(Qt.Key_Return)
+            tryVerify(() => editor() !== null && editor().opened, 15000)
+            idle()
+            const banner = inEditor("saleCatalogBanner")
+            tryCompare(banner, "text", "Fiyatlar şu anda okunamıyor.")
+            verify(banner.visible)
+            compare(banner.severity, "error")
+            compare(banner.title, "Ürünün fiyatları okunamadı")
+            verify(!inEditor("addSaleLineButton").enabled)
+        }
+
         // The same in the line editor's own code field: the code stays, its
         // frame marks it, and the editor's banner gives the sentence.
         function test_unknownCodeInTheEditor() {

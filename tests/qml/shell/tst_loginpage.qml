@@ -349,6 +349,46 @@ Item {
             verify(child("loginButton").enabled)
         }
 
+        // A session that ended as asked (a changed password, a sign-out) is
+        // no failure: it shows apart from "Oturum açılamadı", as a warning
+        // where a write was left unresolved.
+        function test_sessionEndedAsAsked_data() {
+            return [
+                { tag: "password changed", unresolved: false, severity: "info",
+                  text: "Parolanız değiştirildi. Yeni parolanızla giriş yapın." },
+                { tag: "with an unresolved write", unresolved: true, severity: "warning",
+                  text: "Parolanız değiştirildi. Yeni parolanızla giriş yapın. Sonucu belirsiz işlemi yeniden "
+                        + "girmeden önce belge ve hesap/hareket geçmişini kontrol edin." },
+            ]
+        }
+        function test_sessionEndedAsAsked(data) {
+            makePage()
+            chooseFakeServer()
+            backend.acceptLogin()
+            typeInto("loginUsername", "ayse")
+            typeInto("loginPassword", "parola")
+            click("loginButton")
+            tryCompare(backend.session, "authenticated", true)
+            backend.endWithPasswordChange(data.unresolved)
+            tryCompare(backend.session, "authenticated", false)
+            compare(banner("loginError").visible, false)
+            verify(banner("loginNotice").visible)
+            compare(banner("loginNotice").title, "Oturum kapatıldı")
+            compare(banner("loginNotice").text, data.text)
+            compare(banner("loginNotice").severity, data.severity)
+            tryCompare(backend.session, "busy", false)
+
+            // A plain sign-out says nothing, and a new sign-in clears the notice.
+            typeInto("loginUsername", "ayse")
+            typeInto("loginPassword", "parola")
+            click("loginButton")
+            tryCompare(backend.session, "authenticated", true)
+            compare(banner("loginNotice").visible, false)
+            backend.session.logout()
+            compare(banner("loginError").visible, false)
+            compare(banner("loginNotice").visible, false)
+        }
+
         function test_typedUserNameEmptiesThePassword() {
             makePage()
             typeInto("loginPassword", "parola")

@@ -163,7 +163,10 @@ TestCase {
         compare(window.visible, true)
         compare(window.pageIndex, 0)
         compare(window.unresolvedWrites, false, "the controllers dropped their writes")
-        verify(app.session.error.endsWith(unresolvedSentence), app.session.error)
+        // A sign-out is no failure to sign in: its sentence is the notice.
+        compare(app.session.notice, unresolvedSentence)
+        compare(app.session.noticeWarns, true)
+        compare(app.session.error, "")
     }
 
     // A close with a pending write is refused and asks; Cancel keeps

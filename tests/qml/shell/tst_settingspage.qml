@@ -177,7 +177,9 @@ Item {
             fill("eski parola", newPassword, newPassword)
             Clicks.at(this, submit())
             tryCompare(backend.session, "authenticated", false)
-            compare(backend.session.error, "Parolanız değiştirildi. Yeni parolanızla giriş yapın.")
+            // No failure: not told as one under "Oturum açılamadı".
+            compare(backend.session.notice, "Parolanız değiştirildi. Yeni parolanızla giriş yapın.")
+            compare(backend.session.error, "")
             tryCompare(dialog(), "visible", false)
             // The remembered sign-in is deleted.
             tryCompare(backend.session, "busy", false)

@@ -425,14 +425,23 @@ Item {
             tryCompare(question, "visible", false)
             compare(requestsOf("POST").length, 1)
 
-            // The server has finished: looked for again, the account is there.
+            // The server has finished: looked for again, the account is
+            // there with the role sent. Its password is never shown again:
+            // the editor stays with what was entered and says the outcome
+            // is not known, and what to do, never that the account was made.
             backend.setUsers([user("u-1", "ali", "USER"), user("u-9", "mehmet", "USER")], 2)
             click(save)
-            tryCompare(editor(), "visible", false)
             tryCompare(backend.controller, "busy", false)
             verify(!backend.controller.createUnresolved)
-            compare(findChild(page, "accountsBanner").text,
-                    "mehmet hesabı oluşturulmuş; kullanıcı listesinde görünüyor. Yeniden oluşturmayın.")
+            verify(editor().visible)
+            compare(inEditor("accountUsername").text, "mehmet")
+            const told = inEditor("accountEditorError")
+            tryVerify(() => told.text.indexOf("mehmet hesabı kullanıcı listesinde gönderdiğiniz bilgilerle görünüyor") === 0,
+                      5000, told.text)
+            verify(told.text.indexOf("(Parola)") >= 0, told.text)
+            verify(told.text.indexOf("“Parolayı yenile”") >= 0, told.text)
+            verify(told.text.indexOf("oluşturulmuş") < 0, told.text)
+            compare(told.severity, "pending")
             compare(requestsOf("POST").length, 1)
         }
 

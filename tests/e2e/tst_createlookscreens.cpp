@@ -1,0 +1,257 @@
+#include "AccountsController.h"
+#include "AppController.h"
+#include "ClientWindow.h"
+#include "CommerceController.h"
+#include "DevServer.h"
+#include "PackagingController.h"
+#include "TestSupport.h"
+#include "WalkSupport.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+// New records whose create got no answer, in the main window against the
+// development server, on a real display: the record of the name is looked
+// for, and what the person reads follows what it holds. One of the name
+// with another value is another record, said so with what differs, and
+// what was entered stays; one whose password the server never shows again
+// is not known to be this create's; one that holds what was sent as the
+// server keeps it (an e-mail address in small letters) was made, and
+// nothing is sent a second time. The pictures are written to
+// test-artifacts/create-looks/ in the build folder.
+class TestCreateLookScreens : public QObject, protected WalkSupport::WindowFixture
+{
+    Q_OBJECT
+
+public:
+    TestCreateLookScreens()
+        : WalkSupport::WindowFixture("create-looks")
+    {
+    }
+
+private:
+    static constexpr char kPassword[] = "deneme-hesap-parolasi";
+
+    int sent(const QByteArray &method, const QString &path) const
+    {
+        int count = 0;
+        for (const FakeRequest &request : m_server.server().requestsTo(path))
+            count += request.method == method ? 1 : 0;
+        return count;
+    }
+
+    // Opens "Yeni hesap", fills it for `username` with the first role
+    // offered ("Kullanıcı") and confirms its review.
+    void createAccount(const QString &username)
+    {
+        QVERIFY(press(QStringLiteral("newAccountButton")));
+        QVERIFY(opened("accountEditor"));
+        QVERIFY(fill(QStringLiteral("accountUsername"), username));
+        QVERIFY(fill(QStringLiteral("accountPassword"), QString::fromLatin1(kPassword)));
+        QCOMPARE(inPopup("accountEditor", "accountRole")->property("currentText").toString(),
+            QStringLiteral("Kullanıcı"));
+        QVERIFY(press(QStringLiteral("saveAccountButton")));
+        QVERIFY(opened("accountReviewDialog"));
+        QVERIFY(m_client->press(inPopup("accountReviewDialog", "confirmReviewButton")));
+    }
+
+    // The accounts listed now with `username`.
+    int listedAccounts(const QString &username) const
+    {
+        int listed = 0;
+        for (const QVariant &user : backend()->accounts()->users())
+            listed += user.toMap().value(QStringLiteral("username")) == username;
+        return listed;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QString error;
+        QVERIFY2(startSignedIn(&error), qPrintable(error));
+        QVERIFY(m_client->resize(1280, 900));
+    }
+
+    void cleanup()
+    {
+        shotIfFailed();
+        m_server.server().setAnswerFilter({});
+        closePopups();
+    }
+
+    void cleanupTestCase() { m_client.reset(); }
+
+    // "Yeni hesap" with role "Kullanıcı" whose answer is lost, looked for in
+    // the list read again. "satis" is the seller's name: the server refused
+    // it, and the look finds satis with another role, another account, said
+    // so with what differs. "h10acct" was made with the role sent, but the
+    // list never shows its password: the outcome is not known, said so with
+    // how to settle it. Neither is told as made; the editor keeps what was
+    // entered, and nothing is sent again.
+    void newAccountWhoseAnswerIsLost_data()
+    {
+        QTest::addColumn<QString>("username");
+        QTest::addColumn<QString>("opening");
+        QTest::addColumn<QString>("advice");
+        QTest::addColumn<QString>("severity");
+        QTest::newRow("the name of another account")
+            << "satis"
+            << "Sunucuda “satis” kullanıcı adlı bir hesap var, ama bilgileri gönderilenden "
+               "farklı (Rol):"
+            << "başka bir kullanıcı adı seçin"
+            << "error";
+        QTest::newRow("its password not shown again")
+            << "h10acct"
+            << "h10acct hesabı kullanıcı listesinde gönderdiğiniz bilgilerle görünüyor, ama "
+               "sunucu her bilgiyi geri göstermiyor (Parola)"
+            << "“Parolayı yenile”"
+            << "pending";
+    }
+
+    void newAccountWhoseAnswerIsLost()
+    {
+        QFETCH(QString, username);
+        QFETCH(QString, opening);
+        QFETCH(QString, advice);
+        QFETCH(QString, severity);
+        show(7);
+        AccountsController *accounts = backend()->accounts();
+        QTRY_VERIFY(!accounts->busy());
+        const QString path = QStringLiteral("/api/v1/users");
+        const int before = sent("POST", path);
+        m_server.server().hangUpOnce("POST", path);
+        createAccount(username);
+        QTRY_VERIFY(sent("POST", path) == before + 1);
+        QTRY_VERIFY(!accounts->busy());
+        QTRY_VERIFY(!banner("accountEditorError").isEmpty());
+        const QString said = banner("accountEditorError");
+        QVERIFY2(said.startsWith(opening), qPrintable(said));
+        QVERIFY2(said.contains(advice), qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("oluşturulmuş")), qPrintable(said));
+        QCOMPARE(inPopup("accountEditor", "accountEditorError")->property("severity").toString(),
+            severity);
+        QVERIFY(popup("accountEditor")->property("opened").toBool());
+        QCOMPARE(
+            inPopup("accountEditor", "accountUsername")->property("text").toString(), username);
+        QVERIFY(!accounts->createUnresolved());
+        QTRY_COMPARE(listedAccounts(username), 1);
+        QCOMPARE(sent("POST", path), before + 1);
+        m_client->settle();
+        shot(QStringLiteral("account-%1.png").arg(username));
+    }
+
+    // "Ambalaj tanımla" TOP-100, Adet, 50 on KBL-NYM-325, which has TOP-100
+    // as 1 RULO = 100 MT: the server refuses it and the answer is lost. The
+    // look finds TOP-100 with another unit and quantity: another packaging,
+    // said so with what differs, above the row that holds it; opened again,
+    // the dialog still holds what was entered.
+    void packagingOfTheCodeWithAnotherQuantity()
+    {
+        PackagingController *packaging = backend()->packaging();
+        const QString cable = QStringLiteral("prd-nym-3x25");
+        const QString path = QStringLiteral("/api/v1/products/prd-nym-3x25/packagings");
+        m_client->showSlot(1);
+        QTRY_VERIFY(!product(cable).isEmpty());
+        QVERIFY(QMetaObject::invokeMethod(
+            m_client->window(), "openProductEditor", Q_ARG(QVariant, product(cable))));
+        QVERIFY(waitShown(QStringLiteral("productPackagingEditor")));
+        QTRY_VERIFY(!packaging->busy() && packaging->catalogs().contains(cable));
+        QVERIFY(press(QStringLiteral("openPackagingEditor")));
+        QVERIFY(opened("packagingEntryDialog"));
+        QVERIFY(fill(QStringLiteral("packagingCode"), QStringLiteral("TOP-100")));
+        QCOMPARE(
+            inPopup("packagingEntryDialog", "packagingUnit")->property("currentText").toString(),
+            QStringLiteral("Adet"));
+        QVERIFY(fill(QStringLiteral("packagingFactor"), QStringLiteral("50")));
+        const int before = sent("POST", path);
+        m_server.server().hangUpOnce("POST", path);
+        QVERIFY(m_client->press(inPopup("packagingEntryDialog", "savePackagingButton")));
+        QTRY_VERIFY(sent("POST", path) == before + 1);
+        QVERIFY(closed("packagingEntryDialog"));
+        QTRY_VERIFY(!packaging->busy());
+        const QString other
+            = QStringLiteral("Üründe “TOP-100” kodlu başka bir ambalaj var; bilgileri "
+                             "gönderdiğinizden farklı (Miktar, Birim). Tanımınız bu koda "
+                             "kaydedilmedi; girdikleriniz duruyor.");
+        QTRY_VERIFY2(
+            banner("packagingBanner").startsWith(other), qPrintable(banner("packagingBanner")));
+        QVERIFY(!banner("packagingBanner").contains(QStringLiteral("tanımlanmış")));
+        QCOMPARE(
+            m_client->shownItem(QStringLiteral("packagingBanner"))->property("severity").toString(),
+            QStringLiteral("error"));
+        QVERIFY(!packaging->definitionUnresolved());
+        QCOMPARE(sent("POST", path), before + 1);
+        // The section in view: the sentence above the row of TOP-100.
+        QVERIFY(
+            WalkSupport::scrollToTop(m_client->shownItem(QStringLiteral("packagingSectionLabel"))));
+        m_client->settle();
+        shot(QStringLiteral("packaging-of-the-code.png"));
+
+        // What was entered stays for another code.
+        QVERIFY(press(QStringLiteral("openPackagingEditor")));
+        QVERIFY(opened("packagingEntryDialog"));
+        QCOMPARE(inPopup("packagingEntryDialog", "packagingCode")->property("text").toString(),
+            QStringLiteral("TOP-100"));
+        QCOMPARE(inPopup("packagingEntryDialog", "packagingFactor")->property("text").toString(),
+            QStringLiteral("50"));
+        m_client->settle();
+        shot(QStringLiteral("packaging-entry-kept.png"));
+        QCOMPARE(sent("POST", path), before + 1);
+    }
+
+    // "Yeni müşteri" with its e-mail address in capitals, whose answer is
+    // lost; the server keeps the address in small letters and lists it so.
+    // The look finds the card as the server keeps it: saved, the editor
+    // closes, and no second card is ever sent.
+    void customerWithItsEmailKeptInSmallLetters()
+    {
+        CommerceController *commerce = backend()->commerce();
+        const QString path = QStringLiteral("/api/v1/customers");
+        // The server's list names every e-mail address in small letters.
+        m_server.server().setAnswerFilter(
+            [path](const FakeRequest &request, const FakeResponse &answer) {
+                if (request.method != "GET" || request.path != path)
+                    return answer;
+                QJsonObject list = QJsonDocument::fromJson(answer.body).object();
+                QJsonArray items = list.value(QLatin1String("items")).toArray();
+                for (qsizetype i = 0; i < items.size(); ++i) {
+                    QJsonObject card = items.at(i).toObject();
+                    if (card.value(QLatin1String("email")).isString())
+                        card.insert(QStringLiteral("email"),
+                            card.value(QLatin1String("email")).toString().toLower());
+                    items.replace(i, card);
+                }
+                list.insert(QStringLiteral("items"), items);
+                FakeResponse lowered = answer;
+                lowered.body = QJsonDocument(list).toJson(QJsonDocument::Compact);
+                return lowered;
+            });
+        show(8);
+        m_client->page(8)->setProperty("sectionIndex", 0);
+        QVERIFY(waitShown(QStringLiteral("customersPage")));
+        QTRY_VERIFY(!commerce->busy());
+        QVERIFY(press(QStringLiteral("newCustomerButton")));
+        QVERIFY(opened("customerEditor"));
+        QVERIFY(fill(QStringLiteral("customer_name"), QStringLiteral("H10 Cam Ltd.")));
+        QVERIFY(fill(QStringLiteral("customer_email"), QStringLiteral("Bilgi@H10Cam.com.tr")));
+        const int before = sent("POST", path);
+        m_server.server().hangUpOnce("POST", path);
+        QVERIFY(m_client->press(inPopup("customerEditor", "saveCustomerButton")));
+        QTRY_VERIFY(sent("POST", path) == before + 1);
+        QVERIFY(closed("customerEditor"));
+        QTRY_VERIFY(!commerce->busy());
+        QTRY_COMPARE(banner("commerceMessage"),
+            QStringLiteral("“H10 Cam Ltd.” kartı kaydedilmiş; müşteri listesinde görünüyor."));
+        QVERIFY(!commerce->customerUnresolved());
+        QCOMPARE(sent("POST", path), before + 1);
+        m_client->settle();
+        shot(QStringLiteral("customer-email-kept-small.png"));
+    }
+};
+
+QTEST_MAIN(TestCreateLookScreens)
+#include "tst_createlookscreens.moc"
