@@ -60,17 +60,16 @@ class TestOversizedLists : public QObject
 
 private:
     // The rows of every list: 20 000, and 1 250 in the sanitizer build.
-    // Right after the sign-in every area reads its list at once; the
-    // development server answers them one after another, and a read that
-    // waits behind the others for one of the six connections the network
-    // library opens to a server runs out of its 15-second transfer time,
-    // which counts from the moment the read is asked. The sanitizer build's
-    // server makes each row about six times slower: with a quarter of the
-    // rows that queue took longer than 15 seconds there, the inventory's
-    // reference data were among the reads cut off, and the stock page then
-    // waited on them (offering to read them again) while its movements and
-    // products were never asked for. A sixteenth of the rows keeps the queue
-    // about as long as the plain build's (some five seconds).
+    // Right after the sign-in every area reads its list at once, and a read
+    // that waits behind the others for one of the six connections the
+    // network library opens to a server runs out of its 15-second transfer
+    // time, which counts from the moment the read is asked. Every row costs
+    // several times as much in the sanitizer build, on both sides: with a
+    // quarter of the rows that queue took longer than 15 seconds there, the
+    // inventory's reference data were among the reads cut off, and the
+    // stock page then waited on them (offering to read them again) while its
+    // movements and products were never asked for. A sixteenth of the rows
+    // keeps the queue about as long as the plain build's.
     static int listRows() { return TestSupport::timeScale() > 1 ? 1250 : 20000; }
     // What the pager of a page of 20 sums up (a last page of fewer rows
     // counts).
@@ -382,8 +381,10 @@ private slots:
         const QString tooLarge = QStringLiteral(
             "Sunucunun yanıtı çok büyük: 16 MiB sınırını aştığı için okunmadı. Aramayı, "
             "filtreleri veya dönemi daraltıp yeniden deneyin.");
-        QVERIFY(TestSupport::waitUntil(
-            [&] { return shownTexts(*m_client).contains(tooLarge); }, 60000));
+        // A read that failed otherwise says what it was told.
+        QVERIFY2(
+            TestSupport::waitUntil([&] { return shownTexts(*m_client).contains(tooLarge); }, 60000),
+            qPrintable(inventory->notification()));
         QVERIFY(large.count("GET", QStringLiteral("/api/v1/stock/movements")) > reads);
         QCOMPARE(inventory->history()->count(), 0);
         QVERIFY(!shownTexts(*m_client).contains(
