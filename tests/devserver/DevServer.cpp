@@ -62,10 +62,23 @@ QByteArray binaryContentType(const QString &suffix)
     return types.value(suffix);
 }
 
+// The text of `value` inside its JSON quotes.
+QByteArray jsonText(const QString &value)
+{
+    const QByteArray quoted = QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact);
+    return quoted.mid(2, quoted.size() - 4);
+}
+
 // A list answer (an object whose "items" is a list of records) with `rows`
 // rows: its own, then copies of them, each copy under an id, a code and a
 // stock code of its own, so that no two rows name the same record. Any
 // other answer unchanged.
+//
+// Each row is written once, with a mark where a copy's own values go, and
+// the copies are that text with the marks replaced: a document of tens of
+// thousands of rows built whole, and every copy made as a record of its
+// own, took the sanitizer build longer than the client waits for the first
+// byte of an answer.
 FakeResponse oversized(const FakeResponse &answer, int rows)
 {
     if (answer.status < 200 || answer.status > 299)
@@ -75,23 +88,56 @@ FakeResponse oversized(const FakeResponse &answer, int rows)
     const QJsonArray items = list.value(QLatin1String("items")).toArray();
     if (!document.isObject() || items.isEmpty() || items.size() >= rows)
         return answer;
-    QJsonArray padded = items;
-    for (int copy = 1; padded.size() < rows; ++copy) {
-        for (qsizetype i = 0; i < items.size() && padded.size() < rows; ++i) {
-            QJsonObject row = items.at(i).toObject();
-            for (const char *key : { "id", "code", "sku" }) {
-                const QJsonValue value = row.value(QLatin1String(key));
-                if (value.isString())
-                    row.insert(QLatin1String(key),
-                        value.toString() + QStringLiteral("-copy-") + QString::number(copy));
-            }
-            padded.append(row);
+
+    struct Mark
+    {
+        QByteArray mark;
+        QByteArray value;
+    };
+    struct Row
+    {
+        QByteArray text;
+        QList<Mark> marks;
+    };
+    QList<Row> copies;
+    for (const QJsonValue item : items) {
+        QJsonObject row = item.toObject();
+        Row copy;
+        for (const char *key : { "id", "code", "sku" }) {
+            const QJsonValue value = row.value(QLatin1String(key));
+            if (!value.isString())
+                continue;
+            const QByteArray mark = QByteArrayLiteral("@@copy-of-") + key + "@@";
+            copy.marks.append({ mark, jsonText(value.toString()) + "-copy-" });
+            row.insert(QLatin1String(key), QString::fromLatin1(mark));
+        }
+        copy.text = QJsonDocument(row).toJson(QJsonDocument::Compact);
+        copies.append(copy);
+    }
+
+    list.remove(QLatin1String("items"));
+    list.insert(QLatin1String("total"), rows);
+    // The other keys of the list, then its rows.
+    QByteArray body = QJsonDocument(list).toJson(QJsonDocument::Compact);
+    body.chop(1);
+    body += list.isEmpty() ? QByteArrayLiteral("\"items\":[") : QByteArrayLiteral(",\"items\":[");
+    body.reserve(body.size() + qsizetype(rows) * (copies.constFirst().text.size() + 16));
+    for (const QJsonValue row : items)
+        body += QJsonDocument(row.toObject()).toJson(QJsonDocument::Compact) + ',';
+    for (int copy = 1, written = int(items.size()); written < rows; ++copy) {
+        const QByteArray number = QByteArray::number(copy);
+        for (qsizetype i = 0; i < copies.size() && written < rows; ++i, ++written) {
+            QByteArray text = copies.at(i).text;
+            for (const Mark &mark : copies.at(i).marks)
+                text.replace(mark.mark, mark.value + number);
+            body += text;
+            body += ',';
         }
     }
-    list.insert(QLatin1String("items"), padded);
-    list.insert(QLatin1String("total"), rows);
+    body.chop(1);
+    body += "]}";
     FakeResponse shown = answer;
-    shown.body = QJsonDocument(list).toJson(QJsonDocument::Compact);
+    shown.body = body;
     return shown;
 }
 

@@ -830,9 +830,11 @@ private slots:
                         { "price_mode", "CARD" } } } } };
         // Each route takes the keys of its own form: a sale's leave to go
         // below zero, a receipt's amount and method.
-        for (const char *key : path.startsWith(QLatin1String("/api/v1/sales"))
-                ? std::initializer_list<const char *> { "amount", "payment_method" }
-                : std::initializer_list<const char *> { "allow_negative_stock" })
+        // Named lists: a list made inside the condition would end before the loop reads it.
+        const QList<const char *> saleOnly { "allow_negative_stock" };
+        const QList<const char *> receiptOnly { "amount", "payment_method" };
+        for (const char *key :
+            path.startsWith(QLatin1String("/api/v1/sales")) ? receiptOnly : saleOnly)
             body.remove(QLatin1String(key));
         const Answer saved = send("POST", path, body, token);
         QVERIFY2(saved.status == 201, saved.body.constData());

@@ -585,11 +585,13 @@ void TestDevServerConnections::unreadAnswersStopTheReading()
     std::atomic<bool> done { false };
     std::thread sender([&] {
         // A thousand requests at a time, until the server takes no more
-        // for half a second.
+        // for half a second (scaled: a server of the sanitizer build that
+        // is busy with the thousand before can take longer than that, and
+        // then reads on while the connection is expected to have stopped).
         QByteArray thousand;
         for (int i = 0; i < 1000; ++i)
             thousand += photo;
-        while (requests < 200000 && piped.send(thousand, 500))
+        while (requests < 200000 && piped.send(thousand, scaled(500)))
             requests += 1000;
         done = true;
     });

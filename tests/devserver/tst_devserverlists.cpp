@@ -4,6 +4,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSet>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -594,6 +595,39 @@ private slots:
             QCOMPARE(total(found), 1);
             QVERIFY(listed(items(found), made));
         }
+    }
+
+    // A server told to ignore the page asked for answers a list with the
+    // rows it was told: the list's own rows, then copies of them, each copy
+    // under an id, a code and a stock code of its own and otherwise the row
+    // it copies.
+    void oversizedListsCopyTheirRows()
+    {
+        const QString path = QStringLiteral("/api/v1/products");
+        const QJsonArray own = items(m_calls.get(path + QStringLiteral("?page_size=100")));
+        QVERIFY(own.size() > 1);
+        const int rows = int(own.size()) * 2 + 3;
+        m_server.setOversized(rows, path);
+        const Answer answer = m_calls.get(path + QStringLiteral("?page=1&page_size=20"));
+        m_server.setOversized(0);
+        QCOMPARE(answer.status, 200);
+        QCOMPARE(total(answer), rows);
+        const QJsonArray served = items(answer);
+        QCOMPARE(served.size(), rows);
+        QSet<QString> ids;
+        for (qsizetype i = 0; i < served.size(); ++i) {
+            QJsonObject expected = own.at(i % own.size()).toObject();
+            const qsizetype copy = i / own.size();
+            for (const char *key : { "id", "code", "sku" }) {
+                const QJsonValue value = expected.value(QLatin1String(key));
+                if (copy > 0 && value.isString())
+                    expected.insert(QLatin1String(key),
+                        value.toString() + QStringLiteral("-copy-") + QString::number(copy));
+            }
+            QCOMPARE(served.at(i).toObject(), expected);
+            ids.insert(expected.value(QLatin1String("id")).toString());
+        }
+        QCOMPARE(ids.size(), rows);
     }
 };
 

@@ -59,14 +59,25 @@ class TestOversizedLists : public QObject
     Q_OBJECT
 
 private:
-    // The rows of every list: 20 000, a quarter of them in the sanitizer
-    // build, where making and reading them takes four times as long and a
-    // busy machine would run a read past the client's 20-second deadline.
-    static int listRows() { return 20000 / TestSupport::timeScale(); }
-    // What the pager of a page of 20 sums up.
+    // The rows of every list: 20 000, and 1 250 in the sanitizer build.
+    // Right after the sign-in every area reads its list at once, and a read
+    // that waits behind the others for one of the six connections the
+    // network library opens to a server runs out of its 15-second transfer
+    // time, which counts from the moment the read is asked. Every row costs
+    // several times as much in the sanitizer build, on both sides: with a
+    // quarter of the rows that queue took longer than 15 seconds there, the
+    // inventory's reference data were among the reads cut off, and the
+    // stock page then waited on them (offering to read them again) while its
+    // movements and products were never asked for. A sixteenth of the rows
+    // keeps the queue about as long as the plain build's.
+    static int listRows() { return TestSupport::timeScale() > 1 ? 1250 : 20000; }
+    // What the pager of a page of 20 sums up (a last page of fewer rows
+    // counts).
     static QString summary()
     {
-        return QStringLiteral("Sayfa 1 / %1 · %2 kayıt").arg(listRows() / 20).arg(listRows());
+        return QStringLiteral("Sayfa 1 / %1 · %2 kayıt")
+            .arg((listRows() + 19) / 20)
+            .arg(listRows());
     }
 
     // The GUI thread's CPU time and its longest stall over one step.
@@ -202,9 +213,12 @@ private slots:
         {
             Step step("the stock movements shown");
             m_client->showSlot(3);
-            QVERIFY(TestSupport::waitUntil(
-                [inventory] { return !inventory->busy() && inventory->history()->count() > 0; },
-                30000));
+            // A failed read says why (the inventory's notice).
+            QVERIFY2(
+                TestSupport::waitUntil(
+                    [inventory] { return !inventory->busy() && inventory->history()->count() > 0; },
+                    30000),
+                qPrintable(inventory->notification()));
             m_client->settle();
         }
         QQuickItem *rows = m_client->shownItem(QStringLiteral("historyList"));
@@ -317,7 +331,7 @@ private slots:
         InventoryController *inventory = m_client->backend()->inventory();
         const QString balances = QStringLiteral("/api/v1/stock/balances");
         m_client->showSlot(1);
-        QVERIFY(productsShown(inventory));
+        QVERIFY2(productsShown(inventory), qPrintable(inventory->notification()));
         m_client->settle();
         QCOMPARE(inventory->products()->count(), 20);
         QVERIFY(delegatesMade(m_client->shownItem(QStringLiteral("productList"))) <= 20);
@@ -367,8 +381,10 @@ private slots:
         const QString tooLarge = QStringLiteral(
             "Sunucunun yanıtı çok büyük: 16 MiB sınırını aştığı için okunmadı. Aramayı, "
             "filtreleri veya dönemi daraltıp yeniden deneyin.");
-        QVERIFY(TestSupport::waitUntil(
-            [&] { return shownTexts(*m_client).contains(tooLarge); }, 60000));
+        // A read that failed otherwise says what it was told.
+        QVERIFY2(
+            TestSupport::waitUntil([&] { return shownTexts(*m_client).contains(tooLarge); }, 60000),
+            qPrintable(inventory->notification()));
         QVERIFY(large.count("GET", QStringLiteral("/api/v1/stock/movements")) > reads);
         QCOMPARE(inventory->history()->count(), 0);
         QVERIFY(!shownTexts(*m_client).contains(
