@@ -313,12 +313,14 @@ void TestFakeServer::aTricklingRequestIsEndedInTime()
     FakeServer server;
     QVERIFY(server.listen());
     server.setIdleLimit(600);
+    // Timed from before the connection: the server counts a silent head
+    // from the moment it accepted it.
+    QElapsedTimer waited;
+    waited.start();
     QTcpSocket client;
     client.connectToHost(QHostAddress::LocalHost, server.port());
     QVERIFY(client.waitForConnected(5000));
     client.write(head);
-    QElapsedTimer waited;
-    waited.start();
     QByteArray answer;
     for (qsizetype sent = 0;
          client.state() == QAbstractSocket::ConnectedState && waited.elapsed() < 10000;) {
