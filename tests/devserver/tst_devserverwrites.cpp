@@ -111,6 +111,26 @@ private:
     // One server for the refusals of every route: a refused write changes
     // nothing, and each row checks that it did not.
     std::unique_ptr<DevServerRun> m_refusing;
+    // `key` sent alone with `value` to `route` (its ids filled in): refused
+    // with 422 naming the key and a sentence, nothing missing, and nothing
+    // read back on its path changed.
+    void verifyKeyRefused(
+        const QByteArray &method, const QString &route, const QString &key, const QJsonValue &value)
+    {
+        DevServerRun *run = refusing();
+        QVERIFY(run);
+        const QString path = run->calls->filled(route);
+        const QByteArray before = readBack(*run, path);
+        const Answer answer
+            = run->calls->send(method, path, { { key, value }, { "idempotency_key", newKey() } });
+        QVERIFY2(answer.status == 422, answer.body.constData());
+        const QJsonObject error = answer.object.value("error").toObject();
+        QCOMPARE(error.value("fields").toArray(), QJsonArray { key });
+        QVERIFY(!error.value("message").toString().isEmpty());
+        QCOMPARE(run->server.missing(), QStringList());
+        QCOMPARE(readBack(*run, path), before);
+    }
+
     DevServerRun *refusing()
     {
         if (!m_refusing)
@@ -421,18 +441,7 @@ private slots:
         QFETCH(QString, route);
         QFETCH(QString, key);
         QFETCH(QJsonValue, value);
-        DevServerRun *run = refusing();
-        QVERIFY(run);
-        const QString path = run->calls->filled(route);
-        const QByteArray before = readBack(*run, path);
-        const Answer answer
-            = run->calls->send(method, path, { { key, value }, { "idempotency_key", newKey() } });
-        QVERIFY2(answer.status == 422, answer.body.constData());
-        const QJsonObject error = answer.object.value("error").toObject();
-        QCOMPARE(error.value("fields").toArray(), QJsonArray { key });
-        QVERIFY(!error.value("message").toString().isEmpty());
-        QCOMPARE(run->server.missing(), QStringList());
-        QCOMPARE(readBack(*run, path), before);
+        verifyKeyRefused(method, route, key, value);
     }
 
     // A flag is a JSON boolean wherever a route takes it: text, a number or
@@ -470,16 +479,7 @@ private slots:
         QFETCH(QString, route);
         QFETCH(QString, flag);
         QFETCH(QJsonValue, value);
-        DevServerRun *run = refusing();
-        QVERIFY(run);
-        const QString path = run->calls->filled(route);
-        const QByteArray before = readBack(*run, path);
-        const Answer answer
-            = run->calls->send(method, path, { { flag, value }, { "idempotency_key", newKey() } });
-        QVERIFY2(answer.status == 422, answer.body.constData());
-        QCOMPARE(
-            answer.object.value("error").toObject().value("fields").toArray(), QJsonArray { flag });
-        QCOMPARE(readBack(*run, path), before);
+        verifyKeyRefused(method, route, flag, value);
     }
 
     // Writes that would change what their route never lets, refused: a
