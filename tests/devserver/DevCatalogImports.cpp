@@ -26,6 +26,68 @@ const int kKeptPlans = 20;
 const auto text = &DevFixtures::text;
 const auto refused = &DevFixtures::refused;
 
+// The company's products, read once for the rows of a plan: found by their
+// ids and by their stock codes (the first product of a code, case folded),
+// the new ones added as they are made, and written back once. A plan of
+// tens of thousands of rows looked each of its codes up, and added each
+// new card, by going through every product.
+class ProductBook
+{
+public:
+    explicit ProductBook(DevFixtures &fixtures)
+        : m_fixtures(fixtures)
+        , m_rows(fixtures.rows(kProducts))
+    {
+        for (qsizetype i = 0; i < m_rows.size(); ++i)
+            index(i);
+    }
+
+    // The product that `code` names: by the old catalog's link, else by
+    // stock code; empty when none.
+    QString linked(const QString &code, const QHash<QString, QString> &links) const
+    {
+        const QString link = links.value(code);
+        if (!link.isEmpty() && m_byId.contains(link))
+            return link;
+        return m_bySku.value(code.toCaseFolded());
+    }
+    QJsonObject row(const QString &id) const
+    {
+        const qsizetype at = m_byId.value(id, -1);
+        return at < 0 ? QJsonObject() : m_rows.at(at).toObject();
+    }
+    void add(const QJsonObject &product)
+    {
+        m_rows.append(product);
+        index(m_rows.size() - 1);
+        m_added = true;
+    }
+    // Writes the products back when any was added.
+    void save()
+    {
+        if (m_added)
+            m_fixtures.putRows(kProducts, m_rows);
+        m_added = false;
+    }
+
+private:
+    void index(qsizetype at)
+    {
+        const QJsonObject product = m_rows.at(at).toObject();
+        const QString id = text(product, QStringLiteral("id"));
+        m_byId.insert(id, at);
+        const QString sku = text(product, QStringLiteral("sku")).toCaseFolded();
+        if (!m_bySku.contains(sku))
+            m_bySku.insert(sku, id);
+    }
+
+    DevFixtures &m_fixtures;
+    QJsonArray m_rows;
+    QHash<QString, qsizetype> m_byId;
+    QHash<QString, QString> m_bySku;
+    bool m_added = false;
+};
+
 QString hashOf(const QByteArray &bytes)
 {
     return QString::fromLatin1(
@@ -985,18 +1047,6 @@ FakeResponse DevCatalogImports::planPage(const QString &id, int page, int size) 
     return FakeResponse::json(pageOf(m_plans.value(id), page, size));
 }
 
-QString DevCatalogImports::linkedProduct(
-    const QString &code, const QHash<QString, QString> &links) const
-{
-    if (links.contains(code) && !m_fixtures.row(kProducts, links.value(code)).isEmpty())
-        return links.value(code);
-    for (const QJsonValue &value : m_fixtures.rows(kProducts)) {
-        if (text(value.toObject(), QStringLiteral("sku")).compare(code, Qt::CaseInsensitive) == 0)
-            return text(value.toObject(), QStringLiteral("id"));
-    }
-    return {};
-}
-
 QSet<QString> DevCatalogImports::stockCodes() const
 {
     QSet<QString> codes;
@@ -1007,7 +1057,7 @@ QSet<QString> DevCatalogImports::stockCodes() const
 
 // A product card for a code new to the company: no stock, no price yet,
 // waiting for its price and unit to be reviewed.
-QString DevCatalogImports::newProduct(const Row &row, const Source &source)
+QJsonObject DevCatalogImports::productOf(const Row &row, const Source &source)
 {
     const QString id = m_fixtures.claim(QStringLiteral("prd-kat-"));
     QString unit = unitId(row.unitCode);
@@ -1048,8 +1098,7 @@ QString DevCatalogImports::newProduct(const Row &row, const Source &source)
     };
     DevProductSections::notePriceChange(
         m_fixtures, QJsonObject(), product, QStringLiteral("CREATE"));
-    m_fixtures.putRow(kProducts, product, false);
-    return id;
+    return product;
 }
 
 QString DevCatalogImports::newSupplier(const QString &name)
@@ -1090,13 +1139,17 @@ QJsonObject DevCatalogImports::store(const Source &source, const QString &suppli
     QStringList categories;
     int created = 0;
     int linked = 0;
-    int photos = 0;
+    ProductBook products(m_fixtures);
+    // The photos of linked products, added once the new cards are kept.
+    QList<QPair<QString, QString>> pictured; // product id, code
     for (const Row &row : source.rows) {
-        QString productId = linkedProduct(row.code, links);
+        QString productId = products.linked(row.code, links);
         if (!productId.isEmpty())
             ++linked;
         else if (source.createProducts && !known.contains(row.code)) {
-            productId = newProduct(row, source);
+            const QJsonObject product = productOf(row, source);
+            products.add(product);
+            productId = text(product, QStringLiteral("id"));
             ++created;
         }
         QJsonObject entry { { QStringLiteral("id"), m_fixtures.claim(QStringLiteral("ent-imp-")) },
@@ -1109,20 +1162,26 @@ QJsonObject DevCatalogImports::store(const Source &source, const QString &suppli
             { QStringLiteral("warnings"), strings(row.warnings) },
             { QStringLiteral("link_revision"), 1 } };
         if (!productId.isEmpty()) {
-            const QJsonObject product = m_fixtures.row(kProducts, productId);
+            const QJsonObject product = products.row(productId);
             entry.insert(QStringLiteral("product_id"), productId);
             entry.insert(QStringLiteral("product_name"), product.value(QStringLiteral("name")));
             entry.insert(
                 QStringLiteral("product_unit_id"), product.value(QStringLiteral("unit_id")));
             entry.insert(QStringLiteral("product_sku"), product.value(QStringLiteral("sku")));
-            if (source.photos.contains(row.code) && m_photos
-                && m_photos->addPicture(productId, row.code.toLower() + QStringLiteral(".jpg"),
-                    source.photos.value(row.code), QStringLiteral("CATALOG")))
-                ++photos;
+            if (source.photos.contains(row.code))
+                pictured.append({ productId, row.code });
         }
         if (!row.category.isEmpty() && !categories.contains(row.category))
             categories << row.category;
         entries.append(entry);
+    }
+    products.save();
+    int photos = 0;
+    for (const auto &[productId, code] : std::as_const(pictured)) {
+        if (m_photos
+            && m_photos->addPicture(productId, code.toLower() + QStringLiteral(".jpg"),
+                source.photos.value(code), QStringLiteral("CATALOG")))
+            ++photos;
     }
     QJsonArray categoryRows;
     for (qsizetype i = 0; i < categories.size(); ++i)
@@ -1211,6 +1270,7 @@ FakeResponse DevCatalogImports::apply(
         QHash<QString, Source> bySupplier;
         QStringList order;
         int review = 0;
+        ProductBook products(m_fixtures);
         for (const QJsonValue &value : std::as_const(plan.workbookRows)) {
             const QJsonObject item = value.toObject();
             if (!item.value(QStringLiteral("errors")).toArray().isEmpty())
@@ -1253,20 +1313,21 @@ FakeResponse DevCatalogImports::apply(
                 ++review;
                 row.warnings << QStringLiteral("Teyit kuyruğunda; ürün açılmadı.");
             } else if (operation == QLatin1String("NEW") && catalogMode
-                && linkedProduct(row.code, {}).isEmpty()) {
+                && products.linked(row.code, {}).isEmpty()) {
                 // A new product of the workbook opens as a card to review;
                 // a variant that shares its code takes the same card.
-                newProduct(row, bySupplier[supplierId]);
+                products.add(productOf(row, bySupplier[supplierId]));
             }
             bySupplier[supplierId].rows.append(row);
         }
-        int products = 0;
+        products.save();
+        int linked = 0;
         for (const QString &supplierId : std::as_const(order)) {
             const QJsonObject stored = store(bySupplier.value(supplierId), supplierId);
-            products += stored.value(QStringLiteral("linked")).toInt();
+            linked += stored.value(QStringLiteral("linked")).toInt();
         }
         m_importedFiles.insert(plan.fileHash);
-        result.insert(QStringLiteral("products"), products);
+        result.insert(QStringLiteral("products"), linked);
         result.insert(QStringLiteral("suppliers"), int(order.size()));
         result.insert(QStringLiteral("review"), review);
         result.insert(QStringLiteral("already_imported"), false);

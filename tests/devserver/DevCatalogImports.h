@@ -120,13 +120,12 @@ private:
     static qint64 bytesOf(const Plan &plan);
     // Keeps `source` as a new catalog; the counts of what it did.
     QJsonObject store(const Source &source, const QString &supplierId = QString());
-    // The product that `code` names: by the old catalog's link, else by
-    // stock code; empty when none.
-    QString linkedProduct(const QString &code, const QHash<QString, QString> &links) const;
     // The stock codes of every product, case folded: a long plan asks of
     // each of its codes once.
     QSet<QString> stockCodes() const;
-    QString newProduct(const Row &row, const Source &source);
+    // A new product card for `row`, its price change noted; the caller
+    // keeps it.
+    QJsonObject productOf(const Row &row, const Source &source);
     // A supplier card of `name`, with its current account; its id.
     QString newSupplier(const QString &name);
     QString unitId(const QString &code) const;

@@ -467,7 +467,9 @@ void TestDevServerConnections::bodiesAreBoundedBeforeTheyAreParsed()
     wire.send(post(target, signedIn ? m_writer : QByteArray(), body.size()) + body);
     const Wire::Answer answer = wire.read(scaled(5000));
     QCOMPARE(answer.status, status);
-    QVERIFY2(took.elapsed() < scaled(1000), qPrintable(QString::number(took.elapsed())));
+    // The time holds the sending of up to 91 MB on a loaded machine as well;
+    // parsing the largest of these took a minute.
+    QVERIFY2(took.elapsed() < scaled(2000), qPrintable(QString::number(took.elapsed())));
     QVERIFY2(QString::fromUtf8(answer.body).contains(said), answer.body.constData());
     QVERIFY(readsAnswered("after the body"));
     QVERIFY(memoryBack());

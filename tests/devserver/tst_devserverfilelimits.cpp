@@ -406,6 +406,37 @@ private slots:
             qPrintable(QStringLiteral("%1 KiB, started at %2").arg(resident()).arg(start)));
     }
 
+    // A price list of 50 000 new codes, applied: its catalog and the new
+    // product cards of its codes are kept in linear time. Looking each code
+    // up among the products, and adding each new card to them one by one,
+    // took minutes while every other client waited; making 100 000 records
+    // still takes some seconds, and another client waits for them.
+    void aLongPriceListIsAppliedInLinearTime()
+    {
+        QStringList lines { QStringLiteral("NOAS Uzun Fiyat Listesi") };
+        for (int n = 0; n < 50000; ++n)
+            lines << QStringLiteral("NS-%1 Ürün %1 12,50 TL").arg(n, 6, 10, QLatin1Char('0'));
+        const Sent previewed = sendWhileAnotherReads(
+            QStringLiteral("/api/v1/catalogs/imports/pdf?manufacturer_code=NOAS&price_basis=NET"
+                           "&filename=liste.pdf&idempotency_key=")
+                + key(),
+            DevSampleFiles::priceList(lines), "application/pdf");
+        QVERIFY2(previewed.status == 200, previewed.body.left(300).constData());
+        const QJsonObject plan = QJsonDocument::fromJson(previewed.body).object();
+        QVERIFY2(plan.value("can_apply").toBool(), previewed.body.left(300).constData());
+
+        const QJsonObject body { { "expected_hash", plan.value("expected_hash") },
+            { "idempotency_key", key() } };
+        const Sent applied = sendWhileAnotherReads(
+            QStringLiteral("/api/v1/catalogs/imports/%1/apply").arg(plan.value("id").toString()),
+            QJsonDocument(body).toJson(QJsonDocument::Compact), "application/json");
+        QVERIFY2(applied.status == 200, applied.body.left(300).constData());
+        QCOMPARE(QJsonDocument::fromJson(applied.body).object().value("created").toInt(), 50000);
+        QCOMPARE(applied.readStatus, 200);
+        QVERIFY2(applied.answeredAfter < 10000 * kSlower,
+            qPrintable(QString::number(applied.answeredAfter)));
+    }
+
     // The largest photo archive the client sends: 25 MiB of photos of 12
     // megapixels as a phone takes them, and a PNG of as many pixels as one
     // archive may have turned into JPEG. Its preview takes every photo,
