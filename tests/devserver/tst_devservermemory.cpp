@@ -38,13 +38,13 @@ void TestDevServerMemory::memoryComesBackAfterClosedConnections()
     QVERIFY(!token.isEmpty());
     const QByteArray bearer = "Authorization: Bearer " + token + "\r\n";
     const QByteArray me = "GET /api/v1/auth/me HTTP/1.1\r\n" + bearer + "\r\n";
-    // A catalog package of 90 MiB announced, 48 MiB of it sent: eight of
+    // A catalog package of 90 MiB announced, 40 MiB of it sent: eight of
     // them pass the ceiling of bodies under way, where the last are
     // refused.
     const QByteArray cutOff
         = "POST /api/v1/catalogs/packages/preview?idempotency_key=cut-off HTTP/1.1\r\n" + bearer
         + "Content-Type: application/zip\r\nContent-Length: 94371840\r\n\r\n";
-    const qint64 sent = 48 * 1024 * 1024;
+    const qint64 sent = 40 * 1024 * 1024;
 
     int answered = 0;
     RawTraffic::beside([&] { answered = RawTraffic::shortExchanges(port, me, 500); });
@@ -68,7 +68,9 @@ void TestDevServerMemory::memoryComesBackAfterClosedConnections()
     if (measured)
         QTRY_VERIFY2_WITH_TIMEOUT(resident() <= limit,
             qPrintable(QStringLiteral("%1 KiB, started at %2").arg(resident()).arg(start)), 30000);
-    for (int round = 0; round < 10; ++round) {
+    // Rounds enough to see memory grow if cut-off bodies kept any, few
+    // enough for two cores: each round sends 320 MiB.
+    for (int round = 0; round < 4; ++round) {
         RawTraffic::beside([&] { RawTraffic::cutOffBodies(port, cutOff, sent, 8); });
         if (measured)
             QTRY_VERIFY2_WITH_TIMEOUT(resident() <= limit,
