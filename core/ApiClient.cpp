@@ -217,7 +217,7 @@ void ApiClient::request(const QByteArray &method, const QString &path, const QJs
         : QJsonDocument(body).toJson(QJsonDocument::Compact);
     send(method, path, bytes, QByteArrayLiteral("application/json"),
         QByteArrayLiteral("application/json"), context, std::move(callback), authorized,
-        DefaultDeadlineMs, effectOf(method, path));
+        DefaultDeadlineMs, ApiResult::effectOf(method, path));
 }
 
 void ApiClient::query(const QString &path, const QJsonObject &body, QObject *context,
@@ -228,19 +228,12 @@ void ApiClient::query(const QString &path, const QJsonObject &body, QObject *con
         std::move(callback), authorized, DefaultDeadlineMs, ApiResult::Effect::Reads);
 }
 
-ApiResult::Effect ApiClient::effectOf(const QByteArray &method, const QString &path)
-{
-    if (method != QByteArrayView("GET"))
-        return ApiResult::Effect::Records;
-    return path.contains(QLatin1Char('?')) ? ApiResult::Effect::Lists : ApiResult::Effect::Reads;
-}
-
 void ApiClient::transfer(const QByteArray &method, const QString &path, const QByteArray &body,
                          const QByteArray &contentType, const QByteArray &acceptedType,
                          QObject *context, Callback callback, int deadlineMs)
 {
-    send(method, path, body, contentType, acceptedType, context, std::move(callback), true,
-        deadlineMs, effectOf(method, path));
+    transfer(method, path, body, contentType, acceptedType, context, std::move(callback),
+        deadlineMs, ApiResult::effectOf(method, path));
 }
 
 void ApiClient::transfer(const QByteArray &method, const QString &path, const QByteArray &body,

@@ -120,9 +120,6 @@ private:
         ApiResult::Effect effect = ApiResult::Effect::Records;
     };
 
-    // A GET reads a list when it carries a query (its search, filters, page
-    // or period), else one record; any other method may record.
-    static ApiResult::Effect effectOf(const QByteArray &method, const QString &path);
     void send(const QByteArray &method, const QString &path, const QByteArray &body,
         const QByteArray &contentType, const QByteArray &acceptedType, QObject *context,
         Callback callback, bool authorized, int deadlineMs, ApiResult::Effect effect);

@@ -112,6 +112,13 @@ ApiResult::Effect ApiResult::effectOf(QByteArrayView method)
     return method == QByteArrayView("GET") ? Effect::Lists : Effect::Records;
 }
 
+ApiResult::Effect ApiResult::effectOf(QByteArrayView method, const QString &path)
+{
+    if (method != QByteArrayView("GET"))
+        return Effect::Records;
+    return path.contains(QLatin1Char('?')) ? Effect::Lists : Effect::Reads;
+}
+
 bool ApiResult::isUncertain(int status, bool ok, QByteArrayView method)
 {
     return isUncertain(status, ok, effectOf(method));

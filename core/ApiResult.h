@@ -34,6 +34,10 @@ struct ApiResult
     // The effect of a request by its method alone: a GET reads a list,
     // anything else may record.
     static Effect effectOf(QByteArrayView method);
+    // The effect of a request by its method and path: a GET with a query
+    // (its search, filters, page or period) reads a list, one without reads
+    // one record, anything else may record.
+    static Effect effectOf(QByteArrayView method, const QString &path);
 
     static constexpr qint64 MaxBodyBytes = 16 * 1024 * 1024;
 
