@@ -362,7 +362,8 @@ void FxController::handleWrite(const ApiResult &result)
 {
     m_busy = false;
     writeAnswered();
-    const bool keep = !result.ok && result.uncertain;
+    // A preview records nothing: it is asked for again, never held.
+    const bool keep = !result.ok && result.uncertain && result.records;
     setFailed(!result.ok);
     const QString kind = m_write.kind;
     // The view that shows the result was closed meanwhile: its next opening
