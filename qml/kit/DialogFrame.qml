@@ -213,8 +213,9 @@ Dialog {
             if (item === footerSpacer)
                 continue
             item.Layout.fillWidth = footerStacked || sharing
-            if (sharing)
-                item.Layout.minimumWidth = 0
+            if (!footerShared)
+                continue
+            item.Layout.minimumWidth = 0
             item.Layout.preferredWidth = sharing
                     ? Qt.binding(() => Math.max(0, (footerRow.width - footerRow.columnSpacing
                                                     * (frame.footerShown - 1)) / Math.max(1, frame.footerShown)))
@@ -223,7 +224,10 @@ Dialog {
     }
     onFooterStackedChanged: _arrangeFooter()
     onFooterSharedChanged: _arrangeFooter()
-    Component.onCompleted: _arrangeFooter()
+    Component.onCompleted: {
+        if (footerShared)
+            _arrangeFooter()
+    }
 
     footer: FocusScope {
         id: footerArea
