@@ -126,6 +126,12 @@ Rectangle {
         // height, settle first.
         for (let node = item; node && node !== listColumn; node = node.parent)
             node.ensurePolished()
+        // Every group's rows too: those listed above the row move it down.
+        for (let i = 0; i < groupBlocks.count; ++i) {
+            const block = groupBlocks.itemAt(i)
+            if (block)
+                block.forceLayout()
+        }
         listColumn.forceLayout()
         navColumn.ensurePolished()
         const top = item.mapToItem(listColumn, 0, 0).y

@@ -146,8 +146,8 @@ private slots:
         QVERIFY(page);
         const QString purpose
             = receipt ? QStringLiteral("stockManualReceiptButton") : QStringLiteral("stockManualIssueButton");
+        QTRY_VERIFY(!product(QStringLiteral("prd-dubel-8")).isEmpty());
         const QVariantMap dubel = product(QStringLiteral("prd-dubel-8"));
-        QVERIFY(!dubel.isEmpty());
         if (way.startsWith(QLatin1String("product command"))) {
             QVERIFY(QMetaObject::invokeMethod(m_client->window(), "productAction",
                 Q_ARG(QVariant, receipt ? QStringLiteral("receipt") : QStringLiteral("issue")),
@@ -172,7 +172,9 @@ private slots:
                                         : QStringLiteral("Fire / belgesiz stok çıkışı");
         QTRY_COMPARE(m_client->screenTitle(), heading);
 
-        QVERIFY(fill(QStringLiteral("stockQuantity"), QStringLiteral("2,25")));
+        // A loss takes less than the receipts before it brought.
+        QVERIFY(fill(QStringLiteral("stockQuantity"),
+            receipt ? QStringLiteral("2,25") : QStringLiteral("1,5")));
         QVERIFY(press(QStringLiteral("submitStockButton")));
         QVERIFY(opened("stockConfirmDialog"));
         QObject *confirmation = popup("stockConfirmDialog");
@@ -194,8 +196,9 @@ private slots:
     // comes into reach. The chooser shows the archive's whole name.
     void photoPreviewAtLeastSize()
     {
-        QVERIFY(m_client->resize(360, 480));
         openPhotoImport();
+        QVERIFY(m_client->resize(360, 480));
+        m_client->settle();
         const QUrl zip = file(QStringLiteral("bağlantı elemanları.zip"),
             DevSampleFiles::photoArchive({ { QStringLiteral("prd-ttr-2x1"), 1 },
                 { QStringLiteral("prd-cat6"), 2 }, { QStringLiteral("prd-yok-0000"), 1 } }));
@@ -262,8 +265,8 @@ private slots:
     {
         openPhotoImport();
         const QUrl zip = file(QStringLiteral("yirmi bir foto.zip"),
-            DevSampleFiles::photoArchive(
-                { { QStringLiteral("prd-nym-3x25"), 11 }, { QStringLiteral("prd-cat6"), 10 } }));
+            DevSampleFiles::photoArchive({ { QStringLiteral("prd-ttr-2x1"), 7 },
+                { QStringLiteral("prd-dubel-8"), 7 }, { QStringLiteral("prd-cat6"), 7 } }));
         QVERIFY(m_client->answerChooser(QStringLiteral("photoZipFileDialog"), zip));
         QVERIFY(press(QStringLiteral("photoZipChooseButton")));
         QVERIFY(photosIdle());

@@ -138,7 +138,7 @@ private slots:
             QStringLiteral("Sunucudan yanıt alınamadı. Bağlantıyı kontrol edip yeniden deneyin."));
         QVERIFY(!backend()->inventory()->property("movementPending").toBool());
         QVERIFY(!shown(QStringLiteral("retryStockButton")));
-        QVERIFY(closed("stockConfirmDialog"));
+        QVERIFY(!openPopups().contains(QStringLiteral("stockConfirmDialog")));
         QTRY_VERIFY(shown(QStringLiteral("submitStockButton"))->isEnabled());
         QCOMPARE(writes(), before + 1); // the check, and no movement
         shot(QStringLiteral("conversion check lost.png"));
@@ -190,7 +190,7 @@ private slots:
             FakeResponse::error(404, QStringLiteral("Kaynak bulunamadı.")));
         QVERIFY(press(QStringLiteral("supplierWorkbookApply")));
         QVERIFY(opened("supplierWorkbookReview"));
-        QVERIFY(m_client->press(inPopup("supplierWorkbookReview", "confirmReviewButton")));
+        QVERIFY(m_client->press(inPopup("supplierWorkbookReview", "supplierWorkbookConfirm")));
         QVERIFY(idle(catalogs));
         QTRY_COMPARE(banner("supplierWorkbookBanner"),
             QStringLiteral("Bu önizleme sunucuda artık yok; hiçbir değişiklik uygulanmadı. "
