@@ -228,34 +228,8 @@ private slots:
     // so in itself; the page below keeps the held link's sentence alone.
     void calculatorRefusalInItself()
     {
-        show(Catalogs);
+        QVERIFY(holdNoasCodeLink());
         CatalogController *catalogs = backend()->catalogs();
-        QVERIFY(idle(catalogs));
-        QQuickItem *page = m_client->page(Catalogs);
-        QTRY_VERIFY(!catalogs->data().value(QStringLiteral("items")).toList().isEmpty());
-        QVariantMap noas;
-        for (const QVariant &row : catalogs->data().value(QStringLiteral("items")).toList()) {
-            if (row.toMap().value(QStringLiteral("id")) == QStringLiteral("cat-noas-2026"))
-                noas = row.toMap();
-        }
-        QVERIFY(!noas.isEmpty());
-        QMetaObject::invokeMethod(page, "openCatalog", Q_ARG(QVariant, noas));
-        QVERIFY(idle(catalogs));
-        QQuickItem *body = shown(QStringLiteral("catalogsBody"));
-        QVERIFY(body);
-        auto *view = body->property("item").value<QQuickItem *>();
-        QVERIFY(view);
-        QTRY_VERIFY(!catalogs->data().value(QStringLiteral("items")).toList().isEmpty());
-        const QVariant entry = catalogs->data().value(QStringLiteral("items")).toList().first();
-        QMetaObject::invokeMethod(view, "openEntry", Q_ARG(QVariant, entry));
-        QVERIFY(opened("catalogEntryDialog"));
-        QQuickItem *acknowledged = inPopup("catalogEntryDialog", "catalogLinkAcknowledged");
-        clickMiddle(acknowledged);
-        QTRY_VERIFY(acknowledged->property("checked").toBool());
-        m_server.server().hangUpOnce(
-            "PUT", QStringLiteral("/api/v1/catalogs/entries/ent-noas-0101/product"));
-        clickMiddle(inPopup("catalogEntryDialog", "catalogLink"));
-        QTRY_VERIFY(catalogs->pending() && !catalogs->busy());
         const QString held = catalogs->message();
 
         QQuickItem *calculatorButton = inPopup("catalogEntryDialog", "catalogEntryCalculator");
