@@ -173,6 +173,26 @@ private slots:
         QVERIFY(banner("supplierWorkbookBanner").isEmpty());
     }
 
+    // The workbook's preview at the window's least size: its first row
+    // comes into reach with the wheel and opens its review.
+    void workbookRowsAtLeastSize()
+    {
+        workbookChosen();
+        QVERIFY(press(QStringLiteral("supplierWorkbookPreview")));
+        QVERIFY(idle(backend()->catalogs()));
+        QTRY_VERIFY(shown(QStringLiteral("supplierWorkbookApply")));
+        QVERIFY(m_client->resize(360, 480));
+        m_client->settle();
+        QQuickItem *first = waitShown(QStringLiteral("supplierWorkbookTableOpen0"));
+        QVERIFY(first);
+        QVERIFY(WalkSupport::wheelIntoReach(*m_client, first));
+        shot(QStringLiteral("workbook preview 360x480.png"));
+        m_client->click(first);
+        QVERIFY(opened("supplierWorkbookRowFacts"));
+        closePopups();
+        QVERIFY(m_client->resize(1280, 900));
+    }
+
     // The workbook's plan applied after the server dropped it: nothing was
     // applied, the apply is off, and the page says to preview again.
     void planGoneTurnsItsApplyOff()
