@@ -17,6 +17,10 @@
 // from 0 to 100 percent and, on a material line, its product. Payment terms
 // must be bookable: a known mode, a real due day on term, a known method
 // and, paid at once, a treasury account that exists and takes that method.
+// A new document takes only records in use: an archived customer or
+// supplier, an inactive product, a warehouse or a tax rate taken out of use
+// is refused, naming the record ("Arşivlenen kayıt yeni işlemlerde
+// seçilemez").
 class DevDocumentChecks
 {
 public:
@@ -44,6 +48,7 @@ private:
     bool currencyHolds(const QJsonObject &body, FakeResponse *refusal) const;
     bool linesHold(const QJsonObject &body, const QString &kind, FakeResponse *refusal) const;
     bool known(const QString &list, const QString &id) const;
+    bool activeHolds(const QJsonObject &body, FakeResponse *refusal) const;
 
     DevFixtures m_fixtures;
 };
