@@ -24,9 +24,9 @@
 // - fa-0001 Anadolu Yapı Malzemeleri: 36500 − 15000 + 27250 − 4000 − 1500
 //   + 1500 − 2750 − 950 + 950 + 2000 = 44000; SF-2026-0142 (fe-1001) owes
 //   36500 − 15000 = 21500.
-// - fa-0011 Anadolu Yapı Market (cus-anadolu): sales SAT/2026/0041 18432.50
-//   and SAT/2026/0043 16227.00 on term, less the collection TAH/2026/0007
-//   12500.00: 22159.50.
+// - fa-0011 Anadolu Yapı Market (cus-anadolu): the sale SAT/2026/0041
+//   18432.50 on term, less the collection TAH/2026/0007 12500.00: 5932.50;
+//   SAT/2026/0043 (16227.00) was paid by card at the counter.
 // - fa-0013 Karadeniz Otel (cus-karadeniz): SF-2026-0233 73200.40.
 // - fa-0012 Ege Cam (the customer cus-ege-cam and the supplier
 //   sup-ege-cam): the delivery of its quote TKL-2026-0041, TSL-2026-0012
@@ -44,9 +44,10 @@
 // - ta-0003 Ziraat Bankası: 46800.00.
 // - ta-0004 İş Bankası şirket kartı, the company's card: −16715.30 + 7500
 //   − 8736 (ALS-2026-0141, paid with this card) = −17951.30.
-// - ta-0005 Mağaza POS alacakları, the card terminal's receivables, where a
-//   card payment goes when no account is named: 6730 + 9348 (FTS/2026/0007
-//   paid by card) = 16078.00.
+// - ta-0005 Mağaza POS alacakları, the card terminal's receivables, where
+//   card money that comes in goes when no account is named: 6730 + 9348
+//   (FTS/2026/0007 paid by card) + 16227 (SAT/2026/0043 paid by card) =
+//   32305.00.
 // - The sales of 2 March: SAT/2026/0043 of Anadolu Yapı Market (13522.50
 //   net, 16227.00) and SAT/2026/0044 of Ege Cam (4185.00 net, 5022.00): two
 //   documents of two customers, 17707.50 net, 21249.00. Merkez depo has 29
@@ -328,9 +329,9 @@ void TestDevServerLedgers::writesShowWhereTheirRecordsShow_data()
                        { "description", "Tahsil edildi" }, { "target_id", "ins-0013" },
                        { "transition", "CLEAR" }, { "expected_revision", 1 } },
                    financePreview) }
-        << QJsonObject { // 22159.50 − 5000; the bank 137210.75 + 5000.
-               { "/api/v1/customers/cus-anadolu", QJsonArray { "balance=17159.50" } },
-               { "/api/v1/finance/accounts/fa-0011", QJsonArray { "balance=17159.5000" } },
+        << QJsonObject { // 5932.50 − 5000; the bank 137210.75 + 5000.
+               { "/api/v1/customers/cus-anadolu", QJsonArray { "balance=932.50" } },
+               { "/api/v1/finance/accounts/fa-0011", QJsonArray { "balance=932.5000" } },
                { "/api/v1/treasury/accounts/ta-0002", QJsonArray { "balance=142210.7500" } },
                { "/api/v1/finance/instruments?page=1",
                    QJsonArray {
@@ -362,11 +363,11 @@ void TestDevServerLedgers::writesShowWhereTheirRecordsShow_data()
                        QJsonObject { { "mode", "TERM" }, { "due_date", "2026-04-30" },
                            { "method", "CASH" } } } },
                financePreview) }
-        << QJsonObject { // 22159.50 + 6480 (SF-2025-1188), no document left to review.
+        << QJsonObject { // 5932.50 + 6480 (SF-2025-1188), no document left to review.
                { "/api/v1/customers/cus-anadolu",
-                   QJsonArray { "balance=28639.50", "finance_unreviewed=0" } },
+                   QJsonArray { "balance=12412.50", "finance_unreviewed=0" } },
                { "/api/v1/finance/accounts/fa-0011",
-                   QJsonArray { "balance=28639.5000", "unreviewed=0" } },
+                   QJsonArray { "balance=12412.5000", "unreviewed=0" } },
                { "/api/v1/finance/sources?page=1", QJsonArray { "total=5" } },
                { "/api/v1/finance/dues?page=1",
                    QJsonArray { "items[description=SF-2025-1188].remaining=6480.0000",
@@ -546,10 +547,10 @@ void TestDevServerLedgers::writesShowWhereTheirRecordsShow_data()
     QTest::newRow("quote delivered by card, no account named")
         << QJsonArray { step(delivery, delivered(paid("CARD"))) }
         << QJsonObject { { "/api/v1/customers/cus-ege-cam", QJsonArray { "balance=255022.00" } },
-               // The card terminal's receivables 16078.00 + 38160.00; the
+               // The card terminal's receivables 32305.00 + 38160.00; the
                // company's own card untouched.
                { "/api/v1/treasury/accounts/ta-0005",
-                   QJsonArray { "balance=54238.0000", "entry_count=3" } },
+                   QJsonArray { "balance=70465.0000", "entry_count=4" } },
                { "/api/v1/treasury/accounts/ta-0004",
                    QJsonArray { "balance=-17951.3000", "entry_count=3" } },
                { "/api/v1/treasury/accounts/ta-0005/entries?start=2026-03-02&end=2026-03-02&page=1",
@@ -571,9 +572,9 @@ void TestDevServerLedgers::writesShowWhereTheirRecordsShow_data()
                            { "tax_rate_id", "tax-20" } } } } },
                QStringLiteral("/api/v1/sales/calculate")) }
         << QJsonObject { { "/api/v1/customers/cus-karadeniz", QJsonArray { "balance=73200.40" } },
-               // 16078.00 + 198.00 on the terminal's receivables.
+               // 32305.00 + 198.00 on the terminal's receivables.
                { "/api/v1/treasury/accounts/ta-0005",
-                   QJsonArray { "balance=16276.0000", "entry_count=3" } },
+                   QJsonArray { "balance=32503.0000", "entry_count=4" } },
                { "/api/v1/treasury/accounts/ta-0004",
                    QJsonArray { "balance=-17951.3000", "entry_count=3" } },
                { "/api/v1/treasury/accounts/ta-0005/entries?start=2026-03-02&end=2026-03-02&page=1",
@@ -745,7 +746,7 @@ void TestDevServerLedgers::fixturesAddUp()
     // The figures the demo starts from, worked out by hand (above).
     const QJsonObject reads {
         { "/api/v1/finance/accounts/fa-0001", QJsonArray { "balance=44000.0000" } },
-        { "/api/v1/customers/cus-anadolu", QJsonArray { "balance=22159.50" } },
+        { "/api/v1/customers/cus-anadolu", QJsonArray { "balance=5932.50" } },
         { "/api/v1/customers/cus-karadeniz", QJsonArray { "balance=73200.40" } },
         { "/api/v1/treasury/accounts/ta-0001",
             QJsonArray { "balance=4580.5000", "entry_count=7" } },
@@ -754,7 +755,7 @@ void TestDevServerLedgers::fixturesAddUp()
         { "/api/v1/treasury/accounts/ta-0004",
             QJsonArray { "balance=-17951.3000", "entry_count=3" } },
         { "/api/v1/treasury/accounts/ta-0005",
-            QJsonArray { "balance=16078.0000", "entry_count=2" } },
+            QJsonArray { "balance=32305.0000", "entry_count=3" } },
         { "/api/v1/treasury/accounts/ta-0005/entries?page=1",
             QJsonArray { "items[document_no=FTS/2026/0007].amount=9348.0000",
                 "items[document_no=FTS/2026/0007].party_account_id=fa-0011" } },

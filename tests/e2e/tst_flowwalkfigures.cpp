@@ -319,7 +319,7 @@ private slots:
 
     // A "Hızlı satış" of 3 m of cable at the card's 27,90 (83,70 net, 100,44)
     // paid "Kredi kartı / POS" with no account chosen: the card terminal's
-    // receivables show it, 16078,00 + 100,44 = 16178,44, and the company's
+    // receivables show it, 32305,00 + 100,44 = 32405,44, and the company's
     // own card stays at −17951,30.
     void cardSaleGoesToThePointOfSaleAccount()
     {
@@ -343,7 +343,7 @@ private slots:
         QQuickItem *treasury = m_client->page(22);
         FinanceController *accounts = backend()->treasury();
         QVERIFY(WalkSupport::listShown(accounts));
-        QTRY_VERIFY(shownTexts().contains(QStringLiteral("16178.4400")));
+        QTRY_VERIFY(shownTexts().contains(QStringLiteral("32405.4400")));
         QVERIFY(shownTexts().contains(QStringLiteral("-17951.3000")));
         shot(QStringLiteral("card-sale-treasury.png"));
         const QVariant pos = QVariantMap { { QStringLiteral("id"), QStringLiteral("ta-0005") } };
