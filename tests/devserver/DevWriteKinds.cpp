@@ -34,7 +34,7 @@ const QHash<QString, KindOf> &keyKinds()
             made.insert(QString::fromUtf8(key), kind);
         };
         // clang-format off
-        add(Kind::Text, "account_id action address bank barcode basis brand catalog_id "
+        add(Kind::Text, "account_id account_kind action address bank barcode basis brand catalog_id "
             "category_id city code code_type contract_no country currency customer_id "
             "description destination_id direction dispatch_id district document_date "
             "document_no drawer driver due_date duration_model duty effective_from email "

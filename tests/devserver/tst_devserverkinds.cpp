@@ -129,7 +129,10 @@ private slots:
             if (!checked(rule))
                 continue;
             for (const QString &key : rule.keys) {
-                const QJsonValue wrong = wrongFor(*DevWriteKinds::kindOf(rule, key));
+                const DevWriteKinds::KindOf *kind = DevWriteKinds::kindOf(rule, key);
+                if (!kind)
+                    continue;
+                const QJsonValue wrong = wrongFor(*kind);
                 if (wrong.isUndefined())
                     continue;
                 QString place;
@@ -358,6 +361,9 @@ private slots:
             };
             lineRow("inactive product", "product_id", "prd-eski-nyaf", "NYAF kablo 1,5 mm²");
             lineRow("tax rate out of use", "tax_rate_id", "tax-8", "KDV %8 (eski oran)");
+            // A quote names no warehouse.
+            if (!document.body.contains("warehouse_id"))
+                continue;
             QJsonObject oldStore = document.body;
             oldStore.insert("warehouse_id", "wh-eski");
             QTest::newRow(qPrintable(QStringLiteral("%1: warehouse out of use").arg(document.name)))

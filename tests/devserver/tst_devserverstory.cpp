@@ -222,17 +222,18 @@ private slots:
                         { "unit_price_net", "16.50" }, { "discount_rate", "0" },
                         { "tax_rate_id", "tax-20" } } } } },
             QStringLiteral("expected_hash"));
-        Q_UNUSED(invoiced);
-        // 2 March holds SAT/2026/0043 alone (14197.50 − 675.00 net, 16227.00).
+        QCOMPARE(invoiced.status, 201);
+        // 2 March holds SAT/2026/0043 (16227.00) and SAT/2026/0044 (5022.00)
+        // alone, the invoice draft just made left out: 21249.00.
         const QJsonArray today = calls
                                      .get(QStringLiteral("/api/v1/reports/sales?start_date="
                                                          "2026-03-02&end_date=2026-03-02&page=1"))
                                      .object.value("items")
                                      .toArray();
         QCOMPARE(today.size(), 1);
-        QCOMPARE(today.at(0).toObject().value("document_count").toVariant().toInt(), 1);
+        QCOMPARE(today.at(0).toObject().value("document_count").toVariant().toInt(), 2);
         QCOMPARE(today.at(0).toObject().value("grand_total").toString(),
-            QStringLiteral("16227.00"));
+            QStringLiteral("21249.00"));
     }
 };
 
