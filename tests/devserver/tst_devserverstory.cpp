@@ -213,15 +213,15 @@ private slots:
         QVERIFY(report.value("notes").toArray().contains(
             QStringLiteral("Proforma ve taslak belgeler rapora alınmaz.")));
         QCOMPARE(report.value("items").toArray().size(), 0);
-        const Answer invoiced = save(calls, QStringLiteral("/api/v1/sales/invoice"),
-            QJsonObject { { "kind", "INVOICE" }, { "customer_id", "cus-anadolu" },
+        // An invoice draft of the document centre, saved as it sends one.
+        const Answer invoiced = calls.send("POST", QStringLiteral("/api/v1/sales/invoice"),
+            QJsonObject { { "idempotency_key", newKey() }, { "kind", "INVOICE" }, { "customer_id", "cus-anadolu" },
                 { "warehouse_id", "wh-merkez" }, { "payment_terms", byCard() },
                 { "lines",
                     QJsonArray { QJsonObject { { "line_type", "PRODUCT" },
                         { "product_id", "prd-bant-19" }, { "quantity", "2" },
                         { "unit_price_net", "16.50" }, { "discount_rate", "0" },
-                        { "tax_rate_id", "tax-20" } } } } },
-            QStringLiteral("expected_hash"));
+                        { "tax_rate_id", "tax-20" } } } } });
         QCOMPARE(invoiced.status, 201);
         // 2 March holds SAT/2026/0043 (16227.00) and SAT/2026/0044 (5022.00)
         // alone, the invoice draft just made left out: 21249.00.
