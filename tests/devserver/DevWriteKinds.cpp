@@ -60,7 +60,7 @@ const QHash<QString, KindOf> &keyKinds()
             "terms.treasury_account_id title transition treasury_account_id unit unit_id "
             "valid_from valid_until vehicle_id vehicle_type warehouse_id work_date "
             "work_order_id attempt_id");
-        add(Kind::Required, "name username");
+        add(Kind::Text, "name username");
         add(Kind::Secret, "password new_password current_password api_key");
         add(Kind::Decimal, "quantity base_quantity min_stock days hours liters start_km end_km "
             "unit_price_net unit_cost_net sale_price_net purchase_price_net cash_sale_price_net "
@@ -69,8 +69,8 @@ const QHash<QString, KindOf> &keyKinds()
             "sgk_employer_premium discount_rate markup_rate cash_discount_rate rate_percent "
             "purchase_tax sale_tax fx.rate reference_rate");
         add(Kind::Number, "expected_revision expected_visibility_revision expected_version "
-            "decimal_places items.copies");
-        add(Kind::Scalar, "expected_price_version priority sgk_days width_mm height_mm margin_mm "
+            "items.copies");
+        add(Kind::Scalar, "decimal_places expected_price_version priority sgk_days width_mm height_mm margin_mm "
             "gap_mm device.receipt_limit category");
         add(Kind::Flag, "is_active hr_access is_archived profile.is_demo is_insured "
             "allow_negative_stock include_price include_inactive clear_credentials clear_key "

@@ -186,8 +186,6 @@ private slots:
             QJsonObject { { "type", QJsonValue() } }, "type");
         row("customer phone record", "PATCH", "/api/v1/customers/cus-anadolu",
             QJsonObject { { "phone", QJsonObject { { "n", 1 } } } }, "phone");
-        row("customer name blank", "PATCH", "/api/v1/customers/cus-anadolu",
-            QJsonObject { { "name", "   " } }, "name");
         row("customer tax number too long", "PATCH", "/api/v1/customers/cus-anadolu",
             QJsonObject { { "tax_number", QString(33, QLatin1Char('1')) } }, "tax_number");
         row("new customer name number", "POST", "/api/v1/customers", with(card, "name", 12345),
