@@ -1102,8 +1102,10 @@ private slots:
         QTest::newRow("sales by month")
             << "/api/v1/reports/sales/export/xlsx?start_date=2026-02-01&end_date=2026-03-31"
                "&group_by=MONTH"
-            << QStringList { "A8=text Dönem", "A9=mm.yyyy 46082", "B9=General 3", "C9=General 2",
-                   "D9=#,##0.00 25497.50", "F9=#,##0.00 30597.00", "A10=mm.yyyy 46054" };
+            // March: SAT/2026/0043 and SAT/2026/0044 of two customers,
+            // 13522.50 + 4185.00 net, 16227.00 + 5022.00.
+            << QStringList { "A8=text Dönem", "A9=mm.yyyy 46082", "B9=General 2", "C9=General 2",
+                   "D9=#,##0.00 17707.50", "F9=#,##0.00 21249.00", "A10=mm.yyyy 46054" };
         // SAT/2026/0044 at 08:42:10 on 2 March.
         QTest::newRow("stock") << "/api/v1/reports/stock/export/xlsx?" + march
                                << QStringList { "A9=text KBL-NYM-325",

@@ -34,9 +34,10 @@
 //   term; the payment ODM/2026/0002 of 4000.00 made to it; ALS-2026-0015
 //   9840.00 bought from it and paid at once: 246000 + 5022 + 4000 =
 //   255022.00.
-// - The open dues: 13, the delivery TSL-2026-0012, and the two of 2 March
+// - The open dues: 12, the delivery TSL-2026-0012, and the two of 2 March
 //   on term, SAT/2026/0044 of Ege Cam 5022.00 to 15 May and ALS-2026-0143
-//   of Anadolu Elektrik (fa-0017) 14880.00 to 29 May: 16.
+//   of Anadolu Elektrik (fa-0017) 14880.00 to 29 May: 15 (SAT/2026/0043,
+//   paid by card, owes nothing).
 // - ta-0001 Merkez kasa: 15000 + 4000 + 1500 − 1500 − 579.50 − 4000
 //   (ODM/2026/0002) − 9840 (ALS-2026-0015 paid in cash) = 4580.50.
 // - ta-0002 Garanti BBVA: 178590.75 + 15000 − 4000 − 50000 − 7500 − 250 + 250
@@ -251,7 +252,7 @@ void TestDevServerLedgers::writesShowWhereTheirRecordsShow_data()
                { "/api/v1/finance/accounts/fa-0001",
                    QJsonArray { "balance=42500.0000", "balance_meaning=Firma alacaklı" } },
                { "/api/v1/finance/dues?page=1",
-                   QJsonArray { "items[id=fe-1001].remaining=20000.0000", "total=16" } },
+                   QJsonArray { "items[id=fe-1001].remaining=20000.0000", "total=15" } },
                { "/api/v1/finance/accounts/fa-0001/entries?page=1",
                    QJsonArray { "items.0.id=fe-8002", "items.0.amount=-1500.0000",
                        "items.0.unallocated=0.0000", "items[id=fe-1001].remaining=20000.0000" } },
@@ -314,7 +315,7 @@ void TestDevServerLedgers::writesShowWhereTheirRecordsShow_data()
                                  // The principal paid into the bank: 137210.75 + 100000.
                                  { "/api/v1/treasury/accounts/ta-0002",
                                      QJsonArray { "balance=237210.7500" } },
-                                 { "/api/v1/finance/dues?page=1", QJsonArray { "total=16" } }
+                                 { "/api/v1/finance/dues?page=1", QJsonArray { "total=15" } }
                              };
     QTest::newRow("cheque received and cleared")
         << QJsonArray { step(finance,
@@ -498,7 +499,7 @@ void TestDevServerLedgers::writesShowWhereTheirRecordsShow_data()
                        "items[id=fe-tsl-0013].due_date=2026-04-15",
                        "items[id=fe-tsl-0012].remaining=246000.0000",
                        "items[id=fe-tsl-0012].due_date=2026-03-19" } },
-               { "/api/v1/finance/dues?page=1", QJsonArray { "total=17" } },
+               { "/api/v1/finance/dues?page=1", QJsonArray { "total=16" } },
                // No money moved.
                { "/api/v1/treasury/accounts/ta-0001",
                    QJsonArray { "balance=4580.5000", "entry_count=7" } },
@@ -554,8 +555,11 @@ void TestDevServerLedgers::writesShowWhereTheirRecordsShow_data()
                { "/api/v1/treasury/accounts/ta-0004",
                    QJsonArray { "balance=-17951.3000", "entry_count=3" } },
                { "/api/v1/treasury/accounts/ta-0005/entries?start=2026-03-02&end=2026-03-02&page=1",
-                   QJsonArray { "total=1", "items.0.document_no=TSL-2026-0013",
-                       "items.0.amount=38160.0000", "summary.closing=54238.0000" } },
+                   // SAT/2026/0043 of the same day beside it: 16078.00 before
+                   // the day, 16078.00 + 16227.00 + 38160.00 after it.
+                   QJsonArray { "total=2", "items[document_no=TSL-2026-0013].amount=38160.0000",
+                       "items[document_no=SAT/2026/0043].amount=16227.0000",
+                       "summary.closing=70465.0000" } },
                { today, soldToday } };
     // The quick sale of the demo: 10 rolls of tape at 16.50, 165.00 net,
     // 198.00, paid "Kredi kartı / POS" with no account chosen.
@@ -578,8 +582,9 @@ void TestDevServerLedgers::writesShowWhereTheirRecordsShow_data()
                { "/api/v1/treasury/accounts/ta-0004",
                    QJsonArray { "balance=-17951.3000", "entry_count=3" } },
                { "/api/v1/treasury/accounts/ta-0005/entries?start=2026-03-02&end=2026-03-02&page=1",
-                   QJsonArray { "total=1", "items.0.amount=198.0000",
+                   QJsonArray { "total=2", "items.0.amount=198.0000",
                        "items.0.document_no=SAT/2026/0045", "items.0.family=SALE",
+                       "items.1.document_no=SAT/2026/0043", "summary.closing=32503.0000",
                        "items.0.party_account_id=fa-0013" } },
                // Three documents of three customers: 17707.50 + 165.00 net,
                // 21249.00 + 198.00.
@@ -769,7 +774,7 @@ void TestDevServerLedgers::fixturesAddUp()
                 "items[id=fe-tsl-0012].due_date=2026-03-19",
                 "items[id=fe-tsl-0012].entry_date=2026-02-17",
                 "items[id=fe-tsl-0012].document_no=TSL-2026-0012" } },
-        { "/api/v1/finance/dues?page=1", QJsonArray { "total=16" } },
+        { "/api/v1/finance/dues?page=1", QJsonArray { "total=15" } },
         // The delivery counts among the sales of February: SAT/2026/0041
         // 18432.50 and TSL-2026-0012 246000.00.
         { "/api/v1/reports/sales?start_date=2026-02-01&end_date=2026-02-28&group_by=MONTH"
