@@ -64,7 +64,7 @@ bool DevDocumentChecks::known(const QString &list, const QString &id) const
 bool DevDocumentChecks::accepts(
     const QJsonObject &body, const QString &kind, FakeResponse *refusal) const
 {
-    if (!activeHolds(body, refusal) || !partyHolds(body, kind, refusal)
+    if (!inUse(m_fixtures, body, refusal) || !partyHolds(body, kind, refusal)
         || !datesHold(body, refusal) || !currencyHolds(body, refusal)
         || !linesHold(body, kind, refusal))
         return false;
@@ -88,7 +88,8 @@ bool DevDocumentChecks::accepts(
     return true;
 }
 
-bool DevDocumentChecks::activeHolds(const QJsonObject &body, FakeResponse *refusal) const
+bool DevDocumentChecks::inUse(
+    const DevFixtures &fixtures, const QJsonObject &body, FakeResponse *refusal)
 {
     // The records a document names, where each is listed with its
     // activity, and how the refusal names one out of use.
@@ -112,7 +113,7 @@ bool DevDocumentChecks::activeHolds(const QJsonObject &body, FakeResponse *refus
             const QJsonValue id = record.value(QLatin1String(use.key));
             if (!id.isString() || id.toString().isEmpty())
                 continue;
-            const QJsonObject named = m_fixtures.row(kApi + QLatin1String(use.list), id.toString());
+            const QJsonObject named = fixtures.row(kApi + QLatin1String(use.list), id.toString());
             if (named.isEmpty() || named.value(QStringLiteral("is_active")).toBool(true))
                 continue;
             QString name = text(named, QStringLiteral("name"));

@@ -37,6 +37,14 @@ public:
     // delivery's must. False, with the refusal, otherwise.
     bool termsHold(const QJsonValue &terms, bool settled, FakeResponse *refusal) const;
 
+    // Whether the records `body` names (a customer, supplier, warehouse,
+    // product or tax rate, at its top and in its lines) are all in use;
+    // false, with the refusal naming the first one out of use, otherwise.
+    // Every write that starts something new checks it: a document, a stock
+    // movement, a work order and the material put on it.
+    static bool inUse(
+        const DevFixtures &fixtures, const QJsonObject &body, FakeResponse *refusal);
+
     // Whether `value` is a real day written "yyyy-MM-dd".
     static bool isDay(const QJsonValue &value);
     // The most lines one document holds.
@@ -48,7 +56,6 @@ private:
     bool currencyHolds(const QJsonObject &body, FakeResponse *refusal) const;
     bool linesHold(const QJsonObject &body, const QString &kind, FakeResponse *refusal) const;
     bool known(const QString &list, const QString &id) const;
-    bool activeHolds(const QJsonObject &body, FakeResponse *refusal) const;
 
     DevFixtures m_fixtures;
 };

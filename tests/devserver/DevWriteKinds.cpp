@@ -70,8 +70,10 @@ const QHash<QString, KindOf> &keyKinds()
             "purchase_tax sale_tax fx.rate reference_rate");
         add(Kind::Number, "expected_revision expected_visibility_revision expected_version "
             "items.copies");
-        add(Kind::Scalar, "decimal_places expected_price_version priority sgk_days width_mm height_mm margin_mm "
-            "gap_mm device.receipt_limit category");
+        add(Kind::Scalar, "decimal_places expected_price_version sgk_days device.receipt_limit "
+            "category");
+        // A label's sizes go as the normalised text typed, never as numbers.
+        add(Kind::Decimal, "width_mm height_mm margin_mm gap_mm");
         add(Kind::Flag, "is_active hr_access is_archived profile.is_demo is_insured "
             "allow_negative_stock include_price include_inactive clear_credentials clear_key "
             "enabled billable confirm_send confirm_live rights_confirmed matched_only "
@@ -85,6 +87,7 @@ const QHash<QString, KindOf> &keyKinds()
             "price_calculation acknowledged_warnings departments device.sections scope "
             "allocations installments rows");
         code("type", { "COMPANY", "PERSON" });
+        code("priority", { "LOW", "NORMAL", "HIGH", "URGENT" });
         code("role", { "MASTER", "ADMIN", "SELLER", "USER", "MANAGER", "SALES", "TECHNICIAN" });
         for (const char *terms : { "payment_terms", "terms" }) {
             const QByteArray at(terms);

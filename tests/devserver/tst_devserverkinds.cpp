@@ -368,6 +368,35 @@ private slots:
                 << QString::fromLatin1(document.path) << oldStore << QStringLiteral("warehouse_id")
                 << QStringLiteral("Eski Ümraniye deposu");
         }
+        // Stock moved by hand and the work of the field: what starts
+        // something new takes only records in use too.
+        const QJsonObject moved { { "product_id", "prd-bant-19" }, { "warehouse_id", "wh-merkez" },
+            { "quantity", "1" }, { "note", "Sayım farkı" } };
+        for (const char *path : { "/api/v1/stock/receipts", "/api/v1/stock/issues" }) {
+            QJsonObject oldProduct = moved;
+            oldProduct.insert("product_id", "prd-eski-nyaf");
+            QTest::newRow(qPrintable(QStringLiteral("%1: inactive product").arg(path)))
+                << QString::fromLatin1(path) << oldProduct << QStringLiteral("product_id")
+                << QStringLiteral("NYAF kablo 1,5 mm²");
+            QJsonObject oldStore = moved;
+            oldStore.insert("warehouse_id", "wh-eski");
+            QTest::newRow(qPrintable(QStringLiteral("%1: warehouse out of use").arg(path)))
+                << QString::fromLatin1(path) << oldStore << QStringLiteral("warehouse_id")
+                << QStringLiteral("Eski Ümraniye deposu");
+        }
+        QTest::newRow("work order: archived customer")
+            << QStringLiteral("/api/v1/field/work-orders")
+            << QJsonObject { { "title", "Pano bakımı" }, { "customer_id", "cus-ayse-demir" },
+                   { "job_id", QJsonValue() }, { "start_date", "2026-03-02" },
+                   { "end_date", QJsonValue() } }
+            << QStringLiteral("customer_id") << QStringLiteral("Ayşe Demir");
+        QTest::newRow("work order material: inactive product")
+            << QStringLiteral("/api/v1/field/work-orders/9e8d7c6b-5a49-4382-a1f0-e9d8c7b6a501/entries/preview")
+            << QJsonObject { { "expected_revision", 7 }, { "action", "USE" }, { "reason", "Pano" },
+                   { "quantity", "5" }, { "vehicle_id", "7a2e9c04-1b3d-4f5a-8e6c-0d9b8a7f6e01" },
+                   { "product_id", "prd-eski-nyaf" }, { "discount_rate", "0" },
+                   { "tax_rate_id", "tax-20" }, { "billable", true } }
+            << QStringLiteral("product_id") << QStringLiteral("NYAF kablo 1,5 mm²");
         QTest::newRow("product given tax-8")
             << QStringLiteral("/api/v1/products/prd-cat6")
             << QJsonObject { { "sale_tax_rate_id", "tax-8" } } << QStringLiteral("sale_tax_rate_id")
