@@ -142,7 +142,7 @@ private slots:
 
     // SAT/2026/0043, the README's own example, was paid by card at the
     // counter: its header, its saved snapshot, its fiscal receipt and the
-    // books say so alike. Every completed fiscal receipt is paid as its
+    // books say so alike. Every fiscal receipt not cancelled is paid as its
     // sale's terms say.
     void aSaleIsPaidAsItsReceiptSays()
     {
@@ -162,8 +162,10 @@ private slots:
             const QString id = row.toObject().value("id").toString();
             const Answer receipt
                 = calls.get(QStringLiteral("/api/v1/sales/") + id + QStringLiteral("/pos-receipt"));
+            // A receipt prepared, sent or printed is paid as the sale is; a
+            // term sale has none (SAT/2026/0041 is on term).
             if (receipt.status != 200
-                || receipt.object.value("status").toString() != QLatin1String("COMPLETED"))
+                || receipt.object.value("status").toString() == QLatin1String("CANCELLED"))
                 continue;
             const QJsonObject terms = calls.get(QStringLiteral("/api/v1/sales/") + id)
                                           .object.value("payment_terms")
