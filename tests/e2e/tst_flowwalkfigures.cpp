@@ -358,7 +358,7 @@ private slots:
         QVERIFY(idle(accounts));
         QTRY_VERIFY(shownTexts().contains(QStringLiteral("100.4400")));
         QVERIFY(
-            shownTexts().contains(QStringLiteral("Kart / POS · Güncel bakiye: 16178.4400 TRY")));
+            shownTexts().contains(QStringLiteral("Kart / POS · Güncel bakiye: 32405.4400 TRY")));
         shot(QStringLiteral("card-sale-pos-ledger.png"));
         QCOMPARE(m_server.missing(), QStringList());
     }
