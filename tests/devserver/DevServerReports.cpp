@@ -274,7 +274,10 @@ void DevServerReports::lineAmounts(
 
 QList<DevServerReports::Sale> DevServerReports::sales(const DevFixtures &fixtures)
 {
-    static const QStringList counted { QStringLiteral("SALE"), QStringLiteral("INVOICE") };
+    // Sales only: an invoice is a draft (made from a sale, which is counted,
+    // or of its own in the document centre) and a proforma sells nothing, as
+    // the report's note tells the reader.
+    static const QStringList counted { QStringLiteral("SALE") };
     const QJsonArray rows = fixtures.rows(kApi + QStringLiteral("/sales"));
     QList<Sale> found;
     for (const QJsonValue &value : rows) {
