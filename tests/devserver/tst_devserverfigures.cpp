@@ -1408,9 +1408,16 @@ private slots:
         QCOMPARE(workbook.status, 200);
         QVERIFY(workbook.body.startsWith("PK"));
         // Every row, the last product listed too, and the summary.
-        for (const char *text : { "KBL-NYM-325", "ANH-SA-01", "IPL-PMK-30", "Stok değeri: ",
-                 "Ürün sayısı: 19" })
-            QVERIFY2(workbook.body.contains(QByteArray(text)), text);
+        QList<DevXlsx::Row> rows;
+        QString error;
+        QVERIFY2(DevXlsx::sheet(workbook.body, &rows, &error), qPrintable(error));
+        QStringList cells;
+        for (const DevXlsx::Row &row : std::as_const(rows))
+            cells << row.cells;
+        for (const char *text : { "KBL-NYM-325", "ANH-SA-01", "IPL-PMK-30" })
+            QVERIFY2(cells.contains(QLatin1String(text)), text);
+        for (const char *text : { "Stok değeri: ", "Ürün sayısı: 19" })
+            QVERIFY2(cells.join(QLatin1Char('|')).contains(QString::fromUtf8(text)), text);
     }
 
     // A plan with a profit of 50 % flags the product whose catalog price is
