@@ -772,10 +772,11 @@ private slots:
         QVERIFY(movements.contains(QStringLiteral("02.03.2026 08:00  Ters kayıt  ")));
         QVERIFY(movements.contains(QStringLiteral("02.03.2026 08:42  Satış  SAT/2026/0044")));
         QVERIFY(!movements.contains(QStringLiteral("REVERSAL")));
-        const QByteArray stock
-            = calls.get("/api/v1/reports/stock/export/xlsx?" + march + "&page=1&page_size=20").body;
-        QVERIFY(stock.contains("Kritik"));
-        QVERIFY(!stock.contains(">LOW<"));
+        const QList<QString> stock = storedCells(
+            calls.get("/api/v1/reports/stock/export/xlsx?" + march + "&page=1&page_size=20").body)
+                                         .values();
+        QVERIFY(stock.contains(QStringLiteral("text Kritik")));
+        QVERIFY(!stock.contains(QStringLiteral("text LOW")));
     }
 
     // Every movement names a document that exists, and opens: the
