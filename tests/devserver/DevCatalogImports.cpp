@@ -142,6 +142,35 @@ QString unitOf(const QString &written)
     return units.value(folded(written));
 }
 
+// The cells of a line as the page sets them apart: a column's gap is two
+// spaces or more as the page is read (DevPdfReader); each cell with its
+// words one space apart.
+QStringList cellsOf(const QString &line)
+{
+    QStringList cells;
+    QString cell;
+    int spaces = 0;
+    const auto end = [&cells, &cell] {
+        if (!cell.isEmpty())
+            cells << cell;
+        cell.clear();
+    };
+    for (const QChar c : line) {
+        if (c.isSpace()) {
+            ++spaces;
+            continue;
+        }
+        if (spaces >= 2)
+            end();
+        else if (spaces == 1 && !cell.isEmpty())
+            cell += QLatin1Char(' ');
+        spaces = 0;
+        cell += c;
+    }
+    end();
+    return cells;
+}
+
 QJsonValue priceValue(const QString &price)
 {
     return price.isEmpty() ? QJsonValue() : QJsonValue(price);
@@ -230,9 +259,6 @@ QList<DevCatalogImports::Row> DevCatalogImports::priceRows(const QStringList &li
     // A code: letters, digits and joiners, with at least one digit.
     static const QRegularExpression code(
         QStringLiteral("^([\\p{L}0-9][\\p{L}0-9./_-]{2,})(?:\\s+(.+))?$"));
-    // The cells of a line stand apart by a column's gap: two spaces or more
-    // as the page is read (DevPdfReader).
-    static const QRegularExpression gap(QStringLiteral("\\s{2,}"));
     static const QString currency(QStringLiteral("(\\$|€|£|₺|TL|USD|EUR|GBP|TRY)"));
     // A figure at the end of a cell: thousands grouped by points or spaces,
     // or none, and a currency before or after it.
@@ -250,22 +276,25 @@ QList<DevCatalogImports::Row> DevCatalogImports::priceRows(const QStringList &li
     static const QRegularExpression digit(QStringLiteral("[0-9]"));
     QList<Row> rows;
     for (const QString &line : lines) {
-        const QString read = line.trimmed();
-        const QRegularExpressionMatch coded = code.match(read.section(gap, 0, 0));
+        const QStringList columns = cellsOf(line);
+        if (columns.isEmpty())
+            continue;
+        const QRegularExpressionMatch coded = code.match(columns.first());
         if (!coded.hasMatch() || !coded.captured(1).contains(digit))
             continue;
         // The cells after the code, leaders ("……") left out.
         QStringList cells;
-        for (QString cell : QStringList { coded.captured(2) } + read.split(gap).mid(1)) {
-            cell.replace(leaders, QStringLiteral(" "));
-            cell = cell.simplified();
+        for (qsizetype c = 0; c < columns.size(); ++c) {
+            QString cell = c == 0 ? coded.captured(2) : columns.at(c);
+            if (cell.contains(QLatin1String("...")) || cell.contains(QChar(0x2026)))
+                cell = cell.replace(leaders, QStringLiteral(" ")).simplified();
             if (!cell.isEmpty())
                 cells << cell;
         }
         Row row;
         row.code = coded.captured(1).toUpper();
         row.page = page;
-        row.evidence = read;
+        row.evidence = line.trimmed();
         // A currency in a column of its own.
         if (cells.size() > 1 && currencyCell.match(cells.last()).hasMatch())
             row.currency = currencyOf(cells.takeLast());
@@ -273,10 +302,11 @@ QList<DevCatalogImports::Row> DevCatalogImports::priceRows(const QStringList &li
             continue;
         QString last = cells.takeLast();
         const QRegularExpressionMatch priced = price.match(last);
-        const QRegularExpressionMatch asked = ask.match(DevListQuery::lower(last));
         const bool marked = priced.hasMatch()
             && (!priced.captured(1).isEmpty() || !priced.captured(3).isEmpty()
                 || !row.currency.isEmpty());
+        const QRegularExpressionMatch asked
+            = marked ? QRegularExpressionMatch() : ask.match(DevListQuery::lower(last));
         if (marked || (priced.hasMatch() && !asked.hasMatch())) {
             if (row.currency.isEmpty())
                 row.currency = currencyOf(
