@@ -9,8 +9,9 @@
 #include <memory>
 
 // PDFs as the development server answers a document, a label sheet or a
-// report that no fixture file holds: A4 pages of text in the client's own
-// typeface (its regular and bold faces), embedded in the file with the map
+// report that no fixture file holds: A4 pages of text (or pages drawn to
+// their own measures, as labels are) in the client's own typeface (its
+// regular and bold faces), embedded in the file with the map
 // from its glyphs back to the letters, so that every letter prints and can
 // be copied, Turkish ones (ğ, ü, ş, ı, ö, ç, İ, …) included. Lines run on to
 // as many pages as they need, upright or, for wide tables, across; a
@@ -113,6 +114,7 @@ private:
     struct Private;
     std::unique_ptr<Private> d;
 };
+
 // The PDF of plain lines of text.
 QByteArray textPage(const QStringList &lines, bool landscape = false);
 
