@@ -9,6 +9,8 @@
 
 #include <QJsonArray>
 
+#include <algorithm>
+
 namespace {
 
 // The field paths that an HTTP 422 answer names; none for any other answer.
@@ -164,8 +166,60 @@ bool AreaController::setPending(bool pending)
     if (m_pending == pending)
         return false;
     m_pending = pending;
+    // A held write's sentence is about the record it writes.
+    if (pending)
+        m_outcomeRecord = m_writeRecord;
     emit changed();
     return true;
+}
+
+QVariantMap AreaController::heldRecord() const
+{
+    return m_pending ? m_writeRecord : QVariantMap();
+}
+
+void AreaController::writeFor(const QString &id, const QString &name)
+{
+    m_writeRecord.clear();
+    if (!id.isEmpty() || !name.isEmpty())
+        m_writeRecord = QVariantMap { { QStringLiteral("id"), id }, { QStringLiteral("name"), name } };
+    // What is shown now is about to give way to this write's outcome.
+    m_outcomeRecord.clear();
+}
+
+void AreaController::takeMovedPrices(const QJsonObject &shown, const QJsonObject &calculation)
+{
+    m_movedPrices = LinePrices::movedPrices(shown, calculation);
+    for (QVariant &moved : m_movedPrices) {
+        QVariantMap entry = moved.toMap();
+        entry.insert(QStringLiteral("confirmed"), false);
+        moved = entry;
+    }
+}
+
+int AreaController::pricesToConfirm() const
+{
+    return int(
+        std::count_if(m_movedPrices.cbegin(), m_movedPrices.cend(), [](const QVariant &moved) {
+            return !moved.toMap().value(QStringLiteral("confirmed")).toBool();
+        }));
+}
+
+void AreaController::confirmPrice(int index)
+{
+    if (requesting() || m_pending)
+        return;
+    for (QVariant &moved : m_movedPrices) {
+        QVariantMap entry = moved.toMap();
+        if (entry.value(QStringLiteral("index")).toInt() != index
+            || entry.value(QStringLiteral("confirmed")).toBool())
+            continue;
+        entry.insert(QStringLiteral("confirmed"), true);
+        moved = entry;
+        movedPriceTaken(index, entry.value(QStringLiteral("priced")).toString());
+        emit changed();
+        return;
+    }
 }
 
 void AreaController::setOutcome(bool failed, const QString &message)
@@ -222,6 +276,7 @@ void AreaController::readStarts()
     if (!m_readShown || m_pending)
         return;
     setOutcome(false, QString());
+    m_outcomeRecord.clear();
     m_readShown = false;
 }
 
@@ -270,6 +325,7 @@ void AreaController::readAnswered(const ApiResult &result, const QString &source
     } else {
         setOutcome(true, result.message);
         takeRefusal(result);
+        m_outcomeRecord.clear();
     }
     m_readShown = !result.ok;
     m_readSource = result.ok ? QString() : source;
@@ -281,6 +337,7 @@ void AreaController::readAnswered(const ApiResult &result, const QString &source
 void AreaController::readSays(const QString &sentence)
 {
     setOutcome(false, sentence);
+    m_outcomeRecord.clear();
     m_readShown = true;
     m_readSource.clear();
     m_heldFailed = false;
@@ -290,6 +347,7 @@ void AreaController::readSays(const QString &sentence)
 
 void AreaController::writeAnswered()
 {
+    m_outcomeRecord = m_writeRecord;
     m_readShown = false;
     m_readSource.clear();
     m_heldFailed = false;
@@ -305,6 +363,9 @@ void AreaController::endSession()
     writeAnswered();
     m_listFailure.clear();
     m_listFailureOwner.clear();
+    m_writeRecord.clear();
+    m_outcomeRecord.clear();
+    m_movedPrices.clear();
 }
 
 bool AreaController::refusesUnpriced(const QJsonObject &body)

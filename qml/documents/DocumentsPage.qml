@@ -289,6 +289,9 @@ Item {
         }
         function onPreviewed() {
             root.step = 2
+            // The first line whose price moved is brought into view.
+            if (body.built && body.item.wizard)
+                Qt.callLater(() => body.item.wizard.revealMovedPrice())
         }
         function onReset() {
             searchTimer.stop()

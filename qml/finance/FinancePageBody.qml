@@ -158,6 +158,10 @@ Item {
     function payload() {
         return entryDialog.ensure().payload()
     }
+    // The account the operation is posted to, by its name.
+    function operationSubject() {
+        return entryDialog.ensure().accountName()
+    }
     function openEntry() {
         entryDialog.open()
     }

@@ -71,6 +71,9 @@ Item {
         name: "sales"
         showHeld: true
         open: root.visible
+        // The document shown, or a new sale: a held write of another is told
+        // under its own name.
+        record: root.step === 4 ? root.textOf(root.record(root.controller.document).id) : ""
     }
     // The same for the cash register's receipt, whose settings the company
     // page edits; an unresolved receipt stays told with the page.
