@@ -332,7 +332,7 @@ void PurchaseController::receive(const QVariantMap &fields)
         QStringLiteral("idempotency_key"), QUuid::createUuid().toString(QUuid::WithoutBraces));
     m_pendingBody = body;
     // A new receipt, named by the supplier's document it records.
-    const QString reference = body.value(QLatin1String("reference")).toString().trimmed();
+    const QString reference = body.value(QLatin1String("reference_number")).toString().trimmed();
     writeFor(QString(),
         reference.isEmpty() ? QStringLiteral("Alış teslimi")
                             : QStringLiteral("Alış teslimi · ") + reference);
