@@ -561,7 +561,7 @@ void CatalogController::link(const QVariantMap &entry, const QVariantMap &produc
             warnings.isNull() ? QJsonValue(QJsonArray()) : QJsonValue::fromVariant(warnings) },
     };
     write(QStringLiteral("/entries/") + entrySegment + QStringLiteral("/product"), values,
-        kLinkWrite, "PUT");
+        kLinkWrite, "PUT", entry);
 }
 
 // ---------------------------------------------------------------------------
@@ -694,12 +694,17 @@ void CatalogController::invalidatePlan()
 // ---------------------------------------------------------------------------
 // The write protocol
 
-void CatalogController::write(
-    const QString &suffix, QJsonObject values, const QString &kind, const QByteArray &method)
+void CatalogController::write(const QString &suffix, QJsonObject values, const QString &kind,
+    const QByteArray &method, const QVariantMap &entry)
 {
     if (m_busy || pending() || !signedIn() || !roleGatePasses())
         return;
     values.insert(QStringLiteral("idempotency_key"), newKey());
+    // A catalog entry's link is told by the entry's code and name.
+    const QString code = entry.value(QStringLiteral("manufacturer_code")).toString();
+    const QString name = entry.value(QStringLiteral("name")).toString();
+    writeFor(entry.value(QStringLiteral("id")).toString(),
+        code.isEmpty() || name.isEmpty() ? code + name : code + QStringLiteral(" · ") + name);
     m_write = KeptWrite { kBase + suffix, kind,
         QJsonDocument(values).toJson(QJsonDocument::Compact), method, kJson };
     sendWrite();
@@ -713,6 +718,7 @@ void CatalogController::sendUpload(const CatalogUpload &upload, bool dropPlan)
     }
     if (dropPlan)
         m_plan.clear();
+    writeFor(QString(), QString());
     m_write = KeptWrite { kBase + upload.resource, kPlanWrite, upload.body, "POST",
         upload.contentType };
     sendWrite();

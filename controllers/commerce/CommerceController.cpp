@@ -613,11 +613,7 @@ void CommerceController::removeLine(int index)
 
 void CommerceController::movedPriceTaken(int index, const QString &price)
 {
-    if (index < 0 || index >= m_lines.size())
-        return;
-    QVariantMap line = m_lines.at(index).toMap();
-    line.insert(QString(LinePrices::ShownKey), price);
-    m_lines[index] = line;
+    LinePrices::takeShown(m_lines, index, price);
 }
 
 void CommerceController::invalidateCalculation()

@@ -262,11 +262,7 @@ void PurchaseController::removeLine(int index)
 
 void PurchaseController::movedPriceTaken(int index, const QString &price)
 {
-    if (index < 0 || index >= m_lines.size())
-        return;
-    QVariantMap line = m_lines.at(index).toMap();
-    line.insert(QString(LinePrices::ShownKey), price);
-    m_lines[index] = line;
+    LinePrices::takeShown(m_lines, index, price);
 }
 
 void PurchaseController::invalidateCalculation()

@@ -82,6 +82,8 @@ Item {
         name: "sales"
         showHeld: true
         open: root.visible
+        // The receipt panel shows only the receipt of the sale open.
+        record: root.pos.saleId
     }
     readonly property var savedSnapshot: record(record(controller.document).snapshot)
     readonly property bool locked: controller.busy || controller.pending || pos.busy

@@ -301,11 +301,11 @@ private:
                 { QVariantMap { { "charge_id", "fe-0001" }, { "remaining", "10" },
                     { "direction", "OUT" }, { "document_no", "ALS-1" } } },
                 "Ödeme açılmadı: " + anadolu },
-            // A catalog write names no record: the catalog page is named.
+            // A catalog entry's link is named by the entry.
             { "openPriceSheet", "openPriceSheet", "catalog",
                 { QVariantMap { { "id", "cat-viko-2026" }, { "supplier_id", "sup-marmara-kablo" },
                     { "manufacturer_name", "Viko" } } },
-                "Fiyat çalışma sayfası açılmadı: Bekleyen işlemin sonucu" },
+                "Fiyat çalışma sayfası açılmadı: NS-LP6060-40 · LED Panel 60x60 40W Beyaz Işık" },
         };
     }
 
