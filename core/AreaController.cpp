@@ -59,12 +59,32 @@ AreaController::Answer AreaController::counted(const Answer &answer)
     return answered;
 }
 
+AreaController::Answer AreaController::aboutWrite(const Answer &answer)
+{
+    return [this, answer](const ApiResult &reply) {
+        const quint64 before = m_outcomeSerial;
+        answer(reply);
+        const bool told = m_outcomeSerial != before && !m_writeRecord.isEmpty();
+        // Held, or sent again after it was held: told with its record.
+        if (told && (m_pending || m_writeSends > 1)) {
+            m_outcomeRecord = m_writeRecord;
+            emit changed();
+        }
+        // Answered for good: the next write names its own record.
+        if (!m_pending) {
+            m_writeRecord.clear();
+            m_writeSends = 0;
+        }
+    };
+}
+
 void AreaController::send(const QByteArray &method, const QString &path, const QJsonObject &body,
     const Answer &answer, AnswerReader::Shape shape)
 {
-    m_api->request(method, path, body, this, counted([answer, shape](const ApiResult &reply) {
+    const Answer checked = [answer, shape](const ApiResult &reply) {
         answer(AnswerReader::checked(reply, shape));
-    }));
+    };
+    m_api->request(method, path, body, this, counted(method == "GET" ? checked : aboutWrite(checked)));
 }
 
 void AreaController::query(
@@ -79,15 +99,16 @@ void AreaController::transfer(const QByteArray &method, const QString &path, con
     const QByteArray &contentType, const QByteArray &acceptedType, const Answer &answer,
     int deadlineMs)
 {
-    m_api->transfer(
-        method, path, body, contentType, acceptedType, this, counted(answer), deadlineMs);
+    m_api->transfer(method, path, body, contentType, acceptedType, this,
+        counted(method == "GET" ? answer : aboutWrite(answer)), deadlineMs);
 }
 
 void AreaController::ownedRequest(const QByteArray &method, const QString &path,
     const QJsonObject &body, QObject *context, const Answer &answer)
 {
     m_api->request(method, path, body, context,
-        [this, owner = m_owners.current(), answer](const ApiResult &reply) {
+        [this, owner = m_owners.current(), answer = method == "GET" ? answer : aboutWrite(answer)](
+            const ApiResult &reply) {
             const RequestOwners::Answering answering(m_owners, answerOwner(owner));
             answer(reply);
         });
@@ -109,7 +130,8 @@ void AreaController::ownedTransfer(const QByteArray &method, const QString &path
 {
     m_api->transfer(
         method, path, body, contentType, acceptedType, context,
-        [this, owner = m_owners.current(), answer](const ApiResult &reply) {
+        [this, owner = m_owners.current(), answer = method == "GET" ? answer : aboutWrite(answer)](
+            const ApiResult &reply) {
             const RequestOwners::Answering answering(m_owners, answerOwner(owner));
             answer(reply);
         },
@@ -166,9 +188,6 @@ bool AreaController::setPending(bool pending)
     if (m_pending == pending)
         return false;
     m_pending = pending;
-    // A held write's sentence is about the record it writes.
-    if (pending)
-        m_outcomeRecord = m_writeRecord;
     emit changed();
     return true;
 }
@@ -183,8 +202,14 @@ void AreaController::writeFor(const QString &id, const QString &name)
     m_writeRecord.clear();
     if (!id.isEmpty() || !name.isEmpty())
         m_writeRecord = QVariantMap { { QStringLiteral("id"), id }, { QStringLiteral("name"), name } };
+    m_writeSends = 0;
     // What is shown now is about to give way to this write's outcome.
     m_outcomeRecord.clear();
+}
+
+void AreaController::writeSent()
+{
+    ++m_writeSends;
 }
 
 void AreaController::takeMovedPrices(const QJsonObject &shown, const QJsonObject &calculation)
@@ -276,7 +301,6 @@ void AreaController::readStarts()
     if (!m_readShown || m_pending)
         return;
     setOutcome(false, QString());
-    m_outcomeRecord.clear();
     m_readShown = false;
 }
 
@@ -304,6 +328,8 @@ void AreaController::readAnswered(const ApiResult &result, const QString &source
         if (m_readShown) {
             setOutcome(m_heldFailed, m_heldMessage);
             m_outcomeOwner = m_heldOwner;
+            if (m_pending)
+                m_outcomeRecord = m_writeRecord;
         }
     } else if (m_pending) {
         // The held write's sentence stays first: its outcome is still unknown.
@@ -316,16 +342,17 @@ void AreaController::readAnswered(const ApiResult &result, const QString &source
             m_heldMessage.isEmpty() ? result.message
                                     : m_heldMessage + QLatin1Char('\n') + result.message);
         takeRefusal(result);
-        // It stays where the held write's sentence is shown.
-        if (!m_heldMessage.isEmpty())
+        // It stays where the held write's sentence is shown, with its record.
+        if (!m_heldMessage.isEmpty()) {
             m_outcomeOwner = m_heldOwner;
+            m_outcomeRecord = m_writeRecord;
+        }
         m_readShown = true;
         m_readSource = source;
         return;
     } else {
         setOutcome(true, result.message);
         takeRefusal(result);
-        m_outcomeRecord.clear();
     }
     m_readShown = !result.ok;
     m_readSource = result.ok ? QString() : source;
@@ -337,7 +364,6 @@ void AreaController::readAnswered(const ApiResult &result, const QString &source
 void AreaController::readSays(const QString &sentence)
 {
     setOutcome(false, sentence);
-    m_outcomeRecord.clear();
     m_readShown = true;
     m_readSource.clear();
     m_heldFailed = false;
@@ -347,7 +373,6 @@ void AreaController::readSays(const QString &sentence)
 
 void AreaController::writeAnswered()
 {
-    m_outcomeRecord = m_writeRecord;
     m_readShown = false;
     m_readSource.clear();
     m_heldFailed = false;
@@ -364,6 +389,7 @@ void AreaController::endSession()
     m_listFailure.clear();
     m_listFailureOwner.clear();
     m_writeRecord.clear();
+    m_writeSends = 0;
     m_outcomeRecord.clear();
     m_movedPrices.clear();
 }

@@ -54,8 +54,8 @@ class AreaController : public QObject
     // write is held, and for a held write of no one record. A page or dialog
     // that shows another record names the held write with it.
     Q_PROPERTY(QVariantMap heldRecord READ heldRecord NOTIFY changed)
-    // The record the outcome shown is about: the held write's, also once its
-    // answer came; empty for any other outcome.
+    // The record the outcome shown is about: the held write's, for its
+    // sentence and for the answer to its retry; empty for any other outcome.
     Q_PROPERTY(QVariantMap outcomeRecord READ outcomeRecord NOTIFY changed)
     // The lines of the calculated draft that the server priced at another
     // card or cash price than the line showed (the card moved since the line
@@ -217,6 +217,9 @@ protected:
     // record ("Toplu fiyat güncellemesi"); both empty, one that names none.
     // Announces nothing.
     void writeFor(const QString &id, const QString &name);
+    // The write of `writeFor` is sent, the first time or again: the answer to
+    // a send after the first is told with the write's record.
+    void writeSent();
 
     // Whose outcome the controller shows in its `failed` and `message`. A
     // write's outcome (saved, refused, or not known) belongs to that write
@@ -251,7 +254,16 @@ private:
     void endSession();
     // The outcome now set belongs to the request being answered, or else to
     // the view open now.
-    void stampOutcome() { m_outcomeOwner = m_owners.current(); }
+    void stampOutcome()
+    {
+        m_outcomeOwner = m_owners.current();
+        m_outcomeRecord.clear();
+        ++m_outcomeSerial;
+    }
+    // `answer` as the answer of a write: an outcome it sets while the write
+    // stays held, or after the write was sent again, is about the write's
+    // record (`outcomeRecord`).
+    Answer aboutWrite(const Answer &answer);
     // Whose answer runs for a request sent by `owner`.
     QString answerOwner(const QString &owner) const;
     // `answer` counted in `requesting` from now until it runs, as the
@@ -272,6 +284,10 @@ private:
     // The record of the write sent last, and of the outcome shown.
     QVariantMap m_writeRecord;
     QVariantMap m_outcomeRecord;
+    // How often the write of `m_writeRecord` was sent.
+    int m_writeSends = 0;
+    // Raised by every outcome set.
+    quint64 m_outcomeSerial = 0;
     // Raised at each end of a session; answers of an older one are dropped.
     quint64 m_sessionNumber = 0;
     // The message shown is a read's; under it, what a held write said.

@@ -700,10 +700,11 @@ void CatalogController::write(const QString &suffix, QJsonObject values, const Q
     if (m_busy || pending() || !signedIn() || !roleGatePasses())
         return;
     values.insert(QStringLiteral("idempotency_key"), newKey());
-    // A catalog entry's link is told by the entry's code and name.
+    // A catalog entry's link is about the catalog shown, and told by the
+    // entry's code and name.
     const QString code = entry.value(QStringLiteral("manufacturer_code")).toString();
     const QString name = entry.value(QStringLiteral("name")).toString();
-    writeFor(entry.value(QStringLiteral("id")).toString(),
+    writeFor(entry.isEmpty() ? QString() : m_dataScope.value(QStringLiteral("catalog")).toString(),
         code.isEmpty() || name.isEmpty() ? code + name : code + QStringLiteral(" · ") + name);
     m_write = KeptWrite { kBase + suffix, kind,
         QJsonDocument(values).toJson(QJsonDocument::Compact), method, kJson };
@@ -733,6 +734,7 @@ void CatalogController::retry()
 
 void CatalogController::sendWrite()
 {
+    writeSent();
     const quint64 generation = ++m_writeGeneration;
     m_busy = true;
     setOutcome(false, QString());

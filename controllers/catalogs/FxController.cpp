@@ -362,6 +362,7 @@ void FxController::send()
 {
     if (!pending() || m_busy || !signedIn())
         return;
+    writeSent();
     m_busy = true;
     setFailed(false);
     const quint64 sessionNumber = m_sessionGeneration;

@@ -755,6 +755,7 @@ void CommerceController::keepWrite(const QByteArray &method, const QString &path
 
 void CommerceController::sendPending()
 {
+    writeSent();
     send(m_pendingMethod, m_pendingPath, m_pendingBody,
         [this](const ApiResult &result) { handlePending(result); });
 }

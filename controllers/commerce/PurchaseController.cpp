@@ -340,6 +340,7 @@ void PurchaseController::retry()
 {
     if (busy() || !pending() || m_pendingBody.isEmpty() || !canPurchase())
         return;
+    writeSent();
     send("POST", kReceipts, m_pendingBody,
         [this](const ApiResult &answer) { handleRecording(answer); });
 }

@@ -355,6 +355,7 @@ void CountController::mutate(const QString &path, const QJsonObject &body)
 
 void CountController::sendPending()
 {
+    writeSent();
     m_busy = true;
     {
         // The shared flag follows the held path; `changed` below announces both.

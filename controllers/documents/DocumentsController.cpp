@@ -351,6 +351,7 @@ void DocumentsController::keepWrite(const QString &path, const QJsonObject &body
 
 void DocumentsController::sendPending()
 {
+    writeSent();
     const bool formsPath = m_pendingPath.startsWith(kForms);
     notePending();
     send("POST", m_pendingPath, m_pendingBody,

@@ -346,6 +346,7 @@ void FieldController::retry()
 
 void FieldController::sendPending()
 {
+    writeSent();
     {
         // `send` announces the held write with the request.
         const QSignalBlocker quiet(this);

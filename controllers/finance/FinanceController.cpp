@@ -322,6 +322,7 @@ void FinanceController::retry()
 
 void FinanceController::sendPending()
 {
+    writeSent();
     {
         // `send` announces the held write with the request.
         const QSignalBlocker quiet(this);

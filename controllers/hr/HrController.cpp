@@ -548,6 +548,7 @@ void HrController::retry()
 {
     if (busy() || m_write.path.isEmpty() || !allowed())
         return;
+    writeSent();
     m_writing = true;
     const QString kind = m_write.kind;
     send(m_write.method, m_write.path, m_write.body,

@@ -475,6 +475,7 @@ void BusinessController::retry()
 
 void BusinessController::sendPending()
 {
+    writeSent();
     {
         // `send` announces the held write with the request.
         const QSignalBlocker quiet(this);

@@ -78,16 +78,18 @@ QtObject {
 
     // Refuses a request, `what` (its action: "Cari hesap", "Kart düzenleme"),
     // because the page it needs holds the write of the record named `held`
-    // ("" when the write names none), which is retried on `screen`. Returns
-    // true when it refused; with `held` null nothing is refused.
-    function _refused(held, what, screen) {
+    // ("" when the write names none), which is retried on `screens` (a
+    // screen's title, or a list of those where it may have been sent).
+    // Returns true when it refused; with `held` null nothing is refused.
+    function _refused(held, what, screens) {
         if (held === null || held === undefined) {
             refusal = ""
             return false
         }
+        const named = (Array.isArray(screens) ? screens : [screens]).map(screen => "“" + screen + "”")
         refusal = what + " açılmadı: " + (held !== "" ? held + " için bekleyen" : "Bekleyen")
-                  + " işlemin sonucu henüz belli değil. Önce “" + screen
-                  + "” ekranında o işlemi yeniden deneyip sonucunu öğrenin."
+                  + " işlemin sonucu henüz belli değil. Önce " + named.join(" ya da ")
+                  + " ekranında o işlemi yeniden deneyip sonucunu öğrenin."
         return true
     }
 
@@ -269,9 +271,9 @@ QtObject {
     function openPriceSheet(catalog) {
         if (!routes.canShow(24, 0))
             return
-        const catalogId = catalog && _present(catalog.id) ? String(catalog.id) : ""
-        if (_refused(_heldOther(backend ? backend.catalogs : null, catalogId), "Fiyat çalışma sayfası",
-                     "Toplu katalog fiyatı hesapla"))
+        // The worksheet takes no catalog while any catalog write is held.
+        if (_refused(_heldOther(backend ? backend.catalogs : null, ""), "Fiyat çalışma sayfası",
+                     ["Kataloglar", "Toplu katalog fiyatı hesapla"]))
             return
         catalogPriceSheet.beginCatalog(catalog, function () { routes.navigate(24) })
     }

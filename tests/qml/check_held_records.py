@@ -55,8 +55,8 @@ ROW_LOCK = "HeldWrites.rowLock("
 REQUESTS = "shell/PageRequests.qml"
 
 PLACES = {
-    # Catalogs: a catalog entry's held link is named by the entry.
-    "catalogs/CatalogsPage.qml": ("names", {"visit": "catalogs/CatalogsPage.qml", "shows": None,
+    # Catalogs: a catalog entry's held link is its catalog's, named by the entry.
+    "catalogs/CatalogsPage.qml": ("names", {"visit": "catalogs/CatalogsPage.qml", "shows": r"catalog\.id",
                                             "controller": "catalogs"}),
     "catalogs/CatalogsPageBody.qml": ("page", {"page": "catalogs/CatalogsPage.qml"}),
     "catalogs/CatalogEntryDialog.qml": ("page", {"page": "catalogs/CatalogsPage.qml"}),
@@ -91,7 +91,7 @@ PLACES = {
     "counts/CountsPageBody.qml": ("page", {"page": "counts/CountsPage.qml"}),
     "counts/CountLineEditor.qml": ("page", {"page": "counts/CountsPage.qml"}),
     # The document centre: a list, a new document or one opened.
-    "documents/DocumentsPage.qml": ("names", {"visit": "documents/DocumentsPage.qml", "shows": None,
+    "documents/DocumentsPage.qml": ("names", {"visit": "documents/DocumentsPage.qml", "shows": r"document\.id",
                                               "controller": "documents"}),
     "documents/DocumentsPageBody.qml": ("page", {"page": "documents/DocumentsPage.qml"}),
     # Field work: the work order open; the plan and the ledger show lists.
