@@ -10,6 +10,7 @@
 #include <QJsonArray>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -62,20 +63,23 @@ AreaController::Answer AreaController::counted(const Answer &answer)
 AreaController::Answer AreaController::aboutWrite(const Answer &answer)
 {
     return [this, answer](const ApiResult &reply) {
-        const quint64 before = m_outcomeSerial;
+        const bool before = std::exchange(m_answeringWrite, true);
         answer(reply);
-        const bool told = m_outcomeSerial != before && !m_writeRecord.isEmpty();
-        // Held, or sent again after it was held: told with its record.
-        if (told && (m_pending || m_writeSends > 1)) {
-            m_outcomeRecord = m_writeRecord;
-            emit changed();
-        }
+        m_answeringWrite = before;
         // Answered for good: the next write names its own record.
         if (!m_pending) {
             m_writeRecord.clear();
             m_writeSends = 0;
         }
     };
+}
+
+QVariantMap AreaController::outcomeRecord() const
+{
+    // A write's outcome is told with its record while the write is held, and
+    // when it answers a send after the first; a first answer is told where
+    // it was sent, which shows its record.
+    return m_pending || m_outcomeRetried ? m_outcomeRecord : QVariantMap();
 }
 
 void AreaController::send(const QByteArray &method, const QString &path, const QJsonObject &body,
@@ -205,6 +209,7 @@ void AreaController::writeFor(const QString &id, const QString &name)
     m_writeSends = 0;
     // What is shown now is about to give way to this write's outcome.
     m_outcomeRecord.clear();
+    m_outcomeRetried = false;
 }
 
 void AreaController::writeSent()
@@ -391,6 +396,7 @@ void AreaController::endSession()
     m_writeRecord.clear();
     m_writeSends = 0;
     m_outcomeRecord.clear();
+    m_outcomeRetried = false;
     m_movedPrices.clear();
 }
 

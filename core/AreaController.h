@@ -83,7 +83,7 @@ public:
     int refusals() const { return m_refusals; }
     int unpricedLine() const { return m_unpricedLine; }
     QVariantMap heldRecord() const;
-    QVariantMap outcomeRecord() const { return m_outcomeRecord; }
+    QVariantMap outcomeRecord() const;
     QVariantList movedPrices() const { return m_movedPrices; }
     int pricesToConfirm() const;
     bool outcomeUnknown() const
@@ -257,8 +257,9 @@ private:
     void stampOutcome()
     {
         m_outcomeOwner = m_owners.current();
-        m_outcomeRecord.clear();
-        ++m_outcomeSerial;
+        // An outcome set while a write is answered is about its record.
+        m_outcomeRecord = m_answeringWrite ? m_writeRecord : QVariantMap();
+        m_outcomeRetried = m_answeringWrite && m_writeSends > 1;
     }
     // `answer` as the answer of a write: an outcome it sets while the write
     // stays held, or after the write was sent again, is about the write's
@@ -286,8 +287,9 @@ private:
     QVariantMap m_outcomeRecord;
     // How often the write of `m_writeRecord` was sent.
     int m_writeSends = 0;
-    // Raised by every outcome set.
-    quint64 m_outcomeSerial = 0;
+    // A write's answer runs; the outcome shown answers a write sent again.
+    bool m_answeringWrite = false;
+    bool m_outcomeRetried = false;
     // Raised at each end of a session; answers of an older one are dropped.
     quint64 m_sessionNumber = 0;
     // The message shown is a read's; under it, what a held write said.
