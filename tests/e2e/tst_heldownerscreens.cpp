@@ -381,16 +381,8 @@ private slots:
     void cardEditHeldForAnotherProduct()
     {
         InventoryController *inventory = backend()->inventory();
-        QVERIFY(QMetaObject::invokeMethod(m_client->window(), "productAction",
-            Q_ARG(QVariant, QStringLiteral("edit")), Q_ARG(QVariant, product(kDubel))));
+        QVERIFY(holdProductEdit());
         QQuickItem *editor = m_client->page(5);
-        QTRY_VERIFY(editor->isVisible());
-        QTRY_VERIFY(editor->property("recordReady").toBool());
-        QVERIFY(idle(backend()->packaging()));
-        QVERIFY(fill(QStringLiteral("editDescription"), QStringLiteral("Plastik dübel, kutu")));
-        m_server.server().hangUpOnce("PATCH", QStringLiteral("/api/v1/products/") + kDubel);
-        QVERIFY(press(QStringLiteral("saveProductButton")));
-        QTRY_VERIFY(!inventory->saving() && inventory->productPending());
 
         openCard(kCable);
         QCOMPARE(notice(), QString());
@@ -419,22 +411,7 @@ private slots:
     void paymentHeldForAnotherAccount()
     {
         FinanceController *finance = backend()->finance();
-        show(20);
-        QQuickItem *page = m_client->page(20);
-        QVERIFY(WalkSupport::listShown(finance));
-        QVERIFY(QMetaObject::invokeMethod(
-            page, "beginAccount", Q_ARG(QVariant, QStringLiteral("fa-0011"))));
-        QTRY_VERIFY(!finance->busy()
-            && finance->account().value(QStringLiteral("id")).toString() == "fa-0011");
-        QVERIFY(press(QStringLiteral("financePaymentAction")));
-        QVERIFY(fill(QStringLiteral("financeForm_amount"), QStringLiteral("750")));
-        QVERIFY(press(QStringLiteral("previewFinanceAction")));
-        QVERIFY(idle(finance));
-        QVERIFY2(waitShown(QStringLiteral("financeReviewConfirm")), qPrintable(finance->message()));
-        m_server.server().hangUpOnce("POST", QStringLiteral("/api/v1/finance/operations"));
-        QVERIFY(press(QStringLiteral("financeReviewConfirm")));
-        QTRY_VERIFY(!finance->busy() && finance->pending());
-        closePopups();
+        QVERIFY(holdPayment());
 
         show(8);
         QQuickItem *commerce = m_client->page(8);
