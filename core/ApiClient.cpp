@@ -355,6 +355,13 @@ void ApiClient::send(const QByteArray &method, const QString &path, const QByteA
         [this, reply, pending, taken] { handleFinished(reply, pending, *taken); });
 }
 
+QDateTime ApiClient::serverNow() const
+{
+    if (!m_serverAheadMs)
+        return {};
+    return QDateTime::currentDateTimeUtc().addMSecs(*m_serverAheadMs);
+}
+
 void ApiClient::handleFinished(
     QNetworkReply *reply, const Pending &pending, const QByteArray &taken)
 {
@@ -371,6 +378,10 @@ void ApiClient::handleFinished(
     if (reply->isOpen())
         finished.body = taken + reply->readAll();
     finished.contentTypeHeader = reply->rawHeader("Content-Type");
+    const QDateTime said = QDateTime::fromString(
+        QString::fromLatin1(reply->rawHeader("Date")).trimmed(), Qt::RFC2822Date);
+    if (said.isValid())
+        m_serverAheadMs = QDateTime::currentDateTimeUtc().msecsTo(said);
     finished.tooLarge = reply->property(kTooLarge).toBool();
     // The sign-in, the one request sent without authorization, changes no
     // record: whatever became of it, signing in again is safe. A request

@@ -310,6 +310,7 @@ void AccountsController::checkCreate(
                 load(m_state.searchText, m_state.page);
                 return;
             case Found::Other:
+            case Found::Existing:
                 // Another account: what was entered stays in the editor.
                 endWithOutcome(true, sentence, false, true);
                 return;

@@ -85,6 +85,7 @@ void ContactUpdateCheck::check(
                 done(Found::Unconfirmed, card, QString());
                 return;
             case Listed::Other:
+            case Listed::Existing:
             case Listed::Missing:
             case Listed::Unread:
                 break;

@@ -267,7 +267,7 @@ CreateCheck::Rules productCreateRules()
     rules.pageSize = kProductCheckPageSize;
     rules.maxPages = kProductCheckPages;
     rules.words = { kProductFoundSaved, kProductFoundOther, kProductFoundUnconfirmed,
-        kProductMissing, kProductUnread, kProductAskedAgain };
+        kProductMissing, kProductUnread, kProductAskedAgain, QString() };
     return rules;
 }
 
@@ -965,6 +965,7 @@ void InventoryController::checkHeldProduct(bool sendIfMissing, const QString &sa
                 refresh();
                 return;
             case Found::Other:
+            case Found::Existing:
                 // Sent again it would be refused as a second product with
                 // the code, and nothing of that product is this save's.
                 m_heldProduct = QJsonObject();

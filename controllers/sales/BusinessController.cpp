@@ -527,7 +527,7 @@ void BusinessController::sendCompany()
         const ApiResult result = AnswerReader::written(answer, kCompanyFields);
         writeOutcome(result, kCompanySaved, kCompanyAdvice);
         if (result.ok || !result.uncertain) {
-            m_pendingMethod = "POST";
+            m_pendingMethod.clear();
             m_pendingBody = QJsonObject();
             m_pendingPath.clear();
         }
@@ -799,7 +799,7 @@ void BusinessController::dropSessionState()
     m_documentsQuery.clear();
     m_draft = QJsonObject();
     m_movedPrices.clear();
-    m_pendingMethod = "POST";
+    m_pendingMethod.clear();
     m_pendingBody = QJsonObject();
     m_pendingPath.clear();
     writeAnswered();
