@@ -204,8 +204,37 @@ Judgement judgeChange(const QJsonObject &base, const QJsonObject &sent, const QJ
             judged.since.append(key);
         }
     }
-    if (judged.lacking.isEmpty()) {
+    // Within a nested record sent (the settings' profile), the values it
+    // did not carry that moved since are named too.
+    QStringList sentKeys;
+    for (const auto &[key, value] : leaves(sent, rules))
+        sentKeys.append(key);
+    QStringList unsentMoved;
+    for (auto it = sent.constBegin(); it != sent.constEnd(); ++it) {
+        if (!it.value().isObject() || !looked(it.key(), rules, true))
+            continue;
+        QList<QPair<QString, QJsonValue>> around;
+        const QJsonObject wrapBase { { it.key(), valueAt(base, it.key(), rules) } };
+        const QJsonObject wrapNow { { it.key(), valueAt(now, it.key(), rules) } };
+        flatten(wrapBase, QString(), rules, &around);
+        flatten(wrapNow, QString(), rules, &around);
+        for (const auto &[key, value] : around) {
+            if (sentKeys.contains(key) || unsentMoved.contains(key))
+                continue;
+            // A value the record as read did not carry is no value that moved.
+            const QJsonValue before = valueAt(base, key, rules);
+            if (!before.isUndefined() && !holdsAt(key, before, valueAt(now, key, rules), rules))
+                unsentMoved.append(key);
+        }
+    }
+    if (judged.lacking.isEmpty() && changesSince == 1 && !judged.since.isEmpty()) {
+        // The one change since moved a value that the write sent as it was
+        // read: it was not this write, which was refused.
+        judged.lacking = judged.since;
+        judged.verdict = Verdict::NotSaved;
+    } else if (judged.lacking.isEmpty()) {
         judged.verdict = Verdict::Saved;
+        judged.since += unsentMoved;
         judged.followed = changesSince > 1 || !judged.since.isEmpty();
     } else {
         // One change came since and it is not the person's: theirs was

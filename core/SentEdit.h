@@ -111,8 +111,10 @@ struct Judgement
 // again, and `changesSince` how many changes it counts since the base (its
 // revision less the base's), negative when it counts none. `now` holds every
 // changed value: saved (and `followed` when other keys or the revision moved
-// on since). It lacks one and exactly one change came since: that change was
-// another's, and the edit was not saved. Otherwise nothing tells.
+// on since), unless exactly one change came since and it moved a value the
+// write sent as it was read: that change was another's. It lacks a changed
+// value and exactly one change came since: that change was another's, and
+// the edit was not saved. Otherwise nothing tells.
 Judgement judgeChange(const QJsonObject &base, const QJsonObject &sent, const QJsonObject &now,
     qint64 changesSince, const Rules &rules = {});
 
