@@ -39,12 +39,12 @@ public:
         // A listed record of its name holds other values: this create's
         // record changed since, or another's; nothing is sent over it.
         Other,
+        Missing, // no such record is listed (yet: a slow server may still save it)
+        Unread, // the list could not be read
         // A listed record of its name stood before the send (inactive where
         // a create makes an active one, made before it, or known before
         // it): another record; nothing is sent over it.
         Existing,
-        Missing, // no such record is listed (yet: a slow server may still save it)
-        Unread, // the list could not be read
     };
     // What a list holds of a create, and the listed record it found.
     struct Match

@@ -91,7 +91,14 @@ void ContactController::saveCard(const QString &id, const QVariantMap &values)
 void ContactController::sendCard(const QString &id, const QJsonObject &body)
 {
     const QString path = id.isEmpty() ? m_path : m_path + QLatin1Char('/') + ApiPath::segment(id);
-    send(id.isEmpty() ? "POST" : "PATCH", path, body, [this, id, body](const ApiResult &reply) {
+    // The card as listed before the edit: what the person changed is told
+    // from it, should the answer be lost.
+    QJsonObject base;
+    for (const QVariant &row : m_cards.items) {
+        if (!id.isEmpty() && row.toMap().value(QStringLiteral("id")).toString() == id)
+            base = QJsonObject::fromVariantMap(row.toMap());
+    }
+    send(id.isEmpty() ? "POST" : "PATCH", path, body, [this, id, body, base](const ApiResult &reply) {
         const ApiResult result = AnswerReader::written(reply, kCardFields);
         const bool unknown = WriteOutcome::unknown(result);
         if (unknown && id.isEmpty()) {
@@ -106,7 +113,7 @@ void ContactController::sendCard(const QString &id, const QJsonObject &body)
             return;
         }
         if (unknown)
-            m_updates.remember(id, body);
+            m_updates.remember(id, body, base);
         if (result.ok) {
             m_updates.forget(id);
             m_newerCard.clear();
@@ -141,9 +148,10 @@ void ContactController::checkUpdate(const QString &id, const QJsonObject &sent)
             ContactUpdateCheck::Found found, const QJsonObject &card, const QString &failure) {
             using Found = ContactUpdateCheck::Found;
             writeAnswered();
-            const bool saved = found == Found::Saved;
+            const bool saved = found == Found::Saved || found == Found::SavedFollowed;
             setOutcome(!saved, m_updates.told(found, sent, card, failure));
-            if (found == Found::Unconfirmed)
+            if (found == Found::Unconfirmed || found == Found::Unknown
+                || found == Found::Unlisted)
                 markUnknown();
             // The card as it is now is offered beside an edit it does not hold.
             m_newerCard = saved ? QVariantMap() : card.toVariantMap();

@@ -2073,11 +2073,14 @@ private slots:
         QTest::newRow("earlier send saved") << saved << saved
                                             << "Önceki gönderim kaydedilmiş: “Anadolu Yapı” kartı "
                                                "gönderdiğiniz bilgilerle listede.";
+        // A card counts no changes: another phone is saved and overwritten,
+        // or never saved, and which is not known.
         QTest::newRow("another person's phone")
             << "0232 111 22 33" << saved
-            << "“Anadolu Yapı” kartı siz düzenlerken başka bir işlemle değişti (kartta farklı "
-               "olan: Telefon); düzenlemeniz kaydedilmedi ve düzenleyicide duruyor. Kartın güncel "
-               "hâlini açmak düzenlemenizi bırakır.";
+            << "Önceki gönderimin kaydedilip kaydedilmediği bilinmiyor: “Anadolu Yapı” kartında "
+               "değiştirdiğiniz Telefon şimdi başka bir değerde; kart başka bir işlemle de "
+               "değişti. Düzenlemeniz düzenleyicide duruyor; kartın güncel hâlini açmak "
+               "düzenlemenizi bırakır.";
         QTest::newRow("earlier send saved, the edit after it not")
             << saved << edited
             << "“Anadolu Yapı” kartının önceki gönderimi kaydedilmiş; son düzenlemeniz "
@@ -2085,9 +2088,9 @@ private slots:
                "hâlini açmak düzenlemenizi bırakır.";
         QTest::newRow("renamed by another person")
             << "" << saved
-            << "“Anadolu Yapı” kartı siz düzenlerken başka bir işlemle değişti; düzenlemeniz "
-               "kaydedilmedi ve düzenleyicide duruyor. Kart bu adla listede yok; listeden yeniden "
-               "açıp kontrol edin.";
+            << "Önceki gönderimin kaydedilip kaydedilmediği bilinmiyor: “Anadolu Yapı” kartı bu "
+               "adla listede yok, kart başka bir işlemle değişmiş. Düzenlemeniz düzenleyicide "
+               "duruyor; kartı listeden yeniden açıp kontrol edin.";
         // A list that shows no phone cannot tell whether the phone sent was saved.
         QTest::newRow("a list without phones")
             << "-" << saved
@@ -2098,6 +2101,69 @@ private slots:
             << "unread" << saved
             << "Önceki gönderimin kaydedilip kaydedilmediği okunamadı: Liste okunamadı. "
                "Düzenlemeniz düzenleyicide duruyor; kartı listede kontrol edin.";
+    }
+
+    // A card change whose answer was lost is judged by what the person
+    // changed from the card as listed before the edit, not by the whole
+    // form: a later change of another field by someone else leaves the
+    // person's change saved, and is named.
+    void cardChangeJudgedByWhatWasChanged_data()
+    {
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("phone saved, then the e-mail changed by another")
+            << "0216 555 09 09"
+            << "satis@anadoluyapi.com.tr"
+            << "Önceki gönderim kaydedilmiş: “Anadolu Yapı” kartı düzenlemenizi taşıyor; "
+               "ardından kart başka bir işlemle yeniden değişti (değişen: E-posta). Kart güncel "
+               "hâliyle açıldı; kontrol edin.";
+        QTest::newRow("the phone changed by another")
+            << "0232 111 22 33" << ""
+            << "Önceki gönderimin kaydedilip kaydedilmediği bilinmiyor: “Anadolu Yapı” kartında "
+               "değiştirdiğiniz Telefon şimdi başka bir değerde; kart başka bir işlemle de "
+               "değişti. Düzenlemeniz düzenleyicide duruyor; kartın güncel hâlini açmak "
+               "düzenlemenizi bırakır.";
+    }
+
+    void cardChangeJudgedByWhatWasChanged()
+    {
+        QFETCH(QString, phone);
+        QFETCH(QString, email);
+        QFETCH(QString, message);
+        QVERIFY(signIn());
+        const QJsonObject read = customerCard("c-1", "Anadolu Yapı");
+        rig->server.on("GET", kCustomers, FakeResponse::json(listOf({ read }, 1)));
+        commerce->loadCustomers();
+        QVERIFY(settle());
+        // The whole form goes, with the phone changed.
+        QVariantMap values = read.toVariantMap();
+        for (const char *key : { "id", "updated_at", "balance" })
+            values.remove(key);
+        values.insert("expected_updated_at", read.value("updated_at").toString());
+        values.insert("phone", "0216 555 09 09");
+        rig->server.on("PATCH", kCustomers + "/c-1", FakeResponse::hangUp());
+        commerce->saveCustomer("c-1", values);
+        QVERIFY(settle());
+        QVERIFY(commerce->outcomeUnknown());
+
+        QJsonObject card = read;
+        card.insert("phone", phone);
+        card.insert("email", email.isEmpty() ? QJsonValue() : QJsonValue(email));
+        card.insert("updated_at", "2025-03-02T10:00:00+03:00");
+        rig->server.on("GET", kCustomers, FakeResponse::json(listOf({ card }, 1)));
+        rig->server.on("PATCH", kCustomers + "/c-1",
+            FakeResponse::error(409, "Kayıt başka bir işlemle değişti."));
+        log.clear();
+        commerce->saveCustomer("c-1", values);
+        QVERIFY(settle());
+        QCOMPARE(commerce->message(), message);
+        const bool saved = !email.isEmpty();
+        QCOMPARE(commerce->failed(), !saved);
+        QCOMPARE(commerce->outcomeUnknown(), !saved);
+        QCOMPARE(log.contains("customerSaved"), saved);
+        // Beside an edit not known to be saved, the card as it is now.
+        QCOMPARE(commerce->newerCustomer().value("phone").toString(), saved ? QString() : phone);
     }
 
     void cardChangeSentAgainMeetsAConflict()
@@ -2146,7 +2212,9 @@ private slots:
         // Only a card that holds the edit closes the editor.
         QCOMPARE(log.contains("customerSaved"), saved);
         // Not known either way is said as such, never as refused.
-        QCOMPARE(commerce->outcomeUnknown(), listed == QLatin1String("-"));
+        QCOMPARE(commerce->outcomeUnknown(),
+            message.startsWith(
+                QStringLiteral("Önceki gönderimin kaydedilip kaydedilmediği bilinmiyor")));
         const bool offered = !saved && listed != QLatin1String("unread") && !listed.isEmpty();
         QCOMPARE(commerce->newerCustomer().isEmpty(), !offered);
         if (listed == QLatin1String("-"))

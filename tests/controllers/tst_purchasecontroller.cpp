@@ -502,10 +502,14 @@ private slots:
         QCOMPARE(purchases->message(),
             saved ? QStringLiteral("Önceki gönderim kaydedilmiş: “Ege Boya” kartı gönderdiğiniz "
                                    "bilgilerle listede.")
-                  : QStringLiteral("“Ege Boya” kartı siz düzenlerken başka bir işlemle değişti "
-                                   "(kartta farklı olan: E-posta); düzenlemeniz kaydedilmedi ve "
-                                   "düzenleyicide duruyor. Kartın güncel hâlini açmak "
+                  // A card counts no changes: another e-mail is not known
+                  // to be a refusal.
+                  : QStringLiteral("Önceki gönderimin kaydedilip kaydedilmediği bilinmiyor: "
+                                   "“Ege Boya” kartında değiştirdiğiniz E-posta şimdi başka bir "
+                                   "değerde; kart başka bir işlemle de değişti. Düzenlemeniz "
+                                   "düzenleyicide duruyor; kartın güncel hâlini açmak "
                                    "düzenlemenizi bırakır."));
+        QCOMPARE(purchases->outcomeUnknown(), !saved);
         QCOMPARE(
             purchases->newerSupplier().value("email").toString(), saved ? QString() : listedEmail);
     }
