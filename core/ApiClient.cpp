@@ -378,8 +378,11 @@ void ApiClient::handleFinished(
     if (reply->isOpen())
         finished.body = taken + reply->readAll();
     finished.contentTypeHeader = reply->rawHeader("Content-Type");
-    const QDateTime said = QDateTime::fromString(
-        QString::fromLatin1(reply->rawHeader("Date")).trimmed(), Qt::RFC2822Date);
+    // An HTTP date names its zone "GMT", which the parser takes as "+0000".
+    QString date = QString::fromLatin1(reply->rawHeader("Date")).trimmed();
+    if (date.endsWith(QLatin1String(" GMT")))
+        date = date.chopped(4) + QStringLiteral(" +0000");
+    const QDateTime said = QDateTime::fromString(date, Qt::RFC2822Date);
     if (said.isValid())
         m_serverAheadMs = QDateTime::currentDateTimeUtc().msecsTo(said);
     finished.tooLarge = reply->property(kTooLarge).toBool();

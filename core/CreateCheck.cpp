@@ -45,7 +45,7 @@ SentEdit::Proof CreateCheck::proof(const QJsonObject &sent) const
     proof.unreadable = m_rules.unreadable;
     proof.filled = m_rules.filled;
     proof.madeKey = m_rules.madeKey;
-    proof.sentAt = m_sentAt.value(name(sent));
+    proof.sentAt = m_sentAt.value(name(sent), m_settledSentAt.value(name(sent)));
     return proof;
 }
 
@@ -214,6 +214,7 @@ void CreateCheck::remember(const QJsonObject &sent, const QDateTime &sentAt)
     if (!remembers(sent))
         m_unknown.append(name(sent));
     // The first send's time: a record made by it is made after it.
+    m_settledSentAt.remove(name(sent));
     if (sentAt.isValid() && !m_sentAt.contains(name(sent)))
         m_sentAt.insert(name(sent), sentAt);
 }
@@ -227,12 +228,14 @@ bool CreateCheck::remembers(const QJsonObject &sent) const
 void CreateCheck::forget(const QJsonObject &sent)
 {
     m_unknown.removeAll(name(sent));
-    m_sentAt.remove(name(sent));
+    if (m_sentAt.contains(name(sent)))
+        m_settledSentAt.insert(name(sent), m_sentAt.take(name(sent)));
 }
 
 void CreateCheck::clear()
 {
     m_unknown.clear();
     m_sentAt.clear();
+    m_settledSentAt.clear();
     m_unresolved = QJsonObject();
 }

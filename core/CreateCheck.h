@@ -170,5 +170,7 @@ private:
     Rules m_rules;
     QStringList m_unknown;
     QHash<QString, QDateTime> m_sentAt;
+    // The send time of a create settled by a look, for what is told of it.
+    QHash<QString, QDateTime> m_settledSentAt;
     QJsonObject m_unresolved;
 };

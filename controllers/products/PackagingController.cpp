@@ -6,6 +6,7 @@
 #include "InventoryController.h"
 #include "SessionManager.h"
 #include "WriteOutcome.h"
+#include "WriteTable.h"
 
 #include <QJsonArray>
 
@@ -28,6 +29,11 @@ const QString kDefinitionOther = QStringLiteral(
     "Üründe “%1” kodlu başka bir ambalaj var; bilgileri gönderdiğinizden farklı (%2). Tanımınız "
     "bu koda kaydedilmedi; girdikleriniz duruyor. Listedeki ambalajı kontrol edin ya da başka "
     "bir kod seçin.");
+// A create makes an active packaging: an inactive one of the code (or one
+// made before the send) stood before it, and the code was taken.
+const QString kDefinitionExisting = QStringLiteral(
+    "Üründe “%1” kodlu başka bir ambalaj zaten vardı (%2); tanımınız bu koda kaydedilmedi, "
+    "girdikleriniz duruyor. Listedeki ambalajı kontrol edin ya da başka bir kod seçin.");
 const QString kDefinitionUnconfirmed = QStringLiteral(
     "Üründe “%1” kodlu bir ambalaj var, ama listede her bilgisi görünmüyor (%2); tanımınızın "
     "kaydedilip kaydedilmediği bilinmiyor. Tanım yeniden gönderilmedi; ürünü yeniden açıp "
@@ -83,8 +89,12 @@ CreateCheck::Rules definitionRules()
     rules.labels = { { QStringLiteral("code"), QStringLiteral("Kod") },
         { QStringLiteral("unit_id"), QStringLiteral("Birim") },
         { kBaseQuantity, QStringLiteral("Miktar") } };
+    const WriteTable::Row &row = WriteTable::row(QStringLiteral("packaging-create"));
+    rules.filled = row.filled;
+    rules.madeKey = row.made;
     rules.words.found = kDefinitionFound;
     rules.words.other = kDefinitionOther;
+    rules.words.existing = kDefinitionExisting;
     rules.words.unconfirmed = kDefinitionUnconfirmed;
     return rules;
 }

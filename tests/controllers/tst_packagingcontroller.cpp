@@ -598,6 +598,34 @@ private slots:
         QCOMPARE(rig.sent().first(), "POST " + list);
     }
 
+    // A definition makes an active packaging: an inactive one of the code
+    // with the same unit and quantity stood before the send, which the
+    // server refused as a second packaging of the code. Never told as made.
+    void anInactivePackagingOfTheCodeIsAnother()
+    {
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        const QString list = listPath("P-1");
+        QJsonObject old = packaging("pk-3", "TOP-50", false, QStringLiteral("50.000"));
+        old.insert("created_at", "2024-11-18T09:00:00Z");
+        rig.server.on("POST", list, FakeResponse::hangUp());
+        rig.server.on("GET", list, FakeResponse::json(QJsonArray { packaging("pk-1", "TOP-100"), old }));
+        rig.packagings->create("P-1", { { "code", "TOP-50" }, { "base_quantity", "50" } });
+        QVERIFY(rig.idle());
+        QVERIFY(rig.packagings->failed());
+        QVERIFY(!rig.packagings->outcomeUnknown());
+        QVERIFY(!rig.log.contains("saved"));
+        QCOMPARE(rig.packagings->message(),
+            QStringLiteral("Üründe “TOP-50” kodlu başka bir ambalaj zaten vardı (pasif); "
+                           "tanımınız bu koda kaydedilmedi, girdikleriniz duruyor. "
+                           "Listedeki ambalajı kontrol edin ya da başka bir kod seçin."));
+        // Nothing of it is held: the next definition goes as any other.
+        rig.server.clearRequests();
+        rig.packagings->create("P-1", { { "code", "TOP-60" }, { "base_quantity", "60" } });
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.sent().first(), "POST " + list);
+    }
+
     // A list whose row cannot be read (its code a number) says nothing of
     // whether the definition was made: the look failed, never "not listed",
     // and the same definition asked again is not sent.

@@ -108,7 +108,7 @@ private slots:
             << "h10acct"
             << "h10acct hesabı kullanıcı listesinde gönderdiğiniz bilgilerle görünüyor, ama "
                "sunucu her bilgiyi geri göstermiyor (Parola)"
-            << "“Parolayı yenile”"
+            << "hesabın sahibine sorun"
             << "pending";
     }
 
