@@ -1349,17 +1349,28 @@ private slots:
     }
 
     // A delivery or an archive held as uncertain and resent meets a
-    // conflict: told as done only when the quote read again shows it.
+    // conflict: told as done only when the quote read again shows it. A
+    // delivery never shows its warehouse by id nor its payment terms: one
+    // recorded with what it shows of the person's is not known to be
+    // theirs, one recorded otherwise is another's.
     void conflictAfterAResendOfADeliveryOrArchive_data()
     {
         QTest::addColumn<bool>("delivery");
         QTest::addColumn<bool>("shown");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("signal");
-        QTest::newRow("delivery recorded") << true << true
-                                           << "Önceki gönderim kaydedilmiş: teklif sunucudaki son "
-                                              "hâliyle (sürüm 2) yeniden açıldı; kontrol edin."
-                                           << "delivered";
+        QTest::newRow("delivery recorded as sent")
+            << true << true
+            << "Teklifte bir teslim kayıtlı (sürüm 2), ama teslimin deposu ve ödeme koşulları "
+               "sunucudan geri okunamadığından bu teslimin sizin gönderiminiz olup olmadığı "
+               "bilinmiyor. Teslim yeniden gönderilmedi. Güncel sürümü yeniden açıp kontrol "
+               "edin: teslimin deposu ve ödeme koşulları."
+            << "";
+        QTest::newRow("another's delivery of the revision recorded")
+            << true << true
+            << "Teklif siz teslim ederken başka bir işlemle değişti (sürüm 2); teslim "
+               "kaydedilmedi. Son sürümü açıp kontrol edin."
+            << "another";
         QTest::newRow("delivery not recorded")
             << true << false
             << "Teklif siz teslim ederken başka bir işlemle değişti (sürüm 3); teslim "
@@ -1392,10 +1403,13 @@ private slots:
         QVERIFY(commerce->pending());
 
         QJsonObject newest = quoteRecord("q-1", shown ? 2 : 3, shown ? 2 : 3, "ACCEPTED");
+        const bool another = signal == QLatin1String("another");
         if (shown && delivery)
             newest.insert("delivery",
                 QJsonObject { { "delivery_no", "TES-0001" }, { "revision", 2 },
-                    { "reference_number", "İRS-7" }, { "note", QJsonValue::Null } });
+                    { "warehouse_code", "KDK" }, { "warehouse_name", "Kadıköy şube deposu" },
+                    { "reference_number", another ? QJsonValue() : QJsonValue("İRS-7") },
+                    { "note", QJsonValue::Null } });
         newest.insert("is_archived", shown && !delivery);
         rig->server.on(
             delivery ? "POST" : "PATCH", path, FakeResponse::error(409, "Teklif değişti."));
@@ -1407,11 +1421,15 @@ private slots:
         QVERIFY(settle());
         QVERIFY(!commerce->pending());
         QCOMPARE(commerce->message(), message);
-        QCOMPARE(commerce->failed(), !shown);
-        QCOMPARE(log.contains("delivered"), signal == QLatin1String("delivered"));
+        QCOMPARE(commerce->failed(), !shown || delivery);
+        QCOMPARE(commerce->outcomeUnknown(), shown && delivery && !another);
+        QVERIFY(!log.contains("delivered"));
         QCOMPARE(log.contains("visibilitySaved"), signal == QLatin1String("visibilitySaved"));
-        QCOMPARE(commerce->newerQuote().value("revision").toInt(), delivery && !shown ? 3 : 0);
-        if (shown && delivery)
+        QCOMPARE(commerce->newerQuote().value("revision").toInt(),
+            delivery && another ? 2 : delivery && !shown ? 3 : 0);
+        // Nothing is sent again by itself.
+        QCOMPARE(rig->server.requestCount(delivery ? "POST" : "PATCH", path), 2);
+        if (shown && delivery && !another)
             QCOMPARE(commerce->quote().value("delivery").toMap().value("delivery_no").toString(),
                 "TES-0001");
     }
