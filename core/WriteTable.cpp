@@ -126,11 +126,12 @@ QList<Row> table()
     add({ "count-apply", "CountController::sendPending", "POST",
         "/api/v1/stock-counts/{id}/apply", K::Keyed, "id", { "status" }, {}, {}, {}, revision,
         false, {}, {}, {} });
-    // A cancel carries no key: the count's status, and who cancelled it,
-    // prove it.
+    // A cancel carries no key, and the count shows neither who cancelled it
+    // nor when: its state alone cannot tell the person's cancel from
+    // another's.
     add({ "count-cancel", "CountController::sendPending", "POST",
-        "/api/v1/stock-counts/{id}/cancel", K::Action, "id", { "status" }, {},
-        QJsonObject { { "status", "CANCELLED" } }, {}, revision, false, {}, {}, {} });
+        "/api/v1/stock-counts/{id}/cancel", K::Action, "id", { "state" }, {},
+        QJsonObject { { "state", "CANCELLED" } }, {}, revision, false, {}, {}, {} });
     add({ "label-pdf", "LabelController::exportPdf", "POST", "/api/v1/product-labels/pdf",
         K::Query, {}, {}, {}, {}, {}, {}, false, {}, {}, {} });
 
