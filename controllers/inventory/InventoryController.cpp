@@ -9,6 +9,7 @@
 #include "SavedProductMatch.h"
 #include "SessionManager.h"
 #include "WriteOutcome.h"
+#include "WriteTable.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -245,6 +246,11 @@ CreateCheck::Rules productCreateRules()
     rules.values.caseless = QStringList { QStringLiteral("sku") };
     rules.values.ignored = QStringList { QStringLiteral("price_calculation"),
         QStringLiteral("expected_price_version") };
+    // A product made before the send, or inactive where one is made active
+    // without being asked, stood before it.
+    const WriteTable::Row &row = WriteTable::row(QStringLiteral("product-create"));
+    rules.filled = row.filled;
+    rules.madeKey = row.made;
     rules.labels = { { QStringLiteral("sku"), QStringLiteral("Stok kodu") },
         { QStringLiteral("name"), QStringLiteral("Ürün adı") },
         { QStringLiteral("unit_id"), QStringLiteral("Birim") },

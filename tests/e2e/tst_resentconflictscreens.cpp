@@ -284,7 +284,62 @@ private slots:
         QTRY_VERIFY(!business->busy() && business->newerCompany().isEmpty());
         verifyText(QStringLiteral("company_legal_name"), theirs);
         QVERIFY(!shown(QStringLiteral("companyOpenNewer")));
+        // The conflict's sentence no longer speaks of the page.
+        const QString after = banner("companyBanner");
+        QVERIFY2(!after.contains(QStringLiteral("kaydedilmedi")), qPrintable(after));
         shot(QStringLiteral("company-newest-opened.png"));
+    }
+
+    // The company settings with another phone, confirmed: the server saves
+    // them and the answer is lost. Another master then changes only the
+    // e-mail address. The retry is refused as a conflict: the settings hold
+    // the person's phone, so the save is told as saved, followed by another
+    // change of the e-mail; nothing is offered beside it and the page holds
+    // no unsaved edit.
+    void companySavedThenAnotherChangesTheEmail()
+    {
+        BusinessController *business = backend()->business();
+        const QString path = QStringLiteral("/api/v1/company/settings");
+        show(13);
+        QTRY_VERIFY(!business->busy() && !business->company().isEmpty());
+        const QString phone = QStringLiteral("0216 555 12 34");
+        QVERIFY(fill(QStringLiteral("company_phone"), phone));
+        const int before = sent("PUT", path);
+        m_server.server().hangUpOnce("PUT", path);
+        QVERIFY(press(QStringLiteral("companyNextButton")));
+        QVERIFY(opened("companyReviewDialog"));
+        QVERIFY(m_client->press(QStringLiteral("companyReviewConfirm")));
+        QTRY_VERIFY(sent("PUT", path) == before + 1 && business->pending() && !business->busy());
+
+        OtherComputer other(m_server.url(), QStringLiteral("yonetici"));
+        QJsonObject settings = other.call("GET", path).data.toObject();
+        QJsonObject profile = settings.value(QLatin1String("profile")).toObject();
+        QCOMPARE(profile.value(QLatin1String("phone")).toString(), phone);
+        profile.insert("email", "muhasebe@yarnelit.com.tr");
+        QVERIFY(other
+                    .call("PUT", path,
+                        { { "expected_revision", settings.value(QLatin1String("revision")) },
+                            { "profile", profile },
+                            { "integration", settings.value(QLatin1String("integration")) },
+                            { "clear_credentials", false } })
+                    .ok);
+
+        QVERIFY(press(QStringLiteral("companyRetry")));
+        QTRY_VERIFY_WITH_TIMEOUT(!business->pending() && !business->busy(), 15000);
+        m_client->settle();
+        const QString said = banner("companyBanner");
+        QVERIFY2(said.startsWith(QStringLiteral("Önceki gönderim kaydedilmiş")), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("(değişen: E-posta)")), qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("kaydedilmedi")), qPrintable(said));
+        QVERIFY(!business->failed());
+        QVERIFY(!shown(QStringLiteral("companyOpenNewer")));
+        QVERIFY(banner("companyNewerBanner").isEmpty());
+        verifyText(QStringLiteral("company_phone"), phone);
+        // Nothing unsaved stands in the page: leaving it asks nothing.
+        QQuickItem *view = waitShown(QStringLiteral("companyView"));
+        QVERIFY(view);
+        QVERIFY(!view->property("dirty").toBool());
+        shot(QStringLiteral("company-saved-then-followed.png"));
     }
 
     // The company settings with the integrator's account "h10-kisi" typed,
