@@ -234,7 +234,7 @@ QList<Row> table()
         K::Create, "effective_from", { "effective_from", "net_rate", "gross_monthly" }, {}, {},
         made, {}, false, { "net_rate", "gross_monthly" }, {}, {} });
     add({ "hr-assignment", "HrController::assign", "POST",
-        "/api/v1/hr/employees/{id}/assignment", K::Change, "id", { "job_id", "start_date" }, {},
+        "/api/v1/hr/jobs/{id}/assignments", K::Change, "id", { "employee_id", "start_date" }, {},
         {}, {}, revision, false, {}, {}, {} });
     add({ "hr-entry", "HrController::post", "POST", "/api/v1/hr/{kind}",
         K::Keyed, "id", { "employee_id", "work_date", "days", "hours", "amount", "period" }, {},
