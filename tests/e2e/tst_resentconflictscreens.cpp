@@ -334,12 +334,15 @@ private slots:
         QVERIFY(!business->failed());
         QVERIFY(!shown(QStringLiteral("companyOpenNewer")));
         QVERIFY(banner("companyNewerBanner").isEmpty());
+        QVERIFY(shown(QStringLiteral("companyResultCard")));
+        shot(QStringLiteral("company-saved-then-followed.png"));
+        // Edited again, the form holds the settings as saved: nothing
+        // unsaved stands in the page, and leaving it asks nothing.
+        QVERIFY(press(QStringLiteral("companyEditButton")));
         verifyText(QStringLiteral("company_phone"), phone);
-        // Nothing unsaved stands in the page: leaving it asks nothing.
         QQuickItem *view = waitShown(QStringLiteral("companyView"));
         QVERIFY(view);
         QVERIFY(!view->property("dirty").toBool());
-        shot(QStringLiteral("company-saved-then-followed.png"));
     }
 
     // The company settings with the integrator's account "h10-kisi" typed,
@@ -611,7 +614,10 @@ private slots:
         QCOMPARE(inPopup("customerEditor", "customer_phone")->property("text").toString(), phone);
         const QString said
             = inPopup("customerEditor", "customerEditorMessage")->property("text").toString();
-        QVERIFY2(said.contains(QStringLiteral("düzenlemeniz kaydedilmedi")), qPrintable(said));
+        // A card counts no changes: another value where the person changed
+        // one is not known to be a refusal, and never told as saved.
+        QVERIFY2(said.contains(QStringLiteral("kaydedilip kaydedilmediği bilinmiyor")),
+            qPrintable(said));
         QVERIFY2(!said.contains(QStringLiteral("kaydedilmiş")), qPrintable(said));
         const QString beside
             = inPopup("customerEditor", "customerNewerBanner")->property("text").toString();
