@@ -48,9 +48,13 @@ void ContactUpdateCheck::remember(const QString &id, const QJsonObject &sent, co
 {
     if (id.isEmpty() || !sent.contains(kVersion))
         return;
-    // The base of the first send stays: a retry is made on it too.
-    if (!m_bases.contains(id))
-        m_bases.insert(id, base);
+    // The base of the first send stays: a retry is made on it too. A card
+    // listed at another version than the edit's is no base of it.
+    m_settledBases.remove(id);
+    if (!m_bases.contains(id)) {
+        const bool same = base.value(QLatin1String("updated_at")) == sent.value(kVersion);
+        m_bases.insert(id, same ? base : QJsonObject());
+    }
     m_unknown.insert(id, sent);
 }
 
@@ -59,7 +63,9 @@ SentEdit::Judgement ContactUpdateCheck::judge(
 {
     const WriteTable::Row &row = WriteTable::row(QStringLiteral("customers-update"));
     // A card counts no changes: a value not held is never told as refused.
-    return SentEdit::judgeChange(m_bases.value(id), sent, card, -1, row.values());
+    // A check that settled the update forgot it, but tells from its base.
+    const QJsonObject base = m_bases.value(id, m_settledBases.value(id));
+    return SentEdit::judgeChange(base, sent, card, -1, row.values());
 }
 
 bool ContactUpdateCheck::remembers(const QString &id, const QJsonObject &sent) const

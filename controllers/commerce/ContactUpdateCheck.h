@@ -47,15 +47,18 @@ public:
     void remember(const QString &id, const QJsonObject &sent, const QJsonObject &base = {});
     // An update of `id` made on the same version as a remembered one.
     bool remembers(const QString &id, const QJsonObject &sent) const;
+    // The update of `id` is settled: its base stays for what is told of it.
     void forget(const QString &id)
     {
         m_unknown.remove(id);
-        m_bases.remove(id);
+        if (m_bases.contains(id))
+            m_settledBases.insert(id, m_bases.take(id));
     }
     void clear()
     {
         m_unknown.clear();
         m_bases.clear();
+        m_settledBases.clear();
     }
 
     // Looks for card `id` among the cards listed under the name of `sent`,
@@ -76,4 +79,6 @@ private:
     // before it was edited.
     QHash<QString, QJsonObject> m_unknown;
     QHash<QString, QJsonObject> m_bases;
+    // The base of an update settled by a check, for what is told of it.
+    QHash<QString, QJsonObject> m_settledBases;
 };

@@ -2150,7 +2150,9 @@ private slots:
         QFETCH(QString, email);
         QFETCH(QString, message);
         QVERIFY(signIn());
-        const QJsonObject read = customerCard("c-1", "Anadolu Yapı");
+        // The card as read holds an e-mail the person leaves as it is.
+        QJsonObject read = customerCard("c-1", "Anadolu Yapı");
+        read.insert("email", "satinalma@anadoluyapi.com.tr");
         rig->server.on("GET", kCustomers, FakeResponse::json(listOf({ read }, 1)));
         commerce->loadCustomers();
         QVERIFY(settle());
@@ -2189,6 +2191,10 @@ private slots:
         QFETCH(QString, listed);
         QFETCH(QString, resent);
         QFETCH(QString, message);
+        // The card as listed before the edit: the person changes its phone.
+        QJsonObject read = customerCard("c-1", "Anadolu Yapı");
+        read.insert("phone", "0216 555 00 00");
+        rig->server.on("GET", kCustomers, FakeResponse::json(listOf({ read }, 1)));
         QVERIFY(signIn());
         const QString version = QStringLiteral("2025-03-01T09:30:00+03:00");
         // The editor's values: every field of the card.

@@ -619,9 +619,14 @@ private slots:
         QVERIFY2(said.contains(QStringLiteral("kaydedilip kaydedilmediği bilinmiyor")),
             qPrintable(said));
         QVERIFY2(!said.contains(QStringLiteral("kaydedilmiş")), qPrintable(said));
+        // Only the field the person changed is named as changed.
+        QVERIFY2(said.contains(QStringLiteral("değiştirdiğiniz Telefon şimdi")), qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("E-posta")), qPrintable(said));
         const QString beside
             = inPopup("customerEditor", "customerNewerBanner")->property("text").toString();
         QVERIFY2(beside.contains(QStringLiteral("0216 555 01 02")), qPrintable(beside));
+        QVERIFY2(beside.contains(QStringLiteral("kaydedilip kaydedilmediği bilinmiyor")),
+            qPrintable(beside));
         QVERIFY(inPopup("customerEditor", "customerOpenNewer")->isVisible());
         shot(QStringLiteral("customer-not-saved.png"));
 
