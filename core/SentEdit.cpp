@@ -298,7 +298,9 @@ Judgement judgeCreate(const QJsonObject &sent, const QJsonObject &record, const 
     if (!proof.madeKey.isEmpty() && proof.sentAt.isValid()) {
         const QDateTime made = QDateTime::fromString(
             record.value(proof.madeKey).toString(), Qt::ISODateWithMs);
-        if (made.isValid() && made < proof.sentAt)
+        // Both in whole seconds, as an HTTP date tells the server's clock:
+        // a record made in the second of the send may be the send's own.
+        if (made.isValid() && made.toSecsSinceEpoch() < proof.sentAt.toSecsSinceEpoch())
             judged.existed.append(proof.madeKey);
     }
     const QString id = record.value(QLatin1String("id")).toVariant().toString();

@@ -1,6 +1,7 @@
 #include "ContactController.h"
 
 #include "AnswerReader.h"
+#include "ApiClient.h"
 #include "ApiPath.h"
 #include "ApiResult.h"
 #include "ListEnvelope.h"
@@ -98,12 +99,15 @@ void ContactController::sendCard(const QString &id, const QJsonObject &body)
         if (!id.isEmpty() && row.toMap().value(QStringLiteral("id")).toString() == id)
             base = QJsonObject::fromVariantMap(row.toMap());
     }
-    send(id.isEmpty() ? "POST" : "PATCH", path, body, [this, id, body, base](const ApiResult &reply) {
+    // The server's clock at the send: a card it made earlier is another.
+    const QDateTime sentAt = api()->serverNow();
+    send(id.isEmpty() ? "POST" : "PATCH", path, body,
+        [this, id, body, base, sentAt](const ApiResult &reply) {
         const ApiResult result = AnswerReader::written(reply, kCardFields);
         const bool unknown = WriteOutcome::unknown(result);
         if (unknown && id.isEmpty()) {
             // The card may exist: it is looked for before anything goes again.
-            m_creates.remember(body);
+            m_creates.remember(body, sentAt);
             checkCreate(body, false, WriteOutcome::sentence(result, QString()));
             return;
         }

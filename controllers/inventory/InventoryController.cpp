@@ -1015,14 +1015,16 @@ void InventoryController::sendProduct()
     emit stateChanged();
     const QByteArray method = m_heldProduct.value(QLatin1String("method")).toString().toLatin1();
     const QJsonObject body = m_heldProduct.value(QLatin1String("body")).toObject();
+    // The server's clock at the send: a product it made earlier is another.
+    const QDateTime sentAt = m_api->serverNow();
     requestForView(method, m_heldProduct.value(QLatin1String("path")).toString(), body, this,
-        [this, method, body](const ApiResult &reply) {
+        [this, method, body, sentAt](const ApiResult &reply) {
             const ApiResult result = AnswerReader::written(reply, kProductFields);
             const bool create = method == "POST";
             if (create && WriteOutcome::unknown(result)) {
                 // The product may exist: it is looked for before anything
                 // goes again, still as part of this save.
-                m_productCreates.remember(body);
+                m_productCreates.remember(body, sentAt);
                 checkHeldProduct(false, WriteOutcome::sentence(result, QString()));
                 return;
             }

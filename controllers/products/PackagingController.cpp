@@ -220,13 +220,17 @@ void PackagingController::create(const QString &productId, const QVariantMap &fi
 
 void PackagingController::sendDefinition(const Definition &definition)
 {
+    // The server's clock at the send: a packaging it made earlier is another.
+    const QDateTime sentAt = api()->serverNow();
     send("POST", packagingsPath(definition.productId), definition.body,
-        [this, definition](const ApiResult &result) {
+        [this, definition, sentAt](const ApiResult &result) {
             const ApiResult answer = AnswerReader::written(result);
             if (answer.ok)
                 forget(definition);
             else if (WriteOutcome::unknown(answer) && !remembers(definition))
                 m_unknownDefinitions.append(definition);
+            if (WriteOutcome::unknown(answer))
+                m_definitions.remember(definition.body, sentAt);
             finishWrite(definition.productId, answer, false);
             // The packaging may have been made: the list read again tells.
             if (WriteOutcome::unknown(answer))
@@ -267,6 +271,7 @@ void PackagingController::forget(const Definition &definition)
                 return unknown.productId == definition.productId && codeOf(unknown.body) == code;
             }),
         m_unknownDefinitions.end());
+    m_definitions.forget(definition.body);
 }
 
 void PackagingController::lookFor(const Definition &definition, Look look)
@@ -431,6 +436,7 @@ void PackagingController::dropSessionState()
     tell(QString(), false, QString());
     m_uncertainDefinition.clear();
     m_unknownDefinitions.clear();
+    m_definitions.clear();
     m_unresolved = Definition();
     m_requestCount = 0;
     ++m_conversionGeneration;
