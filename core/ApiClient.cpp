@@ -385,6 +385,9 @@ void ApiClient::handleFinished(
     const QDateTime said = QDateTime::fromString(date, Qt::RFC2822Date);
     if (said.isValid())
         m_serverAheadMs = QDateTime::currentDateTimeUtc().msecsTo(said);
+    else if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+        // An answer that tells no time: the server's clock is no longer known.
+        m_serverAheadMs.reset();
     finished.tooLarge = reply->property(kTooLarge).toBool();
     // The sign-in, the one request sent without authorization, changes no
     // record: whatever became of it, signing in again is safe. A request

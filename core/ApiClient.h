@@ -81,7 +81,8 @@ public:
     void setBeforeReading(std::function<void()> hook) { m_beforeReading = std::move(hook); }
 
     // The server's clock now, as the "Date" of its latest answer tells it
-    // (never later than the server's own); invalid before any answer said.
+    // (never later than the server's own); invalid before any answer said,
+    // or when the latest answer said none.
     // A record the server stamped before a write was sent stood before it.
     QDateTime serverNow() const;
 

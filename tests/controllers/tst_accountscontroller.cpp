@@ -1087,6 +1087,8 @@ void TestAccountsController::aColleaguesAccountOfTheNameIsAnother()
         QJsonObject { { "items", QJsonArray { colleague } }, { "total", 1 } });
     if (clock)
         list.headers.append(qMakePair(QByteArray("Date"), QByteArray("Fri, 10 Apr 2026 10:00:00 GMT")));
+    else
+        r->server.setDateClock([] { return QDateTime(); });
     r->server.on("GET", kUsers, list);
     r->accounts->load();
     QVERIFY(r->idle());
