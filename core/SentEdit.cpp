@@ -288,21 +288,28 @@ Judgement judgeCreate(const QJsonObject &sent, const QJsonObject &record, const 
         if (!holdsAt(key, it.value(), held, rules))
             judged.lacking.append(key);
     }
-    // What every record the write makes holds: one without it stood before.
+    // When the server made the record, by its own clock, against the send:
+    // both in whole seconds, as an HTTP date tells the server's clock, so a
+    // record made in the second of the send may be the send's own.
+    bool madeBefore = false;
+    bool madeAfter = false;
+    if (!proof.madeKey.isEmpty() && proof.sentAt.isValid()) {
+        const QDateTime made = QDateTime::fromString(
+            record.value(proof.madeKey).toString(), Qt::ISODateWithMs);
+        madeBefore = made.isValid() && made.toSecsSinceEpoch() < proof.sentAt.toSecsSinceEpoch();
+        madeAfter = made.isValid() && !madeBefore;
+    }
+    // What every record the write makes holds: one without it stood before,
+    // unless the server made it after the send: then it changed since, and
+    // whether it is the send's own is not known.
     for (auto it = proof.filled.constBegin(); it != proof.filled.constEnd(); ++it) {
         if (sent.contains(it.key()) || !record.contains(it.key()))
             continue;
         if (!holdsAt(it.key(), it.value(), record.value(it.key()), rules))
-            judged.existed.append(it.key());
+            (madeAfter ? judged.lacking : judged.existed).append(it.key());
     }
-    if (!proof.madeKey.isEmpty() && proof.sentAt.isValid()) {
-        const QDateTime made = QDateTime::fromString(
-            record.value(proof.madeKey).toString(), Qt::ISODateWithMs);
-        // Both in whole seconds, as an HTTP date tells the server's clock:
-        // a record made in the second of the send may be the send's own.
-        if (made.isValid() && made.toSecsSinceEpoch() < proof.sentAt.toSecsSinceEpoch())
-            judged.existed.append(proof.madeKey);
-    }
+    if (madeBefore)
+        judged.existed.append(proof.madeKey);
     const QString id = record.value(QLatin1String("id")).toVariant().toString();
     if (!id.isEmpty() && proof.before.contains(id))
         judged.existed.append(QStringLiteral("id"));

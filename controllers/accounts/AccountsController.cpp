@@ -87,7 +87,8 @@ CreateCheck::Rules accountCreateRules()
     rules.unreadable = QStringList { QStringLiteral("password") };
     rules.labels = { { QStringLiteral("username"), QStringLiteral("Kullanıcı adı") },
         { QStringLiteral("role"), QStringLiteral("Rol") },
-        { QStringLiteral("password"), QStringLiteral("Parola") } };
+        { QStringLiteral("password"), QStringLiteral("Parola") },
+        { QStringLiteral("hr_access"), QStringLiteral("İK/ücret yetkisi") } };
     rules.rowFields
         = { { "username", AnswerReader::Kind::Text }, { "role", AnswerReader::Kind::Text, true } };
     rules.pageSize = AccountsController::PageSize;

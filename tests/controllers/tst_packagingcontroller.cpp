@@ -611,7 +611,9 @@ private slots:
             << false << -500 << "pasif, gönderimden önce oluşturulmuş";
         QTest::newRow("active, made before the send")
             << true << -500 << "gönderimden önce oluşturulmuş";
-        QTest::newRow("inactive, made after the send") << false << 1 << "pasif";
+        // Made after the send and inactive since: the person's, deactivated
+        // since, or another's made after; never told as standing before.
+        QTest::newRow("inactive, made after the send") << false << 1 << "changed";
         QTest::newRow("active, made after the send") << true << 1 << "";
     }
 
@@ -641,6 +643,14 @@ private slots:
         QVERIFY(rig.packagings->failed());
         QVERIFY(!rig.packagings->outcomeUnknown());
         QVERIFY(!rig.log.join(' ').contains("saved"));
+        if (shows == QLatin1String("changed")) {
+            QCOMPARE(rig.packagings->message(),
+                QStringLiteral("Üründe “TOP-50” kodlu başka bir ambalaj var; bilgileri "
+                               "gönderdiğinizden farklı (pasif). Tanımınız bu koda kaydedilmedi; "
+                               "girdikleriniz duruyor. Listedeki ambalajı kontrol edin ya da "
+                               "başka bir kod seçin."));
+            return;
+        }
         QCOMPARE(rig.packagings->message(),
             QStringLiteral("Üründe “TOP-50” kodlu başka bir ambalaj zaten vardı (%1); "
                            "tanımınız bu koda kaydedilmedi, girdikleriniz duruyor. "

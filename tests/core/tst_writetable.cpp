@@ -354,9 +354,16 @@ private:
         // without being asked.
         if (row.filled.value(QLatin1String("is_active")) == QJsonValue(true)
             && !sent.contains(QLatin1String("is_active"))) {
-            judged = SentEdit::judgeCreate(sent, record(1, { { "is_active", false } }), proof);
+            judged = SentEdit::judgeCreate(sent, record(-1, { { "is_active", false } }), proof);
             QCOMPARE(judged.verdict, Verdict::Other);
             QVERIFY(judged.existed.contains(QStringLiteral("is_active")));
+            // Made after the send by the server's clock, inactive since: the
+            // person's changed since, or another's made after; not known.
+            if (dated) {
+                judged = SentEdit::judgeCreate(sent, record(1, { { "is_active", false } }), proof);
+                QCOMPARE(judged.verdict, Verdict::Unknown);
+                QVERIFY(judged.lacking.contains(QStringLiteral("is_active")));
+            }
         }
         // Stored, then another change of another field: never the person's
         // for sure, never another's.
