@@ -389,6 +389,7 @@ void ApiClient::handleFinished(
         // An answer that tells no time: the server's clock is no longer known.
         m_serverAheadMs.reset();
     finished.tooLarge = reply->property(kTooLarge).toBool();
+    finished.timedOut = !finished.tooLarge && timedOut(reply);
     // The sign-in, the one request sent without authorization, changes no
     // record: whatever became of it, signing in again is safe. A request
     // that has an HTTP status was received, with a body or without one. One

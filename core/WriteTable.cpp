@@ -53,31 +53,23 @@ QList<Row> table()
 
     // Catalogs, links, price rules and exchange rates
     add({ "catalog-rule", "CatalogController::saveRule", "PUT",
-        "/api/v1/catalogs/rules/{id}/{id}", K::Change, "manufacturer_id",
+        "/api/v1/catalogs/rules/{id}/{id}", K::Keyed, "manufacturer_id",
         { "discount_rate", "margin_rate", "rounding" }, {}, {}, {}, revision, false,
         { "discount_rate", "margin_rate" }, {}, {} });
     add({ "supplier-discount", "CatalogController::saveSupplierDiscount", "POST",
-        "/api/v1/catalogs/suppliers/{id}/discount", K::Change, "supplier_id",
+        "/api/v1/catalogs/suppliers/{id}/discount", K::Keyed, "supplier_id",
         { "discount_rate" }, {}, {}, {}, revision, false, { "discount_rate" }, {}, {} });
     add({ "catalog-link", "CatalogController::link", "PUT",
-        "/api/v1/catalogs/entries/{id}/product", K::Change, "id", { "product_id" }, {}, {}, {},
+        "/api/v1/catalogs/entries/{id}/product", K::Keyed, "id", { "product_id" }, {}, {}, {},
         revision, false, {}, {}, {} });
-    add({ "catalog-plan",
-        "CatalogController::previewPrices CatalogController::previewManual "
-        "CatalogController::previewShelf CatalogController::previewImport "
-        "CatalogController::sendUpload",
-        "POST", "/api/v1/catalogs/{kind}/preview", K::Keyed, "id", { "id", "expected_hash" }, {},
-        {}, made, {}, false, {}, {}, {} });
     add({ "catalog-apply", "CatalogController::applyPlan", "POST",
-        "/api/v1/catalogs/plans/{id}/apply", K::Keyed, "id", { "status" }, {}, {}, {}, {}, false,
+        "/api/v1/catalogs/{prices,manual-prices,stock,imports,imports/xlsx,packages}/{id}/apply", K::Keyed, "id", { "status" }, {}, {}, {}, {}, false,
         {}, {}, {} });
     add({ "fx-refresh", "FxController::loadRates", "POST", "/api/v1/fx/rates/refresh", K::Action,
         {}, { "rates" }, {}, {}, {}, {}, false, {}, {}, {} });
     add({ "fx-basis", "FxController::saveBasis", "PUT", "/api/v1/fx/products/{id}/basis",
         K::Keyed, "product_id", { "currency", "price" }, {}, {}, {}, revision, false,
         { "price" }, {}, {} });
-    add({ "fx-price-plan", "FxController::previewPrices", "POST", "/api/v1/fx/prices/preview",
-        K::Keyed, "id", { "id", "expected_hash" }, {}, {}, made, {}, false, {}, {}, {} });
     add({ "fx-price-apply", "FxController::applyPrices", "POST", "/api/v1/fx/prices/{id}/apply",
         K::Keyed, "id", { "status" }, {}, {}, {}, {}, false, {}, {}, {} });
 
@@ -132,13 +124,8 @@ QList<Row> table()
     add({ "count-cancel", "CountController::sendPending", "POST",
         "/api/v1/stock-counts/{id}/cancel", K::Action, "id", { "state" }, {},
         QJsonObject { { "state", "CANCELLED" } }, {}, revision, false, {}, {}, {} });
-    add({ "label-pdf", "LabelController::exportPdf", "POST", "/api/v1/product-labels/pdf",
-        K::Query, {}, {}, {}, {}, {}, {}, false, {}, {}, {} });
 
     // Documents: invoices, dispatch notes and e-documents
-    add({ "document-calculation", "DocumentsController::preview BusinessController::preview",
-        "POST", "/api/v1/{kind}/calculate", K::Query, {}, {}, {}, {}, {}, {}, false, {}, {},
-        {} });
     add({ "document-create", "DocumentsController::sendPending", "POST", "/api/v1/documents/forms",
         K::Keyed, "id", { "kind", "customer_id", "lines" }, {}, {}, made, {}, false,
         { "quantity", "unit_price_net", "discount_rate" }, {}, {} });
@@ -154,11 +141,6 @@ QList<Row> table()
     add({ "e-document-send", "BusinessController::sendEDocument", "POST",
         "/api/v1/e-documents/{id}/send", K::Keyed, "id", { "status" }, {}, {}, {}, {}, false, {},
         {}, {} });
-    add({ "e-document-query", "BusinessController::queryEDocument", "POST",
-        "/api/v1/e-documents/{id}/query", K::Action, "id", { "status" }, {}, {}, {}, {}, false,
-        {}, {}, {} });
-    add({ "integration-test", "BusinessController::testConnection", "POST",
-        "/api/v1/company/integration/test", K::Query, {}, {}, {}, {}, {}, {}, false, {}, {}, {} });
     // The settings come back whole but for the service account's password.
     add({ "company-settings", "BusinessController::saveCompany",
         "PUT", "/api/v1/company/settings", K::Change, {},
@@ -184,7 +166,7 @@ QList<Row> table()
         K::Keyed, "id", { "name", "plate", "is_active" }, {}, active(), made, {}, false, {},
         { "plate" }, {} });
     add({ "field-card-update", "FieldController::saveCard", "PUT", "/api/v1/field/{kind}/{id}",
-        K::Change, "id", { "name", "plate", "is_active" }, {}, {}, {}, revision, false, {},
+        K::Keyed, "id", { "name", "plate", "is_active" }, {}, {}, {}, revision, false, {},
         { "plate" }, {} });
     add({ "field-membership",
         "FieldController::saveMembership", "POST PUT",
@@ -195,17 +177,14 @@ QList<Row> table()
         K::Keyed, "id", { "title", "customer_id", "status" }, {}, {}, made, {}, false, {}, {},
         {} });
     add({ "dispatch-status", "FieldController::setStatus", "POST",
-        "/api/v1/field/dispatches/{id}/status", K::Action, "id", { "status", "reason" }, {}, {},
+        "/api/v1/field/dispatches/{id}/status", K::Keyed, "id", { "status", "reason" }, {}, {},
         {}, revision, false, {}, {}, {} });
     add({ "work-order-status", "FieldController::workStatus", "POST",
-        "/api/v1/field/work-orders/{id}/status", K::Action, "id", { "status", "reason" }, {}, {},
+        "/api/v1/field/work-orders/{id}/status", K::Keyed, "id", { "status", "reason" }, {}, {},
         {}, revision, false, {}, {}, {} });
     add({ "vehicle-warehouse", "FieldController::bindVehicle", "POST",
-        "/api/v1/field/vehicles/{id}/warehouse", K::Action, "id", { "warehouse_id" }, {}, {}, {},
+        "/api/v1/field/vehicles/{id}/warehouse", K::Keyed, "id", { "warehouse_id" }, {}, {}, {},
         revision, false, {}, {}, {} });
-    add({ "field-preview", "FieldController::prepareDispatch FieldController::prepareWork",
-        "POST", "/api/v1/field/{kind}/preview", K::Query, {}, {}, {}, {}, {}, {}, false, {}, {},
-        {} });
     add({ "dispatch-create", "FieldController::postDispatch", "POST", "/api/v1/field/dispatches",
         K::Keyed, "id", { "work_order_id", "warehouse_id", "lines" }, {}, {}, made, {}, false,
         { "quantity" }, {}, {} });
@@ -224,17 +203,19 @@ QList<Row> table()
         { "amount", "rate" }, {}, {} });
 
     // People: employees, jobs, rates, assignments, attendance and payroll
-    add({ "hr-card-create", "HrController::saveCard", "POST", "/api/v1/hr/{kind}", K::Create,
-        "employee_no", { "employee_no", "full_name", "title", "is_active" }, {}, active(), made,
-        {}, false, {}, { "employee_no" }, {} });
-    add({ "hr-card-update", "HrController::saveCard", "PUT", "/api/v1/hr/{kind}/{id}", K::Change,
-        "id", { "employee_no", "full_name", "title", "is_active" }, {}, {}, {}, revision, false,
-        {}, { "employee_no" }, {} });
+    // An employee's card and a job's, each with the fields of its own kind.
+    const QStringList hrCards { "employee_no", "full_name", "employment_type", "phone",
+        "start_date", "end_date", "is_active", "code", "name", "status", "address",
+        "description", "customer_id" };
+    add({ "hr-card-create", "HrController::saveCard", "POST", "/api/v1/hr/{kind}", K::Keyed,
+        "employee_no", hrCards, {}, active(), made, {}, false, {}, { "employee_no" }, {} });
+    add({ "hr-card-update", "HrController::saveCard", "PUT", "/api/v1/hr/{kind}/{id}", K::Keyed,
+        "id", hrCards, {}, {}, {}, revision, false, {}, { "employee_no" }, {} });
     add({ "hr-rate", "HrController::saveRate", "POST", "/api/v1/hr/employees/{id}/rates",
-        K::Create, "effective_from", { "effective_from", "net_rate", "gross_monthly" }, {}, {},
+        K::Keyed, "effective_from", { "effective_from", "net_rate", "gross_monthly" }, {}, {},
         made, {}, false, { "net_rate", "gross_monthly" }, {}, {} });
     add({ "hr-assignment", "HrController::assign", "POST",
-        "/api/v1/hr/jobs/{id}/assignments", K::Change, "id", { "employee_id", "start_date" }, {},
+        "/api/v1/hr/jobs/{id}/assignments", K::Keyed, "id", { "employee_id", "start_date" }, {},
         {}, {}, revision, false, {}, {}, {} });
     add({ "hr-entry", "HrController::post", "POST", "/api/v1/hr/{kind}",
         K::Keyed, "id", { "employee_id", "work_date", "days", "hours", "amount", "period" }, {},
@@ -246,8 +227,6 @@ QList<Row> table()
         K::Keyed, "id", { "status", "reason" }, {}, {}, {}, {}, false, {}, {}, {} });
 
     // Products, stock, packagings, photos and reference data
-    add({ "import-preview", "ImportController::preview", "POST", "/api/v1/imports/preview",
-        K::Query, {}, {}, {}, {}, {}, {}, false, {}, {}, {} });
     add({ "import-apply", "ImportController::apply", "POST", "/api/v1/imports/{id}/apply",
         K::Action, "id", { "status" }, {}, QJsonObject { { "status", "APPLIED" } }, {}, {}, false,
         {}, {}, {} });
@@ -280,14 +259,12 @@ QList<Row> table()
     add({ "packaging-active", "PackagingController::setActive", "PATCH",
         "/api/v1/products/{id}/packagings/{id}", K::Change, "id", { "is_active" }, {}, {}, {}, {},
         false, {}, {}, {} });
-    add({ "stock-conversion", "PackagingController::preview", "POST", "/api/v1/stock/conversion",
-        K::Query, {}, {}, {}, {}, {}, {}, false, {}, {}, {} });
     add({ "photo-write",
         "PhotoController::upload PhotoController::action PhotoController::addSearchImage",
         "POST", "/api/v1/products/{id}/photos", K::Keyed, "id", { "id", "is_primary" }, {}, {},
         made, {}, false, {}, {}, {} });
-    add({ "photo-import", "PhotoController::previewZip PhotoController::applyZip", "POST",
-        "/api/v1/photo-import/{id}", K::Keyed, "id", { "id", "status" }, {}, {}, made, {}, false,
+    add({ "photo-import", "PhotoController::applyZip", "POST",
+        "/api/v1/photo-import/{id}/apply", K::Keyed, "id", { "id", "status" }, {}, {}, made, {}, false,
         {}, {}, {} });
     add({ "photo-settings", "PhotoController::saveSettings", "PUT",
         "/api/v1/photo-search/settings", K::Keyed, {}, { "folder_id", "enabled" }, { "api_key" },

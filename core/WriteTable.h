@@ -14,6 +14,9 @@
 // one judge (SentEdit's `judgeChange`, `judgeRevision`, `judgeCreate` and
 // `judgeReplay`) reads a row's proof; a place that tells an outcome takes
 // its rules from its row, so that no write is judged by rules of its own.
+// A request that records nothing although it sends a body (a check, a
+// calculation, a preview, a look-up, a file made) is no write: it is a row
+// of QueryRoutes and of no row here.
 namespace WriteTable {
 
 // How a write's outcome is proven.
@@ -33,9 +36,6 @@ enum class Kind {
     // answers the record it made the first time (`judgeReplay`), and
     // nothing is made twice.
     Keyed,
-    // Records nothing although it is sent with a body (a calculation, a
-    // preview, a test of a connection, a file made): its failure is a read's.
-    Query,
 };
 
 struct Row
@@ -48,7 +48,7 @@ struct Row
     QByteArray method;
     // Its path, a segment in braces standing for an id.
     QString path;
-    Kind kind = Kind::Query;
+    Kind kind = Kind::Change;
     // The key that names the record (a create's name, or "id").
     QString identity;
     // The fields its record carries back that prove it.

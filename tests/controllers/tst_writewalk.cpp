@@ -295,12 +295,12 @@ const QHash<QString, QString> &notWalked()
         const QString later = QStringLiteral("walked by its controller's own test");
         for (const char *row : { "account-rights", "account-rights-password", "account-hr-access",
                  "account-password-reset", "own-password", "catalog-rule", "supplier-discount",
-                 "catalog-link", "catalog-plan", "catalog-apply", "fx-refresh", "fx-basis",
-                 "fx-price-plan", "fx-price-apply", "customers-create", "suppliers-create",
+                 "catalog-link", "catalog-apply", "fx-refresh", "fx-basis",
+                 "fx-price-apply", "customers-create", "suppliers-create",
                  "suppliers-update", "quote-create", "quote-revision", "quote-status",
                  "quote-delivery", "quote-visibility", "purchase-receipt", "count-start",
                  "count-entry", "count-apply", "count-cancel", "document-create", "sale-create",
-                 "sale-invoice", "e-document-prepare", "e-document-send", "e-document-query",
+                 "sale-invoice", "e-document-prepare", "e-document-send",
                  "pos-receipt-prepare", "pos-receipt-claim", "pos-receipt-report",
                  "field-card-create", "field-card-update", "field-membership",
                  "work-order-create", "dispatch-status", "work-order-status",
@@ -337,8 +337,6 @@ private slots:
         }
         QStringList missing;
         for (const WriteTable::Row &row : WriteTable::rows()) {
-            if (row.kind == WriteTable::Kind::Query)
-                continue;
             if (!walked.contains(row.name) && !notWalked().contains(row.name))
                 missing.append(row.name);
             QVERIFY2(!(walked.contains(row.name) && notWalked().contains(row.name)),

@@ -1,3 +1,4 @@
+#include "QueryRoutes.h"
 #include "SentEdit.h"
 #include "WriteTable.h"
 
@@ -16,8 +17,8 @@ namespace {
 using SentEdit::Verdict;
 
 // The functions of the controllers that name a write's method: each sends
-// a write (or a request with a body that records nothing), and each is
-// named by a row of the table.
+// a write, named by a row of the table, or a request with a body that
+// records nothing, which is a row of the client's queries and below.
 QSet<QString> sendingFunctions()
 {
     static const QRegularExpression function(
@@ -42,6 +43,55 @@ QSet<QString> sendingFunctions()
     return found;
 }
 
+// The controllers' requests that record nothing although they send a body,
+// as they are sent: each must be a row of the client's queries, never of
+// the writes.
+struct SentQuery
+{
+    const char *origin;
+    const char *method;
+    const char *path;
+};
+
+const QList<SentQuery> &sentQueries()
+{
+    static const QList<SentQuery> queries {
+        { "BusinessController::testConnection", "POST", "/api/v1/company/integration/test" },
+        { "BusinessController::queryEDocument", "POST", "/api/v1/e-documents/e-1/query" },
+        { "BusinessController::preview", "POST", "/api/v1/sales/calculate" },
+        { "DocumentsController::preview", "POST", "/api/v1/sales/calculate" },
+        { "DocumentsController::preview", "POST", "/api/v1/documents/forms/calculate" },
+        { "PackagingController::preview", "POST", "/api/v1/stock/conversion" },
+        { "PhotoController::previewZip", "POST", "/api/v1/photo-import/preview?idempotency_key=k" },
+        { "ImportController::preview", "POST", "/api/v1/imports/preview?file_name=stok.xlsx" },
+        { "LabelController::exportPdf", "POST", "/api/v1/product-labels/pdf" },
+        { "CatalogController::previewPrices", "POST", "/api/v1/catalogs/prices/preview" },
+        { "CatalogController::previewManual", "POST", "/api/v1/catalogs/manual-prices/preview" },
+        { "CatalogController::previewShelf", "POST", "/api/v1/catalogs/stock/preview" },
+        { "CatalogController::previewImport", "POST", "/api/v1/catalogs/imports/preview" },
+        { "CatalogController::sendUpload", "POST", "/api/v1/catalogs/imports/xlsx?k=1" },
+        { "CatalogController::sendUpload", "POST", "/api/v1/catalogs/imports/pdf?k=1" },
+        { "CatalogController::sendUpload", "POST", "/api/v1/catalogs/packages/preview" },
+        { "FxController::previewPrices", "POST", "/api/v1/fx/prices/preview" },
+        { "FieldController::prepareDispatch", "POST", "/api/v1/field/dispatches/preview" },
+        { "FieldController::prepareWork", "POST", "/api/v1/field/vehicle-entries/preview" },
+        { "FieldController::prepareWork", "POST",
+            "/api/v1/field/work-orders/w-1/entries/preview" },
+        { "FieldController::prepareWork", "POST",
+            "/api/v1/field/work-orders/w-1/billing/preview" },
+    };
+    return queries;
+}
+
+// A path a row takes: each brace an id, or the first of its words.
+QString examplePath(const WriteTable::Row &row)
+{
+    QString path = row.path;
+    path.replace(QRegularExpression(QStringLiteral("\\{(\\w+),[^}]*\\}")), QStringLiteral("\\1"));
+    path.replace(QRegularExpression(QStringLiteral("\\{[^}]*\\}")), QStringLiteral("x1"));
+    return path;
+}
+
 QSet<QString> namedOrigins()
 {
     QSet<QString> named;
@@ -49,6 +99,8 @@ QSet<QString> namedOrigins()
         for (const QString &origin : row.origins.split(QLatin1Char(' '), Qt::SkipEmptyParts))
             named.insert(origin);
     }
+    for (const SentQuery &query : sentQueries())
+        named.insert(QLatin1String(query.origin));
     return named;
 }
 
@@ -168,6 +220,28 @@ private slots:
             qPrintable(QStringLiteral("rows naming no write: ") + stale.join(QStringLiteral(", "))));
     }
 
+    // A request that records nothing is a row of the client's queries and
+    // of no row of the writes, and no route is on both tables.
+    void queriesAreNoWrites()
+    {
+        for (const SentQuery &query : sentQueries()) {
+            const QString path = QLatin1String(query.path);
+            QVERIFY2(QueryRoutes::isQuery(query.method, path), query.path);
+            QVERIFY2(!WriteTable::rowFor(query.method, path), query.path);
+        }
+        for (const QueryRoutes::Route &route : QueryRoutes::routes()) {
+            QString path = route.path;
+            path.replace(QLatin1Char('*'), QStringLiteral("x1"));
+            const WriteTable::Row *row = WriteTable::rowFor(route.method.toByteArray(), path);
+            QVERIFY2(!row, qPrintable(path + QStringLiteral(" is the write ") + (row ? row->name : QString())));
+        }
+        for (const WriteTable::Row &row : WriteTable::rows()) {
+            const QString path = examplePath(row);
+            for (const QByteArray &method : row.method.split(' '))
+                QVERIFY2(!QueryRoutes::isQuery(method, path), qPrintable(row.name));
+        }
+    }
+
     void rowsNameWhatProvesThem()
     {
         QSet<QString> names;
@@ -175,13 +249,9 @@ private slots:
             QVERIFY2(!names.contains(row.name), qPrintable(row.name));
             names.insert(row.name);
             QVERIFY2(row.path.startsWith(QLatin1String("/api/v1/")), qPrintable(row.name));
-            QString path = row.path;
-            path.replace(QRegularExpression(QStringLiteral("\\{(\\w+),[^}]*\\}")), QStringLiteral("\\1"));
-            path.replace(QRegularExpression(QStringLiteral("\\{[^}]*\\}")), QStringLiteral("x1"));
+            const QString path = examplePath(row);
             QVERIFY2(WriteTable::rowFor(row.method.split(' ').first(), path) != nullptr,
                 qPrintable(row.name));
-            if (row.kind == WriteTable::Kind::Query)
-                continue;
             QVERIFY2(!row.carried.isEmpty() || !row.unreadable.isEmpty(), qPrintable(row.name));
             if (row.kind == WriteTable::Kind::Create)
                 QVERIFY2(!row.identity.isEmpty(), qPrintable(row.name));
@@ -205,10 +275,8 @@ private slots:
     void fiveCases_data()
     {
         QTest::addColumn<WriteTable::Row>("row");
-        for (const WriteTable::Row &row : WriteTable::rows()) {
-            if (row.kind != WriteTable::Kind::Query)
-                QTest::newRow(qPrintable(row.name)) << row;
-        }
+        for (const WriteTable::Row &row : WriteTable::rows())
+            QTest::newRow(qPrintable(row.name)) << row;
     }
 
     // A change: the record as read before the edit, the person's change of
@@ -226,8 +294,6 @@ private slots:
             break;
         case WriteTable::Kind::Keyed:
             keyedCases(row);
-            break;
-        case WriteTable::Kind::Query:
             break;
         }
     }
