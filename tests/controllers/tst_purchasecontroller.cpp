@@ -455,12 +455,14 @@ private slots:
         QTest::addColumn<QString>("sentEmail");
         QTest::addColumn<QString>("listedEmail");
         QTest::addColumn<bool>("saved");
-        QTest::newRow("earlier send saved") << "satis@egeboya.com.tr"
-                                            << "satis@egeboya.com.tr" << true;
+        // The card is listed with "satis@egeboya.com.tr"; the person changes
+        // the e-mail address.
+        QTest::newRow("earlier send saved") << "siparis@egeboya.com.tr"
+                                            << "siparis@egeboya.com.tr" << true;
         QTest::newRow("earlier send saved, its e-mail kept in small letters")
-            << " Satis@EgeBoya.com.tr"
-            << "satis@egeboya.com.tr" << true;
-        QTest::newRow("another person's e-mail") << "satis@egeboya.com.tr"
+            << " Siparis@EgeBoya.com.tr"
+            << "siparis@egeboya.com.tr" << true;
+        QTest::newRow("another person's e-mail") << "siparis@egeboya.com.tr"
                                                  << "muhasebe@egeboya.com.tr" << false;
     }
 
