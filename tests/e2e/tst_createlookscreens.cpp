@@ -59,6 +59,21 @@ private:
         QVERIFY(m_client->press(inPopup("accountReviewDialog", "confirmReviewButton")));
     }
 
+    // Opens the product editor of KBL-NYM-325 and its "Ambalaj tanımla".
+    void openPackagingEntry()
+    {
+        PackagingController *packaging = backend()->packaging();
+        const QString cable = QStringLiteral("prd-nym-3x25");
+        m_client->showSlot(1);
+        QTRY_VERIFY(!product(cable).isEmpty());
+        QVERIFY(QMetaObject::invokeMethod(
+            m_client->window(), "openProductEditor", Q_ARG(QVariant, product(cable))));
+        QVERIFY(waitShown(QStringLiteral("productPackagingEditor")));
+        QTRY_VERIFY(!packaging->busy() && packaging->catalogs().contains(cable));
+        QVERIFY(press(QStringLiteral("openPackagingEditor")));
+        QVERIFY(opened("packagingEntryDialog"));
+    }
+
     // The accounts listed now with `username`.
     int listedAccounts(const QString &username) const
     {
@@ -161,16 +176,10 @@ private slots:
     void packagingOfTheCodeWithAnotherQuantity()
     {
         PackagingController *packaging = backend()->packaging();
-        const QString cable = QStringLiteral("prd-nym-3x25");
         const QString path = QStringLiteral("/api/v1/products/prd-nym-3x25/packagings");
-        m_client->showSlot(1);
-        QTRY_VERIFY(!product(cable).isEmpty());
-        QVERIFY(QMetaObject::invokeMethod(
-            m_client->window(), "openProductEditor", Q_ARG(QVariant, product(cable))));
-        QVERIFY(waitShown(QStringLiteral("productPackagingEditor")));
-        QTRY_VERIFY(!packaging->busy() && packaging->catalogs().contains(cable));
-        QVERIFY(press(QStringLiteral("openPackagingEditor")));
-        QVERIFY(opened("packagingEntryDialog"));
+        openPackagingEntry();
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(fill(QStringLiteral("packagingCode"), QStringLiteral("TOP-100")));
         QCOMPARE(
             inPopup("packagingEntryDialog", "packagingUnit")->property("currentText").toString(),
@@ -223,16 +232,10 @@ private slots:
     void packagingOfAnInactiveCodeOfAnotherYear()
     {
         PackagingController *packaging = backend()->packaging();
-        const QString cable = QStringLiteral("prd-nym-3x25");
         const QString path = QStringLiteral("/api/v1/products/prd-nym-3x25/packagings");
-        m_client->showSlot(1);
-        QTRY_VERIFY(!product(cable).isEmpty());
-        QVERIFY(QMetaObject::invokeMethod(
-            m_client->window(), "openProductEditor", Q_ARG(QVariant, product(cable))));
-        QVERIFY(waitShown(QStringLiteral("productPackagingEditor")));
-        QTRY_VERIFY(!packaging->busy() && packaging->catalogs().contains(cable));
-        QVERIFY(press(QStringLiteral("openPackagingEditor")));
-        QVERIFY(opened("packagingEntryDialog"));
+        openPackagingEntry();
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(fill(QStringLiteral("packagingCode"), QStringLiteral("TOP-50")));
         QVERIFY(pick(QStringLiteral("packagingUnit"), QStringLiteral("Rulo")));
         QVERIFY(fill(QStringLiteral("packagingFactor"), QStringLiteral("50")));
