@@ -355,6 +355,13 @@ void ApiClient::send(const QByteArray &method, const QString &path, const QByteA
         [this, reply, pending, taken] { handleFinished(reply, pending, *taken); });
 }
 
+QDateTime ApiClient::serverNow() const
+{
+    if (!m_serverAheadMs)
+        return {};
+    return QDateTime::currentDateTimeUtc().addMSecs(*m_serverAheadMs);
+}
+
 void ApiClient::handleFinished(
     QNetworkReply *reply, const Pending &pending, const QByteArray &taken)
 {
@@ -371,6 +378,16 @@ void ApiClient::handleFinished(
     if (reply->isOpen())
         finished.body = taken + reply->readAll();
     finished.contentTypeHeader = reply->rawHeader("Content-Type");
+    // An HTTP date names its zone "GMT", which the parser takes as "+0000".
+    QString date = QString::fromLatin1(reply->rawHeader("Date")).trimmed();
+    if (date.endsWith(QLatin1String(" GMT")))
+        date = date.chopped(4) + QStringLiteral(" +0000");
+    const QDateTime said = QDateTime::fromString(date, Qt::RFC2822Date);
+    if (said.isValid())
+        m_serverAheadMs = QDateTime::currentDateTimeUtc().msecsTo(said);
+    else if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+        // An answer that tells no time: the server's clock is no longer known.
+        m_serverAheadMs.reset();
     finished.tooLarge = reply->property(kTooLarge).toBool();
     finished.timedOut = !finished.tooLarge && timedOut(reply);
     // The sign-in, the one request sent without authorization, changes no

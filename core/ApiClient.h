@@ -3,6 +3,7 @@
 #include "ApiResult.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QObject>
@@ -79,6 +80,12 @@ public:
     // while it blocks, that answer is being read).
     void setBeforeReading(std::function<void()> hook) { m_beforeReading = std::move(hook); }
 
+    // The server's clock now, as the "Date" of its latest answer tells it
+    // (never later than the server's own); invalid before any answer said,
+    // or when the latest answer said none.
+    // A record the server stamped before a write was sent stood before it.
+    QDateTime serverNow() const;
+
     // A JSON request (no body for "GET") with the default deadline.
     void request(const QByteArray &method, const QString &path, const QJsonObject &body,
                  QObject *context, Callback callback, bool authorized = true);
@@ -144,6 +151,8 @@ private:
     const QSslConfiguration &tlsConfiguration();
 
     QNetworkAccessManager m_network;
+    // How far the server's clock is ahead of this one, once an answer said.
+    std::optional<qint64> m_serverAheadMs;
     QUrl m_baseUrl;
     QByteArray m_token;
     QByteArray m_caPem;

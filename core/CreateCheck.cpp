@@ -11,22 +11,18 @@ CreateCheck::CreateCheck(Rules rules)
 
 namespace {
 
-bool isBlank(const QJsonValue &value)
-{
-    return value.isNull() || value.isUndefined()
-        || (value.isString() && value.toString().trimmed().isEmpty());
-}
-
 // How near a look came to the record sent: a record of its own beats one it
 // cannot tell, which beats another of its name.
 int rank(CreateCheck::Found found)
 {
     switch (found) {
     case CreateCheck::Found::Record:
-        return 3;
+        return 4;
     case CreateCheck::Found::Unconfirmed:
-        return 2;
+        return 3;
     case CreateCheck::Found::Other:
+        return 2;
+    case CreateCheck::Found::Existing:
         return 1;
     case CreateCheck::Found::Missing:
     case CreateCheck::Found::Unread:
@@ -42,37 +38,32 @@ QString CreateCheck::name(const QJsonObject &sent) const
     return sent.value(m_rules.nameKey).toVariant().toString().trimmed();
 }
 
+SentEdit::Proof CreateCheck::proof(const QJsonObject &sent) const
+{
+    SentEdit::Proof proof;
+    proof.values = m_rules.values;
+    proof.unreadable = m_rules.unreadable;
+    proof.filled = m_rules.filled;
+    proof.madeKey = m_rules.madeKey;
+    proof.sentAt = m_sentAt.value(name(sent), m_settledSentAt.value(name(sent)));
+    return proof;
+}
+
 CreateCheck::Match CreateCheck::judge(const QJsonObject &sent, const QJsonObject &record) const
 {
-    const SentEdit::Rules &values = m_rules.values;
-    QJsonObject shown = sent;
-    QStringList unknown;
-    for (const QString &key : m_rules.unreadable) {
-        if (shown.contains(key)) {
-            shown.remove(key);
-            unknown.append(key);
-        }
+    const SentEdit::Judgement judged = SentEdit::judgeCreate(sent, record, proof(sent));
+    switch (judged.verdict) {
+    case SentEdit::Verdict::Saved:
+        return Match { Found::Record, record, {} };
+    case SentEdit::Verdict::Other:
+        return Match { Found::Existing, record, judged.existed };
+    case SentEdit::Verdict::NotSaved:
+    case SentEdit::Verdict::Unknown:
+        break;
     }
-    // A value the record does not list tells nothing either way: it is one
-    // the look cannot see, not another value.
-    for (auto it = shown.constBegin(); it != shown.constEnd(); ++it) {
-        const QString &key = it.key();
-        if (values.ignored.contains(key) || (!values.only.isEmpty() && !values.only.contains(key))
-            || isBlank(it.value()))
-            continue;
-        if (!record.contains(values.renamed.value(key, key)))
-            unknown.append(key);
-    }
-    for (const QString &key : std::as_const(unknown))
-        shown.remove(key);
-    const QStringList differing = SentEdit::differing(record, shown, values);
-    if (!differing.isEmpty())
-        return Match { Found::Other, record, differing };
-    if (!unknown.isEmpty()) {
-        unknown.sort();
-        return Match { Found::Unconfirmed, record, unknown };
-    }
-    return Match { Found::Record, record, {} };
+    if (!judged.lacking.isEmpty())
+        return Match { Found::Other, record, judged.lacking };
+    return Match { Found::Unconfirmed, record, judged.unread };
 }
 
 CreateCheck::Match CreateCheck::compare(const QJsonObject &sent, const QJsonArray &rows) const
@@ -97,9 +88,16 @@ CreateCheck::Match CreateCheck::compare(const QJsonObject &sent, const QJsonArra
 
 QString CreateCheck::labelled(const QStringList &keys) const
 {
+    // What shows that a record stood before a create, unless a place names it.
+    static const QHash<QString, QString> standing {
+        { QStringLiteral("is_active"), QStringLiteral("pasif") },
+        { QStringLiteral("id"), QStringLiteral("gönderimden önce de listedeydi") },
+    };
     QStringList names;
     for (const QString &key : keys) {
-        const QString label = m_rules.labels.value(key, key);
+        QString label = m_rules.labels.value(key, standing.value(key, key));
+        if (key == m_rules.madeKey && !m_rules.labels.contains(key))
+            label = QStringLiteral("gönderimden önce oluşturulmuş");
         if (!names.contains(label))
             names.append(label);
     }
@@ -185,6 +183,9 @@ QString CreateCheck::told(Found found, const QJsonObject &sent, const QJsonObjec
         return m_rules.words.other.arg(named, labelled(judge(sent, record).keys));
     case Found::Unconfirmed:
         return m_rules.words.unconfirmed.arg(named, labelled(judge(sent, record).keys));
+    case Found::Existing:
+        return (m_rules.words.existing.isEmpty() ? m_rules.words.other : m_rules.words.existing)
+            .arg(named, labelled(judge(sent, record).keys));
     case Found::Missing:
     case Found::Unread:
         break;
@@ -208,10 +209,14 @@ bool CreateCheck::leave()
     return true;
 }
 
-void CreateCheck::remember(const QJsonObject &sent)
+void CreateCheck::remember(const QJsonObject &sent, const QDateTime &sentAt)
 {
     if (!remembers(sent))
         m_unknown.append(name(sent));
+    // The first send's time: a record made by it is made after it.
+    m_settledSentAt.remove(name(sent));
+    if (sentAt.isValid() && !m_sentAt.contains(name(sent)))
+        m_sentAt.insert(name(sent), sentAt);
 }
 
 bool CreateCheck::remembers(const QJsonObject &sent) const
@@ -223,10 +228,14 @@ bool CreateCheck::remembers(const QJsonObject &sent) const
 void CreateCheck::forget(const QJsonObject &sent)
 {
     m_unknown.removeAll(name(sent));
+    if (m_sentAt.contains(name(sent)))
+        m_settledSentAt.insert(name(sent), m_sentAt.take(name(sent)));
 }
 
 void CreateCheck::clear()
 {
     m_unknown.clear();
+    m_sentAt.clear();
+    m_settledSentAt.clear();
     m_unresolved = QJsonObject();
 }

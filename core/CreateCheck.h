@@ -4,6 +4,7 @@
 #include "ApiResult.h"
 #include "SentEdit.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -35,17 +36,23 @@ public:
         // is one it does not show (a password): whether this create made it
         // is not known, and nothing is sent over it.
         Unconfirmed,
-        Other, // a listed record has its name with other values: nothing is sent over it
+        // A listed record of its name holds other values: this create's
+        // record changed since, or another's; nothing is sent over it.
+        Other,
         Missing, // no such record is listed (yet: a slow server may still save it)
         Unread, // the list could not be read
+        // A listed record of its name stood before the send (inactive where
+        // a create makes an active one, made before it, or known before
+        // it): another record; nothing is sent over it.
+        Existing,
     };
     // What a list holds of a create, and the listed record it found.
     struct Match
     {
         Found found = Found::Missing;
         QJsonObject record;
-        // The keys sent that the record holds otherwise (Other), or does not
-        // show (Unconfirmed).
+        // The keys sent that the record holds otherwise (Other), does not
+        // show (Unconfirmed), or that show it stood before (Existing).
         QStringList keys;
     };
     // Reads one list page at `path` and calls back with its answer.
@@ -58,7 +65,8 @@ public:
     // it holds otherwise as %2; one of its name shows all but what %2
     // names; it is not listed yet; the list could not be read (its failure
     // as %2); and a create asked for again while an earlier one's outcome
-    // is unknown.
+    // is unknown. `existing`: a record of its name stood before the send,
+    // with what shows it as %2 (empty: told as `other`).
     struct Words
     {
         QString found;
@@ -67,6 +75,7 @@ public:
         QString missing;
         QString unread;
         QString askedAgain;
+        QString existing;
     };
 
     struct Rules
@@ -82,6 +91,11 @@ public:
         SentEdit::Rules values;
         // Keys sent that no listed record shows again (a password).
         QStringList unreadable;
+        // What every record a create makes holds ("is_active": true), and
+        // the key of the server's stamp of when a record was made: a record
+        // without the one, or stamped before the send, stood before it.
+        QJsonObject filled;
+        QString madeKey;
         // The person's names of the keys, for what differs.
         QHash<QString, QString> labels;
         // The fields that every listed row decides by, with their kinds: a
@@ -135,8 +149,9 @@ public:
     // It is no longer offered; returns whether there was one.
     bool leave();
 
-    // The creates whose outcome is unknown, by the name of what they make.
-    void remember(const QJsonObject &sent);
+    // The creates whose outcome is unknown, by the name of what they make,
+    // with the server's clock when each was sent (invalid when not known).
+    void remember(const QJsonObject &sent, const QDateTime &sentAt = {});
     bool remembers(const QJsonObject &sent) const;
     void forget(const QJsonObject &sent);
     // The session ended: nothing of it is remembered or offered.
@@ -149,7 +164,13 @@ private:
     void findFrom(const QJsonObject &sent, const Pick &pick, const Read &read, const Done &done,
         int page, const Match &best) const;
 
+    // How a listed record proves `sent`.
+    SentEdit::Proof proof(const QJsonObject &sent) const;
+
     Rules m_rules;
     QStringList m_unknown;
+    QHash<QString, QDateTime> m_sentAt;
+    // The send time of a create settled by a look, for what is told of it.
+    QHash<QString, QDateTime> m_settledSentAt;
     QJsonObject m_unresolved;
 };

@@ -121,4 +121,222 @@ bool carriesLines(const QJsonArray &held, const QJsonArray &sent, const Rules &r
     return true;
 }
 
+namespace {
+
+// The last part of a dotted key: the name the rules know it by.
+QString leafName(const QString &key)
+{
+    const qsizetype dot = key.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? key : key.mid(dot + 1);
+}
+
+bool looked(const QString &key, const Rules &rules, bool top)
+{
+    if (rules.ignored.contains(leafName(key)))
+        return false;
+    return !top || rules.only.isEmpty() || rules.only.contains(key);
+}
+
+// The values of `record` by dotted key, a nested record opened into its
+// keys (a list stays whole); only keys looked at by `rules`.
+void flatten(const QJsonObject &record, const QString &prefix, const Rules &rules,
+    QList<QPair<QString, QJsonValue>> *into)
+{
+    for (auto it = record.constBegin(); it != record.constEnd(); ++it) {
+        const QString key = prefix.isEmpty() ? it.key() : prefix + QLatin1Char('.') + it.key();
+        if (!looked(key, rules, prefix.isEmpty()))
+            continue;
+        if (it.value().isObject() && !rules.decimals.contains(it.key()))
+            flatten(it.value().toObject(), key, rules, into);
+        else
+            into->append({ key, it.value() });
+    }
+}
+
+// The value of dotted `key` in `record`, each part under the name the
+// record keeps it by.
+QJsonValue valueAt(const QJsonObject &record, const QString &key, const Rules &rules)
+{
+    const QStringList parts = key.split(QLatin1Char('.'));
+    QJsonValue value = record;
+    for (const QString &part : parts) {
+        if (!value.isObject())
+            return QJsonValue(QJsonValue::Undefined);
+        value = value.toObject().value(rules.renamed.value(part, part));
+    }
+    return value;
+}
+
+// Whether `held` stands for `sent` at dotted `key`, as `carries` looks.
+bool holdsAt(const QString &key, const QJsonValue &sent, const QJsonValue &held, const Rules &rules)
+{
+    const QString leaf = leafName(key);
+    if (sent.isNull() && rules.serverFilled.contains(leaf))
+        return true;
+    if (rules.caseless.contains(leaf) && sent.isString() && held.isString())
+        return sent.toString().trimmed().toCaseFolded() == held.toString().trimmed().toCaseFolded();
+    Rules inner = rules;
+    inner.only.clear();
+    return holds(sent, held, rules.decimals.contains(leaf), inner);
+}
+
+QList<QPair<QString, QJsonValue>> leaves(const QJsonObject &sent, const Rules &rules)
+{
+    QList<QPair<QString, QJsonValue>> found;
+    flatten(sent, QString(), rules, &found);
+    return found;
+}
+
+} // namespace
+
+Judgement judgeChange(const QJsonObject &base, const QJsonObject &sent, const QJsonObject &now,
+    qint64 changesSince, const Rules &rules)
+{
+    Judgement judged;
+    for (const auto &[key, value] : leaves(sent, rules)) {
+        const QJsonValue before = valueAt(base, key, rules);
+        const QJsonValue held = valueAt(now, key, rules);
+        if (!holdsAt(key, value, before, rules)) {
+            judged.changed.append(key);
+            if (!holdsAt(key, value, held, rules))
+                judged.lacking.append(key);
+        } else if (!holdsAt(key, before, held, rules)) {
+            judged.since.append(key);
+        }
+    }
+    // Within a nested record sent (the settings' profile), the values it
+    // did not carry that moved since are named too.
+    QStringList sentKeys;
+    for (const auto &[key, value] : leaves(sent, rules))
+        sentKeys.append(key);
+    QStringList unsentMoved;
+    for (auto it = sent.constBegin(); it != sent.constEnd(); ++it) {
+        if (!it.value().isObject() || !looked(it.key(), rules, true))
+            continue;
+        QList<QPair<QString, QJsonValue>> around;
+        const QJsonObject wrapBase { { it.key(), valueAt(base, it.key(), rules) } };
+        const QJsonObject wrapNow { { it.key(), valueAt(now, it.key(), rules) } };
+        flatten(wrapBase, QString(), rules, &around);
+        flatten(wrapNow, QString(), rules, &around);
+        for (const auto &[key, value] : around) {
+            if (sentKeys.contains(key) || unsentMoved.contains(key))
+                continue;
+            // A value the record as read did not carry is no value that moved.
+            const QJsonValue before = valueAt(base, key, rules);
+            if (!before.isUndefined() && !holdsAt(key, before, valueAt(now, key, rules), rules))
+                unsentMoved.append(key);
+        }
+    }
+    if (judged.lacking.isEmpty() && changesSince == 1 && !judged.since.isEmpty()) {
+        // The one change since moved a value that the write sent as it was
+        // read: it was not this write, which was refused.
+        judged.lacking = judged.since;
+        judged.verdict = Verdict::NotSaved;
+    } else if (judged.lacking.isEmpty()) {
+        judged.verdict = Verdict::Saved;
+        judged.since += unsentMoved;
+        judged.followed = changesSince > 1 || !judged.since.isEmpty();
+    } else {
+        // One change came since and it is not the person's: theirs was
+        // refused. More than one, or none counted: the person's may be among
+        // them, overwritten since.
+        judged.verdict = changesSince == 0 || changesSince == 1 ? Verdict::NotSaved
+                                                                : Verdict::Unknown;
+    }
+    return judged;
+}
+
+Judgement judgeRevision(const QJsonObject &base, const QJsonObject &sent, const QJsonObject &next,
+    const QJsonObject &now, const Rules &rules)
+{
+    Judgement judged = judgeChange(base, sent, next, 1, rules);
+    if (judged.verdict != Verdict::Saved)
+        return judged;
+    // What followed the person's revision.
+    judged.since.clear();
+    for (const auto &[key, value] : leaves(sent, rules)) {
+        if (!holdsAt(key, valueAt(next, key, rules), valueAt(now, key, rules), rules))
+            judged.since.append(key);
+    }
+    const QJsonValue nextRevision = next.value(QLatin1String("revision"));
+    const QJsonValue nowRevision = now.value(QLatin1String("revision"));
+    judged.followed = !judged.since.isEmpty()
+        || (nextRevision.isDouble() && nowRevision.isDouble()
+            && nowRevision.toInteger() > nextRevision.toInteger());
+    return judged;
+}
+
+Judgement judgeCreate(const QJsonObject &sent, const QJsonObject &record, const Proof &proof)
+{
+    const Rules &rules = proof.values;
+    Judgement judged;
+    for (auto it = sent.constBegin(); it != sent.constEnd(); ++it) {
+        const QString &key = it.key();
+        if (!looked(key, rules, true))
+            continue;
+        judged.changed.append(key);
+        if (proof.unreadable.contains(key)) {
+            judged.unread.append(key);
+            continue;
+        }
+        const QJsonValue held = record.value(rules.renamed.value(key, key));
+        // A value the record does not list tells nothing either way.
+        if (held.isUndefined() && !isEmpty(it.value())) {
+            judged.unread.append(key);
+            continue;
+        }
+        if (!holdsAt(key, it.value(), held, rules))
+            judged.lacking.append(key);
+    }
+    // When the server made the record, by its own clock, against the send:
+    // both in whole seconds, as an HTTP date tells the server's clock, so a
+    // record made in the second of the send may be the send's own.
+    bool madeBefore = false;
+    bool madeAfter = false;
+    if (!proof.madeKey.isEmpty() && proof.sentAt.isValid()) {
+        const QDateTime made = QDateTime::fromString(
+            record.value(proof.madeKey).toString(), Qt::ISODateWithMs);
+        madeBefore = made.isValid() && made.toSecsSinceEpoch() < proof.sentAt.toSecsSinceEpoch();
+        madeAfter = made.isValid() && !madeBefore;
+    }
+    // What every record the write makes holds: one without it stood before,
+    // unless the server made it after the send: then it changed since, and
+    // whether it is the send's own is not known.
+    for (auto it = proof.filled.constBegin(); it != proof.filled.constEnd(); ++it) {
+        if (sent.contains(it.key()) || !record.contains(it.key()))
+            continue;
+        if (!holdsAt(it.key(), it.value(), record.value(it.key()), rules))
+            (madeAfter ? judged.lacking : judged.existed).append(it.key());
+    }
+    if (madeBefore)
+        judged.existed.append(proof.madeKey);
+    const QString id = record.value(QLatin1String("id")).toVariant().toString();
+    if (!id.isEmpty() && proof.before.contains(id))
+        judged.existed.append(QStringLiteral("id"));
+    if (proof.anyone)
+        judged.unread.append(QStringLiteral("by"));
+    judged.unread.sort();
+    if (!judged.existed.isEmpty())
+        judged.verdict = Verdict::Other;
+    else if (!judged.lacking.isEmpty() || !judged.unread.isEmpty())
+        judged.verdict = Verdict::Unknown;
+    else
+        judged.verdict = Verdict::Saved;
+    return judged;
+}
+
+Judgement judgeReplay(const QJsonObject &answer, const QJsonObject &now, const Rules &rules)
+{
+    Judgement judged;
+    judged.verdict = Verdict::Saved;
+    if (now.isEmpty())
+        return judged;
+    for (const auto &[key, value] : leaves(answer, rules)) {
+        if (!holdsAt(key, value, valueAt(now, key, rules), rules))
+            judged.since.append(key);
+    }
+    judged.followed = !judged.since.isEmpty();
+    return judged;
+}
+
 } // namespace SentEdit

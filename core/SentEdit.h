@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -76,5 +77,90 @@ QStringList differing(const QJsonObject &record, const QJsonObject &sent, const 
 // Whether the lines `held` carry the lines `sent`: as many, each line
 // carrying the one sent at its place.
 bool carriesLines(const QJsonArray &held, const QJsonArray &sent, const Rules &rules = {});
+
+// What a record read after a write's answer was lost proves of that write.
+// A write claims only what the record proves: it was carried out (Saved),
+// it was not (NotSaved), the record is another's that stood before the
+// write was sent (Other), or neither can be told (Unknown).
+enum class Verdict { Saved, NotSaved, Other, Unknown };
+
+struct Judgement
+{
+    Verdict verdict = Verdict::Unknown;
+    // The keys the person changed from the record as read before the edit
+    // (a change), or the keys sent (a create), dotted within a nested record
+    // ("profile.phone").
+    QStringList changed;
+    // Of them, the keys the record holds otherwise.
+    QStringList lacking;
+    // The keys the person left that another change moved since the base.
+    QStringList since;
+    // The keys sent that the record does not carry back (a password).
+    QStringList unread;
+    // Why a record is another's: it is inactive where a new one is active,
+    // it was made before the send, or it was known before the send.
+    QStringList existed;
+    // Another change came after the person's (a saved change), or the
+    // record changed since the answer replayed (a keyed write).
+    bool followed = false;
+};
+
+// A change of an existing record, sent with the version it was made on:
+// judged by the keys the person changed from `base` (the record as read
+// before the edit), never by the whole form. `now` is the record as read
+// again, and `changesSince` how many changes it counts since the base (its
+// revision less the base's), negative when it counts none. `now` holds every
+// changed value: saved (and `followed` when other keys or the revision moved
+// on since), unless exactly one change came since and it moved a value the
+// write sent as it was read: that change was another's. It lacks a changed
+// value and exactly one change came since: that change was another's, and
+// the edit was not saved. Otherwise nothing tells.
+Judgement judgeChange(const QJsonObject &base, const QJsonObject &sent, const QJsonObject &now,
+    qint64 changesSince, const Rules &rules = {});
+
+// The same where the server keeps every revision: `next` is the revision
+// made right after the base, which is the person's exactly when it holds
+// every changed value (a write on any other base is refused); `now` is the
+// newest, which tells what followed.
+Judgement judgeRevision(const QJsonObject &base, const QJsonObject &sent, const QJsonObject &next,
+    const QJsonObject &now, const Rules &rules = {});
+
+// How the record of a create or a one-off action proves that it is the
+// write's own.
+struct Proof
+{
+    Rules values;
+    // Keys sent that no record carries back (a password, payment terms).
+    QStringList unreadable;
+    // What every record the write makes holds, whatever was sent (a new
+    // record is active; a delivery is of the revision it was sent for).
+    QJsonObject filled;
+    // The key of the server's stamp of when the record was made, and the
+    // server's clock when the write was sent (invalid when not known): a
+    // record stamped before it stood before the write.
+    QString madeKey;
+    QDateTime sentAt;
+    // Ids of records known before the write was sent.
+    QStringList before;
+    // The record tells neither who nor when (a status set): another's write
+    // of the same values reads the same, so it is at best not known, with
+    // "by" among the keys unread.
+    bool anyone = false;
+};
+
+// A create or a one-off action: `record` is the person's only when every
+// key it carries back holds what was sent and what `proof.filled` says,
+// and it cannot have stood before the send. Another's (Other) when it is
+// inactive where the write makes an active one, stamped before the send,
+// or known before it. A key it holds otherwise leaves it unknown (the
+// person's own, changed since, or another's), and so does a key sent that
+// it does not carry back.
+Judgement judgeCreate(const QJsonObject &sent, const QJsonObject &record, const Proof &proof);
+
+// A write the server knows again by its key, answered with the record it
+// made (the first answer replayed): saved. `now` is the record as read
+// after the answer (empty when not read); the keys the answer and `now`
+// hold otherwise are `since`, and `followed` says the record changed since.
+Judgement judgeReplay(const QJsonObject &answer, const QJsonObject &now, const Rules &rules = {});
 
 } // namespace SentEdit

@@ -7,6 +7,7 @@
 #include "ListEnvelope.h"
 #include "SessionManager.h"
 #include "WriteOutcome.h"
+#include "WriteTable.h"
 
 #include <algorithm>
 
@@ -32,12 +33,19 @@ const char kCreateOther[]
       "Hesap yeniden gönderilmedi; girdikleriniz düzenleyicide duruyor. Listede bu hesabı açıp "
       "kontrol edin ya da başka bir kullanıcı adı seçin.";
 // The password sent is never shown again: an account of the name with the
-// role sent may be this create's or another's, and its password is not known.
+// role sent may be this create's or a colleague's, and nothing the person is
+// told to do may change a colleague's account.
 const char kCreateUnconfirmed[]
     = "%1 hesabı kullanıcı listesinde gönderdiğiniz bilgilerle görünüyor, ama sunucu her "
-      "bilgiyi geri göstermiyor (%2): hesabın bu gönderimle oluşturulup oluşturulmadığı ve "
-      "girdiğiniz parolanın geçerli olup olmadığı bilinmiyor. Hesabı yeniden oluşturmayın; "
-      "listeden açıp “Parolayı yenile” ile parolasını yeniden belirleyin.";
+      "bilgiyi geri göstermiyor (%2): hesabın bu gönderimle oluşturulup oluşturulmadığı "
+      "bilinmiyor; bu ad başka birinin hesabı olabilir. Hesap yeniden gönderilmedi. Başka bir "
+      "kullanıcı adı seçin ya da hesabın sahibine sorun.";
+// An account of the name stood before the send (inactive where a new one is
+// active, or made before it): the name is taken.
+const char kCreateExisting[]
+    = "Sunucuda “%1” kullanıcı adlı başka bir hesap zaten vardı (%2); hesap bu gönderimle "
+      "oluşturulmadı. Girdikleriniz düzenleyicide duruyor; başka bir kullanıcı adı seçin ya da "
+      "hesabın sahibine sorun.";
 const char kCreateMissing[]
     = "%1 hesabı kullanıcı listesinde henüz görünmüyor; sunucu kaydı geç tamamlayabilir. "
       "“Hesabı yeniden ara” ile yeniden bakın. Hesap yine yoksa “Yeniden gönder…” ile "
@@ -79,13 +87,18 @@ CreateCheck::Rules accountCreateRules()
     rules.unreadable = QStringList { QStringLiteral("password") };
     rules.labels = { { QStringLiteral("username"), QStringLiteral("Kullanıcı adı") },
         { QStringLiteral("role"), QStringLiteral("Rol") },
-        { QStringLiteral("password"), QStringLiteral("Parola") } };
+        { QStringLiteral("password"), QStringLiteral("Parola") },
+        { QStringLiteral("hr_access"), QStringLiteral("İK/ücret yetkisi") } };
     rules.rowFields
         = { { "username", AnswerReader::Kind::Text }, { "role", AnswerReader::Kind::Text, true } };
     rules.pageSize = AccountsController::PageSize;
     rules.words.found = text(kCreateFound);
     rules.words.other = text(kCreateOther);
     rules.words.unconfirmed = text(kCreateUnconfirmed);
+    rules.words.existing = text(kCreateExisting);
+    const WriteTable::Row &row = WriteTable::row(QStringLiteral("account-create"));
+    rules.filled = row.filled;
+    rules.madeKey = row.made;
     rules.words.missing = text(kCreateMissing);
     rules.words.unread = text(kCreateUnread);
     rules.words.askedAgain = text(kCreateAskedAgain);
@@ -272,6 +285,8 @@ void AccountsController::create(
 
 void AccountsController::sendCreate(const QJsonObject &body)
 {
+    // The server's clock at the send: an account it made earlier is another.
+    m_createSentAt = m_api->serverNow();
     send({ "POST", text(kUsersPath), body },
         [this, body](const ApiResult &result) { finishCreate(body, result); });
 }
@@ -284,7 +299,7 @@ void AccountsController::finishCreate(const QJsonObject &body, const ApiResult &
         finishWrite(result, QString());
         return;
     }
-    m_accountCreates.remember(body);
+    m_accountCreates.remember(body, m_createSentAt);
     checkCreate(body, false, WriteOutcome::sentence(result, QString()));
 }
 
@@ -310,6 +325,7 @@ void AccountsController::checkCreate(
                 load(m_state.searchText, m_state.page);
                 return;
             case Found::Other:
+            case Found::Existing:
                 // Another account: what was entered stays in the editor.
                 endWithOutcome(true, sentence, false, true);
                 return;

@@ -4,6 +4,7 @@
 #include "ListQuery.h"
 #include "RequestOwners.h"
 
+#include <QDateTime>
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
@@ -182,6 +183,8 @@ private:
     // out: a create of one of them looks for it before anything is sent, so
     // that a retry never makes a second account.
     CreateCheck m_accountCreates;
+    // The server's clock when the last new account was sent.
+    QDateTime m_createSentAt;
     // The own password's last change may have been carried out.
     bool m_passwordUnknown = false;
 };

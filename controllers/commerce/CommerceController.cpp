@@ -11,6 +11,7 @@
 #include "SentEdit.h"
 #include "SessionManager.h"
 #include "WriteOutcome.h"
+#include "WriteTable.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -47,6 +48,13 @@ const QString kResentNotSaved
 const QString kResentDeliveryNotSaved
     = QStringLiteral("Teklif siz teslim ederken başka bir işlemle değişti (sürüm %1); teslim "
                      "kaydedilmedi. Son sürümü açıp kontrol edin.");
+// A delivery recorded on the quote shows neither its warehouse by id nor its
+// payment terms: whether it is the person's is not known.
+const QString kResentDeliveryUnknown = QStringLiteral(
+    "Teklifte bir teslim kayıtlı (sürüm %1), ama teslimin deposu ve ödeme koşulları sunucudan "
+    "geri okunamadığından bu teslimin sizin gönderiminiz olup olmadığı bilinmiyor. Teslim "
+    "yeniden gönderilmedi. Güncel sürümü yeniden açıp kontrol edin: teslimin deposu ve ödeme "
+    "koşulları.");
 const QString kResentVisibilityNotSaved
     = QStringLiteral("Teklif başka bir işlemle değişti; arşiv değişikliği kaydedilmedi. Listede "
                      "teklifin durumunu kontrol edin.");
@@ -211,21 +219,26 @@ bool holdsSave(const QJsonObject &quote, const QJsonObject &sent)
         && SentEdit::carriesLines(lines, sentLines, lineRules());
 }
 
-// Whether the quote `quote` records the delivery `sent`: of the revision it
-// was sent for, with the reference and note sent.
-bool holdsDelivery(const QJsonObject &quote, const QJsonObject &sent)
+// What the quote `quote` proves of the delivery `sent`: the delivery it
+// records carries back the revision it was made on, the reference and the
+// note, never the warehouse by its id nor the payment terms. A quote holds
+// one delivery: one that holds another value is another's, and the
+// person's was not stored; one that holds every value it shows may still be
+// another's of the same revision, so at best the outcome is not known.
+SentEdit::Verdict judgeDelivery(const QJsonObject &quote, const QJsonObject &sent)
 {
     const QJsonObject delivery = quote.value(QLatin1String("delivery")).toObject();
     if (delivery.isEmpty())
-        return false;
-    SentEdit::Rules rules;
-    rules.only = QStringList { QStringLiteral("reference_number"), QStringLiteral("note") };
+        return SentEdit::Verdict::NotSaved;
     QJsonObject expected = sent;
-    if (delivery.contains(QLatin1String("revision"))) {
-        rules.only.append(QStringLiteral("revision"));
-        expected.insert(QStringLiteral("revision"), sent.value(QLatin1String("expected_revision")));
-    }
-    return SentEdit::carries(delivery, expected, rules);
+    expected.insert(QStringLiteral("revision"), sent.value(QLatin1String("expected_revision")));
+    if (!delivery.contains(QLatin1String("revision")))
+        expected.remove(QStringLiteral("revision"));
+    const SentEdit::Judgement judged = SentEdit::judgeCreate(
+        expected, delivery, WriteTable::row(QStringLiteral("quote-delivery")).proof());
+    if (!judged.lacking.isEmpty())
+        return SentEdit::Verdict::NotSaved;
+    return judged.verdict;
 }
 
 } // namespace
@@ -907,9 +920,25 @@ void CommerceController::checkResent(Resent kind, const QJsonObject &sent)
         const int revision = quote.value(QLatin1String("revision")).toVariant().toInt();
         const bool open = !m_quote.isEmpty()
             && quote.value(QLatin1String("id")).toVariant() == m_quote.value(QStringLiteral("id"));
+        const SentEdit::Verdict recorded = kind == Resent::Delivery
+            ? judgeDelivery(quote, sent)
+            : SentEdit::Verdict::NotSaved;
+        if (recorded == SentEdit::Verdict::Unknown) {
+            // A delivery of the revision is recorded, but nothing it shows
+            // tells whether it is the person's: the quote is shown as it
+            // stands, and nothing offers the delivery again.
+            acceptQuote(quote);
+            m_saveOffered = true;
+            setOutcome(true, kResentDeliveryUnknown.arg(revision));
+            markUnknown();
+            readRevisions(quotePath);
+            reloadQuotes();
+            emit changed();
+            return;
+        }
         const bool saved = kind == Resent::Save ? holdsSave(quote, sent)
             : kind == Resent::Delivery
-            ? holdsDelivery(quote, sent)
+            ? recorded == SentEdit::Verdict::Saved
             : quote.value(QLatin1String("is_archived")) == sent.value(QLatin1String("is_archived"));
         if (saved && kind == Resent::Visibility) {
             if (open)

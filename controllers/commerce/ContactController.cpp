@@ -1,6 +1,7 @@
 #include "ContactController.h"
 
 #include "AnswerReader.h"
+#include "ApiClient.h"
 #include "ApiPath.h"
 #include "ApiResult.h"
 #include "ListEnvelope.h"
@@ -91,12 +92,22 @@ void ContactController::saveCard(const QString &id, const QVariantMap &values)
 void ContactController::sendCard(const QString &id, const QJsonObject &body)
 {
     const QString path = id.isEmpty() ? m_path : m_path + QLatin1Char('/') + ApiPath::segment(id);
-    send(id.isEmpty() ? "POST" : "PATCH", path, body, [this, id, body](const ApiResult &reply) {
+    // The card as listed before the edit: what the person changed is told
+    // from it, should the answer be lost.
+    QJsonObject base;
+    for (const QVariant &row : m_cards.items) {
+        if (!id.isEmpty() && row.toMap().value(QStringLiteral("id")).toString() == id)
+            base = QJsonObject::fromVariantMap(row.toMap());
+    }
+    // The server's clock at the send: a card it made earlier is another.
+    const QDateTime sentAt = api()->serverNow();
+    send(id.isEmpty() ? "POST" : "PATCH", path, body,
+        [this, id, body, base, sentAt](const ApiResult &reply) {
         const ApiResult result = AnswerReader::written(reply, kCardFields);
         const bool unknown = WriteOutcome::unknown(result);
         if (unknown && id.isEmpty()) {
             // The card may exist: it is looked for before anything goes again.
-            m_creates.remember(body);
+            m_creates.remember(body, sentAt);
             checkCreate(body, false, WriteOutcome::sentence(result, QString()));
             return;
         }
@@ -106,7 +117,7 @@ void ContactController::sendCard(const QString &id, const QJsonObject &body)
             return;
         }
         if (unknown)
-            m_updates.remember(id, body);
+            m_updates.remember(id, body, base);
         if (result.ok) {
             m_updates.forget(id);
             m_newerCard.clear();
@@ -141,9 +152,10 @@ void ContactController::checkUpdate(const QString &id, const QJsonObject &sent)
             ContactUpdateCheck::Found found, const QJsonObject &card, const QString &failure) {
             using Found = ContactUpdateCheck::Found;
             writeAnswered();
-            const bool saved = found == Found::Saved;
+            const bool saved = found == Found::Saved || found == Found::SavedFollowed;
             setOutcome(!saved, m_updates.told(found, sent, card, failure));
-            if (found == Found::Unconfirmed)
+            if (found == Found::Unconfirmed || found == Found::Unknown
+                || found == Found::Unlisted)
                 markUnknown();
             // The card as it is now is offered beside an edit it does not hold.
             m_newerCard = saved ? QVariantMap() : card.toVariantMap();

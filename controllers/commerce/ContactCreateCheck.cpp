@@ -1,6 +1,7 @@
 #include "ContactCreateCheck.h"
 
 #include "ApiPath.h"
+#include "WriteTable.h"
 
 #include <QHash>
 
@@ -60,6 +61,11 @@ CreateCheck::Rules contactRules(const QString &listPath, const QString &listName
     rules.nameKey = QStringLiteral("name");
     rules.values = ContactCreateCheck::values();
     rules.labels = labels();
+    // A new card is active, stamped when it is made: an inactive one of the
+    // name, or one made before the send, stood before it.
+    const WriteTable::Row &row = WriteTable::row(QStringLiteral("customers-create"));
+    rules.filled = row.filled;
+    rules.madeKey = row.made;
     // A card is told apart by its id, its name and the values besides it: a
     // row with one of them of another kind could be the card looked for.
     rules.rowFields = { { "id", Kind::Id }, { "name", Kind::Text } };

@@ -1,5 +1,7 @@
 #include "ContactUpdateCheck.h"
 
+#include "WriteTable.h"
+
 namespace {
 
 const QString kVersion = QStringLiteral("expected_updated_at");
@@ -10,17 +12,22 @@ const QString kEarlierSaved
     = QStringLiteral("“%1” kartının önceki gönderimi kaydedilmiş; son düzenlemeniz kaydedilmedi ve "
                      "düzenleyicide duruyor (kartta farklı olan: %2). Kartın güncel hâlini açmak "
                      "düzenlemenizi bırakır.");
-const QString kChanged
-    = QStringLiteral("“%1” kartı siz düzenlerken başka bir işlemle değişti (kartta farklı olan: "
-                     "%2); düzenlemeniz kaydedilmedi ve düzenleyicide duruyor. Kartın güncel "
-                     "hâlini açmak düzenlemenizi bırakır.");
+const QString kSavedFollowed = QStringLiteral(
+    "Önceki gönderim kaydedilmiş: “%1” kartı düzenlemenizi taşıyor; ardından kart başka bir "
+    "işlemle yeniden değişti (değişen: %2). Kart güncel hâliyle açıldı; kontrol edin.");
+// A card counts no changes: one that holds another value where the person
+// changed one may have saved the edit and changed again, or never saved it.
+const QString kUnknown = QStringLiteral(
+    "Önceki gönderimin kaydedilip kaydedilmediği bilinmiyor: “%1” kartında değiştirdiğiniz %2 "
+    "şimdi başka bir değerde; kart başka bir işlemle de değişti. Düzenlemeniz düzenleyicide "
+    "duruyor; kartın güncel hâlini açmak düzenlemenizi bırakır.");
 const QString kUnconfirmed = QStringLiteral(
     "Önceki gönderimin kaydedilip kaydedilmediği bilinmiyor: “%1” kartının listede her bilgisi "
     "görünmüyor (%2). Düzenlemeniz düzenleyicide duruyor; kartı listede açıp kontrol edin.");
-const QString kUnlisted
-    = QStringLiteral("“%1” kartı siz düzenlerken başka bir işlemle değişti; düzenlemeniz "
-                     "kaydedilmedi ve düzenleyicide duruyor. Kart bu adla listede yok; listeden "
-                     "yeniden açıp kontrol edin.");
+const QString kUnlisted = QStringLiteral(
+    "Önceki gönderimin kaydedilip kaydedilmediği bilinmiyor: “%1” kartı bu adla listede yok, "
+    "kart başka bir işlemle değişmiş. Düzenlemeniz düzenleyicide duruyor; kartı listeden "
+    "yeniden açıp kontrol edin.");
 const QString kUnread
     = QStringLiteral("Önceki gönderimin kaydedilip kaydedilmediği okunamadı: %1 Düzenlemeniz "
                      "düzenleyicide duruyor; kartı listede kontrol edin.");
@@ -37,10 +44,28 @@ ContactUpdateCheck::ContactUpdateCheck(const QString &listPath, const QString &l
 {
 }
 
-void ContactUpdateCheck::remember(const QString &id, const QJsonObject &sent)
+void ContactUpdateCheck::remember(const QString &id, const QJsonObject &sent, const QJsonObject &base)
 {
-    if (!id.isEmpty() && sent.contains(kVersion))
-        m_unknown.insert(id, sent);
+    if (id.isEmpty() || !sent.contains(kVersion))
+        return;
+    // The base of the first send stays: a retry is made on it too. A card
+    // listed at another version than the edit's is no base of it.
+    m_settledBases.remove(id);
+    if (!m_bases.contains(id)) {
+        const bool same = base.value(QLatin1String("updated_at")) == sent.value(kVersion);
+        m_bases.insert(id, same ? base : QJsonObject());
+    }
+    m_unknown.insert(id, sent);
+}
+
+SentEdit::Judgement ContactUpdateCheck::judge(
+    const QString &id, const QJsonObject &sent, const QJsonObject &card) const
+{
+    const WriteTable::Row &row = WriteTable::row(QStringLiteral("customers-update"));
+    // A card counts no changes: a value not held is never told as refused.
+    // A check that settled the update forgot it, but tells from its base.
+    const QJsonObject base = m_bases.value(id, m_settledBases.value(id));
+    return SentEdit::judgeChange(base, sent, card, -1, row.values());
 }
 
 bool ContactUpdateCheck::remembers(const QString &id, const QJsonObject &sent) const
@@ -77,21 +102,19 @@ void ContactUpdateCheck::check(
                 done(Found::Unlisted, {}, QString());
                 return;
             }
-            switch (m_list.judge(sent, card).found) {
-            case Listed::Record:
-                done(Found::Saved, card, QString());
-                return;
-            case Listed::Unconfirmed:
+            // What the card does not show tells nothing either way.
+            if (m_list.judge(sent, card).found == Listed::Unconfirmed) {
                 done(Found::Unconfirmed, card, QString());
                 return;
-            case Listed::Other:
-            case Listed::Missing:
-            case Listed::Unread:
-                break;
             }
-            const bool earlierSaved
-                = !earlier.isEmpty() && m_list.judge(earlier, card).found == Listed::Record;
-            done(earlierSaved ? Found::EarlierSaved : Found::Changed, card, QString());
+            const SentEdit::Judgement judged = judge(id, sent, card);
+            if (judged.verdict == SentEdit::Verdict::Saved) {
+                done(judged.since.isEmpty() ? Found::Saved : Found::SavedFollowed, card, QString());
+                return;
+            }
+            const bool earlierSaved = !earlier.isEmpty() && earlier != sent
+                && m_list.judge(earlier, card).found == Listed::Record;
+            done(earlierSaved ? Found::EarlierSaved : Found::Unknown, card, QString());
         });
 }
 
@@ -101,8 +124,16 @@ QString ContactUpdateCheck::told(
     switch (found) {
     case Found::Saved:
         return kSaved.arg(nameOf(card));
+    case Found::SavedFollowed:
+    case Found::Unknown: {
+        // The id is not at hand here: the card names it.
+        const QString id = card.value(QLatin1String("id")).toVariant().toString();
+        const SentEdit::Judgement judged = judge(id, sent, card);
+        return (found == Found::SavedFollowed ? kSavedFollowed : kUnknown)
+            .arg(nameOf(card),
+                m_list.labelled(found == Found::SavedFollowed ? judged.since : judged.lacking));
+    }
     case Found::EarlierSaved:
-    case Found::Changed:
     case Found::Unconfirmed:
         break;
     case Found::Unlisted:
@@ -111,8 +142,5 @@ QString ContactUpdateCheck::told(
         return kUnread.arg(failure);
     }
     const QString what = m_list.labelled(m_list.judge(sent, card).keys);
-    const QString &sentence = found == Found::EarlierSaved ? kEarlierSaved
-        : found == Found::Changed                          ? kChanged
-                                                           : kUnconfirmed;
-    return sentence.arg(nameOf(card), what);
+    return (found == Found::EarlierSaved ? kEarlierSaved : kUnconfirmed).arg(nameOf(card), what);
 }

@@ -6,6 +6,7 @@
 #include "ListEnvelope.h"
 #include "SentEdit.h"
 #include "SessionManager.h"
+#include "WriteTable.h"
 
 #include <QJsonArray>
 #include <QSignalBlocker>
@@ -36,6 +37,11 @@ const QString kCancelResentSaved
 const QString kCancelResentNotSaved
     = QStringLiteral("Sayım siz iptal ederken başka bir işlemle değişti; iptal kaydedilmedi. "
                      "Sayım sunucudaki son hâliyle gösteriliyor; kontrol edin.");
+// The count is cancelled, but it shows neither who cancelled it nor when:
+// the person's cancel is not told from another's.
+const QString kCancelResentUnknown = QStringLiteral(
+    "Sayım iptal edilmiş, ama iptalin sizin gönderiminizle mi başka bir işlemle mi yapıldığı "
+    "bilinmiyor: sayım iptal edeni göstermiyor. Sayım sunucudaki son hâliyle gösteriliyor.");
 const QString kCancelResentUnread
     = QStringLiteral(" Önceki gönderimin kaydedilip kaydedilmediği okunamadı; sayımı yeniden "
                      "açıp kontrol edin.");
@@ -437,9 +443,19 @@ void CountController::checkResentCancel(const QString &countPath, const QString 
         m_document = result.data.toObject().toVariantMap();
         m_product.clear();
         m_review.clear();
-        const bool cancelled = SentEdit::carries(
-            result.data.toObject(), { { kState, QStringLiteral("CANCELLED") } });
-        setOutcome(!cancelled, cancelled ? kCancelResentSaved : kCancelResentNotSaved);
+        // A cancelled count stays cancelled: one in another state was not
+        // cancelled by anyone, the person included.
+        const QJsonObject sent { { kState, QStringLiteral("CANCELLED") } };
+        const SentEdit::Judgement judged = SentEdit::judgeCreate(sent, result.data.toObject(),
+            WriteTable::row(QStringLiteral("count-cancel")).proof());
+        if (!judged.lacking.isEmpty()) {
+            setOutcome(true, kCancelResentNotSaved);
+        } else if (judged.verdict == SentEdit::Verdict::Saved) {
+            setOutcome(false, kCancelResentSaved);
+        } else {
+            setOutcome(true, kCancelResentUnknown);
+            markUnknown();
+        }
         emit changed();
         emit documentLoaded();
         emit productSelected();

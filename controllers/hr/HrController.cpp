@@ -5,15 +5,24 @@
 #include "ApiPath.h"
 #include "HrFields.h"
 #include "ListEnvelope.h"
+#include "SentEdit.h"
 #include "SessionManager.h"
+#include "WriteTable.h"
 
 #include <QJsonArray>
 #include <QUuid>
+
+#include <utility>
 
 namespace {
 
 const QString kBase = QStringLiteral("/api/v1/hr");
 const QString kSaved = QStringLiteral("İK kaydı kaydedildi.");
+// A write sent again by its key is answered with the card as first saved;
+// the card read after it shows another change since.
+const QString kChangedSince = QStringLiteral(
+    "İK kaydı kaydedilmiş; ardından başka bir işlemle yeniden değişti. Kart şimdiki hâliyle "
+    "gösteriliyor: “%1”.");
 const QString kPreviewReady
     = QStringLiteral("Önizleme hazır; kişi, dönem, net tutar ve bakiyeyi kontrol edin.");
 // Names the retry button of the HR page and its operation dialog.
@@ -288,6 +297,7 @@ void HrController::openJob(const QString &id)
 
 void HrController::takeEmployee(const QJsonObject &answer)
 {
+    noticeChangeSince(QStringLiteral("employee"), answer);
     m_employee = answer.toVariantMap();
     emit employeeLoaded();
     // Each history on its own channel, so that none replaces another.
@@ -298,10 +308,30 @@ void HrController::takeEmployee(const QJsonObject &answer)
 
 void HrController::takeJob(const QJsonObject &answer)
 {
+    noticeChangeSince(QStringLiteral("job"), answer);
     m_job = answer.toVariantMap();
     emit jobLoaded();
     readHistory(QStringLiteral("assignments"), 1);
     lookUpAssignment();
+}
+
+void HrController::noticeChangeSince(const QString &kind, const QJsonObject &read)
+{
+    if (m_replayedKind != kind
+        || m_replayed.value(QLatin1String("id")) != read.value(QLatin1String("id")))
+        return;
+    m_replayedKind.clear();
+    const QJsonObject answered = std::exchange(m_replayed, QJsonObject());
+    const WriteTable::Row &row = WriteTable::row(QStringLiteral("hr-card-update"));
+    SentEdit::Rules rules = row.values();
+    rules.only = row.carried;
+    if (!SentEdit::judgeReplay(answered, read, rules).followed)
+        return;
+    const QString name = read.value(QLatin1String(kind == QLatin1String("job") ? "name" : "full_name"))
+                             .toVariant()
+                             .toString();
+    setMessage(kChangedSince.arg(name));
+    emit changed();
 }
 
 void HrController::lookUpAssignment()
@@ -540,6 +570,9 @@ void HrController::startWrite(
     writeFor(created ? QString() : record.value(QStringLiteral("id")).toString(),
         created ? body.value(QLatin1String(job ? "name" : "full_name")).toString()
                 : record.value(QLatin1String(job ? "name" : "full_name")).toString());
+    m_writeUncertain = false;
+    m_replayedKind.clear();
+    m_replayed = QJsonObject();
     setPending(true);
     retry();
 }
@@ -561,6 +594,13 @@ void HrController::handleWrite(const QString &kind, const ApiResult &answer)
     const ApiResult result = AnswerReader::written(answer, { { "id", AnswerReader::Kind::Id } });
     m_writing = false;
     writeOutcome(result, kSaved);
+    // Sent again by its key, a card's write is answered as first saved: the
+    // card read next tells whether it changed since.
+    if (std::exchange(m_writeUncertain, result.uncertain) && result.ok
+        && (kind == QLatin1String("employee") || kind == QLatin1String("job"))) {
+        m_replayedKind = kind;
+        m_replayed = result.data.toObject();
+    }
     if (!result.uncertain) {
         m_write = Write();
         setPending(false);
@@ -617,6 +657,9 @@ void HrController::dropSessionState()
     m_pagination.clear();
     m_prepared = Prepared();
     m_write = Write();
+    m_writeUncertain = false;
+    m_replayedKind.clear();
+    m_replayed = QJsonObject();
     m_newest.clear();
     m_listQueries.clear();
     m_today.clear();

@@ -160,6 +160,9 @@ private:
     void readHistory(const QString &kind, int page);
     void takeEmployee(const QJsonObject &answer);
     void takeJob(const QJsonObject &answer);
+    // Tells when the card read after a write answered by its key (as first
+    // saved) holds what another change made of it since.
+    void noticeChangeSince(const QString &kind, const QJsonObject &read);
     void lookUpAssignment();
     void dropPrepared();
 
@@ -196,4 +199,10 @@ private:
     QString m_jobSearch;
     Prepared m_prepared;
     Write m_write;
+    // The held write's outcome was not known when it was sent again.
+    bool m_writeUncertain = false;
+    // The card a write sent again was answered with, by its kind, until the
+    // card is read after it.
+    QString m_replayedKind;
+    QJsonObject m_replayed;
 };

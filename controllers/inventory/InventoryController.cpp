@@ -9,6 +9,7 @@
 #include "SavedProductMatch.h"
 #include "SessionManager.h"
 #include "WriteOutcome.h"
+#include "WriteTable.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -245,6 +246,11 @@ CreateCheck::Rules productCreateRules()
     rules.values.caseless = QStringList { QStringLiteral("sku") };
     rules.values.ignored = QStringList { QStringLiteral("price_calculation"),
         QStringLiteral("expected_price_version") };
+    // A product made before the send, or inactive where one is made active
+    // without being asked, stood before it.
+    const WriteTable::Row &row = WriteTable::row(QStringLiteral("product-create"));
+    rules.filled = row.filled;
+    rules.madeKey = row.made;
     rules.labels = { { QStringLiteral("sku"), QStringLiteral("Stok kodu") },
         { QStringLiteral("name"), QStringLiteral("Ürün adı") },
         { QStringLiteral("unit_id"), QStringLiteral("Birim") },
@@ -267,7 +273,7 @@ CreateCheck::Rules productCreateRules()
     rules.pageSize = kProductCheckPageSize;
     rules.maxPages = kProductCheckPages;
     rules.words = { kProductFoundSaved, kProductFoundOther, kProductFoundUnconfirmed,
-        kProductMissing, kProductUnread, kProductAskedAgain };
+        kProductMissing, kProductUnread, kProductAskedAgain, QString() };
     return rules;
 }
 
@@ -965,6 +971,7 @@ void InventoryController::checkHeldProduct(bool sendIfMissing, const QString &sa
                 refresh();
                 return;
             case Found::Other:
+            case Found::Existing:
                 // Sent again it would be refused as a second product with
                 // the code, and nothing of that product is this save's.
                 m_heldProduct = QJsonObject();
@@ -1008,14 +1015,16 @@ void InventoryController::sendProduct()
     emit stateChanged();
     const QByteArray method = m_heldProduct.value(QLatin1String("method")).toString().toLatin1();
     const QJsonObject body = m_heldProduct.value(QLatin1String("body")).toObject();
+    // The server's clock at the send: a product it made earlier is another.
+    const QDateTime sentAt = m_api->serverNow();
     requestForView(method, m_heldProduct.value(QLatin1String("path")).toString(), body, this,
-        [this, method, body](const ApiResult &reply) {
+        [this, method, body, sentAt](const ApiResult &reply) {
             const ApiResult result = AnswerReader::written(reply, kProductFields);
             const bool create = method == "POST";
             if (create && WriteOutcome::unknown(result)) {
                 // The product may exist: it is looked for before anything
                 // goes again, still as part of this save.
-                m_productCreates.remember(body);
+                m_productCreates.remember(body, sentAt);
                 checkHeldProduct(false, WriteOutcome::sentence(result, QString()));
                 return;
             }

@@ -6,6 +6,7 @@
 #include "InventoryController.h"
 #include "SessionManager.h"
 #include "WriteOutcome.h"
+#include "WriteTable.h"
 
 #include <QJsonArray>
 
@@ -28,6 +29,11 @@ const QString kDefinitionOther = QStringLiteral(
     "Üründe “%1” kodlu başka bir ambalaj var; bilgileri gönderdiğinizden farklı (%2). Tanımınız "
     "bu koda kaydedilmedi; girdikleriniz duruyor. Listedeki ambalajı kontrol edin ya da başka "
     "bir kod seçin.");
+// A create makes an active packaging: an inactive one of the code (or one
+// made before the send) stood before it, and the code was taken.
+const QString kDefinitionExisting = QStringLiteral(
+    "Üründe “%1” kodlu başka bir ambalaj zaten vardı (%2); tanımınız bu koda kaydedilmedi, "
+    "girdikleriniz duruyor. Listedeki ambalajı kontrol edin ya da başka bir kod seçin.");
 const QString kDefinitionUnconfirmed = QStringLiteral(
     "Üründe “%1” kodlu bir ambalaj var, ama listede her bilgisi görünmüyor (%2); tanımınızın "
     "kaydedilip kaydedilmediği bilinmiyor. Tanım yeniden gönderilmedi; ürünü yeniden açıp "
@@ -83,8 +89,12 @@ CreateCheck::Rules definitionRules()
     rules.labels = { { QStringLiteral("code"), QStringLiteral("Kod") },
         { QStringLiteral("unit_id"), QStringLiteral("Birim") },
         { kBaseQuantity, QStringLiteral("Miktar") } };
+    const WriteTable::Row &row = WriteTable::row(QStringLiteral("packaging-create"));
+    rules.filled = row.filled;
+    rules.madeKey = row.made;
     rules.words.found = kDefinitionFound;
     rules.words.other = kDefinitionOther;
+    rules.words.existing = kDefinitionExisting;
     rules.words.unconfirmed = kDefinitionUnconfirmed;
     return rules;
 }
@@ -210,13 +220,17 @@ void PackagingController::create(const QString &productId, const QVariantMap &fi
 
 void PackagingController::sendDefinition(const Definition &definition)
 {
+    // The server's clock at the send: a packaging it made earlier is another.
+    const QDateTime sentAt = api()->serverNow();
     send("POST", packagingsPath(definition.productId), definition.body,
-        [this, definition](const ApiResult &result) {
+        [this, definition, sentAt](const ApiResult &result) {
             const ApiResult answer = AnswerReader::written(result);
             if (answer.ok)
                 forget(definition);
             else if (WriteOutcome::unknown(answer) && !remembers(definition))
                 m_unknownDefinitions.append(definition);
+            if (WriteOutcome::unknown(answer))
+                m_definitions.remember(definition.body, sentAt);
             finishWrite(definition.productId, answer, false);
             // The packaging may have been made: the list read again tells.
             if (WriteOutcome::unknown(answer))
@@ -257,6 +271,7 @@ void PackagingController::forget(const Definition &definition)
                 return unknown.productId == definition.productId && codeOf(unknown.body) == code;
             }),
         m_unknownDefinitions.end());
+    m_definitions.forget(definition.body);
 }
 
 void PackagingController::lookFor(const Definition &definition, Look look)
@@ -421,6 +436,7 @@ void PackagingController::dropSessionState()
     tell(QString(), false, QString());
     m_uncertainDefinition.clear();
     m_unknownDefinitions.clear();
+    m_definitions.clear();
     m_unresolved = Definition();
     m_requestCount = 0;
     ++m_conversionGeneration;

@@ -6,11 +6,15 @@
 #include "InventoryController.h"
 #include "ListEnvelope.h"
 #include "LookupKind.h"
+#include "SentEdit.h"
 #include "SessionManager.h"
+#include "WriteTable.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUuid>
+
+#include <utility>
 
 namespace {
 
@@ -18,6 +22,10 @@ const QString kBase = QStringLiteral("/api/v1/reference-data/");
 const QString kCategories = QStringLiteral("categories");
 const QString kRatePercent = QStringLiteral("rate_percent");
 const QString kUncertain = QStringLiteral(" Sonuç belirsiz; aynı işlemi tekrar kontrol edin.");
+// A write sent again by its key is answered with the record as it was first
+// saved; the list read after it shows another change since.
+const QString kChangedSince = QStringLiteral(
+    "Tanım kaydedilmiş; ardından başka bir işlemle yeniden değişti. Şimdiki hâli: “%1”.");
 const QByteArray kJson = QByteArrayLiteral("application/json");
 
 // A reference record as its editor takes it: a save goes with its
@@ -92,6 +100,7 @@ void ReferenceController::handleList(const ApiResult &outcome)
         m_total = envelope.total;
         m_sent = envelope.sent;
         m_query.answered();
+        noticeChangeSince();
     } else {
         // The rows of another query are not shown under it; the last known
         // total stays until a read succeeds.
@@ -134,6 +143,9 @@ void ReferenceController::save(const QVariantMap &record, const QVariantMap &val
     }
     write.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
     m_write = write;
+    m_writeUncertain = false;
+    m_replayed = QJsonObject();
+    m_changedSince.clear();
     sendWrite();
 }
 
@@ -165,6 +177,10 @@ void ReferenceController::handleWrite(const ApiResult &outcome)
     m_busy = false;
     if (outcome.ok) {
         m_write = Write();
+        // Sent again by its key, the answer is the record as first saved:
+        // the list read next tells whether it changed since.
+        if (std::exchange(m_writeUncertain, false))
+            m_replayed = outcome.data.toObject();
         if (!setPending(!m_write.path.isEmpty()))
             emit changed();
         emit saved(outcome.data.toObject().toVariantMap());
@@ -173,12 +189,37 @@ void ReferenceController::handleWrite(const ApiResult &outcome)
         return;
     }
     setOutcome(true, outcome.message);
-    if (outcome.uncertain)
+    if (outcome.uncertain) {
         setMessage(message() + kUncertain);
-    else
+        m_writeUncertain = true;
+    } else {
         m_write = Write();
+    }
     if (!setPending(!m_write.path.isEmpty()))
         emit changed();
+}
+
+void ReferenceController::noticeChangeSince()
+{
+    const QJsonObject answered = std::exchange(m_replayed, QJsonObject());
+    if (answered.isEmpty())
+        return;
+    const QVariant id = answered.value(QLatin1String("id")).toVariant();
+    for (const QVariant &row : std::as_const(m_rows)) {
+        const QJsonObject listed = QJsonObject::fromVariantMap(row.toMap());
+        if (listed.value(QLatin1String("id")).toVariant() != id)
+            continue;
+        SentEdit::Rules rules = WriteTable::row(QStringLiteral("reference-update")).values();
+        rules.only = QStringList { QStringLiteral("name"), QStringLiteral("code"),
+            QStringLiteral("rate_percent"), QStringLiteral("decimal_places"),
+            QStringLiteral("parent_id"), QStringLiteral("is_active") };
+        if (SentEdit::judgeReplay(answered, listed, rules).followed) {
+            m_changedSince = row.toMap();
+            setOutcome(false,
+                kChangedSince.arg(listed.value(QLatin1String("name")).toVariant().toString()));
+        }
+        return;
+    }
 }
 
 void ReferenceController::clearMessage()
@@ -196,6 +237,9 @@ void ReferenceController::dropSessionState()
     m_search.clear();
     m_kind = kCategories;
     m_write = Write();
+    m_writeUncertain = false;
+    m_replayed = QJsonObject();
+    m_changedSince.clear();
     m_page = 1;
     m_total = 0;
     m_sent = 0;

@@ -6,7 +6,9 @@
 #include <QByteArray>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
+#include <QJsonObject>
 #include <QVariantList>
+#include <QVariantMap>
 #include <QVariantMap>
 
 struct ApiResult;
@@ -36,6 +38,10 @@ class ReferenceController : public AreaController
     // may a page say the list is empty.
     Q_PROPERTY(bool rowsRead READ rowsRead NOTIFY changed)
     Q_PROPERTY(bool failed READ failed NOTIFY changed)
+    // The record a write sent again after a lost answer was saved as, as
+    // the list read after it shows it now, when another change came after
+    // the one the server answered by the write's key. Empty otherwise.
+    Q_PROPERTY(QVariantMap changedSince READ changedSince NOTIFY changed)
 
 public:
     static constexpr int PageSize = 20;
@@ -53,6 +59,7 @@ public:
     int pages() const;
     bool busy() const { return m_busy; }
     bool rowsRead() const { return m_query.read(); }
+    QVariantMap changedSince() const { return m_changedSince; }
 
     // Reads one page of "categories", "warehouses", "units" or "tax-rates";
     // a newer read replaces one still under way.
@@ -82,6 +89,9 @@ private:
     void sendWrite();
     void handleList(const ApiResult &outcome);
     void handleWrite(const ApiResult &outcome);
+    // Tells when the list read after a write answered by its key shows the
+    // record changed since that answer.
+    void noticeChangeSince();
 
     QVariantList m_rows;
     // The query whose rows `m_rows` shows.
@@ -93,6 +103,12 @@ private:
     int m_sent = 0;
     bool m_busy = false;
     Write m_write;
+    // The held write's outcome was not known: a success that follows is
+    // the server's answer of its key, which may be older than the record.
+    bool m_writeUncertain = false;
+    // That answer, until the list read after it tells whether it moved.
+    QJsonObject m_replayed;
+    QVariantMap m_changedSince;
     // Raised by every read, every send of a write and every sign-out; an
     // answer counts only under the number of its request.
     quint64 m_generation = 0;

@@ -9,6 +9,7 @@
 #include "SentEdit.h"
 #include "SessionManager.h"
 #include "WriteOutcome.h"
+#include "WriteTable.h"
 
 #include <QSignalBlocker>
 #include <QUrlQuery>
@@ -61,6 +62,21 @@ const QString kCompanyResentNotSaved
     = QStringLiteral("Firma ayarları siz düzenlerken başka bir işlemle değişti; düzenlemeniz "
                      "kaydedilmedi ve formda duruyor.");
 const QString kCompanyDiffers = QStringLiteral(" Sunucuda farklı olan: %1.");
+// The earlier send saved what the person changed; the change that followed
+// moved other values, which are named.
+const QString kCompanyResentFollowedNamed = QStringLiteral(
+    "Önceki gönderim kaydedilmiş; ardından firma ayarları başka bir işlemle yeniden değişti "
+    "(değişen: %1). Ayarlar sunucudaki son hâliyle yeniden okundu; kontrol edin.");
+// More than one change came since the edit's base and the settings hold
+// another value than the person's: saved and overwritten, or never saved.
+const QString kCompanyResentUnknown = QStringLiteral(
+    "Önceki gönderimin kaydedilip kaydedilmediği bilinmiyor: firma ayarları siz düzenledikten "
+    "sonra birden çok kez değişti ve sunucuda %1 başka bir değerde. Düzenlemeniz formda duruyor; "
+    "sunucudaki güncel ayarlar aşağıda.");
+// The settings read again after a conflict: the conflict's sentence no
+// longer speaks of the page.
+const QString kCompanyNewerOpened
+    = QStringLiteral("Sunucudaki güncel firma ayarları açıldı; düzenlemeniz bırakıldı.");
 const QString kCompanyTypeAccount = QStringLiteral(
     " Servis kullanıcı adı ve parolası formda tutulmaz; kaydederken yeniden girin.");
 const QString kCompanyOpenNewer = QStringLiteral(" Güncel ayarları açmak düzenlemenizi bırakır.");
@@ -186,43 +202,65 @@ const QList<QPair<QString, QString>> &companyLabels()
     return labels;
 }
 
-// What the settings read again after a resend hold of the save `sent`.
+// The company page's name of a key of the settings ("profile.phone").
+QString companyLabel(const QString &key)
+{
+    const QString leaf = key.section(QLatin1Char('.'), -1);
+    for (const auto &[name, label] : companyLabels()) {
+        if (name == leaf)
+            return label;
+    }
+    return leaf;
+}
+
+QString companyLabels(const QStringList &keys)
+{
+    QStringList names;
+    for (const QString &key : keys) {
+        const QString label = companyLabel(key);
+        if (!names.contains(label))
+            names.append(label);
+    }
+    return names.join(QStringLiteral(", "));
+}
+
+// What the settings read again prove of the save `sent`, made on `base`:
+// judged by the values the person changed, the account apart.
 struct CompanyResend
 {
-    // The names of the values sent that the settings hold otherwise.
-    QStringList differing;
+    SentEdit::Judgement judged;
     // An account went with the save: its password is never answered.
     bool accountUnread = false;
     // Nor is its user name, where the settings do not carry one.
     bool userNameUnread = false;
 };
 
-CompanyResend judgeResentCompany(const QJsonObject &settings, const QJsonObject &sent)
+CompanyResend judgeResentCompany(
+    const QJsonObject &base, const QJsonObject &settings, const QJsonObject &sent)
 {
     CompanyResend told;
-    QStringList keys;
-    for (const char *part : { "profile", "integration" }) {
-        const QString key = QLatin1String(part);
-        keys += SentEdit::differing(settings.value(key).toObject(), sent.value(key).toObject());
-    }
-    // An account stored, or the stored one removed, as asked.
-    QJsonObject account;
+    const WriteTable::Row &row = WriteTable::row(QStringLiteral("company-settings"));
+    QJsonObject values { { QStringLiteral("profile"), sent.value(QLatin1String("profile")) },
+        { QStringLiteral("integration"), sent.value(QLatin1String("integration")) } };
+    // An account stored, or the stored one removed, as asked: a change of
+    // the account whatever it was before.
+    QJsonObject before = base;
     if (sent.contains(QLatin1String("username"))) {
-        account.insert(QStringLiteral("credentials_configured"), true);
         told.accountUnread = true;
         told.userNameUnread = !settings.contains(QLatin1String("username"));
-        if (!told.userNameUnread)
-            account.insert(QStringLiteral("username"), sent.value(QLatin1String("username")));
+        values.insert(QStringLiteral("credentials_configured"), true);
+        before.insert(QStringLiteral("credentials_configured"), QJsonValue::Null);
+        if (!told.userNameUnread) {
+            values.insert(QStringLiteral("username"), sent.value(QLatin1String("username")));
+            before.insert(QStringLiteral("username"), QJsonValue::Null);
+        }
     } else if (sent.value(QLatin1String("clear_credentials")).toBool()) {
-        account.insert(QStringLiteral("credentials_configured"), false);
+        values.insert(QStringLiteral("credentials_configured"), false);
+        before.insert(QStringLiteral("credentials_configured"), QJsonValue::Null);
     }
-    keys += SentEdit::differing(settings, account);
-    for (const auto &[key, label] : companyLabels()) {
-        if (keys.removeAll(key) > 0)
-            told.differing.append(label);
-    }
-    // A key the page has no name for is told by its own.
-    told.differing += keys;
+    const qint64 since = settings.value(QLatin1String("revision")).toInteger()
+        - sent.value(QLatin1String("expected_revision")).toInteger();
+    told.judged = SentEdit::judgeChange(before, values, settings, since, row.values());
     return told;
 }
 
@@ -346,7 +384,12 @@ void BusinessController::loadCompany()
         [this, full](const QJsonObject &answer) {
             m_company = full ? answer.toVariantMap()
                              : QVariantMap { { QStringLiteral("profile"), answer.toVariantMap() } };
+            // The settings offered beside a refused or unknown edit are now
+            // the page's: what was said of the edit no longer stands.
+            if (!m_newerCompany.isEmpty() && !pending())
+                setOutcome(false, kCompanyNewerOpened);
             m_newerCompany.clear();
+            m_newerCompanyUnknown = false;
             emit companyLoaded();
         },
         AnswerReader::Shape::Object, {}, std::nullopt,
@@ -374,6 +417,7 @@ void BusinessController::saveCompany(const QVariantMap &profile, const QVariantM
     m_pendingMethod = "PUT";
     m_pendingBody = body;
     m_pendingPath = kCompanySettings;
+    m_companyBase = QJsonObject::fromVariantMap(m_company);
     m_companyResent = false;
     writeFor(kCompanyRecord, QStringLiteral("Şirket ayarları"));
     sendPending();
@@ -514,13 +558,14 @@ void BusinessController::sendCompany()
         const ApiResult result = AnswerReader::written(answer, kCompanyFields);
         writeOutcome(result, kCompanySaved, kCompanyAdvice);
         if (result.ok || !result.uncertain) {
-            m_pendingMethod = "POST";
+            m_pendingMethod.clear();
             m_pendingBody = QJsonObject();
             m_pendingPath.clear();
         }
         if (result.ok) {
             m_company = result.data.toObject().toVariantMap();
             m_newerCompany.clear();
+            m_newerCompanyUnknown = false;
             {
                 // Handlers of `companyLoaded` already see no save held;
                 // `finish` announces it.
@@ -547,21 +592,24 @@ void BusinessController::sendCompany()
 
 void BusinessController::checkResentCompany(const QJsonObject &sent)
 {
+    const QJsonObject base = m_companyBase;
     call(
         "GET", kCompanySettings, QJsonObject(),
-        [this, sent](const QJsonObject &settings) {
-            const CompanyResend told = judgeResentCompany(settings, sent);
-            const int base = sent.value(QLatin1String("expected_revision")).toInt();
-            const bool followed
-                = settings.value(QLatin1String("revision")).toInteger() > qint64(base) + 1;
-            if (!told.differing.isEmpty()) {
+        [this, sent, base](const QJsonObject &settings) {
+            const CompanyResend told = judgeResentCompany(base, settings, sent);
+            const SentEdit::Judgement &judged = told.judged;
+            if (judged.verdict != SentEdit::Verdict::Saved) {
                 // The edit stays in the form; the settings read are offered.
                 m_newerCompany = settings.toVariantMap();
-                QString said = kCompanyResentNotSaved
-                    + kCompanyDiffers.arg(told.differing.join(QStringLiteral(", ")));
+                m_newerCompanyUnknown = judged.verdict != SentEdit::Verdict::NotSaved;
+                QString said = m_newerCompanyUnknown
+                    ? kCompanyResentUnknown.arg(companyLabels(judged.lacking))
+                    : kCompanyResentNotSaved + kCompanyDiffers.arg(companyLabels(judged.lacking));
                 if (sent.contains(QLatin1String("username")))
                     said += kCompanyTypeAccount;
                 setOutcome(true, said + kCompanyOpenNewer);
+                if (m_newerCompanyUnknown)
+                    markUnknown();
                 return;
             }
             m_company = settings.toVariantMap();
@@ -570,8 +618,10 @@ void BusinessController::checkResentCompany(const QJsonObject &sent)
                     kCompanyAccountUnknown.arg(
                         told.userNameUnread ? kServiceAccount : kServicePassword));
                 markUnknown();
+            } else if (!judged.since.isEmpty()) {
+                setOutcome(false, kCompanyResentFollowedNamed.arg(companyLabels(judged.since)));
             } else {
-                setOutcome(false, followed ? kCompanyResentFollowed : kCompanyResentSaved);
+                setOutcome(false, judged.followed ? kCompanyResentFollowed : kCompanyResentSaved);
             }
             emit companyLoaded();
         },
@@ -779,6 +829,8 @@ void BusinessController::dropSessionState()
     ++m_generation;
     m_company.clear();
     m_newerCompany.clear();
+    m_newerCompanyUnknown = false;
+    m_companyBase = QJsonObject();
     m_calculation.clear();
     m_document.clear();
     m_eDocument.clear();
@@ -786,7 +838,7 @@ void BusinessController::dropSessionState()
     m_documentsQuery.clear();
     m_draft = QJsonObject();
     clearMovedPrices();
-    m_pendingMethod = "POST";
+    m_pendingMethod.clear();
     m_pendingBody = QJsonObject();
     m_pendingPath.clear();
     writeAnswered();

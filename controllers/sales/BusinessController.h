@@ -54,6 +54,10 @@ class BusinessController : public AreaController
     // page's form, not saved, and these settings are offered beside it until
     // the settings are read or saved. Empty otherwise.
     Q_PROPERTY(QVariantMap newerCompany READ newerCompany NOTIFY changed)
+    // The settings of `newerCompany` neither show nor refuse the edit: more
+    // than one change came after the one it was made on, and whether it was
+    // saved among them is not known.
+    Q_PROPERTY(bool newerCompanyUnknown READ newerCompanyUnknown NOTIFY changed)
 
 public:
     static constexpr int PageSize = 20;
@@ -66,6 +70,7 @@ public:
     // "credentials_configured", "revision"); for any other role only "profile".
     QVariantMap company() const { return m_company; }
     QVariantMap newerCompany() const { return m_newerCompany; }
+    bool newerCompanyUnknown() const { return m_newerCompanyUnknown; }
     // The server's calculation of the previewed sale, with "expected_hash".
     QVariantMap calculation() const { return m_calculation; }
     // The sales document that is open or was just saved.
@@ -171,6 +176,10 @@ private:
     FileSaver *m_saver = nullptr;
     QVariantMap m_company;
     QVariantMap m_newerCompany;
+    bool m_newerCompanyUnknown = false;
+    // The settings as read before the held save was edited: what the person
+    // changed is told from them.
+    QJsonObject m_companyBase;
     QVariantMap m_calculation;
     QVariantMap m_document;
     QVariantMap m_eDocument;

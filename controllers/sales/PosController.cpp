@@ -6,6 +6,7 @@
 #include "SentEdit.h"
 #include "SessionManager.h"
 #include "WriteOutcome.h"
+#include "WriteTable.h"
 
 #include <QJsonArray>
 #include <QUuid>
@@ -52,6 +53,16 @@ const QString kSettingsResentNotSaved
     = QStringLiteral("Yazarkasa ayarları siz düzenlerken başka bir işlemle değişti; düzenlemeniz "
                      "kaydedilmedi ve formda duruyor. Ayarları yeniden açmak düzenlemenizi "
                      "bırakır.");
+// The earlier send saved, and another change moved the values named.
+const QString kSettingsResentFollowedNamed = QStringLiteral(
+    "Önceki gönderim kaydedilmiş; ardından yazarkasa ayarları başka bir işlemle yeniden "
+    "değişti (değişen: %1). Ayarlar sunucudaki son hâliyle yeniden okundu; kontrol edin.");
+// More than one change since the edit's base, and the person's value is not
+// held: saved and overwritten, or never saved.
+const QString kSettingsResentUnknown = QStringLiteral(
+    "Önceki gönderimin kaydedilip kaydedilmediği bilinmiyor: yazarkasa ayarları siz "
+    "düzenledikten sonra birden çok kez değişti ve sunucuda %1 başka bir değerde. Düzenlemeniz "
+    "formda duruyor; ayarları yeniden açmak düzenlemenizi bırakır.");
 const QString kSettingsResentUnread
     = QStringLiteral("Önceki gönderimin kaydedilip kaydedilmediği okunamadı; ayarları yeniden "
                      "açıp kontrol edin.");
@@ -259,33 +270,63 @@ void PosController::saveSettings(
             const QString version = QStringLiteral("expected_revision");
             const bool resent = result.status == 409 && !m_unknownSettings.isEmpty()
                 && m_unknownSettings.value(version) == body.value(version);
-            if (WriteOutcome::unknown(result))
+            if (WriteOutcome::unknown(result) && m_unknownSettings != body) {
                 m_unknownSettings = body;
+                m_unknownSettingsBase = QJsonObject::fromVariantMap(m_settings);
+            }
             if (resent)
-                checkResentSettings(body);
+                checkResentSettings(body, m_unknownSettingsBase);
             return resent;
         });
 }
 
-void PosController::checkResentSettings(const QJsonObject &sent)
+namespace {
+
+// The settings page's names of the settings' keys.
+QString settingsLabels(const QStringList &keys)
 {
+    static const QHash<QString, QString> labels {
+        { QStringLiteral("enabled"), QStringLiteral("Yazarkasaya gönderim") },
+        { QStringLiteral("terminal_id"), QStringLiteral("Mali cihaz numarası") },
+        { QStringLiteral("departments"), QStringLiteral("Departmanlar") },
+    };
+    QStringList names;
+    for (const QString &key : keys)
+        names.append(labels.value(key, key));
+    return names.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+void PosController::checkResentSettings(const QJsonObject &sent, const QJsonObject &read)
+{
+    const QJsonObject base = read;
     m_unknownSettings = QJsonObject();
+    m_unknownSettingsBase = QJsonObject();
     request(
         "GET", kSettings, QJsonObject(),
-        [this, sent](const QJsonObject &answer) {
-            SentEdit::Rules rules;
+        [this, sent, base](const QJsonObject &answer) {
+            // Judged by what the person changed from the settings as read.
+            SentEdit::Rules rules = WriteTable::row(QStringLiteral("pos-settings")).values();
             rules.only = QStringList { QStringLiteral("enabled"), QStringLiteral("terminal_id"),
                 QStringLiteral("departments") };
-            // A rate is kept as the server writes decimals ("20.00" for "20").
-            rules.decimals
-                = QStringList { QStringLiteral("tax_rate"), QStringLiteral("section_no") };
-            const bool saved = SentEdit::carries(answer, sent, rules);
-            const bool followed = answer.value(QLatin1String("revision")).toInteger()
-                > sent.value(QLatin1String("expected_revision")).toInteger() + 1;
+            const qint64 since = answer.value(QLatin1String("revision")).toInteger()
+                - sent.value(QLatin1String("expected_revision")).toInteger();
+            const SentEdit::Judgement judged
+                = SentEdit::judgeChange(base, sent, answer, since, rules);
+            const bool saved = judged.verdict == SentEdit::Verdict::Saved;
             m_failed = !saved;
-            m_message = !saved ? kSettingsResentNotSaved
-                : followed     ? kSettingsResentFollowed
-                               : kSettingsResentSaved;
+            if (saved) {
+                m_message = !judged.since.isEmpty()
+                    ? kSettingsResentFollowedNamed.arg(settingsLabels(judged.since))
+                    : judged.followed ? kSettingsResentFollowed
+                                      : kSettingsResentSaved;
+            } else if (judged.verdict == SentEdit::Verdict::NotSaved) {
+                m_message = kSettingsResentNotSaved;
+            } else {
+                m_message = kSettingsResentUnknown.arg(settingsLabels(judged.lacking));
+                m_unknownSentence = m_message;
+            }
             stampOutcome();
             // Settings that do not hold the edit leave it in the form.
             if (saved) {

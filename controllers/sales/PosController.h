@@ -142,7 +142,7 @@ private:
     // A save of the settings `sent` again, refused as a conflict, after its
     // earlier send's outcome was unknown: the settings read again tell
     // whether that send was saved.
-    void checkResentSettings(const QJsonObject &sent);
+    void checkResentSettings(const QJsonObject &sent, const QJsonObject &base);
     // The current receipt's resource followed by `action`; "" when the
     // receipt has no usable id.
     QString path(const QString &action) const;
@@ -180,8 +180,10 @@ private:
     // The device's answer sent to the server and not yet accepted there.
     QJsonObject m_pendingReport;
     QVariantMap m_settings;
-    // The settings save whose outcome is unknown, empty when none.
+    // The settings save whose outcome is unknown, empty when none, and the
+    // settings as read before it was edited.
     QJsonObject m_unknownSettings;
+    QJsonObject m_unknownSettingsBase;
     QVariantMap m_device;
     QVariantMap m_receipt;
     QString m_saleId;

@@ -447,7 +447,9 @@ Item {
                               : ["name", "phone", "email", "tax_number", "city"]
                                 .filter(key => directory.present(directory.newer[key]))
                                 .map(key => String(directory.newer[key])).join(" · ")
-                                + ". Düzenlemeniz bu kartta yok ve kaydedilmedi."
+                                + (directory.outcomeUnknown
+                                   ? ". Düzenlemeniz bu kartta yok; kaydedilip kaydedilmediği bilinmiyor."
+                                   : ". Düzenlemeniz bu kartta yok ve kaydedilmedi.")
                     }
                     ActionButton {
                         objectName: directory.prefix + "OpenNewer"

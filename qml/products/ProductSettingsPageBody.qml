@@ -207,6 +207,7 @@ Item {
             id: result
             ReferenceResultDialog {
                 record: view.page.savedRecord
+                changedSince: view.page.controller.changedSince
                 badge: view.page.upper(view.section.title)
                 usageLabel: view.usageLabel
             }

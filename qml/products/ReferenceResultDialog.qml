@@ -8,6 +8,11 @@ DialogFrame {
     objectName: "referenceResultDialog"
 
     property var record: ({})
+    // The record as the list shows it now, when another change followed the
+    // one saved (a write sent again by its key is answered as first saved).
+    property var changedSince: ({})
+    readonly property bool moved: changedSince !== null && changedSince !== undefined
+                                  && Object.keys(changedSince).length > 0
     property string badge: ""
     // The label of the record's usage count, by kind.
     property string usageLabel: "Bağlı ürün"
@@ -32,10 +37,12 @@ DialogFrame {
             objectName: "referenceResultCard"
             width: scroll.availableWidth
             badge: dialog.badge
-            severity: "success"
+            severity: dialog.moved ? "warning" : "success"
             iconName: "check"
             title: dialog.saved.name === undefined || dialog.saved.name === null ? "" : String(dialog.saved.name)
-            subtitle: "Tanım sunucuya kaydedildi."
+            subtitle: !dialog.moved ? "Tanım sunucuya kaydedildi."
+                      : "Tanım kaydedilmiş; ardından başka bir işlemle yeniden değişti. Şimdiki hâli: “"
+                        + String(dialog.changedSince.name) + "”."
             facts: [
                 { "label": "Kod", "value": dialog.saved.code, "optional": true },
                 { "label": "Üst kategori", "value": dialog.saved.parent_name, "optional": true },

@@ -233,7 +233,9 @@ Item {
                                               "value": view.page.textOf(view.newerCompany.username) }])
                                    .filter(fact => fact.value !== "")
                                    .map(fact => fact.label + ": " + fact.value).join(" · ")
-                    + ". Formdaki düzenlemeniz bu ayarlarda yok ve kaydedilmedi."
+                    + (view.controller.newerCompanyUnknown
+                       ? ". Formdaki düzenlemenizin kaydedilip kaydedilmediği bilinmiyor."
+                       : ". Formdaki düzenlemeniz bu ayarlarda yok ve kaydedilmedi.")
         }
         ActionButton {
             objectName: "companyOpenNewer"

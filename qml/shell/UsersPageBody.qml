@@ -39,7 +39,20 @@ Item {
                                      && Object.keys(selected).length > 0
     readonly property bool ownAccount: existing && sessionUserId !== ""
                                        && String(selected.id) === sessionUserId
-    readonly property bool selectedHr: existing && selected.hr_access === true
+    // The open account as the list read last shows it: a write whose answer
+    // was lost is told by the list read after it, not by the row opened.
+    readonly property var listedSelected: {
+        if (!existing)
+            return null
+        const users = view.page.controller.users
+        for (let i = 0; i < users.length; ++i) {
+            if (String(users[i].id) === String(selected.id))
+                return users[i]
+        }
+        return null
+    }
+    readonly property bool selectedHr: existing
+        && (listedSelected !== null ? listedSelected.hr_access === true : selected.hr_access === true)
     readonly property string selectedRole: existing && selected.role !== undefined && selected.role !== null
                                            ? String(selected.role) : ""
     readonly property var roles: masterSession ? ["USER", "SELLER", "ADMIN", "MASTER"] : ["USER", "SELLER"]

@@ -144,6 +144,8 @@ private slots:
 
     void createWhoseOutcomeIsUnknown_data();
     void createWhoseOutcomeIsUnknown();
+    void aColleaguesAccountOfTheNameIsAnother_data();
+    void aColleaguesAccountOfTheNameIsAnother();
     void createAgainLooksFirst();
     void unresolvedCreateIsSentOnlyByChoice();
 
@@ -974,9 +976,9 @@ void TestAccountsController::createWhoseOutcomeIsUnknown_data()
     // the role sent is not known to be this create's.
     const QString made = QStringLiteral(
         "ali hesabı kullanıcı listesinde gönderdiğiniz bilgilerle görünüyor, ama sunucu her "
-        "bilgiyi geri göstermiyor (Parola): hesabın bu gönderimle oluşturulup oluşturulmadığı ve "
-        "girdiğiniz parolanın geçerli olup olmadığı bilinmiyor. Hesabı yeniden oluşturmayın; "
-        "listeden açıp “Parolayı yenile” ile parolasını yeniden belirleyin.");
+        "bilgiyi geri göstermiyor (Parola): hesabın bu gönderimle oluşturulup oluşturulmadığı "
+        "bilinmiyor; bu ad başka birinin hesabı olabilir. Hesap yeniden gönderilmedi. Başka bir "
+        "kullanıcı adı seçin ya da hesabın sahibine sorun.");
     QTest::newRow("answer lost, account made") << "lost" << true << true << made << false << false;
     QTest::newRow("server error, account made")
         << "error" << true << true << made << false << false;
@@ -1046,6 +1048,59 @@ void TestAccountsController::createWhoseOutcomeIsUnknown()
     QCOMPARE(reads.size(), looked ? 2 : 1);
     if (looked)
         QCOMPARE(reads.last(), QStringLiteral("GET ") + AccountsController::listPath(QString(), 1));
+}
+
+void TestAccountsController::aColleaguesAccountOfTheNameIsAnother_data()
+{
+    QTest::addColumn<bool>("clock");
+    QTest::addColumn<QString>("message");
+    // Made before the send by the server's clock: a colleague's account.
+    QTest::newRow("made before the send")
+        << true
+        << QStringLiteral("Sunucuda “depo” kullanıcı adlı başka bir hesap zaten vardı (gönderimden önce "
+                          "oluşturulmuş); hesap bu gönderimle oluşturulmadı. Girdikleriniz "
+                          "düzenleyicide duruyor; başka bir kullanıcı adı seçin ya da hesabın "
+                          "sahibine sorun.");
+    // The server's clock not known: whose account it is is not known, and
+    // the advice changes nothing of it.
+    QTest::newRow("clock not known")
+        << false
+        << QStringLiteral("depo hesabı kullanıcı listesinde gönderdiğiniz bilgilerle görünüyor, ama sunucu "
+                          "her bilgiyi geri göstermiyor (Parola): hesabın bu gönderimle "
+                          "oluşturulup oluşturulmadığı bilinmiyor; bu ad başka birinin hesabı "
+                          "olabilir. Hesap yeniden gönderilmedi. Başka bir kullanıcı adı seçin "
+                          "ya da hesabın sahibine sorun.");
+}
+
+// A new account "depo" with the role of a colleague's account of that name,
+// whose send failed without being stored: never told as made, and never
+// advised to reset the password of what may be a colleague's account.
+void TestAccountsController::aColleaguesAccountOfTheNameIsAnother()
+{
+    QFETCH(bool, clock);
+    QFETCH(QString, message);
+    auto r = signedIn();
+    QVERIFY(r);
+    const QJsonObject colleague { { "id", "u-depo" }, { "username", "depo" }, { "role", "USER" },
+        { "is_active", true }, { "hr_access", false }, { "created_at", "2025-02-01T08:00:00Z" } };
+    FakeResponse list = FakeResponse::json(
+        QJsonObject { { "items", QJsonArray { colleague } }, { "total", 1 } });
+    if (clock)
+        list.headers.append(qMakePair(QByteArray("Date"), QByteArray("Fri, 10 Apr 2026 10:00:00 GMT")));
+    else
+        r->server.setDateClock([] { return QDateTime(); });
+    r->server.on("GET", kUsers, list);
+    r->accounts->load();
+    QVERIFY(r->idle());
+    r->server.on("POST", kUsers, FakeResponse::error(500, QStringLiteral("Sunucu hatası.")));
+    r->accounts->create(QStringLiteral("depo"), kPassword, QStringLiteral("USER"));
+    QVERIFY(r->idle());
+    QCOMPARE(r->accounts->message(), message);
+    QVERIFY(r->accounts->failed());
+    QCOMPARE(r->accounts->outcomeUnknown(), !clock);
+    QVERIFY(!r->log.contains(QStringLiteral("saved")));
+    QVERIFY(!r->accounts->message().contains(QStringLiteral("Parolayı yenile")));
+    QCOMPARE(r->server.requestCount("POST", kUsers), 1);
 }
 
 // A retry of a new account whose outcome was unknown looks for it first and

@@ -1242,6 +1242,23 @@ private slots:
             << "saved"
             << "Önceki gönderim kaydedilmiş; ardından firma ayarları başka bir işlemle yeniden "
                "değişti. Ayarlar sunucudaki son hâliyle yeniden okundu; kontrol edin.";
+        // Another change came after the person's, of a value the person
+        // left as it was: saved, and the change that followed is named.
+        QTest::newRow("own send, then another's e-mail")
+            << true << "" << false << "followed e-mail"
+            << "saved"
+            << "Önceki gönderim kaydedilmiş; ardından firma ayarları başka bir işlemle yeniden "
+               "değişti (değişen: E-posta). Ayarlar sunucudaki son hâliyle yeniden okundu; "
+               "kontrol edin.";
+        // Two changes since, and the value the person changed stands
+        // otherwise: saved and overwritten, or never saved.
+        QTest::newRow("two changes since, the person's value not held")
+            << true << "" << false << "over mine"
+            << "undecided"
+            << "Önceki gönderimin kaydedilip kaydedilmediği bilinmiyor: firma ayarları siz "
+               "düzenledikten sonra birden çok kez değişti ve sunucuda E-Fatura başka bir "
+               "değerde. Düzenlemeniz formda duruyor; sunucudaki güncel ayarlar aşağıda."
+                + openNewer;
         QTest::newRow("another person's name")
             << true << "" << false << "other name"
             << "not saved" << notSaved.arg("Firma ticari unvanı") + openNewer;
@@ -1292,8 +1309,9 @@ private slots:
         const FakeResponse conflict = FakeResponse::error(409, QStringLiteral("Sürüm eski."));
         rig.server.on("PUT", kSettings,
             resent ? FakeResponse::error(502, QStringLiteral("Ağ geçidi.")) : conflict);
+        // The whole form goes: the e-mail address as it was read, empty.
         const QVariantMap profile { { "legal_name", "Yarnelit Ticaret A.Ş. " },
-            { "is_demo", false }, { "website", "" } };
+            { "is_demo", false }, { "website", "" }, { "email", "" } };
         const QVariantMap integration { { "provider", "UYUMSOFT" }, { "efatura_enabled", true } };
         rig.business->saveCompany(profile, integration, account,
             account.isEmpty() ? QString() : QStringLiteral("gizli"), clear);
@@ -1308,17 +1326,23 @@ private slots:
         QVERIFY(rig.business->companySaveHeld());
         // The settings as the server holds them now: the save's revision,
         // or another one after it.
-        QJsonObject settings = companySettings(
-            server == QLatin1String("followed") ? 9 : 8, server != QLatin1String("no account"));
-        settings.insert("profile",
-            QJsonObject { { "legal_name",
-                              server == QLatin1String("other name") ? "Yarnelit Ticaret Ltd."
-                                                                    : "Yarnelit Ticaret A.Ş." },
-                { "is_demo", false },
-                { "city", server == QLatin1String("followed") ? "Manisa" : "İzmir" } });
+        const bool twoSince = server == QLatin1String("followed")
+            || server == QLatin1String("followed e-mail") || server == QLatin1String("over mine");
+        QJsonObject settings
+            = companySettings(twoSince ? 9 : 8, server != QLatin1String("no account"));
+        QJsonObject held { { "legal_name",
+                               server == QLatin1String("other name") ? "Yarnelit Ticaret Ltd."
+                                                                     : "Yarnelit Ticaret A.Ş." },
+            { "is_demo", false },
+            { "city", server == QLatin1String("followed") ? "Manisa" : "İzmir" } };
+        if (server == QLatin1String("followed e-mail"))
+            held.insert("email", "muhasebe@yarnelit.com.tr");
+        settings.insert("profile", held);
         settings.insert("integration",
             QJsonObject { { "provider", "UYUMSOFT" },
-                { "efatura_enabled", server != QLatin1String("other integration") },
+                { "efatura_enabled",
+                    server != QLatin1String("other integration")
+                        && server != QLatin1String("over mine") },
                 { "environment", "TEST" } });
         if (server == QLatin1String("other account"))
             settings.insert("username", "baska-kisi");
@@ -1348,20 +1372,32 @@ private slots:
         QCOMPARE(rig.business->message(), message);
         const bool saved = outcome == QLatin1String("saved");
         const bool unknown = outcome == QLatin1String("unknown");
+        const bool undecided = outcome == QLatin1String("undecided");
         QCOMPARE(rig.business->failed(), !saved);
-        QCOMPARE(rig.business->outcomeUnknown(), unknown);
+        QCOMPARE(rig.business->outcomeUnknown(), unknown || undecided);
         // Settings that hold every value read back refill the form.
         QCOMPARE(rig.log.contains("companyLoaded"), saved || unknown);
         QCOMPARE(rig.business->company().value("revision").toInt(),
             saved || unknown ? settings.value("revision").toInt() : 7);
-        const bool offered = outcome == QLatin1String("not saved");
-        QCOMPARE(rig.business->newerCompany().value("revision").toInt(), offered ? 8 : 0);
+        // Beside an edit not saved, or not known to be, the settings held now.
+        const bool offered = outcome == QLatin1String("not saved") || undecided;
+        QCOMPARE(rig.business->newerCompany().value("revision").toInt(),
+            offered ? settings.value("revision").toInt() : 0);
+        QCOMPARE(rig.business->newerCompanyUnknown(), undecided);
 
-        // Read again, the settings replace the edit and nothing more is offered.
+        // Read again, the settings replace the edit and nothing more is
+        // offered; what was said of the edit leaves with it.
         rig.server.on("GET", kSettings, FakeResponse::json(settings));
         rig.business->loadCompany();
         QVERIFY(rig.drained());
         QVERIFY(rig.business->newerCompany().isEmpty());
+        QVERIFY(!rig.business->newerCompanyUnknown());
+        if (offered) {
+            QVERIFY(!rig.business->failed());
+            QCOMPARE(rig.business->message(),
+                QStringLiteral(
+                    "Sunucudaki güncel firma ayarları açıldı; düzenlemeniz bırakıldı."));
+        }
     }
 
     // The sale asked for could not be read: the document shown before leaves

@@ -1349,17 +1349,28 @@ private slots:
     }
 
     // A delivery or an archive held as uncertain and resent meets a
-    // conflict: told as done only when the quote read again shows it.
+    // conflict: told as done only when the quote read again shows it. A
+    // delivery never shows its warehouse by id nor its payment terms: one
+    // recorded with what it shows of the person's is not known to be
+    // theirs, one recorded otherwise is another's.
     void conflictAfterAResendOfADeliveryOrArchive_data()
     {
         QTest::addColumn<bool>("delivery");
         QTest::addColumn<bool>("shown");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("signal");
-        QTest::newRow("delivery recorded") << true << true
-                                           << "Önceki gönderim kaydedilmiş: teklif sunucudaki son "
-                                              "hâliyle (sürüm 2) yeniden açıldı; kontrol edin."
-                                           << "delivered";
+        QTest::newRow("delivery recorded as sent")
+            << true << true
+            << "Teklifte bir teslim kayıtlı (sürüm 2), ama teslimin deposu ve ödeme koşulları "
+               "sunucudan geri okunamadığından bu teslimin sizin gönderiminiz olup olmadığı "
+               "bilinmiyor. Teslim yeniden gönderilmedi. Güncel sürümü yeniden açıp kontrol "
+               "edin: teslimin deposu ve ödeme koşulları."
+            << "";
+        QTest::newRow("another's delivery of the revision recorded")
+            << true << true
+            << "Teklif siz teslim ederken başka bir işlemle değişti (sürüm 2); teslim "
+               "kaydedilmedi. Son sürümü açıp kontrol edin."
+            << "another";
         QTest::newRow("delivery not recorded")
             << true << false
             << "Teklif siz teslim ederken başka bir işlemle değişti (sürüm 3); teslim "
@@ -1392,10 +1403,13 @@ private slots:
         QVERIFY(commerce->pending());
 
         QJsonObject newest = quoteRecord("q-1", shown ? 2 : 3, shown ? 2 : 3, "ACCEPTED");
+        const bool another = signal == QLatin1String("another");
         if (shown && delivery)
             newest.insert("delivery",
                 QJsonObject { { "delivery_no", "TES-0001" }, { "revision", 2 },
-                    { "reference_number", "İRS-7" }, { "note", QJsonValue::Null } });
+                    { "warehouse_code", "KDK" }, { "warehouse_name", "Kadıköy şube deposu" },
+                    { "reference_number", another ? QJsonValue() : QJsonValue("İRS-7") },
+                    { "note", QJsonValue::Null } });
         newest.insert("is_archived", shown && !delivery);
         rig->server.on(
             delivery ? "POST" : "PATCH", path, FakeResponse::error(409, "Teklif değişti."));
@@ -1407,11 +1421,15 @@ private slots:
         QVERIFY(settle());
         QVERIFY(!commerce->pending());
         QCOMPARE(commerce->message(), message);
-        QCOMPARE(commerce->failed(), !shown);
-        QCOMPARE(log.contains("delivered"), signal == QLatin1String("delivered"));
+        QCOMPARE(commerce->failed(), !shown || delivery);
+        QCOMPARE(commerce->outcomeUnknown(), shown && delivery && !another);
+        QVERIFY(!log.contains("delivered"));
         QCOMPARE(log.contains("visibilitySaved"), signal == QLatin1String("visibilitySaved"));
-        QCOMPARE(commerce->newerQuote().value("revision").toInt(), delivery && !shown ? 3 : 0);
-        if (shown && delivery)
+        QCOMPARE(commerce->newerQuote().value("revision").toInt(),
+            delivery && another ? 2 : delivery && !shown ? 3 : 0);
+        // Nothing is sent again by itself.
+        QCOMPARE(rig->server.requestCount(delivery ? "POST" : "PATCH", path), 2);
+        if (shown && delivery && !another)
             QCOMPARE(commerce->quote().value("delivery").toMap().value("delivery_no").toString(),
                 "TES-0001");
     }
@@ -2073,11 +2091,14 @@ private slots:
         QTest::newRow("earlier send saved") << saved << saved
                                             << "Önceki gönderim kaydedilmiş: “Anadolu Yapı” kartı "
                                                "gönderdiğiniz bilgilerle listede.";
+        // A card counts no changes: another phone is saved and overwritten,
+        // or never saved, and which is not known.
         QTest::newRow("another person's phone")
             << "0232 111 22 33" << saved
-            << "“Anadolu Yapı” kartı siz düzenlerken başka bir işlemle değişti (kartta farklı "
-               "olan: Telefon); düzenlemeniz kaydedilmedi ve düzenleyicide duruyor. Kartın güncel "
-               "hâlini açmak düzenlemenizi bırakır.";
+            << "Önceki gönderimin kaydedilip kaydedilmediği bilinmiyor: “Anadolu Yapı” kartında "
+               "değiştirdiğiniz Telefon şimdi başka bir değerde; kart başka bir işlemle de "
+               "değişti. Düzenlemeniz düzenleyicide duruyor; kartın güncel hâlini açmak "
+               "düzenlemenizi bırakır.";
         QTest::newRow("earlier send saved, the edit after it not")
             << saved << edited
             << "“Anadolu Yapı” kartının önceki gönderimi kaydedilmiş; son düzenlemeniz "
@@ -2085,9 +2106,9 @@ private slots:
                "hâlini açmak düzenlemenizi bırakır.";
         QTest::newRow("renamed by another person")
             << "" << saved
-            << "“Anadolu Yapı” kartı siz düzenlerken başka bir işlemle değişti; düzenlemeniz "
-               "kaydedilmedi ve düzenleyicide duruyor. Kart bu adla listede yok; listeden yeniden "
-               "açıp kontrol edin.";
+            << "Önceki gönderimin kaydedilip kaydedilmediği bilinmiyor: “Anadolu Yapı” kartı bu "
+               "adla listede yok, kart başka bir işlemle değişmiş. Düzenlemeniz düzenleyicide "
+               "duruyor; kartı listeden yeniden açıp kontrol edin.";
         // A list that shows no phone cannot tell whether the phone sent was saved.
         QTest::newRow("a list without phones")
             << "-" << saved
@@ -2100,11 +2121,80 @@ private slots:
                "Düzenlemeniz düzenleyicide duruyor; kartı listede kontrol edin.";
     }
 
+    // A card change whose answer was lost is judged by what the person
+    // changed from the card as listed before the edit, not by the whole
+    // form: a later change of another field by someone else leaves the
+    // person's change saved, and is named.
+    void cardChangeJudgedByWhatWasChanged_data()
+    {
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("phone saved, then the e-mail changed by another")
+            << "0216 555 09 09"
+            << "satis@anadoluyapi.com.tr"
+            << "Önceki gönderim kaydedilmiş: “Anadolu Yapı” kartı düzenlemenizi taşıyor; "
+               "ardından kart başka bir işlemle yeniden değişti (değişen: E-posta). Kart güncel "
+               "hâliyle açıldı; kontrol edin.";
+        QTest::newRow("the phone changed by another")
+            << "0232 111 22 33" << ""
+            << "Önceki gönderimin kaydedilip kaydedilmediği bilinmiyor: “Anadolu Yapı” kartında "
+               "değiştirdiğiniz Telefon şimdi başka bir değerde; kart başka bir işlemle de "
+               "değişti. Düzenlemeniz düzenleyicide duruyor; kartın güncel hâlini açmak "
+               "düzenlemenizi bırakır.";
+    }
+
+    void cardChangeJudgedByWhatWasChanged()
+    {
+        QFETCH(QString, phone);
+        QFETCH(QString, email);
+        QFETCH(QString, message);
+        QVERIFY(signIn());
+        // The card as read holds an e-mail the person leaves as it is.
+        QJsonObject read = customerCard("c-1", "Anadolu Yapı");
+        read.insert("email", "satinalma@anadoluyapi.com.tr");
+        rig->server.on("GET", kCustomers, FakeResponse::json(listOf({ read }, 1)));
+        commerce->loadCustomers();
+        QVERIFY(settle());
+        // The whole form goes, with the phone changed.
+        QVariantMap values = read.toVariantMap();
+        for (const char *key : { "id", "updated_at", "balance" })
+            values.remove(key);
+        values.insert("expected_updated_at", read.value("updated_at").toString());
+        values.insert("phone", "0216 555 09 09");
+        rig->server.on("PATCH", kCustomers + "/c-1", FakeResponse::hangUp());
+        commerce->saveCustomer("c-1", values);
+        QVERIFY(settle());
+        QVERIFY(commerce->outcomeUnknown());
+
+        QJsonObject card = read;
+        card.insert("phone", phone);
+        card.insert("email", email.isEmpty() ? QJsonValue() : QJsonValue(email));
+        card.insert("updated_at", "2025-03-02T10:00:00+03:00");
+        rig->server.on("GET", kCustomers, FakeResponse::json(listOf({ card }, 1)));
+        rig->server.on("PATCH", kCustomers + "/c-1",
+            FakeResponse::error(409, "Kayıt başka bir işlemle değişti."));
+        log.clear();
+        commerce->saveCustomer("c-1", values);
+        QVERIFY(settle());
+        QCOMPARE(commerce->message(), message);
+        const bool saved = !email.isEmpty();
+        QCOMPARE(commerce->failed(), !saved);
+        QCOMPARE(commerce->outcomeUnknown(), !saved);
+        QCOMPARE(log.contains("customerSaved"), saved);
+        // Beside an edit not known to be saved, the card as it is now.
+        QCOMPARE(commerce->newerCustomer().value("phone").toString(), saved ? QString() : phone);
+    }
+
     void cardChangeSentAgainMeetsAConflict()
     {
         QFETCH(QString, listed);
         QFETCH(QString, resent);
         QFETCH(QString, message);
+        // The card as listed before the edit: the person changes its phone.
+        QJsonObject read = customerCard("c-1", "Anadolu Yapı");
+        read.insert("phone", "0216 555 00 00");
+        rig->server.on("GET", kCustomers, FakeResponse::json(listOf({ read }, 1)));
         QVERIFY(signIn());
         const QString version = QStringLiteral("2025-03-01T09:30:00+03:00");
         // The editor's values: every field of the card.
@@ -2146,7 +2236,9 @@ private slots:
         // Only a card that holds the edit closes the editor.
         QCOMPARE(log.contains("customerSaved"), saved);
         // Not known either way is said as such, never as refused.
-        QCOMPARE(commerce->outcomeUnknown(), listed == QLatin1String("-"));
+        QCOMPARE(commerce->outcomeUnknown(),
+            message.startsWith(
+                QStringLiteral("Önceki gönderimin kaydedilip kaydedilmediği bilinmiyor")));
         const bool offered = !saved && listed != QLatin1String("unread") && !listed.isEmpty();
         QCOMPARE(commerce->newerCustomer().isEmpty(), !offered);
         if (listed == QLatin1String("-"))

@@ -739,10 +739,16 @@ private slots:
         const QString notCancelled = QStringLiteral(
             "Sayım siz iptal ederken başka bir işlemle değişti; iptal kaydedilmedi. Sayım "
             "sunucudaki son hâliyle gösteriliyor; kontrol edin.");
-        QTest::newRow("earlier send cancelled it")
-            << "CANCELLED" << 4 << true << "Önceki gönderim kaydedilmiş: sayım iptal edildi.";
-        QTest::newRow("earlier send cancelled it, revision moved on since")
-            << "CANCELLED" << 5 << true << "Önceki gönderim kaydedilmiş: sayım iptal edildi.";
+        // The count shows no one who cancelled it: a cancelled count may be
+        // the person's cancel or another account's, never told as theirs.
+        const QString cancelled = QStringLiteral(
+            "Sayım iptal edilmiş, ama iptalin sizin gönderiminizle mi başka bir işlemle mi "
+            "yapıldığı bilinmiyor: sayım iptal edeni göstermiyor. Sayım sunucudaki son hâliyle "
+            "gösteriliyor.");
+        QTest::newRow("cancelled, by the earlier send or another's")
+            << "CANCELLED" << 4 << true << cancelled;
+        QTest::newRow("cancelled, revision moved on since")
+            << "CANCELLED" << 5 << true << cancelled;
         QTest::newRow("another person's entry") << "OPEN" << 5 << true << notCancelled;
         QTest::newRow("another person's apply") << "APPLIED" << 4 << true << notCancelled;
         QTest::newRow("count not read")
@@ -775,7 +781,8 @@ private slots:
         QCOMPARE(rig.writes("/cancel").size(), 2);
         QVERIFY(!rig.counts->pending());
         QCOMPARE(rig.counts->message(), message);
-        QCOMPARE(rig.counts->failed(), state != QLatin1String("CANCELLED"));
+        QVERIFY(rig.counts->failed());
+        QCOMPARE(rig.counts->outcomeUnknown(), state == QLatin1String("CANCELLED"));
         // The count shows as it is now; unread, it stays as it was.
         QCOMPARE(rig.counts->document(), (readable ? now : openCount()).toVariantMap());
         QCOMPARE(rig.log.contains("documentLoaded"), readable);

@@ -290,7 +290,7 @@ private slots:
         const QString accountUnknown = QStringLiteral(
             "ali hesabı kullanıcı listesinde gönderdiğiniz bilgilerle görünüyor, ama sunucu her "
             "bilgiyi geri göstermiyor (Parola): hesabın bu gönderimle oluşturulup "
-            "oluşturulmadığı ve girdiğiniz parolanın geçerli olup olmadığı bilinmiyor.");
+            "oluşturulmadığı bilinmiyor; bu ad başka birinin hesabı olabilir.");
         QTest::newRow("account, as kept: its password cannot be read back")
             << "account" << Listed::Kept << none << "unknown" << accountUnknown;
         QTest::newRow("account, another role")
@@ -302,7 +302,7 @@ private slots:
             << QJsonObject { { "id", "u-7" }, { "username", "Ali" }, { "role", "ADMIN" },
                    { "is_active", false } }
             << "other"
-            << "bilgileri gönderilenden farklı (Rol)";
+            << "Sunucuda “ali” kullanıcı adlı başka bir hesap zaten vardı (pasif)";
 
         QTest::newRow("packaging, as kept")
             << "packaging" << Listed::Kept << none << "made"

@@ -1045,6 +1045,54 @@ private slots:
         QCOMPARE(rig->server.requestCount("POST", path), 1);
     }
 
+    // A card's change whose outcome was not known, sent again by its key:
+    // the server answers the card as first saved. The card read after it
+    // tells whether another change came since: if so, the page says so with
+    // the name the card holds now; otherwise the card is simply saved.
+    void cardSentAgainByItsKey_data()
+    {
+        QTest::addColumn<QString>("nameNow");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("as first saved") << "Ali Yılmaz" << "İK kaydı kaydedildi.";
+        QTest::newRow("renamed since by another account")
+            << "Ali Yılmaz Demir"
+            << "İK kaydı kaydedilmiş; ardından başka bir işlemle yeniden değişti. Kart şimdiki "
+               "hâliyle gösteriliyor: “Ali Yılmaz Demir”.";
+    }
+
+    void cardSentAgainByItsKey()
+    {
+        QFETCH(QString, nameNow);
+        QFETCH(QString, said);
+        QVERIFY(openCards(true, false));
+        const QString path = kHr + "/employees/e-1";
+        QJsonObject saved = employeeRecord("e-1");
+        saved.insert("full_name", "Ali Yılmaz");
+        saved.insert("revision", 8);
+        rig->server.on("PUT", path, noAnswer());
+        hr->saveEmployee(fields({ { "full_name", "Ali Yılmaz" } }));
+        QVERIFY(settled());
+        QVERIFY(hr->pending());
+        QJsonObject now = saved;
+        now.insert("full_name", nameNow);
+        rig->server.on("PUT", path, FakeResponse::json(saved));
+        rig->server.on("GET", path, FakeResponse::json(now));
+        hr->retry();
+        QVERIFY(settled());
+        QVERIFY(!hr->pending());
+        QVERIFY(!hr->failed());
+        QCOMPARE(hr->message(), said);
+        QCOMPARE(hr->employee().value("full_name").toString(), nameNow);
+        QCOMPARE(rig->server.requestCount("PUT", path), 2);
+        QList<QByteArray> bodies;
+        for (const FakeRequest &request : rig->server.requestsTo(path)) {
+            if (request.method == "PUT")
+                bodies.append(request.body);
+        }
+        QCOMPARE(bodies.size(), 2);
+        QCOMPARE(bodies.first(), bodies.last());
+    }
+
     void retrySendsTheSameBytes()
     {
         QVERIFY(openCards(true, false));

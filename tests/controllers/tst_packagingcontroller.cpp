@@ -598,6 +598,71 @@ private slots:
         QCOMPARE(rig.sent().first(), "POST " + list);
     }
 
+    // A definition makes an active packaging, stamped when the server makes
+    // it: one of the code with the same unit and quantity that is inactive,
+    // or that the server dated before the send by its own clock (the
+    // answers' "Date"), stood before it. Never told as made.
+    void aPackagingOfTheCodeThatStoodBeforeIsAnother_data()
+    {
+        QTest::addColumn<bool>("active");
+        QTest::addColumn<int>("madeDays");
+        QTest::addColumn<QString>("shows");
+        QTest::newRow("inactive, of 2024")
+            << false << -500 << "pasif, gönderimden önce oluşturulmuş";
+        QTest::newRow("active, made before the send")
+            << true << -500 << "gönderimden önce oluşturulmuş";
+        // Made after the send and inactive since: the person's, deactivated
+        // since, or another's made after; never told as standing before.
+        QTest::newRow("inactive, made after the send") << false << 1 << "changed";
+        QTest::newRow("active, made after the send") << true << 1 << "";
+    }
+
+    void aPackagingOfTheCodeThatStoodBeforeIsAnother()
+    {
+        QFETCH(bool, active);
+        QFETCH(int, madeDays);
+        QFETCH(QString, shows);
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        const QString list = listPath("P-1");
+        QJsonObject found = packaging("pk-3", "TOP-50", active, QStringLiteral("50.000"));
+        found.insert("created_at",
+            QDateTime::currentDateTimeUtc().addDays(madeDays).toString(Qt::ISODate));
+        rig.server.on("POST", list, FakeResponse::hangUp());
+        rig.server.on("GET", list, FakeResponse::json(QJsonArray { packaging("pk-1", "TOP-100"), found }));
+        rig.packagings->create("P-1", { { "code", "TOP-50" }, { "base_quantity", "50" } });
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.server.requestCount("POST", list), 1);
+        if (shows.isEmpty()) {
+            QVERIFY(!rig.packagings->failed());
+            QVERIFY(rig.log.join(' ').contains("saved"));
+            QCOMPARE(rig.packagings->message(),
+                QStringLiteral("“TOP-50” ambalajı tanımlanmış; ambalaj listesinde görünüyor."));
+            return;
+        }
+        QVERIFY(rig.packagings->failed());
+        QVERIFY(!rig.packagings->outcomeUnknown());
+        QVERIFY(!rig.log.join(' ').contains("saved"));
+        if (shows == QLatin1String("changed")) {
+            QCOMPARE(rig.packagings->message(),
+                QStringLiteral("Üründe “TOP-50” kodlu başka bir ambalaj var; bilgileri "
+                               "gönderdiğinizden farklı (pasif). Tanımınız bu koda kaydedilmedi; "
+                               "girdikleriniz duruyor. Listedeki ambalajı kontrol edin ya da "
+                               "başka bir kod seçin."));
+            return;
+        }
+        QCOMPARE(rig.packagings->message(),
+            QStringLiteral("Üründe “TOP-50” kodlu başka bir ambalaj zaten vardı (%1); "
+                           "tanımınız bu koda kaydedilmedi, girdikleriniz duruyor. "
+                           "Listedeki ambalajı kontrol edin ya da başka bir kod seçin.")
+                .arg(shows));
+        // Nothing of it is held: the next definition goes as any other.
+        rig.server.clearRequests();
+        rig.packagings->create("P-1", { { "code", "TOP-60" }, { "base_quantity", "60" } });
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.sent().first(), "POST " + list);
+    }
+
     // A list whose row cannot be read (its code a number) says nothing of
     // whether the definition was made: the look failed, never "not listed",
     // and the same definition asked again is not sent.

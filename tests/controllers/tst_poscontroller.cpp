@@ -285,6 +285,20 @@ private slots:
             << "followed"
             << "Önceki gönderim kaydedilmiş; ardından yazarkasa ayarları başka bir işlemle "
                "yeniden değişti. Ayarlar sunucudaki son hâliyle yeniden okundu; kontrol edin.";
+        // The person's terminal saved, then another account turned the
+        // sending off: saved, and the change that followed is named.
+        QTest::newRow("own send, then another's switch")
+            << "followed, sending off"
+            << "Önceki gönderim kaydedilmiş; ardından yazarkasa ayarları başka bir işlemle "
+               "yeniden değişti (değişen: Yazarkasaya gönderim). Ayarlar sunucudaki son "
+               "hâliyle yeniden okundu; kontrol edin.";
+        // Two changes since and the person's terminal not held: not known.
+        QTest::newRow("two changes since, another terminal")
+            << "two since, other"
+            << "Önceki gönderimin kaydedilip kaydedilmediği bilinmiyor: yazarkasa ayarları siz "
+               "düzenledikten sonra birden çok kez değişti ve sunucuda Mali cihaz numarası "
+               "başka bir değerde. Düzenlemeniz formda duruyor; ayarları yeniden açmak "
+               "düzenlemenizi bırakır.";
         QTest::newRow("another person's terminal") << "other" << notSaved;
         QTest::newRow("another person's rate") << "other rate" << notSaved;
         QTest::newRow("settings not read")
@@ -308,9 +322,12 @@ private slots:
         QVERIFY(rig.idle());
         QVERIFY(rig.pos->outcomeUnknown());
 
-        const bool followed = server == QLatin1String("followed");
-        QJsonObject now = settingsOf(followed ? 6 : 5);
-        now.insert("terminal_id", server == QLatin1String("other") ? "AV7" : "AV9");
+        const bool followed = server.startsWith(QLatin1String("followed"));
+        const bool twoSince = followed || server.startsWith(QLatin1String("two since"));
+        QJsonObject now = settingsOf(twoSince ? 6 : 5);
+        now.insert("terminal_id", server.endsWith(QLatin1String("other")) ? "AV7" : "AV9");
+        if (server == QLatin1String("followed, sending off"))
+            now.insert("enabled", false);
         QJsonArray held = QJsonArray::fromVariantList(departments);
         if (server == QLatin1String("saved as 20.00") || followed)
             held = QJsonArray { QJsonObject { { "tax_rate", "20.00" }, { "section_no", 2 } },
@@ -330,6 +347,7 @@ private slots:
         QCOMPARE(rig.pos->message(), message);
         const bool saved = server.startsWith(QLatin1String("saved")) || followed;
         QCOMPARE(rig.pos->failed(), !saved);
+        QCOMPARE(rig.pos->outcomeUnknown(), server == QLatin1String("two since, other"));
         QCOMPARE(rig.log.contains("settingsLoaded"), saved);
         QCOMPARE(rig.pos->settings().value("revision").toInt(),
             saved ? now.value("revision").toInt() : 4);

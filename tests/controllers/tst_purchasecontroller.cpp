@@ -455,12 +455,14 @@ private slots:
         QTest::addColumn<QString>("sentEmail");
         QTest::addColumn<QString>("listedEmail");
         QTest::addColumn<bool>("saved");
-        QTest::newRow("earlier send saved") << "satis@egeboya.com.tr"
-                                            << "satis@egeboya.com.tr" << true;
+        // The card is listed with "satis@egeboya.com.tr"; the person changes
+        // the e-mail address.
+        QTest::newRow("earlier send saved") << "siparis@egeboya.com.tr"
+                                            << "siparis@egeboya.com.tr" << true;
         QTest::newRow("earlier send saved, its e-mail kept in small letters")
-            << " Satis@EgeBoya.com.tr"
-            << "satis@egeboya.com.tr" << true;
-        QTest::newRow("another person's e-mail") << "satis@egeboya.com.tr"
+            << " Siparis@EgeBoya.com.tr"
+            << "siparis@egeboya.com.tr" << true;
+        QTest::newRow("another person's e-mail") << "siparis@egeboya.com.tr"
                                                  << "muhasebe@egeboya.com.tr" << false;
     }
 
@@ -502,10 +504,14 @@ private slots:
         QCOMPARE(purchases->message(),
             saved ? QStringLiteral("Önceki gönderim kaydedilmiş: “Ege Boya” kartı gönderdiğiniz "
                                    "bilgilerle listede.")
-                  : QStringLiteral("“Ege Boya” kartı siz düzenlerken başka bir işlemle değişti "
-                                   "(kartta farklı olan: E-posta); düzenlemeniz kaydedilmedi ve "
-                                   "düzenleyicide duruyor. Kartın güncel hâlini açmak "
+                  // A card counts no changes: another e-mail is not known
+                  // to be a refusal.
+                  : QStringLiteral("Önceki gönderimin kaydedilip kaydedilmediği bilinmiyor: "
+                                   "“Ege Boya” kartında değiştirdiğiniz E-posta şimdi başka bir "
+                                   "değerde; kart başka bir işlemle de değişti. Düzenlemeniz "
+                                   "düzenleyicide duruyor; kartın güncel hâlini açmak "
                                    "düzenlemenizi bırakır."));
+        QCOMPARE(purchases->outcomeUnknown(), !saved);
         QCOMPARE(
             purchases->newerSupplier().value("email").toString(), saved ? QString() : listedEmail);
     }

@@ -503,6 +503,50 @@ private slots:
                 "GET " + kBase + "units?search=&page=1&page_size=20" }));
     }
 
+    // A rename sent again by its key after another account renamed the
+    // record once more: the server answers the rename as first saved, and
+    // the list read after it shows what the record holds now. Told as saved
+    // and changed since, never as the record's present name.
+    void aReplayedAnswerOverANewerRecordSaysItChangedSince_data()
+    {
+        QTest::addColumn<QString>("listedName");
+        QTest::addColumn<bool>("moved");
+        QTest::newRow("renamed again since") << "Metrekare Başka" << true;
+        QTest::newRow("as saved") << "Metre kare" << false;
+    }
+
+    void aReplayedAnswerOverANewerRecordSaysItChangedSince()
+    {
+        QFETCH(QString, listedName);
+        QFETCH(bool, moved);
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        QVERIFY(rig.unresolved());
+        QJsonObject answered = unitRecord();
+        answered.insert("name", "Metre kare");
+        rig.server.on("PATCH", kBase + "units/unit-m2", FakeResponse::json(answered));
+        QJsonObject listed = answered;
+        listed.insert("name", listedName);
+        listed.insert("updated_at", "2026-03-14T13:00:00Z");
+        rig.server.on("GET", kBase + "units",
+            FakeResponse::json(QJsonObject { { "items", QJsonArray { listed } }, { "total", 1 } }));
+        rig.references->retry();
+        QVERIFY(rig.idle());
+        QVERIFY(!rig.references->pending());
+        QVERIFY(!rig.references->failed());
+        QCOMPARE(rig.references->changedSince().value("name").toString(),
+            moved ? listedName : QString());
+        QCOMPARE(rig.references->message(),
+            moved ? QStringLiteral("Tanım kaydedilmiş; ardından başka bir işlemle yeniden "
+                                   "değişti. Şimdiki hâli: “Metrekare Başka”.")
+                  : QString());
+        // The next write starts afresh.
+        rig.server.on("POST", kBase + "units", FakeResponse::json(unitRecord()));
+        rig.references->save({}, { { "name", "Koli" }, { "code", "KOLI" } });
+        QVERIFY(rig.idle());
+        QVERIFY(rig.references->changedSince().isEmpty());
+    }
+
     void definiteFailureDropsTheWrite()
     {
         Rig rig;

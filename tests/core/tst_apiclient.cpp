@@ -100,6 +100,7 @@ private slots:
     void answersReadAside_data();
     void answersReadAside();
     void clientGoneWhileReading();
+    void serverClockFromTheLatestAnswer();
 
     void outcomeOverHttp_data();
     void outcomeOverHttp();
@@ -129,6 +130,31 @@ private:
     }
     std::unique_ptr<ApiClient> m_client;
 };
+
+// The server's clock is the one its answers tell ("Date", an HTTP date in
+// GMT), kept as an offset from this machine's: another time zone or a clock
+// of its own changes nothing. An answer that tells none makes it unknown.
+void TestApiClient::serverClockFromTheLatestAnswer()
+{
+    FakeServer server;
+    QVERIFY(server.listen());
+    const QDateTime theirs = QDateTime::currentDateTimeUtc().addDays(-200);
+    server.setDateClock([theirs] { return theirs; });
+    server.on("GET", QStringLiteral("/api/v1/items"), FakeResponse::json(QJsonArray {}));
+    ApiClient *client = clientFor(server);
+    QVERIFY(!client->serverNow().isValid());
+    Results results;
+    client->request("GET", QStringLiteral("/api/v1/items"), {}, this, results.collect());
+    QVERIFY(results.waitFor(1));
+    QVERIFY(client->serverNow().isValid());
+    // The date tells whole seconds; what passed since is added.
+    QVERIFY2(qAbs(client->serverNow().secsTo(theirs)) <= 2,
+        qPrintable(client->serverNow().toString(Qt::ISODate)));
+    server.setDateClock([] { return QDateTime(); });
+    client->request("GET", QStringLiteral("/api/v1/items"), {}, this, results.collect());
+    QVERIFY(results.waitFor(2));
+    QVERIFY(!client->serverNow().isValid());
+}
 
 // Nothing is read from a reply that was aborted (deadline, size guard,
 // resetSession): the network library would complain about it.

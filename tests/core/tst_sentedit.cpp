@@ -304,6 +304,45 @@ private slots:
         QCOMPARE(SentEdit::differing(listed, sent, rules), differing);
         QCOMPARE(SentEdit::carries(listed, sent, rules), differing.isEmpty());
     }
+
+    // A record stamped before the send stood before it, by the server's
+    // clock in whole seconds as its answers' "Date" tells it: the stamp of
+    // the send's own record may fall in the second of the send.
+    void createMadeBeforeTheSend_data()
+    {
+        QTest::addColumn<QString>("made");
+        QTest::addColumn<QDateTime>("sentAt");
+        QTest::addColumn<int>("verdict");
+        const QDateTime sent(QDate(2026, 4, 10), QTime(10, 0, 0, 700), Qt::UTC);
+        const int saved = int(SentEdit::Verdict::Saved);
+        const int other = int(SentEdit::Verdict::Other);
+        QTest::newRow("made after the send") << "2026-04-10T13:00:05+03:00" << sent << saved;
+        QTest::newRow("made in the second of the send")
+            << "2026-04-10T13:00:00+03:00" << sent << saved;
+        QTest::newRow("made a second before") << "2026-04-10T12:59:59+03:00" << sent << other;
+        QTest::newRow("made last year") << "2025-11-02T09:00:00+03:00" << sent << other;
+        QTest::newRow("the server's clock not known")
+            << "2025-11-02T09:00:00+03:00" << QDateTime() << saved;
+    }
+
+    void createMadeBeforeTheSend()
+    {
+        QFETCH(QString, made);
+        QFETCH(QDateTime, sentAt);
+        QFETCH(int, verdict);
+        const QJsonObject sent { { "code", "TOP-50" }, { "base_quantity", "50" } };
+        const QJsonObject record { { "id", "pk-1" }, { "code", "TOP-50" },
+            { "base_quantity", "50.000" }, { "is_active", true }, { "created_at", made } };
+        SentEdit::Proof proof;
+        proof.values.decimals = QStringList { "base_quantity" };
+        proof.filled = QJsonObject { { "is_active", true } };
+        proof.madeKey = QStringLiteral("created_at");
+        proof.sentAt = sentAt;
+        const SentEdit::Judgement judged = SentEdit::judgeCreate(sent, record, proof);
+        QCOMPARE(int(judged.verdict), verdict);
+        QCOMPARE(judged.existed.contains(QStringLiteral("created_at")),
+            verdict == int(SentEdit::Verdict::Other));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSentEdit)

@@ -149,6 +149,9 @@ DevServer::DevServer(QObject *parent)
 {
     m_server.setFallback([this](const FakeRequest &request) { return serve(request); });
     m_server.setBodyLimits(&DevBodyLimits::of);
+    // Answers are dated by the clock the records are stamped with: a record
+    // made before a write was sent is dated before the write's answer.
+    m_server.setDateClock([] { return DevFixtures::instant(DevFixtures::now()); });
     setClock(nullptr);
 }
 

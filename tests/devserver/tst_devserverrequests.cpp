@@ -1,3 +1,4 @@
+#include "DevFixtures.h"
 #include "DevRequestChecks.h"
 #include "DevSampleFiles.h"
 #include "DevServer.h"
@@ -47,6 +48,7 @@ private slots:
     void logLinesAreOneLineEach();
     void theLogWritesNoLineARequestMade();
     void aHalfClosedSenderGetsItsAnswer();
+    void answersAreDatedByTheRecordsClock();
 };
 
 void TestDevServerRequests::framingThatCannotBeTrustedIsRefused_data()
@@ -378,6 +380,30 @@ void TestDevServerRequests::aHalfClosedSenderGetsItsAnswer()
               .toArray();
     QCOMPARE(listed.size(), 1);
     QCOMPARE(listed.first().toObject().value("id"), made.value("id"));
+}
+
+// Every answer says the server's time as HTTP does ("Date"), by the clock
+// its records are stamped with: a client tells a record made before its
+// send from one its send made by that clock alone, whatever its own clock.
+void TestDevServerRequests::answersAreDatedByTheRecordsClock()
+{
+    const auto run = start();
+    QVERIFY(run);
+    RawExchange raw(run->server.port());
+    const RawExchange::Answer answer = raw.send("GET /api/v1/products?page=1 HTTP/1.1\r\n"
+                                                "Authorization: Bearer "
+        + run->calls->token() + "\r\n\r\n");
+    QCOMPARE(answer.status, 200);
+    const QByteArray date = answer.header("Date");
+    QVERIFY2(date.endsWith(" GMT"), date.constData());
+    const QDateTime said
+        = QDateTime::fromString(QString::fromLatin1(date.chopped(4)) + QStringLiteral(" +0000"),
+            Qt::RFC2822Date);
+    QVERIFY2(said.isValid(), date.constData());
+    const QDateTime stamped = DevFixtures::instant(DevFixtures::now());
+    QVERIFY2(qAbs(said.secsTo(stamped)) <= 2,
+        qPrintable(said.toString(Qt::ISODate) + QStringLiteral(" / ") + stamped.toString(Qt::ISODate)));
+    QCOMPARE(stamped.date().toString(Qt::ISODate), DevFixtures::today());
 }
 
 QTEST_GUILESS_MAIN(TestDevServerRequests)

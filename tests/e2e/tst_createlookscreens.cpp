@@ -59,6 +59,21 @@ private:
         QVERIFY(m_client->press(inPopup("accountReviewDialog", "confirmReviewButton")));
     }
 
+    // Opens the product editor of KBL-NYM-325 and its "Ambalaj tanımla".
+    void openPackagingEntry()
+    {
+        PackagingController *packaging = backend()->packaging();
+        const QString cable = QStringLiteral("prd-nym-3x25");
+        m_client->showSlot(1);
+        QTRY_VERIFY(!product(cable).isEmpty());
+        QVERIFY(QMetaObject::invokeMethod(
+            m_client->window(), "openProductEditor", Q_ARG(QVariant, product(cable))));
+        QVERIFY(waitShown(QStringLiteral("productPackagingEditor")));
+        QTRY_VERIFY(!packaging->busy() && packaging->catalogs().contains(cable));
+        QVERIFY(press(QStringLiteral("openPackagingEditor")));
+        QVERIFY(opened("packagingEntryDialog"));
+    }
+
     // The accounts listed now with `username`.
     int listedAccounts(const QString &username) const
     {
@@ -108,7 +123,15 @@ private slots:
             << "h10acct"
             << "h10acct hesabı kullanıcı listesinde gönderdiğiniz bilgilerle görünüyor, ama "
                "sunucu her bilgiyi geri göstermiyor (Parola)"
-            << "“Parolayı yenile”"
+            << "hesabın sahibine sorun"
+            << "pending";
+        // A colleague's account of the name and the role sent: it may be
+        // theirs, and nothing the person is told touches it.
+        QTest::newRow("a colleague's account with the role sent")
+            << "depo"
+            << "depo hesabı kullanıcı listesinde gönderdiğiniz bilgilerle görünüyor, ama "
+               "sunucu her bilgiyi geri göstermiyor (Parola)"
+            << "hesabın sahibine sorun"
             << "pending";
     }
 
@@ -132,6 +155,7 @@ private slots:
         QVERIFY2(said.startsWith(opening), qPrintable(said));
         QVERIFY2(said.contains(advice), qPrintable(said));
         QVERIFY2(!said.contains(QStringLiteral("oluşturulmuş")), qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("Parolayı yenile")), qPrintable(said));
         QCOMPARE(inPopup("accountEditor", "accountEditorError")->property("severity").toString(),
             severity);
         QVERIFY(popup("accountEditor")->property("opened").toBool());
@@ -146,22 +170,16 @@ private slots:
 
     // "Ambalaj tanımla" TOP-100, Adet, 50 on KBL-NYM-325, which has TOP-100
     // as 1 RULO = 100 MT: the server refuses it and the answer is lost. The
-    // look finds TOP-100 with another unit and quantity: another packaging,
-    // said so with what differs, above the row that holds it; opened again,
+    // look finds TOP-100 made before the send: another packaging, said so
+    // above the row that holds it; opened again,
     // the dialog still holds what was entered.
     void packagingOfTheCodeWithAnotherQuantity()
     {
         PackagingController *packaging = backend()->packaging();
-        const QString cable = QStringLiteral("prd-nym-3x25");
         const QString path = QStringLiteral("/api/v1/products/prd-nym-3x25/packagings");
-        m_client->showSlot(1);
-        QTRY_VERIFY(!product(cable).isEmpty());
-        QVERIFY(QMetaObject::invokeMethod(
-            m_client->window(), "openProductEditor", Q_ARG(QVariant, product(cable))));
-        QVERIFY(waitShown(QStringLiteral("productPackagingEditor")));
-        QTRY_VERIFY(!packaging->busy() && packaging->catalogs().contains(cable));
-        QVERIFY(press(QStringLiteral("openPackagingEditor")));
-        QVERIFY(opened("packagingEntryDialog"));
+        openPackagingEntry();
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(fill(QStringLiteral("packagingCode"), QStringLiteral("TOP-100")));
         QCOMPARE(
             inPopup("packagingEntryDialog", "packagingUnit")->property("currentText").toString(),
@@ -173,10 +191,12 @@ private slots:
         QTRY_VERIFY(sent("POST", path) == before + 1);
         QVERIFY(closed("packagingEntryDialog"));
         QTRY_VERIFY(!packaging->busy());
+        // TOP-100 was made in 2025, before the send by the server's clock:
+        // another packaging that stood before it.
         const QString other
-            = QStringLiteral("Üründe “TOP-100” kodlu başka bir ambalaj var; bilgileri "
-                             "gönderdiğinizden farklı (Miktar, Birim). Tanımınız bu koda "
-                             "kaydedilmedi; girdikleriniz duruyor.");
+            = QStringLiteral("Üründe “TOP-100” kodlu başka bir ambalaj zaten vardı "
+                             "(gönderimden önce oluşturulmuş); tanımınız bu koda kaydedilmedi, "
+                             "girdikleriniz duruyor.");
         QTRY_VERIFY2(
             banner("packagingBanner").startsWith(other), qPrintable(banner("packagingBanner")));
         QVERIFY(!banner("packagingBanner").contains(QStringLiteral("tanımlanmış")));
@@ -200,6 +220,53 @@ private slots:
             QStringLiteral("50"));
         m_client->settle();
         shot(QStringLiteral("packaging-entry-kept.png"));
+        QCOMPARE(sent("POST", path), before + 1);
+    }
+
+    // "Ambalaj tanımla" TOP-50 = 1 Rulo = 50 on KBL-NYM-325, whose list
+    // holds an inactive TOP-50 of 2024 with the same unit and quantity: the
+    // server refuses the definition and the answer is lost. A definition
+    // makes an active packaging, now: the inactive one of 2024 stood
+    // before the send and is another, never told as defined, and what was
+    // entered stays.
+    void packagingOfAnInactiveCodeOfAnotherYear()
+    {
+        PackagingController *packaging = backend()->packaging();
+        const QString path = QStringLiteral("/api/v1/products/prd-nym-3x25/packagings");
+        openPackagingEntry();
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(fill(QStringLiteral("packagingCode"), QStringLiteral("TOP-50")));
+        QVERIFY(pick(QStringLiteral("packagingUnit"), QStringLiteral("Rulo")));
+        QVERIFY(fill(QStringLiteral("packagingFactor"), QStringLiteral("50")));
+        const int before = sent("POST", path);
+        m_server.server().hangUpOnce("POST", path);
+        QVERIFY(m_client->press(inPopup("packagingEntryDialog", "savePackagingButton")));
+        QTRY_VERIFY(sent("POST", path) == before + 1);
+        QVERIFY(closed("packagingEntryDialog"));
+        QTRY_VERIFY(!packaging->busy());
+        QTRY_VERIFY(!banner("packagingBanner").isEmpty());
+        const QString said = banner("packagingBanner");
+        QVERIFY2(said.startsWith(QStringLiteral(
+                     "Üründe “TOP-50” kodlu başka bir ambalaj zaten vardı")),
+            qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("tanımlanmış")), qPrintable(said));
+        QCOMPARE(
+            m_client->shownItem(QStringLiteral("packagingBanner"))->property("severity").toString(),
+            QStringLiteral("error"));
+        QCOMPARE(sent("POST", path), before + 1);
+        QVERIFY(
+            WalkSupport::scrollToTop(m_client->shownItem(QStringLiteral("packagingSectionLabel"))));
+        m_client->settle();
+        shot(QStringLiteral("packaging-inactive-of-2024.png"));
+
+        // What was entered stays.
+        QVERIFY(press(QStringLiteral("openPackagingEditor")));
+        QVERIFY(opened("packagingEntryDialog"));
+        QCOMPARE(inPopup("packagingEntryDialog", "packagingCode")->property("text").toString(),
+            QStringLiteral("TOP-50"));
+        QCOMPARE(inPopup("packagingEntryDialog", "packagingFactor")->property("text").toString(),
+            QStringLiteral("50"));
         QCOMPARE(sent("POST", path), before + 1);
     }
 

@@ -193,7 +193,9 @@ private slots:
         QVERIFY2(said.startsWith(QStringLiteral(
                      "deneme1 hesabı kullanıcı listesinde gönderdiğiniz bilgilerle görünüyor")),
             qPrintable(said));
-        QVERIFY2(said.contains(QStringLiteral("“Parolayı yenile”")), qPrintable(said));
+        // Never asked to change an account that may be a colleague's.
+        QVERIFY2(!said.contains(QStringLiteral("“Parolayı yenile”")), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("hesabın sahibine sorun")), qPrintable(said));
         QVERIFY2(!said.contains(QStringLiteral("oluşturulmuş")), qPrintable(said));
         QVERIFY(!accounts->createUnresolved());
         QTRY_VERIFY(WalkSupport::shownTexts(*m_client)

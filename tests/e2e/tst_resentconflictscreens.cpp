@@ -6,6 +6,7 @@
 #include "CommerceController.h"
 #include "DevServer.h"
 #include "OtherComputer.h"
+#include "PosController.h"
 #include "TestSupport.h"
 #include "WalkSupport.h"
 
@@ -284,7 +285,163 @@ private slots:
         QTRY_VERIFY(!business->busy() && business->newerCompany().isEmpty());
         verifyText(QStringLiteral("company_legal_name"), theirs);
         QVERIFY(!shown(QStringLiteral("companyOpenNewer")));
+        // The conflict's sentence no longer speaks of the page.
+        const QString after = banner("companyBanner");
+        QVERIFY2(!after.contains(QStringLiteral("kaydedilmedi")), qPrintable(after));
         shot(QStringLiteral("company-newest-opened.png"));
+    }
+
+    // The company settings with another phone, confirmed: the server saves
+    // them and the answer is lost. Another master then changes only the
+    // e-mail address. The retry is refused as a conflict: the settings hold
+    // the person's phone, so the save is told as saved, followed by another
+    // change of the e-mail; nothing is offered beside it and the page holds
+    // no unsaved edit.
+    void companySavedThenAnotherChangesTheEmail()
+    {
+        BusinessController *business = backend()->business();
+        const QString path = QStringLiteral("/api/v1/company/settings");
+        show(13);
+        QTRY_VERIFY(!business->busy() && !business->company().isEmpty());
+        const QString phone = QStringLiteral("0216 555 12 34");
+        QVERIFY(fill(QStringLiteral("company_phone"), phone));
+        const int before = sent("PUT", path);
+        m_server.server().hangUpOnce("PUT", path);
+        QVERIFY(press(QStringLiteral("companyNextButton")));
+        QVERIFY(opened("companyReviewDialog"));
+        QVERIFY(m_client->press(QStringLiteral("companyReviewConfirm")));
+        QTRY_VERIFY(sent("PUT", path) == before + 1 && business->pending() && !business->busy());
+
+        OtherComputer other(m_server.url(), QStringLiteral("yonetici"));
+        QJsonObject settings = other.call("GET", path).data.toObject();
+        QJsonObject profile = settings.value(QLatin1String("profile")).toObject();
+        QCOMPARE(profile.value(QLatin1String("phone")).toString(), phone);
+        profile.insert("email", "muhasebe@yarnelit.com.tr");
+        QVERIFY(other
+                    .call("PUT", path,
+                        { { "expected_revision", settings.value(QLatin1String("revision")) },
+                            { "profile", profile },
+                            { "integration", settings.value(QLatin1String("integration")) },
+                            { "clear_credentials", false } })
+                    .ok);
+
+        QVERIFY(press(QStringLiteral("companyRetry")));
+        QTRY_VERIFY_WITH_TIMEOUT(!business->pending() && !business->busy(), 15000);
+        m_client->settle();
+        const QString said = banner("companyBanner");
+        QVERIFY2(said.startsWith(QStringLiteral("Önceki gönderim kaydedilmiş")), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("(değişen: E-posta)")), qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("kaydedilmedi")), qPrintable(said));
+        QVERIFY(!business->failed());
+        QVERIFY(!shown(QStringLiteral("companyOpenNewer")));
+        QVERIFY(banner("companyNewerBanner").isEmpty());
+        QVERIFY(shown(QStringLiteral("companyResultCard")));
+        shot(QStringLiteral("company-saved-then-followed.png"));
+        // Edited again, the form holds the settings as saved: nothing
+        // unsaved stands in the page, and leaving it asks nothing.
+        QVERIFY(press(QStringLiteral("companyEditButton")));
+        verifyText(QStringLiteral("company_phone"), phone);
+        QQuickItem *view = waitShown(QStringLiteral("companyView"));
+        QVERIFY(view);
+        QVERIFY(!view->property("dirty").toBool());
+    }
+
+    // The point-of-sale settings with another fiscal device number, saved:
+    // the server stores them and the answer is lost. Another master then
+    // turns the sending of receipts off. Saved again, the settings are
+    // refused as a conflict: they hold the person's device number, so the
+    // save is told as saved, followed by another change of the sending;
+    // never "not saved".
+    void posSettingsSavedThenAnotherTurnsSendingOff()
+    {
+        PosController *pos = backend()->pos();
+        const QString path = QStringLiteral("/api/v1/pos/settings");
+        show(13);
+        QVERIFY(press(QStringLiteral("posSettingsButton")));
+        QVERIFY(opened("posSettingsDialog"));
+        QTRY_VERIFY(!pos->busy() && !pos->settings().isEmpty());
+        m_client->settle();
+        const QString terminal = QStringLiteral("AV00099999");
+        QVERIFY(fill(QStringLiteral("posTerminalId"), terminal));
+        const int before = sent("PUT", path);
+        m_server.server().hangUpOnce("PUT", path);
+        QVERIFY(m_client->press(inPopup("posSettingsDialog", "savePosSettingsButton")));
+        QTRY_VERIFY(sent("PUT", path) == before + 1 && !pos->busy());
+        QVERIFY(pos->failed());
+
+        OtherComputer other(m_server.url(), QStringLiteral("yonetici"));
+        QJsonObject settings = other.call("GET", path).data.toObject();
+        QCOMPARE(settings.value(QLatin1String("terminal_id")).toString(), terminal);
+        QVERIFY(other
+                    .call("PUT", path,
+                        { { "expected_revision", settings.value(QLatin1String("revision")) },
+                            { "enabled", false }, { "terminal_id", terminal },
+                            { "departments", settings.value(QLatin1String("departments")) } })
+                    .ok);
+
+        QVERIFY(m_client->press(inPopup("posSettingsDialog", "savePosSettingsButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(sent("PUT", path) == before + 3 && !pos->busy(), 15000);
+        QTRY_VERIFY(!pos->busy());
+        m_client->settle();
+        const QString said = inPopup("posSettingsDialog", "posSettingsBanner")->property("text").toString();
+        QVERIFY2(said.startsWith(QStringLiteral("Önceki gönderim kaydedilmiş")), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("(değişen: Yazarkasaya gönderim)")), qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("kaydedilmedi")), qPrintable(said));
+        QVERIFY(!pos->failed());
+        QCOMPARE(pos->settings().value(QStringLiteral("terminal_id")).toString(), terminal);
+        QCOMPARE(pos->settings().value(QStringLiteral("enabled")).toBool(), false);
+        shot(QStringLiteral("pos-settings-saved-then-followed.png"));
+        QVERIFY(m_client->press(QStringLiteral("posSettingsClose")));
+        QVERIFY(closed("posSettingsDialog"));
+    }
+
+    // TKL-2026-0040 (accepted) delivered from the first warehouse offered:
+    // the server breaks off before anything is stored, and the page holds
+    // the delivery with its retry. Another account delivers the quote from
+    // Kadıköy şube deposu on term. The retry is refused as a conflict: the
+    // quote records a delivery of its revision, but shows neither its
+    // warehouse by id nor its payment terms, so the person's delivery is
+    // never told as saved; the page says it is not known, with the
+    // sentence to open the current revision and what to check.
+    void quoteDeliveredByAnotherAccount()
+    {
+        CommerceController *commerce = backend()->commerce();
+        const QString quote = QStringLiteral("/api/v1/quotes/tkl-0040");
+        const QString path = quote + QStringLiteral("/delivery");
+        QVERIFY(openQuote(QStringLiteral("tkl-0040")));
+        QVERIFY(waitShown(QStringLiteral("quoteDeliverySection")));
+        const int before = sent("POST", path);
+        m_server.failOnce("POST", path);
+        QVERIFY(press(QStringLiteral("deliverQuoteButton")));
+        QVERIFY(opened("deliveryConfirmDialog"));
+        QVERIFY(m_client->press(inPopup("deliveryConfirmDialog", "confirmDeliveryButton")));
+        QTRY_VERIFY(sent("POST", path) == before + 1 && !commerce->busy());
+        QVERIFY(commerce->deliveryPending());
+
+        OtherComputer other(m_server.url(), QStringLiteral("yonetici"));
+        const QJsonObject stored = other.call("GET", quote).data.toObject();
+        const ApiResult theirs = other.call("POST", path,
+            { { "expected_revision", stored.value(QLatin1String("revision")) },
+                { "warehouse_id", "wh-sube" }, { "allow_negative_stock", true },
+                { "payment_terms",
+                    QJsonObject { { "mode", "TERM" }, { "due_date", "2026-04-30" } } } });
+        QVERIFY2(theirs.ok, qPrintable(theirs.message));
+
+        QVERIFY(press(QStringLiteral("deliverQuoteButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(sent("POST", path) == before + 3 && !commerce->busy(), 15000);
+        QTRY_VERIFY(!commerce->busy());
+        m_client->settle();
+        const QString said = commerce->message();
+        QVERIFY2(said.contains(QStringLiteral("Güncel sürümü yeniden açıp kontrol edin")),
+            qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("bilinmiyor")), qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("kaydedilmiş")), qPrintable(said));
+        const QString texts = shownTexts().join(QLatin1Char('\n'));
+        QVERIFY2(texts.contains(QStringLiteral("Güncel sürümü yeniden açıp kontrol edin")),
+            qPrintable(texts));
+        QVERIFY(!commerce->deliveryPending());
+        QCOMPARE(sent("POST", path), before + 3);
+        shot(QStringLiteral("quote-delivered-by-another.png"));
     }
 
     // The company settings with the integrator's account "h10-kisi" typed,
@@ -556,11 +713,19 @@ private slots:
         QCOMPARE(inPopup("customerEditor", "customer_phone")->property("text").toString(), phone);
         const QString said
             = inPopup("customerEditor", "customerEditorMessage")->property("text").toString();
-        QVERIFY2(said.contains(QStringLiteral("düzenlemeniz kaydedilmedi")), qPrintable(said));
+        // A card counts no changes: another value where the person changed
+        // one is not known to be a refusal, and never told as saved.
+        QVERIFY2(said.contains(QStringLiteral("kaydedilip kaydedilmediği bilinmiyor")),
+            qPrintable(said));
         QVERIFY2(!said.contains(QStringLiteral("kaydedilmiş")), qPrintable(said));
+        // Only the field the person changed is named as changed.
+        QVERIFY2(said.contains(QStringLiteral("değiştirdiğiniz Telefon şimdi")), qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("E-posta")), qPrintable(said));
         const QString beside
             = inPopup("customerEditor", "customerNewerBanner")->property("text").toString();
         QVERIFY2(beside.contains(QStringLiteral("0216 555 01 02")), qPrintable(beside));
+        QVERIFY2(beside.contains(QStringLiteral("kaydedilip kaydedilmediği bilinmiyor")),
+            qPrintable(beside));
         QVERIFY(inPopup("customerEditor", "customerOpenNewer")->isVisible());
         shot(QStringLiteral("customer-not-saved.png"));
 

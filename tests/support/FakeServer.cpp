@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QSslConfiguration>
 #include <QSslServer>
 #include <QSslSocket>
@@ -1006,6 +1007,23 @@ void FakeServer::refuseFraming(
         sendClosing(connection);
 }
 
+QByteArray FakeServer::dateLine(const FakeResponse &response) const
+{
+    for (const auto &header : response.headers) {
+        if (header.first.compare("Date", Qt::CaseInsensitive) == 0)
+            return {};
+    }
+    const QDateTime now = m_dateClock ? m_dateClock() : QDateTime::currentDateTimeUtc();
+    if (!now.isValid())
+        return {};
+    // An HTTP date: English names, the time in GMT.
+    return "Date: "
+        + QLocale::c()
+              .toString(now.toUTC(), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'"))
+              .toLatin1()
+        + "\r\n";
+}
+
 void FakeServer::sendClosing(Connection *connection)
 {
     QTcpSocket *socket = connection->socket;
@@ -1015,6 +1033,7 @@ void FakeServer::sendClosing(Connection *connection)
     connection->closingSent = true;
     QByteArray bytes = "HTTP/1.1 " + QByteArray::number(response.status) + ' '
         + reasonFor(response.status) + "\r\n";
+    bytes += dateLine(response);
     for (const auto &header : response.headers)
         bytes += header.first + ": " + header.second + "\r\n";
     bytes += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n\r\n";
@@ -1119,6 +1138,7 @@ void FakeServer::respond(Connection *connection, const FakeResponse &response)
 
     QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' '
         + (response.reason.isEmpty() ? reasonFor(response.status) : response.reason) + "\r\n";
+    head += dateLine(response);
     for (const auto &header : response.headers)
         head += header.first + ": " + header.second + "\r\n";
     if (response.chunked || response.delivery == FakeResponse::Delivery::Flood

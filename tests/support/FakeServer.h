@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QHash>
 #include <QJsonValue>
 #include <QList>
@@ -185,6 +186,10 @@ public:
     // on unchanged). An empty filter passes every answer on.
     using AnswerFilter = std::function<FakeResponse(const FakeRequest &, const FakeResponse &)>;
     void setAnswerFilter(AnswerFilter filter) { m_answerFilter = std::move(filter); }
+    // The clock every answer's "Date" is read from, as a server dates its
+    // answers by the clock it stamps its records with (default: this
+    // machine's). An answer scripted with its own "Date" keeps it.
+    void setDateClock(std::function<QDateTime()> clock) { m_dateClock = std::move(clock); }
     // The next request for `method` `path` runs its route, as if carried out,
     // and then gets no answer: the connection is closed.
     void hangUpOnce(const QByteArray &method, const QString &path);
@@ -301,6 +306,8 @@ private:
     void refuseFraming(
         Connection *connection, const FakeRequest &partial, int status, const QString &message);
     void sendClosing(Connection *connection);
+    // The "Date" line of an answer, or nothing where it names its own.
+    QByteArray dateLine(const FakeResponse &response) const;
     void dispatch(Connection *connection, const Queued &queued);
     void respond(Connection *connection, const FakeResponse &response);
     void writeBody(Connection *connection, const FakeResponse &response);
@@ -316,6 +323,7 @@ private:
     QList<Route> m_routes;
     Handler m_fallback;
     AnswerFilter m_answerFilter;
+    std::function<QDateTime()> m_dateClock;
     QList<FakeRequest> m_requests;
     QList<QPair<QByteArray, QString>> m_hangUps;
     QList<QPair<QByteArray, QString>> m_late;

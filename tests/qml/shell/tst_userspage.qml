@@ -270,6 +270,22 @@ Item {
             compare(findChild(page, "accountsBanner").text, "Kullanıcı işlemi kaydedildi.")
         }
 
+        // A grant whose answer was lost, after which the list read again
+        // shows the access: the editor offers the grant no more.
+        function test_lostGrantShownByTheList() {
+            setup("MASTER", [user("u-2", "ali", "USER")])
+            backend.controller.load()
+            openRow(0)
+            const button = inEditor("accountHrButton")
+            compare(button.text, "İK/ücret yetkisi ver")
+            backend.route("PATCH", "/api/v1/users/u-2", {}, { "hangUp": true })
+            backend.setUsers([user("u-2", "ali", "USER", { hr: true })], 1)
+            click(button)
+            tryCompare(backend.controller, "busy", false)
+            verify(editor().visible)
+            tryCompare(button, "text", "İK/ücret yetkisini kaldır")
+        }
+
         function test_closeAskBeforeDiscarding() {
             setup("MASTER", [user("u-2", "ali", "USER")])
             backend.controller.load()
@@ -439,7 +455,9 @@ Item {
             tryVerify(() => told.text.indexOf("mehmet hesabı kullanıcı listesinde gönderdiğiniz bilgilerle görünüyor") === 0,
                       5000, told.text)
             verify(told.text.indexOf("(Parola)") >= 0, told.text)
-            verify(told.text.indexOf("“Parolayı yenile”") >= 0, told.text)
+            // Never advised to change an account that may be a colleague's.
+            verify(told.text.indexOf("“Parolayı yenile”") < 0, told.text)
+            verify(told.text.indexOf("hesabın sahibine sorun") >= 0, told.text)
             verify(told.text.indexOf("oluşturulmuş") < 0, told.text)
             compare(told.severity, "pending")
             compare(requestsOf("POST").length, 1)

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "SentEdit.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Every write the client sends, one row each, with what proves its outcome
+// when its answer was lost: the fields its record carries back, what
+// identifies the record, and what the server fills in or normalises. The
+// one judge (SentEdit's `judgeChange`, `judgeRevision`, `judgeCreate` and
+// `judgeReplay`) reads a row's proof; a place that tells an outcome takes
+// its rules from its row, so that no write is judged by rules of its own.
+// A request that records nothing although it sends a body (a check, a
+// calculation, a preview, a look-up, a file made) is no write: it is a row
+// of QueryRoutes and of no row here.
+namespace WriteTable {
+
+// How a write's outcome is proven.
+enum class Kind {
+    // A change of an existing record sent with the version it was made on
+    // and no key: judged by the fields the person changed (`judgeChange`,
+    // `judgeRevision` where the server keeps the revisions).
+    Change,
+    // A create without a key: its record is looked for by what names it and
+    // is the person's only when it carries back every value sent and could
+    // not have stood before the send (`judgeCreate`).
+    Create,
+    // A one-off action on a record (a status, a cancel, a binding): the
+    // record's state after it proves it as a create's does.
+    Action,
+    // A write that carries an idempotency key: sent again, the server
+    // answers the record it made the first time (`judgeReplay`), and
+    // nothing is made twice.
+    Keyed,
+};
+
+struct Row
+{
+    // The row's own name, which places ask their rules by.
+    QString name;
+    // The controller functions that send it ("Class::function"), separated
+    // by spaces: a function that sends a write names a row.
+    QString origins;
+    QByteArray method;
+    // Its path, a segment in braces standing for an id.
+    QString path;
+    Kind kind = Kind::Change;
+    // The key that names the record (a create's name, or "id").
+    QString identity;
+    // The fields its record carries back that prove it.
+    QStringList carried;
+    // Fields sent that no record carries back (a password, payment terms):
+    // their write is at best not known.
+    QStringList unreadable;
+    // What the server gives every record the write makes.
+    QJsonObject filled;
+    // The server's stamp of when a record was made ("created_at").
+    QString made;
+    // The version a change is sent with ("expected_revision").
+    QString version;
+    // Whether the server keeps the record's revisions, each readable.
+    bool revisions = false;
+    // How the server keeps the values sent.
+    QStringList decimals;
+    QStringList caseless;
+    // Keys of the body that are no part of the record.
+    QStringList ignored;
+
+    // How the values sent are looked for in the record.
+    SentEdit::Rules values() const;
+    // How a create's or an action's record proves it.
+    SentEdit::Proof proof() const;
+};
+
+const QList<Row> &rows();
+// The row of `name`; a name no row has is a fault of the caller, answered
+// with an empty row.
+const Row &row(const QString &name);
+// The row a request `method` `path` takes (its query ignored), or null.
+const Row *rowFor(const QByteArray &method, const QString &path);
+
+} // namespace WriteTable
