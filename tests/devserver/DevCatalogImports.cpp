@@ -118,10 +118,11 @@ QString currencyOf(const QString &written)
     return currencies.value(folded(written));
 }
 
-QStringList currencies()
+const QStringList &currencies()
 {
-    return { QStringLiteral("TRY"), QStringLiteral("USD"), QStringLiteral("EUR"),
-        QStringLiteral("GBP") };
+    static const QStringList known { QStringLiteral("TRY"), QStringLiteral("USD"),
+        QStringLiteral("EUR"), QStringLiteral("GBP") };
+    return known;
 }
 
 // The unit codes a price list writes in its own column.
@@ -184,7 +185,7 @@ bool DevCatalogImports::answer(const FakeRequest &request, FakeResponse *respons
     const bool post = request.method == "POST";
     QRegularExpressionMatch match;
     if (post && request.path == kCatalogs + QStringLiteral("/imports/preview")) {
-        *response = previewJson(request.json().toObject());
+        *response = previewJson(request);
     } else if (post && request.path == kCatalogs + QStringLiteral("/imports/pdf")) {
         *response = previewPdf(request);
     } else if (post && request.path == kCatalogs + QStringLiteral("/imports/xlsx")) {
@@ -337,6 +338,38 @@ QString DevCatalogImports::categoryId(const QString &name) const
 bool DevCatalogImports::sourceOf(
     const QJsonObject &catalog, Source *source, FakeResponse *refusal) const
 {
+    return manufacturerOf(catalog, source, refusal) && rowsOf(catalog, &source->rows, refusal);
+}
+
+DevCatalogImports::ReadRows DevCatalogImports::readRows(const FakeRequest &request)
+{
+    return request
+        .derived("catalog-rows",
+            [&request] {
+                const QJsonObject catalog = request.json().toObject();
+                ReadRows read;
+                read.read = rowsOf(catalog, &read.rows, &read.refusal);
+                if (read.read)
+                    settle(&read.rows, priceBasisOf(catalog));
+                return QVariant::fromValue(read);
+            })
+        .value<ReadRows>();
+}
+
+QString DevCatalogImports::priceBasisOf(const QJsonObject &catalog)
+{
+    return catalog.value(QStringLiteral("price_basis")).toString(QStringLiteral("UNKNOWN"));
+}
+
+void DevCatalogImports::prepare(const FakeRequest &request)
+{
+    if (request.method == "POST" && request.path == kCatalogs + QStringLiteral("/imports/preview"))
+        readRows(request);
+}
+
+bool DevCatalogImports::manufacturerOf(
+    const QJsonObject &catalog, Source *source, FakeResponse *refusal) const
+{
     source->manufacturer = manufacturer(text(catalog, QStringLiteral("manufacturer_code")));
     if (source->manufacturer.isEmpty()) {
         *refusal = refused(text(catalog, QStringLiteral("manufacturer_code")).isEmpty()
@@ -346,11 +379,15 @@ bool DevCatalogImports::sourceOf(
             QStringLiteral("manufacturer_code"));
         return false;
     }
+    source->title = text(catalog, QStringLiteral("title"));
+    source->priceBasis = priceBasisOf(catalog);
+    return true;
+}
+
+bool DevCatalogImports::rowsOf(const QJsonObject &catalog, QList<Row> *rows, FakeResponse *refusal)
+{
     const QString currency
         = catalog.value(QStringLiteral("currency")).toString(QStringLiteral("TRY"));
-    source->title = text(catalog, QStringLiteral("title"));
-    source->priceBasis
-        = catalog.value(QStringLiteral("price_basis")).toString(QStringLiteral("UNKNOWN"));
     const QJsonArray items = catalog.value(QStringLiteral("items")).toArray();
     if (items.isEmpty()) {
         *refusal = refused(
@@ -367,10 +404,10 @@ bool DevCatalogImports::sourceOf(
         row.unitCode = text(item, QStringLiteral("unit_code")).toUpper();
         row.page = item.value(QStringLiteral("page")).toInt();
         row.evidence = QStringLiteral("JSON satırı %1").arg(i + 1);
-        const QString field = QStringLiteral("items.%1.").arg(i);
+        const auto field = [i] { return QStringLiteral("items.%1.").arg(i); };
         if (row.code.isEmpty() || row.name.isEmpty()) {
             *refusal = refused(QStringLiteral("%1. satırda ürün kodu veya adı boş.").arg(i + 1),
-                field
+                field()
                     + (row.code.isEmpty() ? QStringLiteral("manufacturer_code")
                                           : QStringLiteral("name")));
             return false;
@@ -379,16 +416,16 @@ bool DevCatalogImports::sourceOf(
             row.price = decimalOf(text(item, QStringLiteral("unit_price")));
             if (row.price.isEmpty()) {
                 *refusal = refused(QStringLiteral("%1. satırın fiyatı okunamadı.").arg(i + 1),
-                    field + "unit_price");
+                    field() + QStringLiteral("unit_price"));
                 return false;
             }
         }
         if (!currencies().contains(row.currency)) {
             *refusal = refused(QStringLiteral("%1. satırın para birimi geçersiz.").arg(i + 1),
-                field + QStringLiteral("currency"));
+                field() + QStringLiteral("currency"));
             return false;
         }
-        source->rows.append(row);
+        rows->append(row);
     }
     return true;
 }
@@ -398,27 +435,47 @@ bool DevCatalogImports::sourceOf(
 
 // The plan of a manufacturer's price list: its rows compared with the
 // manufacturer's current catalog.
-FakeResponse DevCatalogImports::keepImport(Source source, const QJsonObject &body)
+void DevCatalogImports::settle(QList<Row> *rows, const QString &priceBasis)
 {
     // A code twice: the first row is kept, and says so.
     QHash<QString, qsizetype> seen;
-    seen.reserve(source.rows.size());
-    QList<Row> rows;
-    rows.reserve(source.rows.size());
-    for (Row &row : source.rows) {
+    seen.reserve(rows->size());
+    QList<Row> kept;
+    kept.reserve(rows->size());
+    for (Row &row : *rows) {
         const auto first = seen.constFind(row.code);
         if (first != seen.cend()) {
-            QStringList &warnings = rows[*first].warnings;
+            QStringList &warnings = kept[*first].warnings;
             const QString twice
                 = QStringLiteral("Kod dosyada birden çok kez geçiyor; ilk satır alındı.");
             if (!warnings.contains(twice))
                 warnings << twice;
             continue;
         }
-        seen.insert(row.code, rows.size());
-        rows.append(std::move(row));
+        seen.insert(row.code, kept.size());
+        kept.append(std::move(row));
     }
-    source.rows = std::move(rows);
+    for (Row &row : kept) {
+        if (row.price.isEmpty())
+            row.warnings << QStringLiteral("Kaynakta fiyat yok.");
+        if (row.currency.isEmpty()) {
+            row.currency = QStringLiteral("TRY");
+            if (!row.price.isEmpty())
+                row.warnings << QStringLiteral("Kaynakta para birimi yok; TRY kabul edildi.");
+        }
+        if (row.unitCode.isEmpty())
+            row.warnings << QStringLiteral(
+                "Kaynakta birim belirtilmemiş; koli mi adet mi kontrol edin.");
+        if (priceBasis == QLatin1String("UNKNOWN"))
+            row.warnings << QStringLiteral("Fiyatın KDV dahil mi hariç mi olduğu bilinmiyor.");
+    }
+    *rows = std::move(kept);
+}
+
+FakeResponse DevCatalogImports::keepImport(Source source, const QJsonObject &body)
+{
+    if (!source.settled)
+        settle(&source.rows, source.priceBasis);
     const QString manufacturerId = text(source.manufacturer, QStringLiteral("id"));
     QHash<QString, QJsonObject> current;
     for (const QJsonValue &entry :
@@ -431,18 +488,6 @@ FakeResponse DevCatalogImports::keepImport(Source source, const QJsonObject &bod
     int cards = 0;
     int review = 0;
     for (Row &row : source.rows) {
-        if (row.price.isEmpty())
-            row.warnings << QStringLiteral("Kaynakta fiyat yok.");
-        if (row.currency.isEmpty()) {
-            row.currency = QStringLiteral("TRY");
-            if (!row.price.isEmpty())
-                row.warnings << QStringLiteral("Kaynakta para birimi yok; TRY kabul edildi.");
-        }
-        if (row.unitCode.isEmpty())
-            row.warnings << QStringLiteral(
-                "Kaynakta birim belirtilmemiş; koli mi adet mi kontrol edin.");
-        if (source.priceBasis == QLatin1String("UNKNOWN"))
-            row.warnings << QStringLiteral("Fiyatın KDV dahil mi hariç mi olduğu bilinmiyor.");
         row.change = QStringLiteral("SAME");
         const auto old = current.constFind(row.code);
         if (old == current.cend()) {
@@ -462,9 +507,8 @@ FakeResponse DevCatalogImports::keepImport(Source source, const QJsonObject &bod
         }
         review += !row.warnings.isEmpty();
     }
-    int absent = 0;
-    for (auto it = current.cbegin(); it != current.cend(); ++it)
-        absent += !seen.contains(it.key());
+    // Each code once in the rows: the current ones not met are absent.
+    const int absent = int(current.size()) - (int(source.rows.size()) - fresh);
     Plan plan;
     // Its items are made from its rows a page at a time.
     plan.rowItems = true;
@@ -543,12 +587,21 @@ QString DevCatalogImports::rowsHash(const QList<Row> &rows)
     return QString::fromLatin1(hash.result().toHex());
 }
 
-FakeResponse DevCatalogImports::previewJson(const QJsonObject &body)
+FakeResponse DevCatalogImports::previewJson(const FakeRequest &request)
 {
+    const QJsonObject body = request.json().toObject();
     Source source;
     FakeResponse refusal;
-    if (!sourceOf(body, &source, &refusal))
+    if (!manufacturerOf(body, &source, &refusal))
         return refusal;
+    // The rows follow from the file alone: a long file's were read apart,
+    // and are taken from the request, to be changed here without a copy.
+    ReadRows read = readRows(request);
+    request.forget("catalog-rows");
+    if (!read.read)
+        return read.refusal;
+    source.rows = std::move(read.rows);
+    source.settled = true;
     source.filename = source.title;
     source.createProducts = body.value(QStringLiteral("create_products")).toBool(true);
     return keepImport(std::move(source), body);
@@ -647,9 +700,10 @@ FakeResponse DevCatalogImports::previewPackage(const FakeRequest &request)
     QJsonArray items;
     int products = 0;
     int matched = 0;
-    // The package's PNG and WebP photos are turned into JPEG here, in the
-    // order of their names, as far as one request may.
+    // The package's PNG and WebP photos were turned into JPEG before it
+    // was carried out (DevServerPhotos::prepare).
     qint64 convertible = DevServerPhotos::ConvertedPixels;
+    const DevServerPhotos::Conversions prepared = DevServerPhotos::preparedOf(request);
     for (qsizetype i = 0; i < catalogs.size(); ++i) {
         Source source;
         FakeResponse refusal;
@@ -687,7 +741,7 @@ FakeResponse DevCatalogImports::previewPackage(const FakeRequest &request)
             }
             if (bytes.size() < it.value().size && !DevZip::unpack(request.body, it.value(), &bytes))
                 return damaged(it.value().name);
-            const QByteArray photo = DevServerPhotos::kept(bytes, &convertible);
+            const QByteArray photo = DevServerPhotos::kept(bytes, prepared, &convertible);
             if (photo.isEmpty()) {
                 ++unread;
                 continue;
@@ -821,6 +875,11 @@ FakeResponse DevCatalogImports::previewWorkbook(const FakeRequest &request)
         if (!code.isEmpty())
             codeRows[code].append(sheet.at(i).number);
     }
+    // The suppliers by their names as a person reads them (the last of a
+    // name, were there more), read once for every row.
+    QHash<QString, QJsonObject> suppliersByName;
+    for (const QJsonValue &value : m_fixtures.rows(kApi + QStringLiteral("/suppliers")))
+        suppliersByName.insert(folded(text(value.toObject(), QStringLiteral("name"))), value.toObject());
     QJsonArray items;
     QSet<QString> suppliers;
     QSet<QString> categories;
@@ -838,12 +897,8 @@ FakeResponse DevCatalogImports::previewWorkbook(const FakeRequest &request)
         const QString written = cell(line, QStringLiteral("unit_price"));
         QString currency = cell(line, QStringLiteral("currency")).toUpper();
         const QString note = cell(line, QStringLiteral("review_note"));
-        QJsonObject supplier;
-        for (const QJsonValue &value : m_fixtures.rows(kApi + QStringLiteral("/suppliers"))) {
-            if (folded(text(value.toObject(), QStringLiteral("name"))) == folded(supplierName)
-                && !supplierName.isEmpty())
-                supplier = value.toObject();
-        }
+        const QJsonObject supplier
+            = supplierName.isEmpty() ? QJsonObject() : suppliersByName.value(folded(supplierName));
         QStringList errors;
         QStringList warnings;
         if (supplierName.isEmpty())
@@ -877,13 +932,13 @@ FakeResponse DevCatalogImports::previewWorkbook(const FakeRequest &request)
         QString key = cell(line, QStringLiteral("source_record_key"));
         if (key.isEmpty())
             key = duplicate ? code + QLatin1Char('#') + QString::number(line.number) : code;
-        QString productId;
-        for (const QJsonValue &value : m_fixtures.rows(kProducts)) {
-            if (text(value.toObject(), QStringLiteral("sku")).compare(code, Qt::CaseInsensitive)
-                    == 0
-                && !code.isEmpty())
-                productId = text(value.toObject(), QStringLiteral("id"));
-        }
+        // The product of the code, found by its stock code (the last, were
+        // there more).
+        const QList<QJsonObject> coded = code.isEmpty()
+            ? QList<QJsonObject>()
+            : m_fixtures.rowsWhere(kProducts, QStringLiteral("sku"), code, Qt::CaseInsensitive);
+        const QString productId
+            = coded.isEmpty() ? QString() : text(coded.last(), QStringLiteral("id"));
         QString operation;
         if (!note.isEmpty() && !duplicate) {
             operation = QStringLiteral("REVIEW");
@@ -989,6 +1044,10 @@ QJsonObject DevCatalogImports::keep(Plan plan, const QJsonObject &body, int page
     plan.plan.insert(QStringLiteral("total"), total);
     plan.plan.insert(QStringLiteral("can_apply"), usable > 0);
     QJsonObject hashed = body;
+    // A plan made of its rows is hashed by them: a file's items, which
+    // they were read from, are not written out again to be hashed.
+    if (plan.rowItems)
+        hashed.remove(QStringLiteral("items"));
     hashed.insert(QStringLiteral("plan"),
         plan.rowItems ? QJsonValue(rowsHash(plan.sources.first().rows))
                       : plan.plan.value(QStringLiteral("items")));
@@ -1071,31 +1130,44 @@ QJsonObject DevCatalogImports::productOf(const Row &row, const Source &source)
                 == DevDecimal::units(20))
             tax = text(rate.toObject(), QStringLiteral("id"));
     }
-    const QJsonObject product {
-        { QStringLiteral("id"), id },
-        { QStringLiteral("sku"), row.code },
-        { QStringLiteral("name"), row.name },
+    // Every new card starts as one shape, its values set: a card made key
+    // by key costs many times more, and a catalog makes tens of thousands.
+    static const QJsonObject shape {
         { QStringLiteral("barcode"), QJsonValue() },
-        { QStringLiteral("unit_id"), unit },
-        { QStringLiteral("category_id"), category.isEmpty() ? QJsonValue() : category },
-        { QStringLiteral("category_name"),
-            category.isEmpty()
-                ? QJsonValue()
-                : m_fixtures.row(kApi + QStringLiteral("/lookups/categories"), category)
-                      .value(QStringLiteral("name")) },
         { QStringLiteral("purchase_price_net"), QStringLiteral("0.0000") },
         { QStringLiteral("sale_price_net"), QStringLiteral("0.0000") },
         { QStringLiteral("cash_sale_price_net"), QJsonValue() },
-        { QStringLiteral("purchase_tax_rate_id"), tax },
-        { QStringLiteral("sale_tax_rate_id"), tax },
         { QStringLiteral("min_stock"), QStringLiteral("0.000") },
-        { QStringLiteral("brand"), source.manufacturer.value(QStringLiteral("name")) },
-        { QStringLiteral("model"), row.code },
         { QStringLiteral("description"), QJsonValue() },
         { QStringLiteral("is_active"), true },
         { QStringLiteral("catalog_pending"), true },
         { QStringLiteral("price_version"), 0 },
+        { QStringLiteral("id"), QJsonValue() },
+        { QStringLiteral("sku"), QJsonValue() },
+        { QStringLiteral("name"), QJsonValue() },
+        { QStringLiteral("unit_id"), QJsonValue() },
+        { QStringLiteral("category_id"), QJsonValue() },
+        { QStringLiteral("category_name"), QJsonValue() },
+        { QStringLiteral("purchase_tax_rate_id"), QJsonValue() },
+        { QStringLiteral("sale_tax_rate_id"), QJsonValue() },
+        { QStringLiteral("brand"), QJsonValue() },
+        { QStringLiteral("model"), QJsonValue() },
     };
+    QJsonObject product = shape;
+    product.insert(QLatin1String("id"), id);
+    product.insert(QLatin1String("sku"), row.code);
+    product.insert(QLatin1String("name"), row.name);
+    product.insert(QLatin1String("unit_id"), unit);
+    if (!category.isEmpty()) {
+        product.insert(QLatin1String("category_id"), category);
+        product.insert(QLatin1String("category_name"),
+            m_fixtures.row(kApi + QStringLiteral("/lookups/categories"), category)
+                .value(QStringLiteral("name")));
+    }
+    product.insert(QLatin1String("purchase_tax_rate_id"), tax);
+    product.insert(QLatin1String("sale_tax_rate_id"), tax);
+    product.insert(QLatin1String("brand"), source.manufacturer.value(QStringLiteral("name")));
+    product.insert(QLatin1String("model"), row.code);
     DevProductSections::notePriceChange(
         m_fixtures, QJsonObject(), product, QStringLiteral("CREATE"));
     return product;
@@ -1142,6 +1214,14 @@ QJsonObject DevCatalogImports::store(const Source &source, const QString &suppli
     ProductBook products(m_fixtures);
     // The photos of linked products, added once the new cards are kept.
     QList<QPair<QString, QString>> pictured; // product id, code
+    // Every entry starts as one shape, its values set, as a new card does.
+    const QJsonObject entryShape { { QStringLiteral("id"), QJsonValue() },
+        { QStringLiteral("manufacturer_code"), QJsonValue() }, { QStringLiteral("name"), QJsonValue() },
+        { QStringLiteral("category"), QJsonValue() }, { QStringLiteral("unit_price"), QJsonValue() },
+        { QStringLiteral("currency"), QJsonValue() }, { QStringLiteral("page"), QJsonValue() },
+        { QStringLiteral("price_basis"), source.priceBasis },
+        { QStringLiteral("evidence"), QJsonValue() }, { QStringLiteral("warnings"), QJsonArray() },
+        { QStringLiteral("link_revision"), 1 } };
     for (const Row &row : source.rows) {
         QString productId = products.linked(row.code, links);
         if (!productId.isEmpty())
@@ -1152,15 +1232,17 @@ QJsonObject DevCatalogImports::store(const Source &source, const QString &suppli
             productId = text(product, QStringLiteral("id"));
             ++created;
         }
-        QJsonObject entry { { QStringLiteral("id"), m_fixtures.claim(QStringLiteral("ent-imp-")) },
-            { QStringLiteral("manufacturer_code"), row.code }, { QStringLiteral("name"), row.name },
-            { QStringLiteral("category"), row.category },
-            { QStringLiteral("unit_price"), priceValue(row.price) },
-            { QStringLiteral("currency"), row.currency }, { QStringLiteral("page"), row.page },
-            { QStringLiteral("price_basis"), source.priceBasis },
-            { QStringLiteral("evidence"), row.evidence },
-            { QStringLiteral("warnings"), strings(row.warnings) },
-            { QStringLiteral("link_revision"), 1 } };
+        QJsonObject entry = entryShape;
+        entry.insert(QLatin1String("id"), m_fixtures.claim(QStringLiteral("ent-imp-")));
+        entry.insert(QLatin1String("manufacturer_code"), row.code);
+        entry.insert(QLatin1String("name"), row.name);
+        entry.insert(QLatin1String("category"), row.category);
+        entry.insert(QLatin1String("unit_price"), priceValue(row.price));
+        entry.insert(QLatin1String("currency"), row.currency);
+        entry.insert(QLatin1String("page"), row.page);
+        entry.insert(QLatin1String("evidence"), row.evidence);
+        if (!row.warnings.isEmpty())
+            entry.insert(QLatin1String("warnings"), strings(row.warnings));
         if (!productId.isEmpty()) {
             const QJsonObject product = products.row(productId);
             entry.insert(QStringLiteral("product_id"), productId);

@@ -69,6 +69,21 @@ public:
     // (20 a page unless asked, at most 100), and no apply once applied.
     static QJsonObject planPageOf(QJsonObject plan, int page, int size, bool applied);
 
+    // The rows of a catalog JSON file as read from it alone, or the
+    // refusal of a row that cannot be read.
+    struct ReadRows
+    {
+        bool read = false;
+        QList<Row> rows;
+        FakeResponse refusal;
+    };
+    // The rows of the catalog JSON file that `request` sends, read once a
+    // request (FakeRequest::derived).
+    static ReadRows readRows(const FakeRequest &request);
+    // What a request to this class works out from itself alone, done on a
+    // thread of its own before it is carried out: a catalog JSON file's rows.
+    static void prepare(const FakeRequest &request);
+
 private:
     // A manufacturer's catalog as read from a file, before it is kept.
     struct Source
@@ -80,7 +95,14 @@ private:
         QList<Row> rows;
         bool createProducts = true;
         QHash<QString, QByteArray> photos; // code → picture
+        bool settled = false; // its rows settled already
     };
+    // The rows of `rows` as a plan takes them, from the rows alone: each
+    // code once (the first row, with a warning), each with what its
+    // source does not say (a price, a currency, a unit, whether the price
+    // holds the tax) as a warning.
+    static void settle(QList<Row> *rows, const QString &priceBasis);
+    static QString priceBasisOf(const QJsonObject &catalog);
     // A plan with what its apply needs.
     struct Plan
     {
@@ -93,7 +115,7 @@ private:
         bool rowItems = false;
     };
 
-    FakeResponse previewJson(const QJsonObject &body);
+    FakeResponse previewJson(const FakeRequest &request);
     FakeResponse previewPdf(const FakeRequest &request);
     FakeResponse previewWorkbook(const FakeRequest &request);
     FakeResponse previewPackage(const FakeRequest &request);
@@ -113,6 +135,10 @@ private:
     QJsonArray entriesOf(const QString &catalogId) const;
     // A source read from a catalog JSON object; false with the refusal.
     bool sourceOf(const QJsonObject &catalog, Source *source, FakeResponse *refusal) const;
+    // Its manufacturer, title and price basis, from the store.
+    bool manufacturerOf(const QJsonObject &catalog, Source *source, FakeResponse *refusal) const;
+    // Its rows, from the file alone.
+    static bool rowsOf(const QJsonObject &catalog, QList<Row> *rows, FakeResponse *refusal);
     // The plan of kind "IMPORT" of one source.
     FakeResponse keepImport(Source source, const QJsonObject &body);
     QJsonObject keep(Plan plan, const QJsonObject &body, int pageSize);
@@ -141,3 +167,4 @@ private:
 };
 
 Q_DECLARE_TYPEINFO(DevCatalogImports::Row, Q_RELOCATABLE_TYPE);
+Q_DECLARE_METATYPE(DevCatalogImports::ReadRows)

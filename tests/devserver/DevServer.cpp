@@ -1,6 +1,7 @@
 #include "DevServer.h"
 
 #include "DevBodyLimits.h"
+#include "DevCatalogImports.h"
 #include "DevDecimal.h"
 #include "DevHostile.h"
 #include "DevListQuery.h"
@@ -141,6 +142,26 @@ FakeResponse oversized(const FakeResponse &answer, int rows)
     return shown;
 }
 
+// The decimals of a write sent as another kind than text, and those the
+// server cannot keep: each worked out once a request.
+QStringList untypedOf(const FakeRequest &request)
+{
+    return request
+        .derived("untyped", [&request] { return QVariant(DevDecimal::untyped(request.json())); })
+        .toStringList();
+}
+
+QStringList unheldOf(const FakeRequest &request)
+{
+    return request
+        .derived("unheld", [&request] { return QVariant(DevDecimal::unheld(request.json())); })
+        .toStringList();
+}
+
+// The body that a catalog JSON file is sent in past which its preview is
+// worked out apart.
+constexpr qsizetype kApartJsonBytes = 512 * 1024;
+
 } // namespace
 
 DevServer::DevServer(QObject *parent)
@@ -149,6 +170,15 @@ DevServer::DevServer(QObject *parent)
     m_server.setFallback([this](const FakeRequest &request) { return serve(request); });
     m_server.setBodyLimits(&DevBodyLimits::of);
     setClock(nullptr);
+    m_apart.setMaxThreadCount(kApartThreads);
+}
+
+DevServer::~DevServer()
+{
+    // The work under way ends before the server does; what it would answer
+    // is dropped with the server.
+    m_apart.clear();
+    m_apart.waitForDone();
 }
 
 void DevServer::setClock(Clock clock)
@@ -235,7 +265,58 @@ bool DevServer::load(const QString &fixturesDir, QString *error)
 
 FakeResponse DevServer::serve(const FakeRequest &request)
 {
-    return named(answer(request));
+    if (!takesLong(request))
+        return named(answer(request));
+    // What takes long is worked out on a thread of its own, from the
+    // request alone; then the request is carried out here, as any other,
+    // with that work done. Meanwhile the other connections are answered.
+    FakeResponse later;
+    later.later = [this, request](const FakeResponse::Answer &answered) {
+        const FakeRequest work = request.apart();
+        m_apart.start([this, work, request, answered]() mutable {
+            prepare(work);
+            QMetaObject::invokeMethod(
+                this,
+                [this, work = std::move(work), request, answered]() mutable {
+                    // The request alone holds what was worked out: what
+                    // it takes to change is not copied.
+                    request.adopt(work);
+                    work = FakeRequest();
+                    answered(named(answer(request)));
+                },
+                Qt::QueuedConnection);
+        });
+    };
+    return later;
+}
+
+bool DevServer::takesLong(const FakeRequest &request) const
+{
+    if (request.method != "POST")
+        return false;
+    static const QRegularExpression photo(QStringLiteral("^/api/v1/products/[^/]+/photos$"));
+    const bool slow = (request.path == QLatin1String("/api/v1/catalogs/imports/preview")
+                          && request.body.size() > kApartJsonBytes)
+        || request.path == QLatin1String("/api/v1/photo-import/preview")
+        || request.path == QLatin1String("/api/v1/catalogs/packages/preview")
+        || photo.match(request.path).hasMatch();
+    if (!slow)
+        return false;
+    // Only for an account that may send it: a refusal is answered at once.
+    const QJsonObject account = accountOf(request);
+    return !account.isEmpty()
+        && DevRights::grants(account, DevRights::required(request.method, request.path));
+}
+
+void DevServer::prepare(const FakeRequest &work)
+{
+    work.json();
+    DevRequestChecks::faultyField(work);
+    untypedOf(work);
+    unheldOf(work);
+    DevServerKeys::fingerprintOf(work);
+    DevCatalogImports::prepare(work);
+    DevServerPhotos::prepare(work);
 }
 
 FakeResponse DevServer::named(const FakeResponse &answer)
@@ -323,7 +404,7 @@ bool DevServer::carryOut(const FakeRequest &request, FakeResponse *response)
         && !DevWriteRoutes::routeOf(request.method, request.path))
         return false;
     if (request.method != "GET") {
-        const QStringList untyped = DevDecimal::untyped(request.json());
+        const QStringList untyped = untypedOf(request);
         if (!untyped.isEmpty()) {
             *response = FakeResponse::error(422,
                 QStringLiteral("Miktar ve tutarlar metin olarak gönderilmeli (örneğin \"2\" "
@@ -331,7 +412,7 @@ bool DevServer::carryOut(const FakeRequest &request, FakeResponse *response)
                 untyped);
             return true;
         }
-        const QStringList unheld = DevDecimal::unheld(request.json());
+        const QStringList unheld = unheldOf(request);
         if (!unheld.isEmpty()) {
             *response = FakeResponse::error(422,
                 QStringLiteral("Sayı geçersiz veya çok uzun: miktarlar en fazla 15 tam ve 3 "

@@ -25,6 +25,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <functional>
@@ -108,6 +109,7 @@ class DevServer : public QObject
 
 public:
     explicit DevServer(QObject *parent = nullptr);
+    ~DevServer() override;
 
     // Reads the fixture folder; on failure returns false and sets `error`.
     bool load(const QString &fixturesDir, QString *error);
@@ -202,6 +204,14 @@ private:
     // key kept, or the one carried out.
     FakeResponse serve(const FakeRequest &request);
     FakeResponse answer(const FakeRequest &request);
+    // Whether `request` is one whose work takes long (a large catalog
+    // file, pictures to turn into JPEG) and its account may send it.
+    bool takesLong(const FakeRequest &request) const;
+    // The work of `work` that follows from the request alone (its parse,
+    // its checks, its key's fingerprint, a catalog file's rows, its
+    // pictures as JPEG), done on a thread of its own: it reads nothing of
+    // the store.
+    static void prepare(const FakeRequest &work);
     // A refusal (422) names at most `kNamedFields` fields, as many as a
     // person reads, and says how many more there are.
     static constexpr qsizetype kNamedFields = 6;
@@ -247,6 +257,10 @@ private:
     DevServerPhotos m_photos;
     DevStockImports m_stockImports;
     QMetaObject::Connection m_logCleaner;
+    // The threads that work out what takes long, apart from the
+    // connections, which are answered meanwhile.
+    static constexpr int kApartThreads = 2;
+    QThreadPool m_apart;
     bool m_hostile = false;
     bool m_wrongTypes = false;
     int m_oversized = 0;

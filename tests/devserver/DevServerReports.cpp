@@ -79,6 +79,15 @@ QString documentLabel(const QJsonObject &movement)
                               : QStringLiteral("%1 hareketinin ters kaydı").arg(reversed);
 }
 
+// An object of `keys`, each null: the shape of the rows of a report.
+QJsonObject shaped(std::initializer_list<const char *> keys)
+{
+    QJsonObject shape;
+    for (const char *key : keys)
+        shape.insert(QLatin1String(key), QJsonValue());
+    return shape;
+}
+
 QString stockLabel(const QString &state)
 {
     static const QHash<QString, QString> labels {
@@ -531,6 +540,12 @@ bool DevServerReports::stockReport(
     Value value = 0;
     int low = 0;
     int idle = 0;
+    // Every row starts as one shape, its values set: a row made key by key
+    // costs several times more, and the report has a row for every product.
+    static const QJsonObject rowShape = shaped({ "product_code", "product_name", "product_id",
+        "category_id", "warehouse_name", "warehouse_id", "quantity", "unit_code", "min_stock",
+        "stock_state", "stock_state_label", "last_movement_at", "last_movement_label",
+        "unit_cost_net", "stock_value_net" });
     for (const QJsonValue &productValue : m_fixtures.rows(kApi + QStringLiteral("/products"))) {
         const QJsonObject product = productValue.toObject();
         if (!product.value(QStringLiteral("is_active")).toBool(true))
@@ -555,34 +570,29 @@ bool DevServerReports::stockReport(
                 ? QStringLiteral("LOW")
                 : movedInPeriod.contains(key) ? QStringLiteral("OK")
                                               : QStringLiteral("IDLE");
-            const QJsonObject row {
-                { QStringLiteral("product_code"), product.value(QStringLiteral("sku")) },
-                { QStringLiteral("product_name"), product.value(QStringLiteral("name")) },
-                { QStringLiteral("product_id"), productId },
-                { QStringLiteral("category_id"), product.value(QStringLiteral("category_id")) },
-                { QStringLiteral("warehouse_name"), warehouse.value(QStringLiteral("name")) },
-                { QStringLiteral("warehouse_id"), warehouseId },
-                { QStringLiteral("quantity"), DevDecimal::format(quantity, 3) },
-                { QStringLiteral("unit_code"),
-                    m_fixtures
-                        .row(kApi + QStringLiteral("/lookups/units"),
-                            text(product, QStringLiteral("unit_id")))
-                        .value(QStringLiteral("code")) },
-                { QStringLiteral("min_stock"), DevDecimal::format(minimum, 3) },
-                { QStringLiteral("stock_state"), state },
-                { QStringLiteral("stock_state_label"), stockLabel(state) },
-                { QStringLiteral("last_movement_at"),
-                    lastMoved.contains(key) ? QJsonValue(lastMoved.value(key)) : QJsonValue() },
-                { QStringLiteral("last_movement_label"),
-                    lastMoved.contains(key) ? QJsonValue(timeLabel(lastMoved.value(key)))
-                                            : QJsonValue() },
-                { QStringLiteral("unit_cost_net"),
-                    lastMoved.contains(key) ? QJsonValue(
-                        DevDecimal::format(costs.holding(productId, warehouseId).average, 4))
-                                            : QJsonValue() },
-                { QStringLiteral("stock_value_net"),
-                    DevDecimal::format(costs.holding(productId, warehouseId).value, 2) },
-            };
+            QJsonObject row = rowShape;
+            row.insert(QLatin1String("product_code"), product.value(QLatin1String("sku")));
+            row.insert(QLatin1String("product_name"), product.value(QLatin1String("name")));
+            row.insert(QLatin1String("product_id"), productId);
+            row.insert(QLatin1String("category_id"), product.value(QLatin1String("category_id")));
+            row.insert(QLatin1String("warehouse_name"), warehouse.value(QLatin1String("name")));
+            row.insert(QLatin1String("warehouse_id"), warehouseId);
+            row.insert(QLatin1String("quantity"), DevDecimal::format(quantity, 3));
+            row.insert(QLatin1String("unit_code"),
+                m_fixtures.row(kApi + QStringLiteral("/lookups/units"),
+                              text(product, QStringLiteral("unit_id")))
+                    .value(QLatin1String("code")));
+            row.insert(QLatin1String("min_stock"), DevDecimal::format(minimum, 3));
+            row.insert(QLatin1String("stock_state"), state);
+            row.insert(QLatin1String("stock_state_label"), stockLabel(state));
+            if (lastMoved.contains(key)) {
+                row.insert(QLatin1String("last_movement_at"), lastMoved.value(key));
+                row.insert(QLatin1String("last_movement_label"), timeLabel(lastMoved.value(key)));
+                row.insert(QLatin1String("unit_cost_net"),
+                    DevDecimal::format(costs.holding(productId, warehouseId).average, 4));
+            }
+            row.insert(QLatin1String("stock_value_net"),
+                DevDecimal::format(costs.holding(productId, warehouseId).value, 2));
             if (!searched(row, { QStringLiteral("product_code"), QStringLiteral("product_name"),
                                    QStringLiteral("warehouse_name") },
                     request.queryValue(QStringLiteral("search")))
@@ -619,6 +629,11 @@ bool DevServerReports::movementReport(
     QJsonArray rows;
     Value incoming = 0;
     Value outgoing = 0;
+    // Every row starts as one shape, as the stock report's do.
+    static const QJsonObject rowShape = shaped({ "id", "created_at", "time_label",
+        "movement_type", "movement_label", "document_no", "document_label", "product_name",
+        "product_id", "category_id", "warehouse_name", "warehouse_id", "quantity_delta",
+        "unit_cost_net", "total_cost_net" });
     // Newest first, by their times.
     for (const QJsonValue &value : m_stock->movements()) {
         const QJsonObject movement = value.toObject();
@@ -628,28 +643,28 @@ bool DevServerReports::movementReport(
         const QJsonObject product = m_fixtures.row(kApi + QStringLiteral("/products"), productId);
         const DevStockCosts::Cost cost = costs.cost(text(movement, QStringLiteral("id")));
         const QString kind = movementKind(movement);
-        const QJsonObject row {
-            { QStringLiteral("id"), movement.value(QStringLiteral("id")) },
-            { QStringLiteral("created_at"), movement.value(QStringLiteral("created_at")) },
-            { QStringLiteral("time_label"),
-                timeLabel(text(movement, QStringLiteral("created_at"))) },
-            { QStringLiteral("movement_type"), kind },
-            { QStringLiteral("movement_label"), movementLabel(kind) },
-            { QStringLiteral("document_no"), movement.value(QStringLiteral("reference_number")) },
-            { QStringLiteral("document_label"), documentLabel(movement) },
-            { QStringLiteral("product_name"), movement.value(QStringLiteral("product_name")) },
-            { QStringLiteral("product_id"), productId },
-            { QStringLiteral("category_id"), product.value(QStringLiteral("category_id")) },
-            { QStringLiteral("warehouse_name"),
-                m_fixtures
-                    .row(kApi + QStringLiteral("/lookups/warehouses"),
-                        text(movement, QStringLiteral("warehouse_id")))
-                    .value(QStringLiteral("name")) },
-            { QStringLiteral("warehouse_id"), movement.value(QStringLiteral("warehouse_id")) },
-            { QStringLiteral("quantity_delta"), movement.value(QStringLiteral("quantity_delta")) },
-            { QStringLiteral("unit_cost_net"), DevDecimal::format(cost.unit, 4) },
-            { QStringLiteral("total_cost_net"), DevDecimal::format(cost.total, 2) },
-        };
+        QJsonObject row = rowShape;
+        row.insert(QLatin1String("id"), movement.value(QLatin1String("id")));
+        row.insert(QLatin1String("created_at"), movement.value(QLatin1String("created_at")));
+        row.insert(
+            QLatin1String("time_label"), timeLabel(text(movement, QStringLiteral("created_at"))));
+        row.insert(QLatin1String("movement_type"), kind);
+        row.insert(QLatin1String("movement_label"), movementLabel(kind));
+        row.insert(QLatin1String("document_no"), movement.value(QLatin1String("reference_number")));
+        row.insert(QLatin1String("document_label"), documentLabel(movement));
+        row.insert(QLatin1String("product_name"), movement.value(QLatin1String("product_name")));
+        row.insert(QLatin1String("product_id"), productId);
+        row.insert(QLatin1String("category_id"), product.value(QLatin1String("category_id")));
+        row.insert(QLatin1String("warehouse_name"),
+            m_fixtures
+                .row(kApi + QStringLiteral("/lookups/warehouses"),
+                    text(movement, QStringLiteral("warehouse_id")))
+                .value(QLatin1String("name")));
+        row.insert(QLatin1String("warehouse_id"), movement.value(QLatin1String("warehouse_id")));
+        row.insert(
+            QLatin1String("quantity_delta"), movement.value(QLatin1String("quantity_delta")));
+        row.insert(QLatin1String("unit_cost_net"), DevDecimal::format(cost.unit, 4));
+        row.insert(QLatin1String("total_cost_net"), DevDecimal::format(cost.total, 2));
         if (!searched(row, { QStringLiteral("document_no"), QStringLiteral("product_name"),
                                QStringLiteral("warehouse_name") },
                 request.queryValue(QStringLiteral("search")))
