@@ -22,6 +22,9 @@ const QString kProducts = QStringLiteral("/api/v1/products");
 const int kWorkbookRows = 5000;
 const qint64 kWorkbookBytes = 10 * 1024 * 1024;
 const int kKeptPlans = 20;
+// The rows of a plan past which its records are made apart from the
+// connections before it is applied.
+const qsizetype kApartRows = 2000;
 
 const auto text = &DevFixtures::text;
 const auto refused = &DevFixtures::refused;
@@ -34,10 +37,11 @@ const auto refused = &DevFixtures::refused;
 class ProductBook
 {
 public:
-    explicit ProductBook(DevFixtures &fixtures)
-        : m_fixtures(fixtures)
-        , m_rows(fixtures.rows(kProducts))
+    explicit ProductBook(const QJsonArray &products)
+        : m_rows(products)
     {
+        m_byId.reserve(m_rows.size());
+        m_bySku.reserve(m_rows.size());
         for (qsizetype i = 0; i < m_rows.size(); ++i)
             index(i);
     }
@@ -63,10 +67,10 @@ public:
         m_added = true;
     }
     // Writes the products back when any was added.
-    void save()
+    void save(DevFixtures &fixtures)
     {
         if (m_added)
-            m_fixtures.putRows(kProducts, m_rows);
+            fixtures.putRows(kProducts, m_rows);
         m_added = false;
     }
 
@@ -81,7 +85,6 @@ private:
             m_bySku.insert(sku, id);
     }
 
-    DevFixtures &m_fixtures;
     QJsonArray m_rows;
     QHash<QString, qsizetype> m_byId;
     QHash<QString, QString> m_bySku;
@@ -98,6 +101,42 @@ QString hashOf(const QByteArray &bytes)
 QString folded(const QString &name)
 {
     return DevListQuery::lower(name.simplified());
+}
+
+// The id of the unit with `code` among `units`, or an empty one.
+QString unitIn(const QJsonArray &units, const QString &code)
+{
+    for (const QJsonValue &unit : units) {
+        if (text(unit.toObject(), QStringLiteral("code")).compare(code, Qt::CaseInsensitive) == 0)
+            return text(unit.toObject(), QStringLiteral("id"));
+    }
+    return {};
+}
+
+// The category of `name` ("Kablo > Enerji kabloları": its last part) among
+// `categories`, or an empty object.
+QJsonObject categoryIn(const QJsonArray &categories, const QString &name)
+{
+    const QString wanted = folded(name.section(QLatin1Char('>'), -1));
+    for (const QJsonValue &category : categories) {
+        if (!wanted.isEmpty()
+            && folded(text(category.toObject(), QStringLiteral("name"))) == wanted)
+            return category.toObject();
+    }
+    return {};
+}
+
+// The tax rate a new card takes: that of 20 %, else the last.
+QString newCardTax(const QJsonArray &rates)
+{
+    QString tax;
+    for (const QJsonValue &rate : rates) {
+        if (tax.isEmpty()
+            || DevDecimal::parse(text(rate.toObject(), QStringLiteral("rate_percent")))
+                == DevDecimal::units(20))
+            tax = text(rate.toObject(), QStringLiteral("id"));
+    }
+    return tax;
 }
 
 // The currency a price list writes: "$", "USD", "€", "TL", …
@@ -198,7 +237,7 @@ bool DevCatalogImports::answer(const FakeRequest &request, FakeResponse *respons
             request.queryValue(QStringLiteral("page_size")).toInt());
     } else if (post && (match = applyPath.match(request.path)).hasMatch()
         && m_plans.contains(match.captured(2))) {
-        *response = apply(match.captured(1), match.captured(2), request.json().toObject());
+        *response = apply(match.captured(1), match.captured(2), request);
     } else {
         return false;
     }
@@ -314,23 +353,13 @@ QJsonArray DevCatalogImports::entriesOf(const QString &catalogId) const
 
 QString DevCatalogImports::unitId(const QString &code) const
 {
-    for (const QJsonValue &unit : m_fixtures.rows(kApi + QStringLiteral("/units"))) {
-        if (text(unit.toObject(), QStringLiteral("code")).compare(code, Qt::CaseInsensitive) == 0)
-            return text(unit.toObject(), QStringLiteral("id"));
-    }
-    return {};
+    return unitIn(m_fixtures.rows(kApi + QStringLiteral("/units")), code);
 }
 
 QString DevCatalogImports::categoryId(const QString &name) const
 {
-    const QString wanted = folded(name.section(QLatin1Char('>'), -1));
-    for (const QJsonValue &category :
-        m_fixtures.rows(kApi + QStringLiteral("/lookups/categories"))) {
-        if (!wanted.isEmpty()
-            && folded(text(category.toObject(), QStringLiteral("name"))) == wanted)
-            return text(category.toObject(), QStringLiteral("id"));
-    }
-    return {};
+    return text(categoryIn(m_fixtures.rows(kApi + QStringLiteral("/lookups/categories")), name),
+        QStringLiteral("id"));
 }
 
 // The rows of a catalog JSON file: its manufacturer, its title, and its
@@ -1118,18 +1147,21 @@ QSet<QString> DevCatalogImports::stockCodes() const
 // waiting for its price and unit to be reviewed.
 QJsonObject DevCatalogImports::productOf(const Row &row, const Source &source)
 {
-    const QString id = m_fixtures.claim(QStringLiteral("prd-kat-"));
+    const QJsonObject category
+        = categoryIn(m_fixtures.rows(kApi + QStringLiteral("/lookups/categories")), row.category);
     QString unit = unitId(row.unitCode);
     if (unit.isEmpty())
         unit = unitId(QStringLiteral("ADET"));
-    const QString category = categoryId(row.category);
-    QString tax;
-    for (const QJsonValue &rate : m_fixtures.rows(kApi + QStringLiteral("/tax-rates"))) {
-        if (tax.isEmpty()
-            || DevDecimal::parse(text(rate.toObject(), QStringLiteral("rate_percent")))
-                == DevDecimal::units(20))
-            tax = text(rate.toObject(), QStringLiteral("id"));
-    }
+    const QJsonObject product = cardOf(row, source, m_fixtures.claim(QStringLiteral("prd-kat-")),
+        unit, category, newCardTax(m_fixtures.rows(kApi + QStringLiteral("/tax-rates"))));
+    DevProductSections::notePriceChange(
+        m_fixtures, QJsonObject(), product, QStringLiteral("CREATE"));
+    return product;
+}
+
+QJsonObject DevCatalogImports::cardOf(const Row &row, const Source &source, const QString &id,
+    const QString &unit, const QJsonObject &category, const QString &tax)
+{
     // Every new card starts as one shape, its values set: a card made key
     // by key costs many times more, and a catalog makes tens of thousands.
     static const QJsonObject shape {
@@ -1159,17 +1191,13 @@ QJsonObject DevCatalogImports::productOf(const Row &row, const Source &source)
     product.insert(QLatin1String("name"), row.name);
     product.insert(QLatin1String("unit_id"), unit);
     if (!category.isEmpty()) {
-        product.insert(QLatin1String("category_id"), category);
-        product.insert(QLatin1String("category_name"),
-            m_fixtures.row(kApi + QStringLiteral("/lookups/categories"), category)
-                .value(QStringLiteral("name")));
+        product.insert(QLatin1String("category_id"), category.value(QLatin1String("id")));
+        product.insert(QLatin1String("category_name"), category.value(QLatin1String("name")));
     }
     product.insert(QLatin1String("purchase_tax_rate_id"), tax);
     product.insert(QLatin1String("sale_tax_rate_id"), tax);
     product.insert(QLatin1String("brand"), source.manufacturer.value(QStringLiteral("name")));
     product.insert(QLatin1String("model"), row.code);
-    DevProductSections::notePriceChange(
-        m_fixtures, QJsonObject(), product, QStringLiteral("CREATE"));
     return product;
 }
 
@@ -1194,46 +1222,74 @@ QString DevCatalogImports::newSupplier(const QString &name)
     return id;
 }
 
-QJsonObject DevCatalogImports::store(const Source &source, const QString &supplierId)
+DevCatalogImports::Snapshot DevCatalogImports::snapshotOf(
+    const Source &source, const QString &supplierId) const
 {
-    const QString manufacturerId = text(source.manufacturer, QStringLiteral("id"));
-    const QJsonObject previous = currentCatalog(manufacturerId);
+    Snapshot snapshot;
+    snapshot.previous = currentCatalog(text(source.manufacturer, QStringLiteral("id")));
+    snapshot.previousEntries = entriesOf(text(snapshot.previous, QStringLiteral("id")));
+    snapshot.products = m_fixtures.rows(kProducts);
+    snapshot.units = m_fixtures.rows(kApi + QStringLiteral("/units"));
+    snapshot.categories = m_fixtures.rows(kApi + QStringLiteral("/lookups/categories"));
+    snapshot.tax = newCardTax(m_fixtures.rows(kApi + QStringLiteral("/tax-rates")));
+    snapshot.supplierId = supplierId;
+    snapshot.catalog = m_fixtures.claim(QStringLiteral("cat-imp-"));
+    const qint64 rows = source.rows.size();
+    snapshot.cards
+        = m_fixtures.reserve(QStringLiteral("prd-kat-"), source.createProducts ? rows : 0);
+    snapshot.entries = m_fixtures.reserve(QStringLiteral("ent-imp-"), rows);
+    snapshot.notes = m_fixtures.reserve(QStringLiteral("prh-"), source.createProducts ? rows : 0);
+    snapshot.now = DevFixtures::now();
+    snapshot.actor = m_fixtures.actor();
+    return snapshot;
+}
+
+DevCatalogImports::Made DevCatalogImports::made(const Source &source, const Snapshot &snapshot)
+{
+    Made made;
+    made.previous = text(snapshot.previous, QStringLiteral("id"));
     QHash<QString, QString> links;
     QSet<QString> known; // the codes the manufacturer's catalog had
-    for (const QJsonValue &entry : entriesOf(text(previous, QStringLiteral("id")))) {
+    for (const QJsonValue &entry : snapshot.previousEntries) {
         const QString code = text(entry.toObject(), QStringLiteral("manufacturer_code")).toUpper();
         known.insert(code);
         if (!text(entry.toObject(), QStringLiteral("product_id")).isEmpty())
             links.insert(code, text(entry.toObject(), QStringLiteral("product_id")));
     }
-    const QString catalogId = m_fixtures.claim(QStringLiteral("cat-imp-"));
-    QJsonArray entries;
+    const QString catalogId = snapshot.catalog;
     QStringList categories;
-    int created = 0;
-    int linked = 0;
-    ProductBook products(m_fixtures);
-    // The photos of linked products, added once the new cards are kept.
-    QList<QPair<QString, QString>> pictured; // product id, code
+    ProductBook products(snapshot.products);
+    QString adet = unitIn(snapshot.units, QStringLiteral("ADET"));
     // Every entry starts as one shape, its values set, as a new card does.
     const QJsonObject entryShape { { QStringLiteral("id"), QJsonValue() },
-        { QStringLiteral("manufacturer_code"), QJsonValue() }, { QStringLiteral("name"), QJsonValue() },
-        { QStringLiteral("category"), QJsonValue() }, { QStringLiteral("unit_price"), QJsonValue() },
+        { QStringLiteral("manufacturer_code"), QJsonValue() },
+        { QStringLiteral("name"), QJsonValue() }, { QStringLiteral("category"), QJsonValue() },
+        { QStringLiteral("unit_price"), QJsonValue() },
         { QStringLiteral("currency"), QJsonValue() }, { QStringLiteral("page"), QJsonValue() },
         { QStringLiteral("price_basis"), source.priceBasis },
         { QStringLiteral("evidence"), QJsonValue() }, { QStringLiteral("warnings"), QJsonArray() },
         { QStringLiteral("link_revision"), 1 } };
+    qint64 entries = 0;
     for (const Row &row : source.rows) {
         QString productId = products.linked(row.code, links);
-        if (!productId.isEmpty())
-            ++linked;
-        else if (source.createProducts && !known.contains(row.code)) {
-            const QJsonObject product = productOf(row, source);
+        if (!productId.isEmpty()) {
+            ++made.linked;
+            made.linkedIds.append(productId);
+        } else if (source.createProducts && !known.contains(row.code)) {
+            QString unit = unitIn(snapshot.units, row.unitCode);
+            if (unit.isEmpty())
+                unit = adet;
+            const QJsonObject product = cardOf(row, source, snapshot.cards.id(made.cards.size()),
+                unit, categoryIn(snapshot.categories, row.category), snapshot.tax);
+            made.notes.append(
+                DevProductSections::priceChange(QJsonObject(), product, QStringLiteral("CREATE"),
+                    snapshot.notes.id(made.cards.size()), snapshot.now, snapshot.actor));
+            made.cards.append(product);
             products.add(product);
             productId = text(product, QStringLiteral("id"));
-            ++created;
         }
         QJsonObject entry = entryShape;
-        entry.insert(QLatin1String("id"), m_fixtures.claim(QStringLiteral("ent-imp-")));
+        entry.insert(QLatin1String("id"), snapshot.entries.id(entries++));
         entry.insert(QLatin1String("manufacturer_code"), row.code);
         entry.insert(QLatin1String("name"), row.name);
         entry.insert(QLatin1String("category"), row.category);
@@ -1251,52 +1307,130 @@ QJsonObject DevCatalogImports::store(const Source &source, const QString &suppli
                 QStringLiteral("product_unit_id"), product.value(QStringLiteral("unit_id")));
             entry.insert(QStringLiteral("product_sku"), product.value(QStringLiteral("sku")));
             if (source.photos.contains(row.code))
-                pictured.append({ productId, row.code });
+                made.pictured.append({ productId, row.code });
         }
         if (!row.category.isEmpty() && !categories.contains(row.category))
             categories << row.category;
-        entries.append(entry);
+        made.entries.append(entry);
     }
-    products.save();
+    for (qsizetype i = 0; i < categories.size(); ++i)
+        made.categories.append(QJsonObject {
+            { QStringLiteral("id"), QStringLiteral("%1-kat-%2").arg(catalogId).arg(i + 1) },
+            { QStringLiteral("name"), categories.at(i) } });
+    const QString manufacturerId = text(source.manufacturer, QStringLiteral("id"));
+    made.catalog = QJsonObject { { QStringLiteral("id"), catalogId },
+        { QStringLiteral("manufacturer_id"),
+            manufacturerId.isEmpty() ? QJsonValue() : QJsonValue(manufacturerId) },
+        { QStringLiteral("manufacturer_name"), source.manufacturer.value(QStringLiteral("name")) },
+        { QStringLiteral("filename"), source.filename }, { QStringLiteral("title"), source.title },
+        { QStringLiteral("row_count"), int(made.entries.size()) },
+        { QStringLiteral("categories"), categories.join(QStringLiteral(", ")) },
+        { QStringLiteral("default_discount_rate"),
+            snapshot.previous.value(QStringLiteral("default_discount_rate")) },
+        { QStringLiteral("created_at"), snapshot.now } };
+    const QString supplier = snapshot.supplierId.isEmpty()
+        ? text(snapshot.previous, QStringLiteral("supplier_id"))
+        : snapshot.supplierId;
+    if (!supplier.isEmpty())
+        made.catalog.insert(QStringLiteral("supplier_id"), supplier);
+    return made;
+}
+
+int DevCatalogImports::commit(const Source &source, const Made &made)
+{
+    // The records were made from the store as it was when the apply was
+    // asked: they are kept only when what they follow still stands (the
+    // manufacturer's catalog, the products the rows link to, a stock code
+    // free for each new card).
+    if (text(currentCatalog(text(source.manufacturer, QStringLiteral("id"))), QStringLiteral("id"))
+        != made.previous)
+        return -1;
+    for (const QString &id : made.linkedIds) {
+        if (m_fixtures.row(kProducts, id).isEmpty())
+            return -1;
+    }
+    for (const QJsonObject &card : made.cards) {
+        if (!m_fixtures
+                 .rowsWhere(kProducts, QStringLiteral("sku"), text(card, QStringLiteral("sku")),
+                     Qt::CaseInsensitive)
+                 .isEmpty())
+            return -1;
+    }
+    for (qsizetype i = 0; i < made.cards.size(); ++i) {
+        m_fixtures.putRow(kProducts, made.cards.at(i), false);
+        DevProductSections::keepPriceChange(
+            m_fixtures, text(made.cards.at(i), QStringLiteral("id")), made.notes.at(i));
+    }
     int photos = 0;
-    for (const auto &[productId, code] : std::as_const(pictured)) {
+    for (const auto &[productId, code] : std::as_const(made.pictured)) {
         if (m_photos
             && m_photos->addPicture(productId, code.toLower() + QStringLiteral(".jpg"),
                 source.photos.value(code), QStringLiteral("CATALOG")))
             ++photos;
     }
-    QJsonArray categoryRows;
-    for (qsizetype i = 0; i < categories.size(); ++i)
-        categoryRows.append(QJsonObject {
-            { QStringLiteral("id"), QStringLiteral("%1-kat-%2").arg(catalogId).arg(i + 1) },
-            { QStringLiteral("name"), categories.at(i) } });
-    QJsonObject catalog { { QStringLiteral("id"), catalogId },
-        { QStringLiteral("manufacturer_id"),
-            manufacturerId.isEmpty() ? QJsonValue() : QJsonValue(manufacturerId) },
-        { QStringLiteral("manufacturer_name"), source.manufacturer.value(QStringLiteral("name")) },
-        { QStringLiteral("filename"), source.filename }, { QStringLiteral("title"), source.title },
-        { QStringLiteral("row_count"), int(entries.size()) },
-        { QStringLiteral("categories"), categories.join(QStringLiteral(", ")) },
-        { QStringLiteral("default_discount_rate"),
-            previous.value(QStringLiteral("default_discount_rate")) },
-        { QStringLiteral("created_at"), DevFixtures::now() } };
-    const QString supplier
-        = supplierId.isEmpty() ? text(previous, QStringLiteral("supplier_id")) : supplierId;
-    if (!supplier.isEmpty())
-        catalog.insert(QStringLiteral("supplier_id"), supplier);
+    const QString catalogId = text(made.catalog, QStringLiteral("id"));
     m_fixtures.putRows(
-        kCatalogs + QLatin1Char('/') + catalogId + QStringLiteral("/entries"), entries);
+        kCatalogs + QLatin1Char('/') + catalogId + QStringLiteral("/entries"), made.entries);
     m_fixtures.putRows(
-        kCatalogs + QLatin1Char('/') + catalogId + QStringLiteral("/categories"), categoryRows);
-    m_fixtures.putRow(kCatalogs, catalog);
-    return QJsonObject { { QStringLiteral("catalog_id"), catalogId },
-        { QStringLiteral("entries"), int(entries.size()) }, { QStringLiteral("created"), created },
-        { QStringLiteral("linked"), linked }, { QStringLiteral("photos"), photos } };
+        kCatalogs + QLatin1Char('/') + catalogId + QStringLiteral("/categories"), made.categories);
+    m_fixtures.putRow(kCatalogs, made.catalog);
+    return photos;
+}
+
+QJsonObject DevCatalogImports::store(
+    const Source &source, const QString &supplierId, const Made *prepared)
+{
+    Made kept = prepared ? *prepared : Made();
+    int photos = prepared ? commit(source, kept) : -1;
+    if (photos < 0) {
+        kept = made(source, snapshotOf(source, supplierId));
+        photos = commit(source, kept);
+    }
+    return QJsonObject { { QStringLiteral("catalog_id"), kept.catalog.value(QStringLiteral("id")) },
+        { QStringLiteral("entries"), int(kept.entries.size()) },
+        { QStringLiteral("created"), int(kept.cards.size()) },
+        { QStringLiteral("linked"), kept.linked }, { QStringLiteral("photos"), photos } };
+}
+
+std::function<void(const FakeRequest &)> DevCatalogImports::applyApart(const FakeRequest &request)
+{
+    static const QRegularExpression applyPath(
+        QStringLiteral("^/api/v1/catalogs/(imports|packages)/([^/]+)/apply$"));
+    const QRegularExpressionMatch match = applyPath.match(request.path);
+    if (request.method != "POST" || !match.hasMatch() || !m_plans.contains(match.captured(2)))
+        return {};
+    const Plan &plan = m_plans[match.captured(2)];
+    qsizetype rows = 0;
+    for (const Source &source : plan.sources)
+        rows += source.rows.size();
+    if (plan.applied || rows < kApartRows || !plan.plan.value(QStringLiteral("can_apply")).toBool()
+        || text(request.json().toObject(), QStringLiteral("expected_hash"))
+            != text(plan.plan, QStringLiteral("expected_hash")))
+        return {};
+    // What the store holds now, and the ids the records will take: the
+    // records are made from them on a thread of their own.
+    QList<QPair<Source, Snapshot>> work;
+    for (const Source &source : plan.sources)
+        work.append({ source, snapshotOf(source, QString()) });
+    return [work](const FakeRequest &request) {
+        request.derived("catalog-apply", [&work] {
+            QList<Made> all;
+            for (const auto &[source, snapshot] : work)
+                all.append(made(source, snapshot));
+            return QVariant::fromValue(all);
+        });
+    };
 }
 
 FakeResponse DevCatalogImports::apply(
-    const QString &kind, const QString &id, const QJsonObject &body)
+    const QString &kind, const QString &id, const FakeRequest &request)
 {
+    const QJsonObject body = request.json().toObject();
+    // The records made apart for this request, when they were (applyApart).
+    const QList<Made> prepared
+        = request.derived("catalog-apply", [] { return QVariant::fromValue(QList<Made>()); })
+              .value<QList<Made>>();
+    request.forget("catalog-apply");
     Plan &plan = m_plans[id];
     static const QHash<QString, QString> kinds {
         { QStringLiteral("imports"), QStringLiteral("IMPORT") },
@@ -1316,7 +1450,8 @@ FakeResponse DevCatalogImports::apply(
             409, QStringLiteral("Plandaki hatalar düzeltilmeden uygulanamaz."));
     QJsonObject result { { QStringLiteral("kind"), planKind }, { QStringLiteral("plan_id"), id } };
     if (planKind == QLatin1String("IMPORT")) {
-        const QJsonObject stored = store(plan.sources.first());
+        const QJsonObject stored
+            = store(plan.sources.first(), QString(), prepared.isEmpty() ? nullptr : &prepared[0]);
         for (auto it = stored.begin(); it != stored.end(); ++it)
             result.insert(it.key(), it.value());
         result.insert(QStringLiteral("updated"), stored.value(QStringLiteral("linked")));
@@ -1324,8 +1459,9 @@ FakeResponse DevCatalogImports::apply(
         int products = 0;
         int photos = 0;
         QJsonArray catalogs;
-        for (const Source &source : std::as_const(plan.sources)) {
-            const QJsonObject stored = store(source);
+        for (qsizetype i = 0; i < plan.sources.size(); ++i) {
+            const QJsonObject stored = store(
+                plan.sources.at(i), QString(), i < prepared.size() ? &prepared[i] : nullptr);
             products += stored.value(QStringLiteral("entries")).toInt();
             photos += stored.value(QStringLiteral("photos")).toInt();
             catalogs.append(stored.value(QStringLiteral("catalog_id")));
@@ -1352,7 +1488,7 @@ FakeResponse DevCatalogImports::apply(
         QHash<QString, Source> bySupplier;
         QStringList order;
         int review = 0;
-        ProductBook products(m_fixtures);
+        ProductBook products(m_fixtures.rows(kProducts));
         for (const QJsonValue &value : std::as_const(plan.workbookRows)) {
             const QJsonObject item = value.toObject();
             if (!item.value(QStringLiteral("errors")).toArray().isEmpty())
@@ -1402,7 +1538,7 @@ FakeResponse DevCatalogImports::apply(
             }
             bySupplier[supplierId].rows.append(row);
         }
-        products.save();
+        products.save(m_fixtures);
         int linked = 0;
         for (const QString &supplierId : std::as_const(order)) {
             const QJsonObject stored = store(bySupplier.value(supplierId), supplierId);

@@ -214,11 +214,22 @@ void DevFixtures::note(const QString &value) const
 
 QString DevFixtures::claim(const QString &prefix) const
 {
+    return reserve(prefix, 1).id(0);
+}
+
+DevFixtures::Block DevFixtures::reserve(const QString &prefix, qint64 count) const
+{
     QPair<qint64, int> &largest = m_shared->numbers[prefix];
-    largest.first += 1;
     const int width = largest.second > 0 ? largest.second : 4;
     largest.second = width;
-    return prefix + QString::number(largest.first).rightJustified(width, QLatin1Char('0'));
+    const Block block { prefix, largest.first + 1, width };
+    largest.first += count;
+    return block;
+}
+
+QString DevFixtures::Block::id(qint64 n) const
+{
+    return prefix + QString::number(first + n).rightJustified(width, QLatin1Char('0'));
 }
 
 QJsonDocument DevFixtures::file(const QString &path) const

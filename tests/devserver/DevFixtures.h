@@ -67,6 +67,17 @@ public:
     // per kind, shared by every copy, so that a new record never takes the
     // id or number of a fixture record.
     QString claim(const QString &prefix) const;
+    // `count` ids of the kind `prefix` given out at once, as as many claims
+    // would, for records made apart from the store (on another thread):
+    // the nth of them is id(n).
+    struct Block
+    {
+        QString prefix;
+        qint64 first = 0;
+        int width = 4;
+        QString id(qint64 n) const;
+    };
+    Block reserve(const QString &prefix, qint64 count) const;
 
     // The number that follows the largest ending `key` of `rows`
     // ("SG-2025-0131", "usr-0004"), and never one below the number of rows,

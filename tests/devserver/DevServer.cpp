@@ -265,23 +265,24 @@ bool DevServer::load(const QString &fixturesDir, QString *error)
 
 FakeResponse DevServer::serve(const FakeRequest &request)
 {
-    if (!takesLong(request))
+    const std::function<void(const FakeRequest &)> work = apartWork(request);
+    if (!work)
         return named(answer(request));
     // What takes long is worked out on a thread of its own, from the
-    // request alone; then the request is carried out here, as any other,
-    // with that work done. Meanwhile the other connections are answered.
+    // request (and what the store held when it came); then the request is
+    // carried out here, as any other, with that work done. Meanwhile the
+    // other connections are answered.
     FakeResponse later;
-    later.later = [this, request](const FakeResponse::Answer &answered) {
-        const FakeRequest work = request.apart();
-        m_apart.start([this, work, request, answered]() mutable {
-            prepare(work);
+    later.later = [this, request, work](const FakeResponse::Answer &answered) {
+        m_apart.start([this, apart = request.apart(), request, answered, work]() mutable {
+            work(apart);
             QMetaObject::invokeMethod(
                 this,
-                [this, work = std::move(work), request, answered]() mutable {
+                [this, apart = std::move(apart), request, answered]() mutable {
                     // The request alone holds what was worked out: what
                     // it takes to change is not copied.
-                    request.adopt(work);
-                    work = FakeRequest();
+                    request.adopt(apart);
+                    apart = FakeRequest();
                     answered(named(answer(request)));
                 },
                 Qt::QueuedConnection);
@@ -290,22 +291,34 @@ FakeResponse DevServer::serve(const FakeRequest &request)
     return later;
 }
 
-bool DevServer::takesLong(const FakeRequest &request) const
+std::function<void(const FakeRequest &)> DevServer::apartWork(const FakeRequest &request)
 {
     if (request.method != "POST")
-        return false;
+        return {};
     static const QRegularExpression photo(QStringLiteral("^/api/v1/products/[^/]+/photos$"));
-    const bool slow = (request.path == QLatin1String("/api/v1/catalogs/imports/preview")
+    const bool file = (request.path == QLatin1String("/api/v1/catalogs/imports/preview")
                           && request.body.size() > kApartJsonBytes)
         || request.path == QLatin1String("/api/v1/photo-import/preview")
         || request.path == QLatin1String("/api/v1/catalogs/packages/preview")
         || photo.match(request.path).hasMatch();
-    if (!slow)
-        return false;
+    const bool apply = request.path.startsWith(QLatin1String("/api/v1/catalogs/"))
+        && request.path.endsWith(QLatin1String("/apply"));
+    if (!file && !apply)
+        return {};
     // Only for an account that may send it: a refusal is answered at once.
     const QJsonObject account = accountOf(request);
-    return !account.isEmpty()
-        && DevRights::grants(account, DevRights::required(request.method, request.path));
+    if (account.isEmpty()
+        || !DevRights::grants(account, DevRights::required(request.method, request.path)))
+        return {};
+    if (file)
+        return &DevServer::prepare;
+    const std::function<void(const FakeRequest &)> applying = m_catalogs.applyApart(request);
+    if (!applying)
+        return {};
+    return [applying](const FakeRequest &work) {
+        prepare(work);
+        applying(work);
+    };
 }
 
 void DevServer::prepare(const FakeRequest &work)

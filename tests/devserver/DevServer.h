@@ -103,6 +103,12 @@
 // names at most a handful of fields and says how many more there are. A
 // request that no resource answers gets 404 and is reported as missing, so
 // that a walk through the client can fail on it.
+// Its costs grow with what a request touches, not with the store: records
+// are found through the indexes of their lists (DevFixtures), and what a
+// request takes long to work out (a large catalog file read into rows,
+// PNG and WebP photos turned into JPEG, the records of a long catalog
+// made) is worked out on a thread of its own before the request is
+// carried out, so that every other connection is answered meanwhile.
 class DevServer : public QObject
 {
     Q_OBJECT
@@ -204,9 +210,11 @@ private:
     // key kept, or the one carried out.
     FakeResponse serve(const FakeRequest &request);
     FakeResponse answer(const FakeRequest &request);
-    // Whether `request` is one whose work takes long (a large catalog
-    // file, pictures to turn into JPEG) and its account may send it.
-    bool takesLong(const FakeRequest &request) const;
+    // The work of `request` that takes long, to be done on a thread of its
+    // own before it is carried out (a large catalog file read, pictures
+    // turned into JPEG, the records of a long catalog made), when its
+    // account may send it; none for a request whose work is short.
+    std::function<void(const FakeRequest &)> apartWork(const FakeRequest &request);
     // The work of `work` that follows from the request alone (its parse,
     // its checks, its key's fingerprint, a catalog file's rows, its
     // pictures as JPEG), done on a thread of its own: it reads nothing of

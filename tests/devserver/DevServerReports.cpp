@@ -212,10 +212,26 @@ bool DevServerReports::answer(const FakeRequest &request, FakeResponse *response
         && (parts.at(2) == QLatin1String("pdf") || parts.at(2) == QLatin1String("xlsx"));
     if (!kinds.contains(kind) || (parts.size() != 1 && !exporting))
         return false;
+    // A page of the stock report, a row for every product in every
+    // warehouse, is made of the rows it shows; its files, and the other
+    // reports, of every row.
+    const int asked = request.queryValue(QStringLiteral("page_size")).toInt();
+    const int size = asked > 0 ? qMin(asked, 100) : 20;
+    const int page = qMax(1, request.queryValue(QStringLiteral("page")).toInt());
+    const bool windowed = kind == QLatin1String("stock") && !exporting;
+    const Window window = windowed ? Window(qsizetype(page - 1) * size, size) : Window();
     QJsonObject whole;
-    if (!report(kind, request, &whole, response))
+    if (!report(kind, request, &whole, response, window))
         return true;
     const QJsonArray rows = whole.value(QStringLiteral("items")).toArray();
+    if (windowed) {
+        const qsizetype total = whole.value(QStringLiteral("total")).toInteger();
+        whole.insert(QStringLiteral("page"), page);
+        whole.insert(QStringLiteral("page_size"), size);
+        whole.insert(QStringLiteral("pages"), qMax(1, int((total + size - 1) / size)));
+        *response = FakeResponse::json(whole);
+        return true;
+    }
     if (exporting) {
         whole.insert(QStringLiteral("items"), DevFixtures::page(rows, 1, kExportRows));
         *response = exported(kind, parts.at(2), whole);
@@ -225,14 +241,13 @@ bool DevServerReports::answer(const FakeRequest &request, FakeResponse *response
         request.queryValue(QStringLiteral("page")), request.queryValue(QStringLiteral("page_size")));
     for (auto it = envelope.begin(); it != envelope.end(); ++it)
         whole.insert(it.key(), it.value());
-    const int size = envelope.value(QStringLiteral("page_size")).toInt();
     whole.insert(QStringLiteral("pages"), qMax(1, int((rows.size() + size - 1) / size)));
     *response = FakeResponse::json(whole);
     return true;
 }
 
-bool DevServerReports::report(const QString &kind, const FakeRequest &request,
-    QJsonObject *answer, FakeResponse *refusal) const
+bool DevServerReports::report(const QString &kind, const FakeRequest &request, QJsonObject *answer,
+    FakeResponse *refusal, const Window &window) const
 {
     *answer = m_fixtures.object(kReports + kind);
     answer->insert(QStringLiteral("kind"), kind);
@@ -244,7 +259,7 @@ bool DevServerReports::report(const QString &kind, const FakeRequest &request,
     if (kind == QLatin1String("sales"))
         return salesReport(request, answer, refusal);
     if (kind == QLatin1String("stock"))
-        return stockReport(request, answer, refusal);
+        return stockReport(request, answer, refusal, window);
     return movementReport(request, answer, refusal);
 }
 
@@ -506,8 +521,8 @@ bool DevServerReports::salesReport(
     return true;
 }
 
-bool DevServerReports::stockReport(
-    const FakeRequest &request, QJsonObject *answer, FakeResponse *refusal) const
+bool DevServerReports::stockReport(const FakeRequest &request, QJsonObject *answer,
+    FakeResponse *refusal, const Window &window) const
 {
     QDate first;
     QDate last;
@@ -536,10 +551,16 @@ bool DevServerReports::stockReport(
     const QString askedWarehouse = request.queryValue(QStringLiteral("warehouse_id")).trimmed();
     const QString view = request.queryValue(QStringLiteral("stock_filter")).trimmed();
     QJsonArray rows;
+    qsizetype matched = 0;
     QSet<QString> products;
     Value value = 0;
     int low = 0;
     int idle = 0;
+    // What the query narrows the rows by: a search in their code, name and
+    // warehouse, a warehouse, a product, a category, a state.
+    const QString search = request.queryValue(QStringLiteral("search")).trimmed();
+    const QString askedProduct = request.queryValue(QStringLiteral("product_id")).trimmed();
+    const QString askedCategory = request.queryValue(QStringLiteral("category_id")).trimmed();
     // Every row starts as one shape, its values set: a row made key by key
     // costs several times more, and the report has a row for every product.
     static const QJsonObject rowShape = shaped({ "product_code", "product_name", "product_id",
@@ -570,46 +591,58 @@ bool DevServerReports::stockReport(
                 ? QStringLiteral("LOW")
                 : movedInPeriod.contains(key) ? QStringLiteral("OK")
                                               : QStringLiteral("IDLE");
-            QJsonObject row = rowShape;
-            row.insert(QLatin1String("product_code"), product.value(QLatin1String("sku")));
-            row.insert(QLatin1String("product_name"), product.value(QLatin1String("name")));
-            row.insert(QLatin1String("product_id"), productId);
-            row.insert(QLatin1String("category_id"), product.value(QLatin1String("category_id")));
-            row.insert(QLatin1String("warehouse_name"), warehouse.value(QLatin1String("name")));
-            row.insert(QLatin1String("warehouse_id"), warehouseId);
-            row.insert(QLatin1String("quantity"), DevDecimal::format(quantity, 3));
-            row.insert(QLatin1String("unit_code"),
-                m_fixtures.row(kApi + QStringLiteral("/lookups/units"),
-                              text(product, QStringLiteral("unit_id")))
-                    .value(QLatin1String("code")));
-            row.insert(QLatin1String("min_stock"), DevDecimal::format(minimum, 3));
-            row.insert(QLatin1String("stock_state"), state);
-            row.insert(QLatin1String("stock_state_label"), stockLabel(state));
-            if (lastMoved.contains(key)) {
-                row.insert(QLatin1String("last_movement_at"), lastMoved.value(key));
-                row.insert(QLatin1String("last_movement_label"), timeLabel(lastMoved.value(key)));
-                row.insert(QLatin1String("unit_cost_net"),
-                    DevDecimal::format(costs.holding(productId, warehouseId).average, 4));
-            }
-            row.insert(QLatin1String("stock_value_net"),
-                DevDecimal::format(costs.holding(productId, warehouseId).value, 2));
-            if (!searched(row, { QStringLiteral("product_code"), QStringLiteral("product_name"),
-                                   QStringLiteral("warehouse_name") },
-                    request.queryValue(QStringLiteral("search")))
-                || !filtered(row, request,
-                    { QStringLiteral("warehouse_id"), QStringLiteral("product_id"),
-                        QStringLiteral("category_id") })
+            const QString code = text(product, QStringLiteral("sku"));
+            const QString name = text(product, QStringLiteral("name"));
+            const QString warehouseName = text(warehouse, QStringLiteral("name"));
+            const QString categoryId = text(product, QStringLiteral("category_id"));
+            if (!search.isEmpty()
+                && !DevListQuery::holds(
+                    code + QLatin1Char('\n') + name + QLatin1Char('\n') + warehouseName, search))
+                continue;
+            if ((!askedProduct.isEmpty() && productId != askedProduct)
+                || (!askedCategory.isEmpty() && categoryId != askedCategory)
                 || (!view.isEmpty() && view != QLatin1String("ALL") && view != state))
                 continue;
-            rows.append(row);
+            const DevStockCosts::Holding holding = costs.holding(productId, warehouseId);
+            const QString stockValue = DevDecimal::format(holding.value, 2);
+            // Only the rows a page shows are made.
+            if (window.holds(matched)) {
+                QJsonObject row = rowShape;
+                row.insert(QLatin1String("product_code"), product.value(QLatin1String("sku")));
+                row.insert(QLatin1String("product_name"), product.value(QLatin1String("name")));
+                row.insert(QLatin1String("product_id"), productId);
+                row.insert(
+                    QLatin1String("category_id"), product.value(QLatin1String("category_id")));
+                row.insert(QLatin1String("warehouse_name"), warehouse.value(QLatin1String("name")));
+                row.insert(QLatin1String("warehouse_id"), warehouseId);
+                row.insert(QLatin1String("quantity"), DevDecimal::format(quantity, 3));
+                row.insert(QLatin1String("unit_code"),
+                    m_fixtures
+                        .row(kApi + QStringLiteral("/lookups/units"),
+                            text(product, QStringLiteral("unit_id")))
+                        .value(QLatin1String("code")));
+                row.insert(QLatin1String("min_stock"), DevDecimal::format(minimum, 3));
+                row.insert(QLatin1String("stock_state"), state);
+                row.insert(QLatin1String("stock_state_label"), stockLabel(state));
+                if (lastMoved.contains(key)) {
+                    row.insert(QLatin1String("last_movement_at"), lastMoved.value(key));
+                    row.insert(
+                        QLatin1String("last_movement_label"), timeLabel(lastMoved.value(key)));
+                    row.insert(
+                        QLatin1String("unit_cost_net"), DevDecimal::format(holding.average, 4));
+                }
+                row.insert(QLatin1String("stock_value_net"), stockValue);
+                rows.append(row);
+            }
+            ++matched;
             products.insert(productId);
-            value += DevDecimal::parse(text(row, QStringLiteral("stock_value_net")));
+            value += DevDecimal::parse(stockValue);
             low += state == QLatin1String("LOW");
             idle += state == QLatin1String("IDLE");
         }
     }
     answer->insert(QStringLiteral("items"), rows);
-    answer->insert(QStringLiteral("total"), rows.size());
+    answer->insert(QStringLiteral("total"), matched);
     answer->insert(QStringLiteral("summary"),
         summarised(*answer,
             { { QStringLiteral("Stok değeri"), money(value) },

@@ -64,13 +64,31 @@ public:
         DevDecimal::Value *tax, DevDecimal::Value *grand);
 
 private:
+    // The rows of a report that a page shows: from `first`, at most
+    // `count` (all of them unless a count is given).
+    struct Window
+    {
+        explicit Window(qsizetype from = 0, qsizetype rows = -1)
+            : first(from)
+            , count(rows)
+        {
+        }
+        qsizetype first;
+        qsizetype count;
+        bool holds(qsizetype row) const
+        {
+            return count < 0 || (row >= first && row < first + count);
+        }
+    };
     // `lines` with the net, tax and total of each, as lines of `sale`.
     static void priceLines(const QJsonArray &lines, Sale *sale);
-    // The whole report (every filtered row) of `kind`, or a refusal.
+    // The whole report of `kind` (its summary and total of every filtered
+    // row, and the rows of `window`), or a refusal.
     bool report(const QString &kind, const FakeRequest &request, QJsonObject *answer,
-        FakeResponse *refusal) const;
+        FakeResponse *refusal, const Window &window = Window()) const;
     bool salesReport(const FakeRequest &request, QJsonObject *answer, FakeResponse *refusal) const;
-    bool stockReport(const FakeRequest &request, QJsonObject *answer, FakeResponse *refusal) const;
+    bool stockReport(const FakeRequest &request, QJsonObject *answer, FakeResponse *refusal,
+        const Window &window) const;
     bool movementReport(
         const FakeRequest &request, QJsonObject *answer, FakeResponse *refusal) const;
     FakeResponse exported(
