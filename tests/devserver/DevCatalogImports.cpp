@@ -1248,6 +1248,8 @@ DevCatalogImports::Made DevCatalogImports::made(const Source &source, const Snap
 {
     Made made;
     made.previous = text(snapshot.previous, QStringLiteral("id"));
+    made.cardIds = snapshot.cards;
+    made.noteIds = snapshot.notes;
     QHash<QString, QString> links;
     QSet<QString> known; // the codes the manufacturer's catalog had
     for (const QJsonValue &entry : snapshot.previousEntries) {
@@ -1342,20 +1344,31 @@ int DevCatalogImports::commit(const Source &source, const Made &made)
     // asked: they are kept only when what they follow still stands (the
     // manufacturer's catalog, the products the rows link to, a stock code
     // free for each new card).
-    if (text(currentCatalog(text(source.manufacturer, QStringLiteral("id"))), QStringLiteral("id"))
-        != made.previous)
+    const auto stands = [&] {
+        if (text(currentCatalog(text(source.manufacturer, QStringLiteral("id"))),
+                QStringLiteral("id"))
+            != made.previous)
+            return false;
+        for (const QString &id : made.linkedIds) {
+            if (m_fixtures.row(kProducts, id).isEmpty())
+                return false;
+        }
+        for (const QJsonObject &card : made.cards) {
+            if (!m_fixtures
+                     .rowsWhere(kProducts, QStringLiteral("sku"), text(card, QStringLiteral("sku")),
+                         Qt::CaseInsensitive)
+                     .isEmpty())
+                return false;
+        }
+        return true;
+    };
+    // The ids set aside and not taken go back, where none was given out
+    // since.
+    const bool kept = stands();
+    m_fixtures.giveBack(made.cardIds, kept ? made.cards.size() : 0);
+    m_fixtures.giveBack(made.noteIds, kept ? made.cards.size() : 0);
+    if (!kept)
         return -1;
-    for (const QString &id : made.linkedIds) {
-        if (m_fixtures.row(kProducts, id).isEmpty())
-            return -1;
-    }
-    for (const QJsonObject &card : made.cards) {
-        if (!m_fixtures
-                 .rowsWhere(kProducts, QStringLiteral("sku"), text(card, QStringLiteral("sku")),
-                     Qt::CaseInsensitive)
-                 .isEmpty())
-            return -1;
-    }
     for (qsizetype i = 0; i < made.cards.size(); ++i) {
         m_fixtures.putRow(kProducts, made.cards.at(i), false);
         DevProductSections::keepPriceChange(

@@ -101,6 +101,9 @@ public:
         QJsonArray categories;
         QJsonObject catalog;
         QList<QPair<QString, QString>> pictured; // product id, code of its photo
+        // The ids set aside for the cards and their notes.
+        DevFixtures::Block cardIds;
+        DevFixtures::Block noteIds;
     };
     // The work of applying a long plan of a catalog file or package that
     // `request` applies, done on a thread of its own before the request

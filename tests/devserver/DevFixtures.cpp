@@ -222,9 +222,16 @@ DevFixtures::Block DevFixtures::reserve(const QString &prefix, qint64 count) con
     QPair<qint64, int> &largest = m_shared->numbers[prefix];
     const int width = largest.second > 0 ? largest.second : 4;
     largest.second = width;
-    const Block block { prefix, largest.first + 1, width };
+    const Block block { prefix, largest.first + 1, count, width };
     largest.first += count;
     return block;
+}
+
+void DevFixtures::giveBack(const Block &block, qint64 used) const
+{
+    QPair<qint64, int> &largest = m_shared->numbers[block.prefix];
+    if (largest.first == block.first + block.count - 1 && used < block.count)
+        largest.first = block.first + used - 1;
 }
 
 QString DevFixtures::Block::id(qint64 n) const

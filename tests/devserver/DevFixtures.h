@@ -74,10 +74,15 @@ public:
     {
         QString prefix;
         qint64 first = 0;
+        qint64 count = 0;
         int width = 4;
         QString id(qint64 n) const;
     };
     Block reserve(const QString &prefix, qint64 count) const;
+    // Gives the ids of `block` past its first `used` back, when none of its
+    // kind was given out since: a block set aside for as many records as a
+    // file has rows leaves no gap for the rows that made none.
+    void giveBack(const Block &block, qint64 used) const;
 
     // The number that follows the largest ending `key` of `rows`
     // ("SG-2025-0131", "usr-0004"), and never one below the number of rows,

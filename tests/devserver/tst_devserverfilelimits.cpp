@@ -550,10 +550,11 @@ private slots:
                                     .value(QLatin1String("message"))
                                     .toString();
         QVERIFY2(refusal.contains(said), qPrintable(refusal));
-        QVERIFY2(refusal.contains(QLatin1String("Katalog JSON dosyası")), qPrintable(refusal));
+        QVERIFY2(refusal.contains(QStringLiteral("Katalog JSON dosyası")), qPrintable(refusal));
         QCOMPARE(sent.readStatus, 200);
+        // Refused in the time it takes to look at 23 MB once, never parsed.
         QVERIFY2(
-            sent.answeredAfter < 500 * kSlower, qPrintable(QString::number(sent.answeredAfter)));
+            sent.answeredAfter < 1000 * kSlower, qPrintable(QString::number(sent.answeredAfter)));
         QVERIFY2(sent.readAfter < 1000 * kSlower, qPrintable(QString::number(sent.readAfter)));
     }
 

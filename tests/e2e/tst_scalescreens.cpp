@@ -18,6 +18,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -244,8 +245,9 @@ private slots:
                   .first()
                   .toObject();
         QVERIFY(!product.isEmpty());
+        const QVariant card = product.toVariantMap();
         QVERIFY(QMetaObject::invokeMethod(
-            m_client->window(), "openProductCard", Q_ARG(QVariant, product.toVariantMap())));
+            m_client->window(), "openProductCard", Q_ARG(QVariant, card)));
         QTRY_VERIFY(m_client->page(ProductCard)->isVisible());
         PhotoController *photos = backend()->photos();
         QVERIFY(press(QStringLiteral("productDetailsTab4")));
