@@ -15,6 +15,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -22,8 +23,6 @@ using DevDecimal::Value;
 
 const QString kApi = QStringLiteral("/api/v1");
 const QString kReports = QStringLiteral("/api/v1/reports/");
-// The most rows an export holds.
-const int kExportRows = 5000;
 
 const auto text = &DevFixtures::text;
 
@@ -221,6 +220,12 @@ bool DevServerReports::answer(const FakeRequest &request, FakeResponse *response
     const bool windowed = kind == QLatin1String("stock") && !exporting;
     const Window window = windowed ? Window(qsizetype(page - 1) * size, size) : Window();
     QJsonObject whole;
+    if (exporting && kind == QLatin1String("stock")) {
+        DevReportPrint::Rows made;
+        if (report(kind, request, &whole, response, window, &made))
+            *response = exported(kind, parts.at(2), whole, made);
+        return true;
+    }
     if (!report(kind, request, &whole, response, window))
         return true;
     const QJsonArray rows = whole.value(QStringLiteral("items")).toArray();
@@ -233,8 +238,8 @@ bool DevServerReports::answer(const FakeRequest &request, FakeResponse *response
         return true;
     }
     if (exporting) {
-        whole.insert(QStringLiteral("items"), DevFixtures::page(rows, 1, kExportRows));
-        *response = exported(kind, parts.at(2), whole);
+        *response = exported(kind, parts.at(2), whole,
+            { rows.size(), [rows](qsizetype n) { return rows.at(n).toObject(); } });
         return true;
     }
     const QJsonObject envelope = DevFixtures::envelope(rows,
@@ -247,7 +252,7 @@ bool DevServerReports::answer(const FakeRequest &request, FakeResponse *response
 }
 
 bool DevServerReports::report(const QString &kind, const FakeRequest &request, QJsonObject *answer,
-    FakeResponse *refusal, const Window &window) const
+    FakeResponse *refusal, const Window &window, DevReportPrint::Rows *made) const
 {
     *answer = m_fixtures.object(kReports + kind);
     answer->insert(QStringLiteral("kind"), kind);
@@ -259,7 +264,7 @@ bool DevServerReports::report(const QString &kind, const FakeRequest &request, Q
     if (kind == QLatin1String("sales"))
         return salesReport(request, answer, refusal);
     if (kind == QLatin1String("stock"))
-        return stockReport(request, answer, refusal, window);
+        return stockReport(request, answer, refusal, window, made);
     return movementReport(request, answer, refusal);
 }
 
@@ -298,6 +303,10 @@ void DevServerReports::lineAmounts(
 
 QList<DevServerReports::Sale> DevServerReports::sales(const DevFixtures &fixtures)
 {
+    // What the books count as sold, as the report's notes tell the reader:
+    // a sale, and an invoice recorded on its own (it issued its stock and
+    // booked its money, as DevBookings books it). An invoice draft made
+    // from a sale is its sale's second paper and a proforma sells nothing.
     static const QStringList counted { QStringLiteral("SALE"), QStringLiteral("INVOICE") };
     const QJsonArray rows = fixtures.rows(kApi + QStringLiteral("/sales"));
     QList<Sale> found;
@@ -522,7 +531,7 @@ bool DevServerReports::salesReport(
 }
 
 bool DevServerReports::stockReport(const FakeRequest &request, QJsonObject *answer,
-    FakeResponse *refusal, const Window &window) const
+    FakeResponse *refusal, const Window &window, DevReportPrint::Rows *made) const
 {
     QDate first;
     QDate last;
@@ -567,8 +576,55 @@ bool DevServerReports::stockReport(const FakeRequest &request, QJsonObject *answ
         "category_id", "warehouse_name", "warehouse_id", "quantity", "unit_code", "min_stock",
         "stock_state", "stock_state_label", "last_movement_at", "last_movement_label",
         "unit_cost_net", "stock_value_net" });
-    for (const QJsonValue &productValue : m_fixtures.rows(kApi + QStringLiteral("/products"))) {
-        const QJsonObject product = productValue.toObject();
+    // A row of the report: a product in a warehouse, its figures worked
+    // out below.
+    struct Entry
+    {
+        qsizetype product = 0;
+        qsizetype warehouse = 0;
+        Value quantity = 0;
+        Value minimum = 0;
+        QString state;
+        DevStockCosts::Holding holding;
+        QString stockValue;
+    };
+    const QJsonArray productRows = m_fixtures.rows(kApi + QStringLiteral("/products"));
+    const DevFixtures fixtures = m_fixtures;
+    const auto rowOf = [productRows, warehouses, lastMoved, fixtures](const Entry &entry) {
+        const QJsonObject product = productRows.at(entry.product).toObject();
+        const QJsonObject warehouse = warehouses.at(entry.warehouse).toObject();
+        const QString key = DevServerStock::pair(
+            text(product, QStringLiteral("id")), text(warehouse, QStringLiteral("id")));
+        QJsonObject row = rowShape;
+        row.insert(QLatin1String("product_code"), product.value(QLatin1String("sku")));
+        row.insert(QLatin1String("product_name"), product.value(QLatin1String("name")));
+        row.insert(QLatin1String("product_id"), product.value(QLatin1String("id")));
+        row.insert(QLatin1String("category_id"), product.value(QLatin1String("category_id")));
+        row.insert(QLatin1String("warehouse_name"), warehouse.value(QLatin1String("name")));
+        row.insert(QLatin1String("warehouse_id"), warehouse.value(QLatin1String("id")));
+        row.insert(QLatin1String("quantity"), DevDecimal::format(entry.quantity, 3));
+        row.insert(QLatin1String("unit_code"),
+            fixtures
+                .row(kApi + QStringLiteral("/lookups/units"),
+                    text(product, QStringLiteral("unit_id")))
+                .value(QLatin1String("code")));
+        row.insert(QLatin1String("min_stock"), DevDecimal::format(entry.minimum, 3));
+        row.insert(QLatin1String("stock_state"), entry.state);
+        row.insert(QLatin1String("stock_state_label"), stockLabel(entry.state));
+        const auto moved = lastMoved.constFind(key);
+        if (moved != lastMoved.cend()) {
+            row.insert(QLatin1String("last_movement_at"), *moved);
+            row.insert(QLatin1String("last_movement_label"), timeLabel(*moved));
+            row.insert(
+                QLatin1String("unit_cost_net"), DevDecimal::format(entry.holding.average, 4));
+        }
+        row.insert(QLatin1String("stock_value_net"), entry.stockValue);
+        return row;
+    };
+    // The rows a file makes as it reaches them.
+    auto entries = std::make_shared<QList<Entry>>();
+    for (qsizetype p = 0; p < productRows.size(); ++p) {
+        const QJsonObject product = productRows.at(p).toObject();
         if (!product.value(QStringLiteral("is_active")).toBool(true))
             continue;
         const QString productId = text(product, QStringLiteral("id"));
@@ -604,43 +660,22 @@ bool DevServerReports::stockReport(const FakeRequest &request, QJsonObject *answ
                 || (!view.isEmpty() && view != QLatin1String("ALL") && view != state))
                 continue;
             const DevStockCosts::Holding holding = costs.holding(productId, warehouseId);
-            const QString stockValue = DevDecimal::format(holding.value, 2);
+            const Entry entry { p, w, quantity, minimum, state, holding,
+                DevDecimal::format(holding.value, 2) };
             // Only the rows a page shows are made.
-            if (window.holds(matched)) {
-                QJsonObject row = rowShape;
-                row.insert(QLatin1String("product_code"), product.value(QLatin1String("sku")));
-                row.insert(QLatin1String("product_name"), product.value(QLatin1String("name")));
-                row.insert(QLatin1String("product_id"), productId);
-                row.insert(
-                    QLatin1String("category_id"), product.value(QLatin1String("category_id")));
-                row.insert(QLatin1String("warehouse_name"), warehouse.value(QLatin1String("name")));
-                row.insert(QLatin1String("warehouse_id"), warehouseId);
-                row.insert(QLatin1String("quantity"), DevDecimal::format(quantity, 3));
-                row.insert(QLatin1String("unit_code"),
-                    m_fixtures
-                        .row(kApi + QStringLiteral("/lookups/units"),
-                            text(product, QStringLiteral("unit_id")))
-                        .value(QLatin1String("code")));
-                row.insert(QLatin1String("min_stock"), DevDecimal::format(minimum, 3));
-                row.insert(QLatin1String("stock_state"), state);
-                row.insert(QLatin1String("stock_state_label"), stockLabel(state));
-                if (lastMoved.contains(key)) {
-                    row.insert(QLatin1String("last_movement_at"), lastMoved.value(key));
-                    row.insert(
-                        QLatin1String("last_movement_label"), timeLabel(lastMoved.value(key)));
-                    row.insert(
-                        QLatin1String("unit_cost_net"), DevDecimal::format(holding.average, 4));
-                }
-                row.insert(QLatin1String("stock_value_net"), stockValue);
-                rows.append(row);
-            }
+            if (made)
+                entries->append(entry);
+            else if (window.holds(matched))
+                rows.append(rowOf(entry));
             ++matched;
             products.insert(productId);
-            value += DevDecimal::parse(stockValue);
+            value += DevDecimal::parse(entry.stockValue);
             low += state == QLatin1String("LOW");
             idle += state == QLatin1String("IDLE");
         }
     }
+    if (made)
+        *made = { entries->size(), [entries, rowOf](qsizetype n) { return rowOf(entries->at(n)); } };
     answer->insert(QStringLiteral("items"), rows);
     answer->insert(QStringLiteral("total"), matched);
     answer->insert(QStringLiteral("summary"),
@@ -723,15 +758,17 @@ bool DevServerReports::movementReport(
 }
 
 // The report as a file, with every filtered row: the PDF and the workbook
-// as DevReportPrint makes them.
-FakeResponse DevServerReports::exported(
-    const QString &kind, const QString &format, const QJsonObject &report) const
+// as DevReportPrint makes them, a page at a time while the file goes out,
+// so that a report of tens of thousands of rows keeps no other request
+// waiting.
+FakeResponse DevServerReports::exported(const QString &kind, const QString &format,
+    const QJsonObject &report, const DevReportPrint::Rows &rows) const
 {
     if (format == QLatin1String("xlsx"))
-        return FakeResponse::text(DevReportPrint::workbook(report, kind),
+        return FakeResponse::made(DevReportPrint::workbookMaker(report, kind, rows),
             "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
-    return FakeResponse::text(
-        DevReportPrint::pdf(
-            report, DevDocumentPrint::issuerOf(DevDocumentPrint::companyProfile(m_fixtures)).name),
+    return FakeResponse::made(
+        DevReportPrint::pdfMaker(report,
+            DevDocumentPrint::issuerOf(DevDocumentPrint::companyProfile(m_fixtures)).name, rows),
         "application/pdf");
 }

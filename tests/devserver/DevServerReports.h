@@ -2,6 +2,7 @@
 
 #include "DevDecimal.h"
 #include "DevFixtures.h"
+#include "DevReportPrint.h"
 #include "FakeServer.h"
 
 #include <QDate>
@@ -83,16 +84,18 @@ private:
     // `lines` with the net, tax and total of each, as lines of `sale`.
     static void priceLines(const QJsonArray &lines, Sale *sale);
     // The whole report of `kind` (its summary and total of every filtered
-    // row, and the rows of `window`), or a refusal.
+    // row, and the rows of `window`; the stock report's rows made in
+    // `made` instead where given), or a refusal.
     bool report(const QString &kind, const FakeRequest &request, QJsonObject *answer,
-        FakeResponse *refusal, const Window &window = Window()) const;
+        FakeResponse *refusal, const Window &window = Window(),
+        DevReportPrint::Rows *made = nullptr) const;
     bool salesReport(const FakeRequest &request, QJsonObject *answer, FakeResponse *refusal) const;
     bool stockReport(const FakeRequest &request, QJsonObject *answer, FakeResponse *refusal,
-        const Window &window) const;
+        const Window &window, DevReportPrint::Rows *made = nullptr) const;
     bool movementReport(
         const FakeRequest &request, QJsonObject *answer, FakeResponse *refusal) const;
-    FakeResponse exported(
-        const QString &kind, const QString &format, const QJsonObject &report) const;
+    FakeResponse exported(const QString &kind, const QString &format, const QJsonObject &report,
+        const DevReportPrint::Rows &rows) const;
 
     DevFixtures m_fixtures;
     const DevServerStock *m_stock = nullptr;
