@@ -711,6 +711,14 @@ QList<Route> routes()
     return table;
 }
 
+// The table, made once: its files (workbooks, packages, pictures) take a
+// while to make.
+const QList<Route> &table()
+{
+    static const QList<Route> made = routes();
+    return made;
+}
+
 } // namespace
 
 // The development server at a trading company's scale, as the demo runs
@@ -1043,15 +1051,14 @@ private slots:
     void everyRouteIsAnsweredWithinASecond_data()
     {
         QTest::addColumn<int>("row");
-        const QList<Route> table = routes();
-        for (qsizetype i = 0; i < table.size(); ++i)
-            QTest::newRow(qPrintable(table.at(i).name)) << int(i);
+        for (qsizetype i = 0; i < table().size(); ++i)
+            QTest::newRow(qPrintable(table().at(i).name)) << int(i);
     }
 
     void everyRouteIsAnsweredWithinASecond()
     {
         QFETCH(int, row);
-        const Route route = routes().at(row);
+        const Route &route = table().at(row);
         const QString path = pathOf(route);
         QByteArray body = route.file;
         QByteArray type = route.type;
@@ -1094,13 +1101,12 @@ private slots:
         }
         for (const DevWriteKeys::Rule &rule : DevWriteKeys::rules())
             routesOfTheServer << QString::fromLatin1(rule.method) + QLatin1Char(' ') + rule.path;
-        const QList<Route> table = routes();
         QStringList without;
         for (const QString &served : std::as_const(routesOfTheServer)) {
             const QByteArray method = served.section(QLatin1Char(' '), 0, 0).toLatin1();
             const QString path = served.section(QLatin1Char(' '), 1);
             bool found = false;
-            for (const Route &route : table)
+            for (const Route &route : table())
                 found = found || (route.method == method && names(route.route, path));
             if (!found && !without.contains(served))
                 without << served;
