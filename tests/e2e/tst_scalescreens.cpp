@@ -166,7 +166,13 @@ private slots:
         QElapsedTimer took;
         took.start();
         QVERIFY(press(QStringLiteral("catalogUpdateChoose")));
-        QVERIFY(opened("catalogUpdatePreview"));
+        // The preview opens when the file's plan is back: some seconds.
+        QVERIFY(TestSupport::waitUntil(
+            [this] {
+                QObject *preview = popup("catalogUpdatePreview");
+                return preview && preview->property("visible").toBool();
+            },
+            60000));
         QVERIFY(idle(catalogs, 60000));
         const qint64 previewed = took.elapsed();
         QCOMPARE(catalogs->plan().value(QStringLiteral("total")).toInt(), Items);
@@ -204,6 +210,8 @@ private slots:
         const qint64 five = importStock(
             QStringLiteral("IRS-OLCEK-500"), workbook(QStringLiteral("stok-500.xlsx"), 1, 500));
         QVERIFY2(five >= 0 && five < second(), qPrintable(QString::number(five)));
+        // "Yeni aktarım" for the next file.
+        QVERIFY(press(QStringLiteral("editImportSource")));
         const qint64 twelve = importStock(
             QStringLiteral("SAYIM-OLCEK-12"), workbook(QStringLiteral("sayim-12.xlsx"), 1001, 12));
         QVERIFY2(twelve >= 0 && twelve < second(), qPrintable(QString::number(twelve)));
@@ -215,13 +223,21 @@ private slots:
         ReportsController *reports = backend()->reports();
         show(Reports);
         QVERIFY(idle(reports));
+        QVERIFY(press(QStringLiteral("reportTab2")));
+        QVERIFY(idle(reports));
+        // The month of the business day, on which the server stamped the
+        // afternoon's movements.
+        QVERIFY(press(QStringLiteral("reportFiltersButton")));
+        QVERIFY(fill(QStringLiteral("reportStartDate"), QStringLiteral("2026-03-01")));
+        QVERIFY(fill(QStringLiteral("reportEndDate"), QStringLiteral("2026-03-31")));
         QElapsedTimer took;
         took.start();
-        QVERIFY(press(QStringLiteral("reportTab2")));
+        QVERIFY(press(QStringLiteral("reportApplyButton")));
         QVERIFY(TestSupport::waitUntil([reports] {
             return !reports->busy()
                 && reports->report().value(QStringLiteral("kind")).toString()
-                == QLatin1String("movements");
+                == QLatin1String("movements")
+                && reports->report().value(QStringLiteral("total")).toInt() >= 512;
         }));
         const qint64 elapsed = took.elapsed();
         m_client->settle();
