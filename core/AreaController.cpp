@@ -9,6 +9,9 @@
 
 #include <QJsonArray>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 // The field paths that an HTTP 422 answer names; none for any other answer.
@@ -57,12 +60,35 @@ AreaController::Answer AreaController::counted(const Answer &answer)
     return answered;
 }
 
+AreaController::Answer AreaController::aboutWrite(const Answer &answer)
+{
+    return [this, answer](const ApiResult &reply) {
+        const bool before = std::exchange(m_answeringWrite, true);
+        answer(reply);
+        m_answeringWrite = before;
+        // Answered for good: the next write names its own record.
+        if (!m_pending) {
+            m_writeRecord.clear();
+            m_writeSends = 0;
+        }
+    };
+}
+
+QVariantMap AreaController::outcomeRecord() const
+{
+    // A write's outcome is told with its record while the write is held, and
+    // when it answers a send after the first; a first answer is told where
+    // it was sent, which shows its record.
+    return m_pending || m_outcomeRetried ? m_outcomeRecord : QVariantMap();
+}
+
 void AreaController::send(const QByteArray &method, const QString &path, const QJsonObject &body,
     const Answer &answer, AnswerReader::Shape shape)
 {
-    m_api->request(method, path, body, this, counted([answer, shape](const ApiResult &reply) {
+    const Answer checked = [answer, shape](const ApiResult &reply) {
         answer(AnswerReader::checked(reply, shape));
-    }));
+    };
+    m_api->request(method, path, body, this, counted(method == "GET" ? checked : aboutWrite(checked)));
 }
 
 void AreaController::query(
@@ -77,15 +103,16 @@ void AreaController::transfer(const QByteArray &method, const QString &path, con
     const QByteArray &contentType, const QByteArray &acceptedType, const Answer &answer,
     int deadlineMs)
 {
-    m_api->transfer(
-        method, path, body, contentType, acceptedType, this, counted(answer), deadlineMs);
+    m_api->transfer(method, path, body, contentType, acceptedType, this,
+        counted(method == "GET" ? answer : aboutWrite(answer)), deadlineMs);
 }
 
 void AreaController::ownedRequest(const QByteArray &method, const QString &path,
     const QJsonObject &body, QObject *context, const Answer &answer)
 {
     m_api->request(method, path, body, context,
-        [this, owner = m_owners.current(), answer](const ApiResult &reply) {
+        [this, owner = m_owners.current(), answer = method == "GET" ? answer : aboutWrite(answer)](
+            const ApiResult &reply) {
             const RequestOwners::Answering answering(m_owners, answerOwner(owner));
             answer(reply);
         });
@@ -107,7 +134,8 @@ void AreaController::ownedTransfer(const QByteArray &method, const QString &path
 {
     m_api->transfer(
         method, path, body, contentType, acceptedType, context,
-        [this, owner = m_owners.current(), answer](const ApiResult &reply) {
+        [this, owner = m_owners.current(), answer = method == "GET" ? answer : aboutWrite(answer)](
+            const ApiResult &reply) {
             const RequestOwners::Answering answering(m_owners, answerOwner(owner));
             answer(reply);
         },
@@ -166,6 +194,62 @@ bool AreaController::setPending(bool pending)
     m_pending = pending;
     emit changed();
     return true;
+}
+
+QVariantMap AreaController::heldRecord() const
+{
+    return m_pending ? m_writeRecord : QVariantMap();
+}
+
+void AreaController::writeFor(const QString &id, const QString &name)
+{
+    m_writeRecord.clear();
+    if (!id.isEmpty() || !name.isEmpty())
+        m_writeRecord = QVariantMap { { QStringLiteral("id"), id }, { QStringLiteral("name"), name } };
+    m_writeSends = 0;
+    // What is shown now is about to give way to this write's outcome.
+    m_outcomeRecord.clear();
+    m_outcomeRetried = false;
+}
+
+void AreaController::writeSent()
+{
+    ++m_writeSends;
+}
+
+void AreaController::takeMovedPrices(const QJsonObject &shown, const QJsonObject &calculation)
+{
+    m_movedPrices = LinePrices::movedPrices(shown, calculation);
+    for (QVariant &moved : m_movedPrices) {
+        QVariantMap entry = moved.toMap();
+        entry.insert(QStringLiteral("confirmed"), false);
+        moved = entry;
+    }
+}
+
+int AreaController::pricesToConfirm() const
+{
+    return int(
+        std::count_if(m_movedPrices.cbegin(), m_movedPrices.cend(), [](const QVariant &moved) {
+            return !moved.toMap().value(QStringLiteral("confirmed")).toBool();
+        }));
+}
+
+void AreaController::confirmPrice(int index)
+{
+    if (requesting() || m_pending)
+        return;
+    for (QVariant &moved : m_movedPrices) {
+        QVariantMap entry = moved.toMap();
+        if (entry.value(QStringLiteral("index")).toInt() != index
+            || entry.value(QStringLiteral("confirmed")).toBool())
+            continue;
+        entry.insert(QStringLiteral("confirmed"), true);
+        moved = entry;
+        movedPriceTaken(index, entry.value(QStringLiteral("priced")).toString());
+        emit changed();
+        return;
+    }
 }
 
 void AreaController::setOutcome(bool failed, const QString &message)
@@ -249,6 +333,8 @@ void AreaController::readAnswered(const ApiResult &result, const QString &source
         if (m_readShown) {
             setOutcome(m_heldFailed, m_heldMessage);
             m_outcomeOwner = m_heldOwner;
+            if (m_pending)
+                m_outcomeRecord = m_writeRecord;
         }
     } else if (m_pending) {
         // The held write's sentence stays first: its outcome is still unknown.
@@ -261,9 +347,11 @@ void AreaController::readAnswered(const ApiResult &result, const QString &source
             m_heldMessage.isEmpty() ? result.message
                                     : m_heldMessage + QLatin1Char('\n') + result.message);
         takeRefusal(result);
-        // It stays where the held write's sentence is shown.
-        if (!m_heldMessage.isEmpty())
+        // It stays where the held write's sentence is shown, with its record.
+        if (!m_heldMessage.isEmpty()) {
             m_outcomeOwner = m_heldOwner;
+            m_outcomeRecord = m_writeRecord;
+        }
         m_readShown = true;
         m_readSource = source;
         return;
@@ -305,6 +393,11 @@ void AreaController::endSession()
     writeAnswered();
     m_listFailure.clear();
     m_listFailureOwner.clear();
+    m_writeRecord.clear();
+    m_writeSends = 0;
+    m_outcomeRecord.clear();
+    m_outcomeRetried = false;
+    m_movedPrices.clear();
 }
 
 bool AreaController::refusesUnpriced(const QJsonObject &body)

@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -48,6 +50,20 @@ class AreaController : public QObject
     // lacks the price it must carry (its index among the lines sent): the
     // lines view tells it at that line. -1 when none.
     Q_PROPERTY(int unpricedLine READ unpricedLine NOTIFY changed)
+    // The record the held write is about: {"id", "name"}; empty while no
+    // write is held, and for a held write of no one record. A page or dialog
+    // that shows another record names the held write with it.
+    Q_PROPERTY(QVariantMap heldRecord READ heldRecord NOTIFY changed)
+    // The record the outcome shown is about: the held write's, for its
+    // sentence and for the answer to its retry; empty for any other outcome.
+    Q_PROPERTY(QVariantMap outcomeRecord READ outcomeRecord NOTIFY changed)
+    // The lines of the calculated draft that the server priced at another
+    // card or cash price than the line showed (the card moved since the line
+    // was entered), in line order: "index", "shown", "priced" and
+    // "confirmed". The draft is saved only once each was confirmed.
+    Q_PROPERTY(QVariantList movedPrices READ movedPrices NOTIFY changed)
+    // How many of `movedPrices` wait for their confirmation.
+    Q_PROPERTY(int pricesToConfirm READ pricesToConfirm NOTIFY changed)
 
 public:
     using Answer = std::function<void(const ApiResult &)>;
@@ -66,6 +82,10 @@ public:
     QStringList refusedFields() const { return m_refusedFields; }
     int refusals() const { return m_refusals; }
     int unpricedLine() const { return m_unpricedLine; }
+    QVariantMap heldRecord() const;
+    QVariantMap outcomeRecord() const;
+    QVariantList movedPrices() const { return m_movedPrices; }
+    int pricesToConfirm() const;
     bool outcomeUnknown() const
     {
         return m_failed && !m_unknownSentence.isEmpty() && m_message == m_unknownSentence;
@@ -78,6 +98,9 @@ public:
     Q_INVOKABLE QString beginVisit(const QString &name);
     // The view of `tag` closed.
     Q_INVOKABLE void endVisit(const QString &tag);
+    // The person takes the price the server gave line `index` of the
+    // calculated draft in place of the one the line showed.
+    Q_INVOKABLE void confirmPrice(int index);
 
 signals:
     void changed();
@@ -172,6 +195,31 @@ protected:
     bool refusesUnpriced(const QJsonObject &body);
     // The lines changed: no line stands refused. Announces nothing.
     void clearUnpriced() { m_unpricedLine = -1; }
+    // The lines of `shown` (a draft as the page holds it, each line that
+    // goes at a card or cash price with the price it showed) that
+    // `calculation`, the server's answer to it, prices otherwise become
+    // `movedPrices`, none of them confirmed yet. Announces nothing.
+    void takeMovedPrices(const QJsonObject &shown, const QJsonObject &calculation);
+    // No calculation stands: nothing waits for a confirmation. Announces nothing.
+    void clearMovedPrices() { m_movedPrices.clear(); }
+    // The person took the price `price` the server gave line `index`: a
+    // controller that holds the lines makes it the price the line showed, so
+    // that the next calculation does not ask again. Announces nothing.
+    virtual void movedPriceTaken(int index, const QString &price)
+    {
+        Q_UNUSED(index)
+        Q_UNUSED(price)
+    }
+
+    // The write sent from now on is about the record `id` named `name`: while
+    // it is held, and with the outcome of its answer, views that show
+    // another record name it. An empty `id` with a `name` is a write of no one
+    // record ("Toplu fiyat güncellemesi"); both empty, one that names none.
+    // Announces nothing.
+    void writeFor(const QString &id, const QString &name);
+    // The write of `writeFor` is sent, the first time or again: the answer to
+    // a send after the first is told with the write's record.
+    void writeSent();
 
     // Whose outcome the controller shows in its `failed` and `message`. A
     // write's outcome (saved, refused, or not known) belongs to that write
@@ -206,7 +254,17 @@ private:
     void endSession();
     // The outcome now set belongs to the request being answered, or else to
     // the view open now.
-    void stampOutcome() { m_outcomeOwner = m_owners.current(); }
+    void stampOutcome()
+    {
+        m_outcomeOwner = m_owners.current();
+        // An outcome set while a write is answered is about its record.
+        m_outcomeRecord = m_answeringWrite ? m_writeRecord : QVariantMap();
+        m_outcomeRetried = m_answeringWrite && m_writeSends > 1;
+    }
+    // `answer` as the answer of a write: an outcome it sets while the write
+    // stays held, or after the write was sent again, is about the write's
+    // record (`outcomeRecord`).
+    Answer aboutWrite(const Answer &answer);
     // Whose answer runs for a request sent by `owner`.
     QString answerOwner(const QString &owner) const;
     // `answer` counted in `requesting` from now until it runs, as the
@@ -223,6 +281,15 @@ private:
     bool m_claimUnowned = false;
     int m_requests = 0;
     int m_unpricedLine = -1;
+    QVariantList m_movedPrices;
+    // The record of the write sent last, and of the outcome shown.
+    QVariantMap m_writeRecord;
+    QVariantMap m_outcomeRecord;
+    // How often the write of `m_writeRecord` was sent.
+    int m_writeSends = 0;
+    // A write's answer runs; the outcome shown answers a write sent again.
+    bool m_answeringWrite = false;
+    bool m_outcomeRetried = false;
     // Raised at each end of a session; answers of an older one are dropped.
     quint64 m_sessionNumber = 0;
     // The message shown is a read's; under it, what a held write said.

@@ -63,6 +63,15 @@ QVariantList movedPrices(const QJsonObject &body, const QJsonObject &calculation
     return moved;
 }
 
+void takeShown(QVariantList &lines, int index, const QString &price)
+{
+    if (index < 0 || index >= lines.size())
+        return;
+    QVariantMap line = lines.at(index).toMap();
+    line.insert(QString(ShownKey), price);
+    lines[index] = line;
+}
+
 QString refusal(int index)
 {
     return QStringLiteral("%1. satırın fiyatı okunamıyor; satır fiyatı olmadan gönderilmez. "

@@ -42,6 +42,11 @@ QJsonObject sent(const QJsonObject &body);
 // read, is never one of them.
 QVariantList movedPrices(const QJsonObject &body, const QJsonObject &calculation);
 
+// Line `index` of `lines` (a draft's lines as a controller keeps them) shows
+// `price` from now on: the person took that price, which the server gave it.
+// Nothing changes for an index outside the lines.
+void takeShown(QVariantList &lines, int index, const QString &price);
+
 // What a draft whose line `index` lacks its price is told.
 QString refusal(int index);
 

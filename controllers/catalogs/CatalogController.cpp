@@ -565,7 +565,7 @@ void CatalogController::link(const QVariantMap &entry, const QVariantMap &produc
             warnings.isNull() ? QJsonValue(QJsonArray()) : QJsonValue::fromVariant(warnings) },
     };
     write(QStringLiteral("/entries/") + entrySegment + QStringLiteral("/product"), values,
-        kLinkWrite, "PUT");
+        kLinkWrite, "PUT", entry);
 }
 
 // ---------------------------------------------------------------------------
@@ -698,12 +698,18 @@ void CatalogController::invalidatePlan()
 // ---------------------------------------------------------------------------
 // The write protocol
 
-void CatalogController::write(
-    const QString &suffix, QJsonObject values, const QString &kind, const QByteArray &method)
+void CatalogController::write(const QString &suffix, QJsonObject values, const QString &kind,
+    const QByteArray &method, const QVariantMap &entry)
 {
     if (m_busy || pending() || !signedIn() || !roleGatePasses())
         return;
     values.insert(QStringLiteral("idempotency_key"), newKey());
+    // A catalog entry's link is about the catalog shown, and told by the
+    // entry's code and name.
+    const QString code = entry.value(QStringLiteral("manufacturer_code")).toString();
+    const QString name = entry.value(QStringLiteral("name")).toString();
+    writeFor(entry.isEmpty() ? QString() : m_dataScope.value(QStringLiteral("catalog")).toString(),
+        code.isEmpty() || name.isEmpty() ? code + name : code + QStringLiteral(" · ") + name);
     m_write = KeptWrite { kBase + suffix, kind,
         QJsonDocument(values).toJson(QJsonDocument::Compact), method, kJson };
     sendWrite();
@@ -717,6 +723,7 @@ void CatalogController::sendUpload(const CatalogUpload &upload, bool dropPlan)
     }
     if (dropPlan)
         m_plan.clear();
+    writeFor(QString(), QString());
     m_write = KeptWrite { kBase + upload.resource, kPlanWrite, upload.body, "POST",
         upload.contentType };
     sendWrite();
@@ -731,6 +738,7 @@ void CatalogController::retry()
 
 void CatalogController::sendWrite()
 {
+    writeSent();
     const quint64 generation = ++m_writeGeneration;
     m_busy = true;
     setOutcome(false, QString());

@@ -154,8 +154,10 @@ private:
     // query kept.
     bool takeList(quint64 generation, const ApiResult &result);
     // A JSON write with a fresh idempotency key in its body.
-    void write(
-        const QString &suffix, QJsonObject values, const QString &kind, const QByteArray &method);
+    // Keeps and sends a write; a link is about the catalog shown and named
+    // by its `entry`.
+    void write(const QString &suffix, QJsonObject values, const QString &kind,
+        const QByteArray &method, const QVariantMap &entry = {});
     // The cover thumbnail of `productId`, kept while `current` says the read
     // it belongs to still counts; `alone` makes it the map's one entry.
     void fetchThumbnail(const QString &productId, const QString &photoId,

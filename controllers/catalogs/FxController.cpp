@@ -22,6 +22,8 @@ const QString kPreviewReady
 const QString kBasisSaved
     = QStringLiteral("Döviz referansları kaydedildi. TRY kart fiyatları değişmedi.");
 const QString kPricesUpdated = QStringLiteral("%1 ürünün fiyatı güncellendi.");
+// What a plan of every product a search finds is called while it is held.
+const QString kEveryProduct = QStringLiteral("Toplu fiyat güncellemesi");
 
 const QString kPrices = QStringLiteral("/api/v1/fx/prices/");
 
@@ -269,6 +271,7 @@ void FxController::resetPlan()
     if (m_busy || pending())
         return;
     m_plan.clear();
+    m_planRecord.clear();
     m_result.clear();
     writeAnswered();
     setOutcome(false, QString());
@@ -278,7 +281,8 @@ void FxController::resetPlan()
 // ---------------------------------------------------------------------------
 // Writes
 
-void FxController::saveBasis(const QString &productId, const QVariantMap &fields)
+void FxController::saveBasis(
+    const QString &productId, const QVariantMap &fields, const QString &productName)
 {
     const QString segment = ApiPath::segment(productId);
     if (!writable() || segment.isEmpty()
@@ -288,17 +292,26 @@ void FxController::saveBasis(const QString &productId, const QVariantMap &fields
     body.insert(QStringLiteral("idempotency_key"), newKey());
     body.insert(QStringLiteral("expected_revision"),
         m_basis.value(QStringLiteral("revision")).toLongLong());
-    start(kBasisWrite, "PUT", basisPath(segment), body);
+    start(kBasisWrite, "PUT", basisPath(segment), body,
+        { { QStringLiteral("id"), productId }, { QStringLiteral("name"), productName } });
 }
 
-void FxController::previewPrices(const QVariantMap &fields)
+void FxController::previewPrices(const QVariantMap &fields, const QString &productName)
 {
     if (!writable())
         return;
     m_plan.clear();
     QJsonObject body = QJsonObject::fromVariantMap(fields);
     body.insert(QStringLiteral("idempotency_key"), newKey());
-    start(kPreviewWrite, "POST", kPrices + QStringLiteral("preview"), body);
+    // The plan and its apply are about the one product asked for, or about
+    // every product the search finds.
+    const QJsonArray products = body.value(QLatin1String("product_ids")).toArray();
+    m_planRecord = products.size() == 1
+        ? QVariantMap { { QStringLiteral("id"), products.first().toString() },
+              { QStringLiteral("name"), productName } }
+        : QVariantMap { { QStringLiteral("id"), QString() },
+              { QStringLiteral("name"), kEveryProduct } };
+    start(kPreviewWrite, "POST", kPrices + QStringLiteral("preview"), body, m_planRecord);
 }
 
 void FxController::applyPrices()
@@ -309,13 +322,15 @@ void FxController::applyPrices()
     const QJsonObject body { { QStringLiteral("idempotency_key"), newKey() },
         { QStringLiteral("expected_hash"),
             m_plan.value(QStringLiteral("expected_hash")).toString() } };
-    start(kPricesWrite, "POST", kPrices + segment + QStringLiteral("/apply"), body);
+    start(kPricesWrite, "POST", kPrices + segment + QStringLiteral("/apply"), body, m_planRecord);
 }
 
-void FxController::start(
-    const QString &kind, const QByteArray &method, const QString &path, const QJsonObject &body)
+void FxController::start(const QString &kind, const QByteArray &method, const QString &path,
+    const QJsonObject &body, const QVariantMap &record)
 {
     m_write = KeptWrite { kind, method, path, body, visitNow() };
+    writeFor(record.value(QStringLiteral("id")).toString(),
+        record.value(QStringLiteral("name")).toString());
     m_unseenBy.clear();
     setPendingQuietly(true);
     m_result.clear();
@@ -349,6 +364,7 @@ void FxController::send()
 {
     if (!pending() || m_busy || !signedIn())
         return;
+    writeSent();
     m_busy = true;
     setFailed(false);
     const quint64 sessionNumber = m_sessionGeneration;
@@ -417,6 +433,7 @@ void FxController::dropSessionState()
     ++m_basisGeneration;
     m_rates.clear();
     m_plan.clear();
+    m_planRecord.clear();
     m_basis.clear();
     m_result.clear();
     m_write = KeptWrite {};

@@ -26,6 +26,7 @@ class FxController : public AreaController
     Q_PROPERTY(QVariantMap plan READ plan NOTIFY changed)
     Q_PROPERTY(QVariantMap basis READ basis NOTIFY changed)
     Q_PROPERTY(QVariantMap result READ result NOTIFY changed)
+    Q_PROPERTY(QVariantMap planRecord READ planRecord NOTIFY changed)
     Q_PROPERTY(QString message READ message NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
     Q_PROPERTY(bool failed READ failed NOTIFY changed)
@@ -44,6 +45,9 @@ public:
     QVariantMap basis() const { return m_basis; }
     // The answer of the last successful write.
     QVariantMap result() const { return m_result; }
+    // The product the plan is about ({"id", "name"}), or every product a
+    // search finds ("id" empty); empty without a plan.
+    QVariantMap planRecord() const { return m_planRecord; }
     bool busy() const { return m_busy; }
 
     // A writing role, nothing in flight and no write held.
@@ -53,9 +57,14 @@ public:
     // `refresh` only the refresh is asked for. One request at a time.
     Q_INVOKABLE void loadRates(bool refresh = false);
     Q_INVOKABLE void loadBasis(const QString &productId);
-    // Saves the reference prices of the product whose basis is held.
-    Q_INVOKABLE void saveBasis(const QString &productId, const QVariantMap &fields);
-    Q_INVOKABLE void previewPrices(const QVariantMap &fields);
+    // Saves the reference prices of the product whose basis is held;
+    // `productName` names the product while the save is held.
+    Q_INVOKABLE void saveBasis(
+        const QString &productId, const QVariantMap &fields, const QString &productName = {});
+    // Asks for a plan of `fields`; a plan of one product ("product_ids") is
+    // about that product, named `productName`, and one of a search about
+    // every product it finds.
+    Q_INVOKABLE void previewPrices(const QVariantMap &fields, const QString &productName = {});
     Q_INVOKABLE void loadPlanPage(int page);
     Q_INVOKABLE void applyPrices();
     // Sends the held write again, with its key and body unchanged. Its
@@ -93,8 +102,9 @@ private:
 
     bool signedIn() const;
     void handleRates(bool refresh, const ApiResult &result);
+    // Keeps and sends the write of `kind`, about `record` ({"id", "name"}).
     void start(const QString &kind, const QByteArray &method, const QString &path,
-        const QJsonObject &body);
+        const QJsonObject &body, const QVariantMap &record);
     void send();
     void handleWrite(const ApiResult &result);
     // Brings the shared `pending` flag in line without an announcement of its
@@ -105,6 +115,7 @@ private:
     QVariantMap m_plan;
     QVariantMap m_basis;
     QVariantMap m_result;
+    QVariantMap m_planRecord;
     QString m_rateMessage;
     KeptWrite m_write;
     // The view (by name) whose result a retry answered while it was closed.

@@ -490,6 +490,7 @@ void CommerceController::rereadQuote(bool failed, const QString &said)
 void CommerceController::closeQuote()
 {
     clearUnpriced();
+    clearMovedPrices();
     m_newerQuote.clear();
     m_failedRevision = 0;
     m_quote.clear();
@@ -506,6 +507,7 @@ void CommerceController::newQuote()
     if (!idle())
         return;
     clearUnpriced();
+    clearMovedPrices();
     m_newerQuote.clear();
     m_failedRevision = 0;
     m_quote.clear();
@@ -572,6 +574,7 @@ void CommerceController::changeLines(const std::function<void()> &change)
 {
     change();
     clearUnpriced();
+    clearMovedPrices();
     m_dirty = true;
     m_saveOffered = true;
     m_calculation.clear();
@@ -608,6 +611,11 @@ void CommerceController::removeLine(int index)
     changeLines([this, index] { m_lines.removeAt(index); });
 }
 
+void CommerceController::movedPriceTaken(int index, const QString &price)
+{
+    LinePrices::takeShown(m_lines, index, price);
+}
+
 void CommerceController::invalidateCalculation()
 {
     changeLines([] {});
@@ -637,12 +645,15 @@ void CommerceController::calculate(const QVariantMap &fields)
     if (refusesUnpriced(draft))
         return;
     query(kQuotes + QStringLiteral("/calculate"), LinePrices::sent(draft),
-        [this](const ApiResult &answer) {
+        [this, draft](const ApiResult &answer) {
             const ApiResult result = AnswerReader::checked(answer, kCalculationFields);
             applyOutcome(result);
             if (result.ok) {
                 m_calculation = result.data.toObject().toVariantMap();
                 m_saveOffered = true;
+                // A line whose card moved since it was entered is told at
+                // the line; the quote waits until the person takes it.
+                takeMovedPrices(draft, result.data.toObject());
             }
             emit changed();
         });
@@ -651,6 +662,7 @@ void CommerceController::calculate(const QVariantMap &fields)
 void CommerceController::acceptQuote(const QJsonObject &quote)
 {
     clearUnpriced();
+    clearMovedPrices();
     m_newerQuote.clear();
     m_dirty = false;
     m_failedRevision = 0;
@@ -724,20 +736,26 @@ void CommerceController::acceptQuote(const QJsonObject &quote)
 // Kept writes: save, delivery, visibility
 // ---------------------------------------------------------------------------
 
-void CommerceController::keepWrite(
-    const QByteArray &method, const QString &path, const QJsonObject &body, bool delivery)
+void CommerceController::keepWrite(const QByteArray &method, const QString &path,
+    const QJsonObject &body, bool delivery, const QVariantMap &quote)
 {
     m_pendingMethod = method;
     m_pendingPath = path;
     m_pendingBody = body;
     m_pendingIsDelivery = delivery;
     m_pendingResent = false;
+    // The quote it writes: the one open, or the row archived or restored.
+    const QVariantMap &record = quote.isEmpty() ? m_quote : quote;
+    const QString number = record.value(QStringLiteral("quote_no")).toString();
+    writeFor(record.value(QStringLiteral("id")).toString(),
+        !number.isEmpty() ? number : body.value(QLatin1String("title")).toString());
     setPending(true);
     sendPending();
 }
 
 void CommerceController::sendPending()
 {
+    writeSent();
     send(m_pendingMethod, m_pendingPath, m_pendingBody,
         [this](const ApiResult &result) { handlePending(result); });
 }
@@ -750,7 +768,7 @@ void CommerceController::dropPending()
 
 void CommerceController::saveQuote(const QVariantMap &fields)
 {
-    if (!idle() || !canCommerce() || !m_saveOffered)
+    if (!idle() || !canCommerce() || !m_saveOffered || pricesToConfirm() > 0)
         return;
     const QJsonObject draft = payload(fields);
     if (refusesUnpriced(draft))
@@ -821,8 +839,8 @@ void CommerceController::setQuoteArchived(const QVariantMap &record, bool archiv
             record.value(QStringLiteral("visibility_revision")).toInt() },
         { QStringLiteral("idempotency_key"), newKey() },
     };
-    keepWrite(
-        "PATCH", kQuotes + QLatin1Char('/') + segment + QStringLiteral("/visibility"), body, false);
+    keepWrite("PATCH", kQuotes + QLatin1Char('/') + segment + QStringLiteral("/visibility"), body,
+        false, record);
 }
 
 void CommerceController::handlePending(const ApiResult &answer)

@@ -173,6 +173,7 @@ signals:
 
 protected:
     void dropSessionState() override;
+    void movedPriceTaken(int index, const QString &price) override;
     void cardSaved(const QVariantMap &card) override { emit customerSaved(card); }
     // A refusal names the fields in the words of the customer form.
     void tellCardWrite(const ApiResult &result, const QString &advice) override
@@ -196,8 +197,10 @@ private:
     void closeQuote();
     void changeLines(const std::function<void()> &change);
 
-    void keepWrite(
-        const QByteArray &method, const QString &path, const QJsonObject &body, bool delivery);
+    // Keeps and sends a write of `quote` (a list row), or of the open quote
+    // when it is empty.
+    void keepWrite(const QByteArray &method, const QString &path, const QJsonObject &body,
+        bool delivery, const QVariantMap &quote = {});
     void sendPending();
     void handlePending(const ApiResult &result);
     void dropPending();

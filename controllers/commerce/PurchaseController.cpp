@@ -3,6 +3,7 @@
 #include "AnswerReader.h"
 #include "ApiClient.h"
 #include "ApiPath.h"
+#include "LinePrices.h"
 #include "ListEnvelope.h"
 #include "SessionManager.h"
 #include "WriteOutcome.h"
@@ -182,6 +183,7 @@ void PurchaseController::newReceipt()
         return;
     m_receipt.clear();
     m_calculation.clear();
+    clearMovedPrices();
     m_lines.clear();
     setOutcome(false, QString());
     emit changed();
@@ -192,6 +194,7 @@ void PurchaseController::acceptReceipt(const QJsonObject &record)
 {
     m_receipt = record.toVariantMap();
     m_calculation = m_receipt;
+    clearMovedPrices();
 }
 
 // ---------------------------------------------------------------------------
@@ -219,6 +222,7 @@ void PurchaseController::changeLines(const std::function<void()> &change)
 {
     change();
     clearUnpriced();
+    clearMovedPrices();
     m_calculation.clear();
     emit changed();
 }
@@ -256,6 +260,11 @@ void PurchaseController::removeLine(int index)
     changeLines([this, index] { m_lines.removeAt(index); });
 }
 
+void PurchaseController::movedPriceTaken(int index, const QString &price)
+{
+    LinePrices::takeShown(m_lines, index, price);
+}
+
 void PurchaseController::invalidateCalculation()
 {
     if (pending() || !m_receipt.isEmpty())
@@ -276,15 +285,20 @@ void PurchaseController::calculate(const QVariantMap &fields)
 {
     if (!drafting() || !canPurchase())
         return;
-    const QJsonObject body = payload(fields);
-    if (refusesUnpriced(body))
+    const QJsonObject shown = payload(fields);
+    if (refusesUnpriced(shown))
         return;
-    query(kReceipts + QStringLiteral("/calculate"), body, [this](const ApiResult &reply) {
+    clearMovedPrices();
+    query(kReceipts + QStringLiteral("/calculate"), LinePrices::sent(shown),
+        [this, shown](const ApiResult &reply) {
         const ApiResult answer = AnswerReader::checked(reply, kCalculationFields);
         writeOutcome(answer, kDone);
         if (answer.ok) {
             m_calculation = answer.data.toObject().toVariantMap();
             setMessage(kPreview);
+            // A line left to the card's purchase price that moved since it
+            // was entered is told at the line; the receipt waits for it.
+            takeMovedPrices(shown, answer.data.toObject());
         } else {
             m_calculation.clear();
         }
@@ -298,7 +312,7 @@ void PurchaseController::calculate(const QVariantMap &fields)
 
 void PurchaseController::receive(const QVariantMap &fields)
 {
-    if (!drafting() || !canPurchase())
+    if (!drafting() || !canPurchase() || pricesToConfirm() > 0)
         return;
     const QString hash = m_calculation.value(QStringLiteral("calculation_hash")).toString();
     if (hash.isEmpty())
@@ -308,10 +322,16 @@ void PurchaseController::receive(const QVariantMap &fields)
     QJsonObject body = payload(fields);
     if (refusesUnpriced(body))
         return;
+    body = LinePrices::sent(body);
     body.insert(QStringLiteral("expected_calculation_hash"), hash);
     body.insert(
         QStringLiteral("idempotency_key"), QUuid::createUuid().toString(QUuid::WithoutBraces));
     m_pendingBody = body;
+    // A new receipt, named by the supplier's document it records.
+    const QString reference = body.value(QLatin1String("reference_number")).toString().trimmed();
+    writeFor(QString(),
+        reference.isEmpty() ? QStringLiteral("Alış teslimi")
+                            : QStringLiteral("Alış teslimi · ") + reference);
     setPending(true);
     retry();
 }
@@ -320,6 +340,7 @@ void PurchaseController::retry()
 {
     if (busy() || !pending() || m_pendingBody.isEmpty() || !canPurchase())
         return;
+    writeSent();
     send("POST", kReceipts, m_pendingBody,
         [this](const ApiResult &answer) { handleRecording(answer); });
 }
@@ -346,6 +367,7 @@ void PurchaseController::handleRecording(const ApiResult &reply)
         m_pendingBody = QJsonObject();
         setPending(false);
         m_calculation.clear();
+        clearMovedPrices();
     }
     emit changed();
 }

@@ -342,11 +342,20 @@ void CountController::mutate(const QString &path, const QJsonObject &body)
     m_pendingPath = path;
     m_pendingBody = body;
     m_pendingResent = false;
+    // The count it writes: the one open, or a new one by its title.
+    if (path == kCounts) {
+        writeFor(QString(), body.value(QLatin1String("title")).toString());
+    } else {
+        const QString number = m_document.value(QStringLiteral("count_no")).toString();
+        writeFor(m_document.value(QStringLiteral("id")).toString(),
+            number.isEmpty() ? m_document.value(QStringLiteral("title")).toString() : number);
+    }
     sendPending();
 }
 
 void CountController::sendPending()
 {
+    writeSent();
     m_busy = true;
     {
         // The shared flag follows the held path; `changed` below announces both.

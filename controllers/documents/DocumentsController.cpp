@@ -5,6 +5,7 @@
 #include "ApiPath.h"
 #include "FileOpener.h"
 #include "FileSaver.h"
+#include "LinePrices.h"
 #include "SafeFileName.h"
 #include "SessionManager.h"
 
@@ -226,19 +227,23 @@ void DocumentsController::preview(const QString &kind, const QVariantMap &fields
         return;
     const bool invoice = kind == kInvoice;
     const bool salesKind = invoice || kind == kProforma;
-    QJsonObject body = QJsonObject::fromVariantMap(fields);
-    if (refusesUnpriced(body))
+    // The lines as the page shows them: a line at the card price carries
+    // the price it showed, to tell a card that moved since.
+    QJsonObject shown = QJsonObject::fromVariantMap(fields);
+    if (refusesUnpriced(shown))
         return;
-    body.insert(QStringLiteral("kind"), invoice ? QStringLiteral("SALE") : kind);
+    shown.insert(QStringLiteral("kind"), invoice ? QStringLiteral("SALE") : kind);
+    const QJsonObject body = LinePrices::sent(shown);
     m_draftPath = invoice ? kSalesInvoice : (salesKind ? kSales : kForms);
     m_draft = QJsonObject();
     m_calculation.clear();
+    clearMovedPrices();
     m_exportResult.clear();
     const int generation = ++m_previewGeneration;
     ++m_exportGeneration;
     call(
         "POST", salesKind ? kSalesCalculate : kFormsCalculate, body,
-        [this, body, kind](const QJsonObject &answer) {
+        [this, body, shown, kind](const QJsonObject &answer) {
             static const QString hashKey = QStringLiteral("expected_hash");
             m_draft = body;
             if (answer.contains(hashKey))
@@ -247,6 +252,9 @@ void DocumentsController::preview(const QString &kind, const QVariantMap &fields
                 m_draft.remove(hashKey);
             m_calculation = answer.toVariantMap();
             m_calculation.insert(QStringLiteral("kind"), kind);
+            // A line whose card moved since it was entered is told at the
+            // line, and the save waits until the person takes the new price.
+            takeMovedPrices(shown, answer);
             emit previewed();
         },
         [this, generation] { return generation == m_previewGeneration; },
@@ -261,6 +269,7 @@ void DocumentsController::invalidate()
     ++m_previewGeneration;
     m_draft = QJsonObject();
     m_calculation.clear();
+    clearMovedPrices();
     emit changed();
 }
 
@@ -284,10 +293,25 @@ void DocumentsController::clearDraft()
 
 void DocumentsController::save()
 {
-    if (busy() || pending() || m_draft.isEmpty() || !session()->authenticated())
+    if (busy() || pending() || m_draft.isEmpty() || pricesToConfirm() > 0
+        || !session()->authenticated())
         return;
     QJsonObject body = m_draft;
     body.insert(QStringLiteral("idempotency_key"), newKey());
+    // A new document is named by its kind and party until it has a number.
+    const QString kind = m_calculation.value(QStringLiteral("kind")).toString();
+    QString name = kind;
+    for (const QVariant &type : std::as_const(m_types)) {
+        if (type.toMap().value(QStringLiteral("kind")).toString() == kind)
+            name = type.toMap().value(QStringLiteral("name")).toString();
+    }
+    const QString party = m_calculation.value(QStringLiteral("customer_snapshot"))
+                              .toMap()
+                              .value(QStringLiteral("name"))
+                              .toString();
+    if (!party.isEmpty())
+        name += QStringLiteral(" · ") + party;
+    writeFor(QString(), name);
     keepWrite(m_draftPath, body);
 }
 
@@ -302,6 +326,8 @@ void DocumentsController::reverse(const QString &reason)
     const QString segment = ApiPath::segment(m_document.value(QStringLiteral("id")).toString());
     if (segment.isEmpty())
         return;
+    writeFor(m_document.value(QStringLiteral("id")).toString(),
+        m_document.value(QStringLiteral("document_no")).toString());
     keepWrite(kForms + QLatin1Char('/') + segment + QStringLiteral("/reverse"),
         QJsonObject {
             { QStringLiteral("reason"), reason },
@@ -325,6 +351,7 @@ void DocumentsController::keepWrite(const QString &path, const QJsonObject &body
 
 void DocumentsController::sendPending()
 {
+    writeSent();
     const bool formsPath = m_pendingPath.startsWith(kForms);
     notePending();
     send("POST", m_pendingPath, m_pendingBody,
@@ -347,6 +374,7 @@ void DocumentsController::handlePending(const ApiResult &answer, bool formsPath)
             m_document.insert(QStringLiteral("family"), QStringLiteral("sales"));
         m_draft = QJsonObject();
         m_calculation.clear();
+        clearMovedPrices();
         m_exportResult.clear();
         ++m_exportGeneration;
         dropPending();

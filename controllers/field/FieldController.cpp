@@ -294,7 +294,47 @@ void FieldController::mutate(
     m_pendingMethod = method;
     m_pendingPath = path;
     m_pendingBody = body;
+    const QVariantMap record = writtenRecord(kind, body);
+    writeFor(record.value(QStringLiteral("id")).toString(),
+        record.value(QStringLiteral("name")).toString());
     sendPending();
+}
+
+QVariantMap FieldController::writtenRecord(const QString &kind, const QJsonObject &body) const
+{
+    const auto named = [](const QVariantMap &record, const char *key) {
+        return QVariantMap { { QStringLiteral("id"), idOf(record) },
+            { QStringLiteral("name"), record.value(QLatin1String(key)).toString() } };
+    };
+    // The work order open, whose status, entries and billing these are.
+    if (kind == QLatin1String("work-status") || kind == QLatin1String("work-entry")
+        || kind == QLatin1String("work-billing"))
+        return named(m_workOrder, "work_no");
+    if (kind == QLatin1String("memberships"))
+        return named(m_team, "name");
+    // A dispatch's status is the open dispatch's; a new one is of none yet.
+    if (kind == QLatin1String("dispatches") && body.contains(QLatin1String("status")))
+        return named(m_dispatch, "dispatch_no");
+    // A vehicle's entry or warehouse is that vehicle's; a card saved, its own.
+    QString id;
+    if (kind == QLatin1String("vehicle-entry"))
+        id = body.value(QLatin1String("vehicle_id")).toString();
+    else if (kind == QLatin1String("vehicle-warehouse"))
+        id = m_pendingPath.section(QLatin1Char('/'), -2, -2);
+    else if ((kind == QLatin1String("vehicles") || kind == QLatin1String("teams"))
+        && m_pendingMethod == "PUT")
+        id = m_pendingPath.section(QLatin1Char('/'), -1);
+    if (kind == QLatin1String("vehicles") || kind == QLatin1String("teams"))
+        return { { QStringLiteral("id"), id },
+            { QStringLiteral("name"),
+                body.value(QLatin1String(kind == QLatin1String("teams") ? "name" : "plate"))
+                    .toString() } };
+    if (kind == QLatin1String("vehicle-entry") || kind == QLatin1String("vehicle-warehouse"))
+        return { { QStringLiteral("id"), id },
+            { QStringLiteral("name"),
+                id == idOf(m_vehicle) ? m_vehicle.value(QStringLiteral("plate")).toString()
+                                      : QString() } };
+    return {};
 }
 
 void FieldController::retry()
@@ -306,6 +346,7 @@ void FieldController::retry()
 
 void FieldController::sendPending()
 {
+    writeSent();
     {
         // `send` announces the held write with the request.
         const QSignalBlocker quiet(this);

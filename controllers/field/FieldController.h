@@ -162,6 +162,9 @@ private:
     // Whether a new write may start now.
     bool writeAllowed() const;
     // Starts a write of `kind` and holds it as the pending write.
+    // The record a write of `kind` with `body` is about, {"id", "name"}:
+    // the work order, vehicle, team or dispatch it writes; empty for a new one.
+    QVariantMap writtenRecord(const QString &kind, const QJsonObject &body) const;
     void mutate(
         const QString &kind, const QByteArray &method, const QString &path, QJsonObject body);
     void sendPending();

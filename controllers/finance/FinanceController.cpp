@@ -304,11 +304,12 @@ void FinanceController::preview(const QVariantMap &fields)
     });
 }
 
-void FinanceController::save()
+void FinanceController::save(const QString &name)
 {
     if (busy() || !m_pendingBody.isEmpty() || !hasHash(m_draft) || !roleGatePasses())
         return;
     m_pendingBody = m_draft;
+    writeFor(m_draft.value(QLatin1String("account_id")).toString(), name);
     sendPending();
 }
 
@@ -321,6 +322,7 @@ void FinanceController::retry()
 
 void FinanceController::sendPending()
 {
+    writeSent();
     {
         // `send` announces the held write with the request.
         const QSignalBlocker quiet(this);

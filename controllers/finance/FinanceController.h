@@ -88,8 +88,10 @@ public:
     Q_INVOKABLE void loadEvents(const QString &id, int page = 1);
     // Starts a new operation from `fields` and asks the server for its effects.
     Q_INVOKABLE void preview(const QVariantMap &fields);
-    // Posts the previewed operation as the pending write.
-    Q_INVOKABLE void save();
+    // Posts the previewed operation as the pending write; `name` names the
+    // account it is about (its "account_id"), so that a page of another
+    // account tells the held write by it.
+    Q_INVOKABLE void save(const QString &name = QString());
     // Posts the pending write again, unchanged.
     Q_INVOKABLE void retry();
     // Drops the operation being prepared.

@@ -532,6 +532,14 @@ void HrController::startWrite(
     body.insert(
         QLatin1String("idempotency_key"), QUuid::createUuid().toString(QUuid::WithoutBraces));
     m_write = Write { kind, method, path, body };
+    // A job's card is the job's; every other write is the open employee's
+    // (a new card, of no one yet).
+    const bool job = kind == QLatin1String("job");
+    const QVariantMap &record = job ? m_job : m_employee;
+    const bool created = (kind == QLatin1String("employee") || job) && method == "POST";
+    writeFor(created ? QString() : record.value(QStringLiteral("id")).toString(),
+        created ? body.value(QLatin1String(job ? "name" : "full_name")).toString()
+                : record.value(QLatin1String(job ? "name" : "full_name")).toString());
     setPending(true);
     retry();
 }
@@ -540,6 +548,7 @@ void HrController::retry()
 {
     if (busy() || m_write.path.isEmpty() || !allowed())
         return;
+    writeSent();
     m_writing = true;
     const QString kind = m_write.kind;
     send(m_write.method, m_write.path, m_write.body,

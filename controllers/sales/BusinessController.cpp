@@ -22,6 +22,8 @@ namespace {
 const QString kSales = QStringLiteral("/api/v1/sales");
 const QString kEDocuments = QStringLiteral("/api/v1/e-documents/");
 const QString kCompanySettings = QStringLiteral("/api/v1/company/settings");
+// The company settings as the one record their save is about.
+const QString kCompanyRecord = QStringLiteral("company");
 const QString kCompanyProfile = QStringLiteral("/api/v1/company/profile");
 const QString kIntegrationTest = QStringLiteral("/api/v1/company/integration/test");
 
@@ -373,6 +375,7 @@ void BusinessController::saveCompany(const QVariantMap &profile, const QVariantM
     m_pendingBody = body;
     m_pendingPath = kCompanySettings;
     m_companyResent = false;
+    writeFor(kCompanyRecord, QStringLiteral("Şirket ayarları"));
     sendPending();
 }
 
@@ -402,7 +405,7 @@ void BusinessController::preview(const QVariantMap &fields)
         return;
     m_draft = QJsonObject();
     m_calculation.clear();
-    m_movedPrices.clear();
+    clearMovedPrices();
     const QJsonObject shown = QJsonObject::fromVariantMap(fields);
     if (refusesUnpriced(shown))
         return;
@@ -416,39 +419,10 @@ void BusinessController::preview(const QVariantMap &fields)
                 QStringLiteral("expected_hash"), answer.value(QStringLiteral("expected_hash")));
             // A line whose card moved since it was entered is told at the
             // line, and the sale waits until the person takes the new price.
-            m_movedPrices = LinePrices::movedPrices(shown, answer);
-            for (QVariant &moved : m_movedPrices) {
-                QVariantMap entry = moved.toMap();
-                entry.insert(QStringLiteral("confirmed"), false);
-                moved = entry;
-            }
+            takeMovedPrices(shown, answer);
             emit previewed();
         },
         AnswerReader::Shape::Object, {}, std::nullopt, kCalculationFields, false, {}, true);
-}
-
-int BusinessController::pricesToConfirm() const
-{
-    return int(
-        std::count_if(m_movedPrices.cbegin(), m_movedPrices.cend(), [](const QVariant &moved) {
-            return !moved.toMap().value(QStringLiteral("confirmed")).toBool();
-        }));
-}
-
-void BusinessController::confirmPrice(int index)
-{
-    if (busy() || pending() || m_draft.isEmpty())
-        return;
-    for (QVariant &moved : m_movedPrices) {
-        QVariantMap entry = moved.toMap();
-        if (entry.value(QStringLiteral("index")).toInt() != index
-            || entry.value(QStringLiteral("confirmed")).toBool())
-            continue;
-        entry.insert(QStringLiteral("confirmed"), true);
-        moved = entry;
-        emit changed();
-        return;
-    }
 }
 
 void BusinessController::save()
@@ -458,6 +432,16 @@ void BusinessController::save()
     m_pendingBody = m_draft;
     m_pendingBody.insert(QStringLiteral("idempotency_key"), newKey());
     m_pendingPath = kSales;
+    // A new sale, named by its kind and customer until it has a number.
+    const QString customer = m_calculation.value(QStringLiteral("customer_snapshot"))
+                                 .toMap()
+                                 .value(QStringLiteral("name"))
+                                 .toString();
+    const QString kind
+        = m_draft.value(QLatin1String("kind")).toString() == QLatin1String("PROFORMA")
+        ? QStringLiteral("Proforma")
+        : QStringLiteral("Satış");
+    writeFor(QString(), customer.isEmpty() ? kind : kind + QStringLiteral(" · ") + customer);
     sendPending();
 }
 
@@ -471,6 +455,8 @@ void BusinessController::invoice()
         return;
     m_pendingBody = QJsonObject { { QStringLiteral("idempotency_key"), newKey() } };
     m_pendingPath = path;
+    writeFor(m_document.value(QStringLiteral("id")).toString(),
+        m_document.value(QStringLiteral("document_no")).toString());
     sendPending();
 }
 
@@ -489,6 +475,7 @@ void BusinessController::retry()
 
 void BusinessController::sendPending()
 {
+    writeSent();
     {
         // `send` announces the held write with the request.
         const QSignalBlocker quiet(this);
@@ -506,7 +493,7 @@ void BusinessController::sendPending()
             m_eDocument.clear();
             m_draft = QJsonObject();
             m_calculation.clear();
-            m_movedPrices.clear();
+            clearMovedPrices();
             m_pendingBody = QJsonObject();
             m_pendingPath.clear();
             emit documentLoaded();
@@ -599,7 +586,7 @@ void BusinessController::invalidate()
     clearUnpriced();
     m_draft = QJsonObject();
     m_calculation.clear();
-    m_movedPrices.clear();
+    clearMovedPrices();
     emit changed();
 }
 
@@ -611,7 +598,7 @@ void BusinessController::clearDraft()
     m_eDocument.clear();
     m_draft = QJsonObject();
     m_calculation.clear();
-    m_movedPrices.clear();
+    clearMovedPrices();
     setMessage(QString());
     writeAnswered();
     emit changed();
@@ -798,7 +785,7 @@ void BusinessController::dropSessionState()
     m_documents.clear();
     m_documentsQuery.clear();
     m_draft = QJsonObject();
-    m_movedPrices.clear();
+    clearMovedPrices();
     m_pendingMethod = "POST";
     m_pendingBody = QJsonObject();
     m_pendingPath.clear();

@@ -54,13 +54,6 @@ class BusinessController : public AreaController
     // page's form, not saved, and these settings are offered beside it until
     // the settings are read or saved. Empty otherwise.
     Q_PROPERTY(QVariantMap newerCompany READ newerCompany NOTIFY changed)
-    // The lines of the previewed draft that the server priced at another
-    // card or cash price than the line showed (the card moved since the
-    // line was entered), in line order: "index", "shown", "priced" and
-    // "confirmed". The sale is saved only once each was confirmed.
-    Q_PROPERTY(QVariantList movedPrices READ movedPrices NOTIFY changed)
-    // How many of `movedPrices` wait for their confirmation.
-    Q_PROPERTY(int pricesToConfirm READ pricesToConfirm NOTIFY changed)
 
 public:
     static constexpr int PageSize = 20;
@@ -75,8 +68,6 @@ public:
     QVariantMap newerCompany() const { return m_newerCompany; }
     // The server's calculation of the previewed sale, with "expected_hash".
     QVariantMap calculation() const { return m_calculation; }
-    QVariantList movedPrices() const { return m_movedPrices; }
-    int pricesToConfirm() const;
     // The sales document that is open or was just saved.
     QVariantMap document() const { return m_document; }
     // The electronic document of the open invoice; empty when it has none.
@@ -102,11 +93,8 @@ public:
     // The server calculates the sale; a success makes it the draft.
     Q_INVOKABLE void preview(const QVariantMap &fields);
     // Writes the draft once, under a new idempotency key; refused while a
-    // price that moved waits for its confirmation.
+    // price that moved waits for its confirmation (`movedPrices`).
     Q_INVOKABLE void save();
-    // The person takes the price the server gave line `index` of the
-    // previewed draft in place of the one the line showed.
-    Q_INVOKABLE void confirmPrice(int index);
     // Drops the document, the draft and the message.
     Q_INVOKABLE void clearDraft();
     // Drops the draft after an edit; nothing can be saved until a new preview.
@@ -191,7 +179,6 @@ private:
     ListQuery m_documentsQuery;
     // The body of the last successful preview with its "expected_hash".
     QJsonObject m_draft;
-    QVariantList m_movedPrices;
     // The write whose outcome is not yet known: a sale, an invoice draft (a
     // POST) or the company settings (a PUT).
     QByteArray m_pendingMethod = "POST";

@@ -75,6 +75,8 @@ Item {
         showHeld: true
         name: "catalogs"
         open: page.visible
+        // The catalog open: a held write of another is told under its own name.
+        record: page.catalogOpen ? String(page.catalog.id) : ""
     }
 
     signal pricesRequested(var catalog)

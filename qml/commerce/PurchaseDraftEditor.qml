@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Layouts
 import Yarnelit
+import "Lists.js" as Lists
+import "MovedPrices.js" as MovedPrices
 
 // One purchase receipt on the purchases page: for a draft the header, the
 // currency and payment terms, the lines, the calculated totals and the way to
@@ -22,7 +24,21 @@ ColumnLayout {
     readonly property bool canCalculate: !page.locked && terms.valid && controller.lines.length > 0
                                          && reference.text.trim() !== "" && supplier.currentValue !== ""
                                          && warehouse.currentValue !== ""
-    readonly property bool canRecord: !controller.busy && (controller.pending || hash !== "")
+    // The recording waits until every moved price was taken at its line.
+    readonly property bool canRecord: !controller.busy
+                                      && (controller.pending || (hash !== "" && controller.pricesToConfirm === 0))
+    // The lines as the lines view shows them: before the calculation, a line
+    // left to the card's price shows the card price it was added at.
+    readonly property var shownRows: {
+        if (calculation.lines !== undefined || recorded)
+            return page.rows
+        return Lists.items(controller.lines).map(line => !page.present(line.unit_price_net) && page.present(line.price_shown)
+            ? Object.assign({}, line, { "unit_price_net": line.price_shown, "price_source": "Kart alış fiyatı" })
+            : line)
+    }
+    // What the calculation says of a line whose card price moved since it
+    // was added, by line, or null.
+    readonly property var movedRows: MovedPrices.byLine(controller.movedPrices, controller.lines.length)
     readonly property bool narrow: width < 650
 
     property alias supplier: supplierPicker
@@ -333,14 +349,31 @@ ColumnLayout {
         id: linesView
         objectName: "purchaseLines"
         Layout.fillWidth: true
-        lines: editor.page.rows
+        lines: editor.shownRows
         editable: editor.draft
         canEdit: editor.draft
         locked: editor.page.locked
         currency: editor.calculation.lines !== undefined || editor.recorded ? "TRY" : fxEditor.currency
         unpricedLine: editor.draft ? editor.controller.unpricedLine : -1
+        notes: editor.draft ? editor.movedRows.map((moved, index) => MovedPrices.note(moved, index, "Kart alış", "Alış",
+                                                                                      "confirmPurchasePrice"))
+                            : []
         onEditRequested: (index, record) => editor.page.editLine(index, record)
         onRemoveRequested: index => editor.controller.removeLine(index)
+        onNoteActionRequested: index => editor.controller.confirmPrice(index)
+    }
+
+    Text {
+        objectName: "purchasePriceConfirmHint"
+        Layout.fillWidth: true
+        visible: text !== ""
+        text: editor.draft && !editor.controller.pending ? MovedPrices.hint(editor.controller.pricesToConfirm) : ""
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font.family: Theme.bodyFont
+        font.pixelSize: 12
+        font.weight: Font.DemiBold
+        color: Theme.warning
     }
 
     OutcomeCard {

@@ -19,6 +19,23 @@ LineEntryDialog {
     // The index of the line that a submit stored; -1 for the last one.
     signal added(int index)
 
+    // The card's TRY purchase price of the product picked, which a TRY line
+    // without a price of its own goes at; "" when none applies.
+    readonly property string cardPrice: {
+        const selection = productPicker.selection || ({})
+        return currency === "TRY" && price.text.trim() === "" ? page.text(selection.purchase_price_net) : ""
+    }
+
+    // The line as it is added: a line left to the card's price carries the
+    // price shown here, so that a card that moved before the calculation is
+    // told at the line (the controller never sends it).
+    function takenValues() {
+        const values = lineValues()
+        if (cardPrice !== "")
+            values.price_shown = cardPrice
+        return values
+    }
+
     function lineValues() {
         const selection = productPicker.selection || ({})
         return {
@@ -85,13 +102,13 @@ LineEntryDialog {
             return
         const index = page.editingLine
         if (existing) {
-            if (!controller.replaceLine(index, page.expectedLine, lineValues())) {
+            if (!controller.replaceLine(index, page.expectedLine, takenValues())) {
                 page.lineError = "Satır değişti veya işlem kilitli. Pencereyi kapatıp satırı yeniden açın."
                 return
             }
         } else {
             const before = controller.lines.length
-            controller.addLine(lineValues())
+            controller.addLine(takenValues())
             if (controller.lines.length !== before + 1)
                 return
         }
@@ -177,6 +194,17 @@ LineEntryDialog {
             FieldMessage {
                 objectName: "purchasePriceMessage"
                 field: price
+            }
+            Text {
+                objectName: "purchaseCardPrice"
+                Layout.fillWidth: true
+                visible: dialog.cardPrice !== ""
+                text: "Kart alış fiyatı: " + dialog.cardPrice + " TRY / temel birim · KDV hariç"
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.family: Theme.bodyFont
+                font.pixelSize: 12
+                color: Theme.muted
             }
         }
         ColumnLayout {

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Yarnelit
+import "HeldWrites.js" as HeldWrites
 
 // What the purchases page shows: the top row, the receipt list, the step
 // strip and the editor of a draft or a recorded receipt, with the line
@@ -197,6 +198,8 @@ Item {
             page: view.controller.receiptPage
             pages: view.controller.receiptPages
             busy: view.controller.busy
+            // While a write is held, a row's button waits, and says so.
+            openLockReason: HeldWrites.rowLock(view.controller, "Ayrıntı", "Aynı alışı yeniden dene")
             failed: view.page.outcome.failed
             read: view.controller.receiptsRead
             sent: view.controller.receiptsSent

@@ -3,6 +3,7 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Yarnelit
 import "Lists.js" as Lists
+import "MovedPrices.js" as MovedPrices
 
 // The editor column of the quotes page: the head with the revision bar and
 // the PDF, the header form, the currency block, the lines, the server's
@@ -37,6 +38,9 @@ ColumnLayout {
                                            line => line && line.price_offer && !page.present(line.unit_price_net))
     readonly property bool pricesWaiting: waitingLine >= 0
     readonly property int lineCount: controller.lines.length
+    // What the calculation says of a line whose card or cash price moved
+    // since it was entered, by line, or null.
+    readonly property var movedRows: MovedPrices.byLine(controller.movedPrices, lineCount)
     readonly property alias cancelSlot: cancelSlot
     readonly property alias linesView: linesView
     readonly property alias delivery: delivery
@@ -413,14 +417,36 @@ ColumnLayout {
         currency: calculatedLines ? "TRY" : editor.currency
         unpricedLine: calculatedLines ? -1
                     : editor.controller.unpricedLine >= 0 ? editor.controller.unpricedLine : editor.waitingLine
-        notes: Lists.items(editor.controller.lines).map(
-                   line => line && line.price_offer ? CurrencyConversion.lineNote(line.price_offer, quoteFx.conversion)
-                                                    : null)
+        // A card or cash price that moved since the line was entered is told
+        // at the line, with the button that takes it; else a converted
+        // price's note.
+        notes: Lists.items(editor.controller.lines).map((line, index) => {
+            const moved = editor.movedRows[index]
+            if (moved)
+                return MovedPrices.note(moved, index, line.price_mode === "CASH" ? "Peşin" : "Kart", "Teklif",
+                                        "confirmQuotePrice")
+            return line && line.price_offer ? CurrencyConversion.lineNote(line.price_offer, quoteFx.conversion)
+                                            : null
+        })
         editable: editor.editable
         canEdit: editor.editable
         locked: editor.locked
         onEditRequested: (index, record) => editor.page.editLine(index, record)
         onRemoveRequested: index => editor.controller.removeLine(index)
+        onNoteActionRequested: index => editor.controller.confirmPrice(index)
+    }
+
+    Text {
+        objectName: "quotePriceConfirmHint"
+        Layout.fillWidth: true
+        visible: text !== ""
+        text: editor.editable && !editor.controller.pending ? MovedPrices.hint(editor.controller.pricesToConfirm) : ""
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font.family: Theme.bodyFont
+        font.pixelSize: 12
+        font.weight: Font.DemiBold
+        color: Theme.warning
     }
 
     NoteArea {
@@ -497,7 +523,8 @@ ColumnLayout {
             text: editor.controller.pending ? "Aynı teklifi yeniden dene"
                 : editor.page.saved ? "Yeni sürüm kaydet" : "Teklifi kaydet"
             enabled: !editor.controller.busy && editor.lineCount > 0
-                     && (editor.controller.pending || (editor.calculated && editor.controller.saveOffered))
+                     && (editor.controller.pending || (editor.calculated && editor.controller.saveOffered
+                                                       && editor.controller.pricesToConfirm === 0))
             onClicked: editor.save()
         }
     }

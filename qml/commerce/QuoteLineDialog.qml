@@ -118,6 +118,19 @@ LineEntryDialog {
         return fields
     }
 
+    // The line as it is added: a product line at the card or cash price
+    // carries the price the dialog showed, so that a card that moved before
+    // the calculation is told at the line (the controller never sends it).
+    function takenFields() {
+        const fields = lineFields()
+        if (labor || pricing.customPrice)
+            return fields
+        const shown = pricing.priceMode === "CASH" ? pricing.cashPrice : pricing.cardPrice
+        if (shown !== "")
+            fields.price_shown = shown
+        return fields
+    }
+
     function resetLine() {
         editingLine = -1
         expectedLine = ({})
@@ -296,13 +309,13 @@ LineEntryDialog {
         }
         const edited = editingLine
         if (edited >= 0) {
-            if (!controller.replaceLine(edited, expectedLine, lineFields())) {
+            if (!controller.replaceLine(edited, expectedLine, takenFields())) {
                 lineError = "Satır değişti veya işlem kilitli. Pencereyi kapatıp satırı yeniden açın."
                 return
             }
         } else {
             const before = controller.lines.length
-            controller.addLine(lineFields())
+            controller.addLine(takenFields())
             if (controller.lines.length !== before + 1)
                 return
         }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Yarnelit
+import "HeldWrites.js" as HeldWrites
 
 // What the quotes page shows: the top bar, the list with its search and
 // filters, the editor's cancel and the editor column, and the archive and
@@ -189,6 +190,8 @@ Item {
                 page: view.controller.quotePage
                 pages: view.controller.quotePages
                 busy: view.page.locked
+                // While a write is held, a row's button waits, and says so.
+                openLockReason: HeldWrites.rowLock(view.page.controller, "Ayrıntı", "Aynı teklifi yeniden dene")
                 failed: view.page.outcome.failed
                 read: view.controller.quotesRead
                 sent: view.controller.quotesSent

@@ -38,6 +38,9 @@ Item {
         showHeld: true
         nested: true
         open: page.visible
+        // The count open: a held write of another is told under its own name.
+        record: page.controller.document && page.controller.document.id !== undefined
+                && page.controller.document.id !== null ? String(page.controller.document.id) : ""
     }
 
     signal wizardExitRequested()

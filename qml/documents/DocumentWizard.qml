@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Yarnelit
+import "MovedPrices.js" as MovedPrices
 import "Refusals.js" as Refusals
 
 // The create mode of the document centre: one form whose fields follow the
@@ -32,18 +33,34 @@ Item {
             return "Elle girilen ticari makbuz kaydıdır. Banka veya yazarkasa işlemi başlatılmaz."
         return "Bu belge stok hareketi veya ödeme oluşturmaz."
     }
-    // The draft rows as the draft list shows them.
-    readonly property var draftRows: page.lines.map(row => {
-        const input = row.input || {}
-        const ownPrice = page.present(input.unit_price_net)
-        return Object.assign({}, input, {
-            "name": row.name,
-            "sku": row.sku,
-            "unit_code": row.unit,
-            "unit_price_net": ownPrice ? input.unit_price_net : row.card_price,
-            "price_source": ownPrice ? "Özel fiyat" : "Kart fiyatı"
+    // The draft rows as the draft list shows them. A row at the card price
+    // shows the price it is calculated at once the calculation prices it,
+    // so that its price and its total agree; a card that moved meanwhile is
+    // told under it (`lineNote`).
+    readonly property var draftRows: {
+        const calculated = page.listOf(calculation.lines)
+        return page.lines.map((row, index) => {
+            const input = row.input || {}
+            const ownPrice = page.present(input.unit_price_net)
+            const priced = calculated.length === page.lines.length && calculated[index]
+                           ? calculated[index].unit_price_net : undefined
+            return Object.assign({}, input, {
+                "name": row.name,
+                "sku": row.sku,
+                "unit_code": row.unit,
+                "unit_price_net": ownPrice ? input.unit_price_net
+                                           : page.present(priced) ? String(priced) : row.card_price,
+                "price_source": ownPrice ? "Özel fiyat" : "Kart fiyatı"
+            })
         })
-    })
+    }
+    // What the calculation says of a row whose card price moved since the
+    // row was entered, by row, or null.
+    readonly property var movedRows: MovedPrices.byLine(controller.movedPrices, page.lines.length)
+    readonly property var lineNotes: page.lines.map((row, index) =>
+        MovedPrices.note(movedRows[index], index, purchase ? "Kart alış" : "Kart", "Belge", "confirmDocumentPrice"))
+    // The sentence beside "Kaydet" while moved prices wait to be taken.
+    readonly property string confirmHint: previewed ? MovedPrices.hint(controller.pricesToConfirm) : ""
 
     // The fields the server refused in this opening's last check or save:
     // each is told under its field until the person changes it.
@@ -99,6 +116,9 @@ Item {
             return false
         if (page.step === 2 && page.kind === "INVOICE" && !terms.valid)
             return false
+        // The save waits until every moved price was taken at its line.
+        if (page.step === 2 && previewed && controller.pricesToConfirm > 0)
+            return false
         return true
     }
 
@@ -138,11 +158,42 @@ Item {
         form.contentY = 0
     }
 
+    // A row's line as the preview takes it: a line at the card price with
+    // the price it showed, so that a card that moved since is told at the
+    // line (the controller sends the line without it).
+    function sentLine(row) {
+        const input = row.input || {}
+        if (page.present(input.unit_price_net) || !page.present(input.product_id) || !page.present(row.card_price))
+            return input
+        return Object.assign({}, input, { "price_shown": String(row.card_price) })
+    }
+
+    // The person takes the price the server gave row `index` in place of the
+    // one it showed: the row shows it from now on.
+    function confirmPrice(index) {
+        if (page.locked || index < 0 || index >= page.lines.length)
+            return
+        const moved = movedRows[index]
+        if (!moved || moved.confirmed)
+            return
+        controller.confirmPrice(index)
+        const rows = page.lines.slice()
+        rows[index] = Object.assign({}, rows[index], { "card_price": String(moved.priced) })
+        page.lines = rows
+    }
+
+    // Brings the first line whose price moved into view.
+    function revealMovedPrice() {
+        const first = movedRows.findIndex(moved => moved !== null)
+        if (first >= 0)
+            draftLines.reveal(first)
+    }
+
     // The body of the preview.
     function fields() {
         const kind = page.kind
         const body = { "title": titleField.text, "notes": orNull(notesField.text) }
-        const lines = page.lines.map(row => row.input)
+        const lines = page.lines.map(row => sentLine(row))
         if (page.nativeSale) {
             body.payment_terms = kind === "INVOICE" ? terms.values() : { "mode": "UNREVIEWED" }
             body.customer_id = partyPicker.currentValue
@@ -647,10 +698,12 @@ Item {
                     locked: wizard.page.locked
                     lines: wizard.draftRows
                     unpricedLine: wizard.controller.unpricedLine
+                    notes: wizard.lineNotes
                     // Once the draft is calculated its rows show the figures.
                     computedLines: wizard.page.listOf(wizard.calculation.lines)
                     onEditRequested: index => wizard.editLine(index)
                     onRemoveRequested: index => wizard.removeLine(index)
+                    onNoteActionRequested: index => wizard.confirmPrice(index)
                 }
                 OutcomeCard {
                     objectName: "accountingReview"
@@ -693,6 +746,19 @@ Item {
                     calculated: true
                 }
             }
+        }
+
+        Text {
+            objectName: "documentPriceConfirmHint"
+            Layout.fillWidth: true
+            visible: text !== ""
+            text: wizard.confirmHint
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.family: Theme.bodyFont
+            font.pixelSize: 12
+            font.weight: Font.DemiBold
+            color: Theme.warning
         }
 
         RowLayout {

@@ -55,6 +55,9 @@ Item {
         name: "documents"
         showHeld: true
         open: root.visible
+        // The document open: a held write of another is told under its own name.
+        record: root.mode === "detail" && root.present(root.controller.document.id)
+                ? String(root.controller.document.id) : ""
     }
     readonly property bool locked: controller.busy || controller.pending
     readonly property bool canRefresh: mode === "list"
@@ -289,6 +292,9 @@ Item {
         }
         function onPreviewed() {
             root.step = 2
+            // The first line whose price moved is brought into view.
+            if (body.built && body.item.wizard)
+                Qt.callLater(() => body.item.wizard.revealMovedPrice())
         }
         function onReset() {
             searchTimer.stop()

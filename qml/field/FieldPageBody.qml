@@ -3,6 +3,7 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Yarnelit
 import "Lists.js" as Lists
+import "HeldWrites.js" as HeldWrites
 
 // What the field plan shows: the header, the banner with its retry, the
 // top row, then by mode the list (tabs, search, filter line, table), the
@@ -311,6 +312,8 @@ Item {
             page: current && view.page.directory.page !== undefined ? Number(view.page.directory.page) : 1
             pages: current && view.page.directory.pages !== undefined ? Number(view.page.directory.pages) : 1
             busy: view.controller.busy
+            // While a write is held, a row's button waits, and says so.
+            openLockReason: HeldWrites.rowLock(view.controller, "Ayrıntı", "Aynı kaydı kontrol et / tekrar dene")
             failed: view.page.outcome.failed
             // Filters changed and not applied yet say so in place of the rows.
             read: view.page.filterDirty || (current && view.controller.directoryRead)
@@ -335,6 +338,8 @@ Item {
             page: answer.page !== undefined ? Number(answer.page) : 1
             pages: answer.pages !== undefined ? Number(answer.pages) : 1
             busy: view.controller.busy
+            // While a write is held, a row's button waits, and says so.
+            openLockReason: HeldWrites.rowLock(view.controller, "Ayrıntı", "Aynı kaydı kontrol et / tekrar dene")
             failed: view.page.outcome.failed
             read: view.controller.membershipsRead
             emptyTitle: "Ekipte henüz üyelik yok"

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Yarnelit
+import "HeldWrites.js" as HeldWrites
 
 // What the vehicle ledger shows: the banner, the search and filters, the
 // period with its four totals, the add buttons and the entry table, and the
@@ -275,6 +276,8 @@ Item {
             page: view.page.directory.page || 1
             pages: view.page.directory.pages || 1
             busy: view.page.locked || view.page.searchWaiting
+            // While a write is held, a row's button waits, and says so.
+            openLockReason: HeldWrites.rowLock(view.page.controller, "Ayrıntı", "Aynı kaydı kontrol et / tekrar dene")
             failed: view.page.outcome.failed
             read: view.page.controller.directoryRead && !!view.page.directory.kind
             emptyTitle: "Bu dönemde araç kaydı yok"

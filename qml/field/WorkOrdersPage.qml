@@ -21,6 +21,10 @@ Item {
         showHeld: true
         nested: true
         open: page.visible
+        // The work order open: a held write of another record is told under
+        // its own name.
+        record: page.detailMode && page.controller.workOrder.id !== undefined
+                && page.controller.workOrder.id !== null ? String(page.controller.workOrder.id) : ""
     }
     required property InventoryController inventory
     required property LookupController lookup

@@ -3,6 +3,7 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Yarnelit
 import "WholeValues.js" as WholeValues
+import "HeldWrites.js" as HeldWrites
 
 // What the work orders page shows: the banner and retry, the list with its
 // search and status filter, or the opened order with its section bar, its
@@ -282,6 +283,8 @@ Item {
             page: view.directory.page || 1
             pages: view.directory.pages || 1
             busy: view.page.controller.busy
+            // While a write is held, a row's button waits, and says so.
+            openLockReason: HeldWrites.rowLock(view.page.controller, "Ayrıntı", "Aynı kaydı kontrol et / tekrar dene")
             failed: view.page.outcome.failed
             read: view.page.controller.directoryRead && !!view.directory.kind
             emptyTitle: "Henüz iş dosyası yok"
@@ -621,6 +624,8 @@ Item {
                     page: view.page.records.page || 1
                     pages: view.page.records.pages || 1
                     busy: view.page.controller.busy
+                    // While a write is held, a row's button waits, and says so.
+                    openLockReason: HeldWrites.rowLock(view.page.controller, view.page.records.kind === "allocations" ? "İade hazırla" : "Ayrıntı", "Aynı kaydı kontrol et / tekrar dene")
                     failed: view.page.outcome.failed
                     read: view.page.controller.recordsRead && !!view.page.records.kind
                     openText: view.page.records.kind === "allocations" ? "İade hazırla" : "Ayrıntı"

@@ -133,6 +133,11 @@ LineEntryDialog {
             return accountPicker.currentText
         return page.textOf(form.values().bank)
     }
+    // The account the operation is posted to, as its picker names it; else
+    // what the review names.
+    function accountName() {
+        return needsAccount && accountPicker.currentText !== "" ? accountPicker.currentText : subject()
+    }
     function amountText() {
         const typed = form.values().amount
         if (page.present(typed))

@@ -69,6 +69,7 @@ Item {
         name: "finance"
         showHeld: true
         open: root.visible
+        record: root.profile ? root.textOf(root.controller.account.id) : ""
     }
     readonly property bool locked: controller.busy || controller.pending
     readonly property bool canRefresh: !editing
@@ -332,7 +333,7 @@ Item {
         if (locked)
             return
         reviewing = false
-        controller.save()
+        controller.save(body.ensure().operationSubject())
     }
     function backToEntry() {
         reviewing = false

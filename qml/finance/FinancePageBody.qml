@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Yarnelit
 import "Lists.js" as Lists
 import "WholeValues.js" as WholeValues
+import "HeldWrites.js" as HeldWrites
 
 // What the finance page shows: the section strip, the profile's back button
 // and status line, the warning, the action grid, the filters, the banner with
@@ -157,6 +158,10 @@ Item {
     }
     function payload() {
         return entryDialog.ensure().payload()
+    }
+    // The account the operation is posted to, by its name.
+    function operationSubject() {
+        return entryDialog.ensure().accountName()
     }
     function openEntry() {
         entryDialog.open()
@@ -414,10 +419,9 @@ Item {
             openText: view.openText
             // While a write is held, a row's button that would start another
             // one (a payment, a classification, an account's ledger) waits.
-            openLockReason: view.controller.pending && view.page.section !== "instruments"
-                            && view.page.section !== "entries"
-                            ? "“" + view.openText + "”, bekleyen işlemin sonucu netleşene kadar kapalı. Önce "
-                              + "“Aynı işlemin sonucunu kontrol et / yeniden dene” ile sonucunu öğrenin."
+            openLockReason: view.page.section !== "instruments" && view.page.section !== "entries"
+                            ? HeldWrites.rowLock(view.controller, view.openText,
+                                                 "Aynı işlemin sonucunu kontrol et / yeniden dene")
                             : ""
             emptyTitle: "Bu görünümde kayıt yok"
             emptyHint: view.page.section === "dues" ? "Açık borç / alacak veya bu filtreye uyan vade yok."
@@ -570,10 +574,8 @@ Item {
             busy: view.controller.busy
             openText: "Çöz"
             // Undoing an allocation is an operation of its own.
-            openLockReason: view.controller.pending
-                            ? "“Çöz”, bekleyen işlemin sonucu netleşene kadar kapalı. Önce "
-                              + "“Aynı işlemin sonucunu kontrol et / yeniden dene” ile sonucunu öğrenin."
-                            : ""
+            openLockReason: HeldWrites.rowLock(view.controller, "Çöz",
+                                               "Aynı işlemin sonucunu kontrol et / yeniden dene")
             narrowRowHeight: 96
             columns: [
                 { "key": "description", "label": "BAĞLI BELGE", "mobile": true },

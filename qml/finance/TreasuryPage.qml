@@ -53,6 +53,7 @@ Item {
         name: "treasury"
         showHeld: true
         open: root.visible
+        record: root.profile ? root.textOf(root.controller.account.id) : ""
     }
     readonly property bool locked: controller.busy || controller.pending
     readonly property bool canRefresh: !body.built || (!body.item.entryOpened && !body.item.reviewOpened)
@@ -247,7 +248,8 @@ Item {
 
     function reviewConfirmed() {
         reviewing = false
-        controller.save()
+        // An operation on the open account is held under its name.
+        controller.save(action !== "ACCOUNT" && action !== "REVERSE" ? textOf(controller.account.name) : "")
     }
 
     function reviewRejected() {

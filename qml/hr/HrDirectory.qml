@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Yarnelit
+import "HeldWrites.js" as HeldWrites
 
 // The home view of staff and pay: the employee and job lists, searchable and
 // paged, and the card of the loaded employee (with four history sections) or
@@ -423,6 +424,8 @@ Item {
             page: directory.paginationValue("Page", 1)
             pages: directory.paginationValue("Pages", 1)
             busy: directory.locked
+            // While a write is held, a row's button waits, and says so.
+            openLockReason: HeldWrites.rowLock(directory.controller, directory.employeeCard ? "Ayrıntı" : "Kartı aç", "Aynı kaydı kontrol et / tekrar dene")
             failed: directory.failed
             read: directory.controller.listsRead[directory.channel] === true
             narrowRowHeight: 96

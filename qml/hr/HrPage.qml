@@ -75,6 +75,9 @@ Item {
         showHeld: true
         nested: true
         open: page.visible
+        // The employee open: a held write of another record is told under
+        // its own name.
+        record: page.present(page.controller.employee.id) ? String(page.controller.employee.id) : ""
     }
     // A dialog task, from its start to its end while the page is shown: the
     // operation dialog shows what its form, preview and save were told,

@@ -12,6 +12,8 @@ DialogFrame {
 
     required property FxController controller
     required property string productId
+    // The name of `productId`'s product, which a held save of it carries.
+    property string productName: ""
 
     readonly property var codes: ["TRY", "USD", "EUR", "GBP"]
     readonly property bool locked: controller.busy || controller.pending
@@ -27,6 +29,7 @@ DialogFrame {
         name: "fxBasis"
         showHeld: true
         open: basisDialog.visible
+        record: basisDialog.productId
     }
     readonly property var basis: controller.basis
     readonly property bool basisHeld: textOf(basis.product_id) === productId && productId !== ""
@@ -63,7 +66,7 @@ DialogFrame {
             purchase_price: decimalText(purchasePrice.text),
             sale_currency: saleCurrency.currentText,
             sale_price: decimalText(salePrice.text)
-        })
+        }, productName)
     }
 
     objectName: "fxBasisDialog"

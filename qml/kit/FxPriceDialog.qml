@@ -17,6 +17,8 @@ DialogFrame {
     required property FxController controller
     // The one product to reprice; empty for every product the search matches.
     property string productId: ""
+    // The name of `productId`'s product, which a held plan of it carries.
+    property string productName: ""
     // Put into the search field at each opening.
     property string productSearch: ""
     property var selectedRow: ({})
@@ -34,6 +36,16 @@ DialogFrame {
         name: "fxPrice"
         showHeld: true
         open: priceDialog.visible
+        record: priceDialog.productId
+    }
+    // The plan or the held write shown is of another product, or of every
+    // product a search finds, than this opening's: its record
+    // ({"id", "name"}), else null. It is shown under that record's name.
+    readonly property var otherRecord: {
+        const about = controller.pending ? controller.heldRecord : hasPlan ? controller.planRecord : null
+        if (!about || about.name === undefined || about.name === null || String(about.name) === "")
+            return null
+        return textOf(about.id) !== productId ? about : null
     }
 
     readonly property var plan: controller.plan
@@ -79,7 +91,7 @@ DialogFrame {
             reference_rate: ratio ? decimalText(oldRate.text) : null,
             search: productId !== "" ? "" : search.text,
             product_ids: productId !== "" ? [productId] : []
-        })
+        }, productName)
     }
 
     function summaryText() {
@@ -219,7 +231,11 @@ DialogFrame {
         Text {
             objectName: "fxPriceNote"
             Layout.fillWidth: true
-            text: priceDialog.productId !== ""
+            text: priceDialog.otherRecord
+                  ? priceDialog.textOf(priceDialog.otherRecord.name) + " için hazırlanan önizleme gösteriliyor; "
+                    + (priceDialog.textOf(priceDialog.otherRecord.id) !== ""
+                       ? "yalnız o ürünün fiyatı değişir." : "filtreye uyan ürünleri kapsar.")
+                  : priceDialog.productId !== ""
                   ? "Yalnız açık ürün kartı etkilenecek. Önizleme alınmadan fiyat değişmez."
                   : "Önizleme filtreye uyan en fazla 500 etkin ürünü kapsar. "
                     + "Kayıtlı referans yönteminde yalnız seçilen dövizde referansı bulunan ürünler alınır."
@@ -305,8 +321,10 @@ DialogFrame {
             badge: "FİYATLAR GÜNCELLENDİ"
             severity: "success"
             iconName: "success"
-            facts: priceDialog.hasResult ? [{ label: "Değişen ürün", value: priceDialog.textOf(priceDialog.plan.result.updated) }]
-                                    : []
+            facts: !priceDialog.hasResult ? []
+                   : (priceDialog.otherRecord ? [{ label: "Önizleme", value: priceDialog.textOf(priceDialog.otherRecord.name) }]
+                                              : [])
+                     .concat([{ label: "Değişen ürün", value: priceDialog.textOf(priceDialog.plan.result.updated) }])
             nextStep: "Eski belgeler korunur. Yeni işlemler güncel kart fiyatını kullanır. "
                       + "Fiyat geçmişi ürün kartında izlenebilir."
         }

@@ -31,9 +31,30 @@ QtObject {
     readonly property bool owned: tag !== "" && (owner === tag
                                                  || (nested && owner.startsWith(tag + "/"))
                                                  || (showHeld && !!controller && controller.pending === true))
-    // The controller's outcome, when it is this opening's.
-    readonly property string message: owned && controller && controller.message
-                                      ? String(controller.message) : ""
+    // The id of the record this view shows; "" for a view of no one record
+    // (a list, a new record, every product). A held write of another record
+    // is told under that record's name, and so is its outcome. A dialog
+    // within a page shows the page's record unless it says otherwise.
+    property string record: within && within.record !== undefined ? within.record : ""
+    // The record the outcome shown is about, when it is not this view's:
+    // {"id", "name"}, else null.
+    readonly property var otherRecord: {
+        const about = controller && controller.outcomeRecord ? controller.outcomeRecord : null
+        if (!about || about.name === undefined || about.name === null || String(about.name) === "")
+            return null
+        const id = about.id === undefined || about.id === null ? "" : String(about.id)
+        return id !== record ? about : null
+    }
+    // The controller's outcome, when it is this opening's; an outcome of
+    // another record's write carries that record's name before it.
+    readonly property string message: {
+        if (!owned || !controller || !controller.message)
+            return ""
+        const said = String(controller.message)
+        if (!otherRecord)
+            return said
+        return String(otherRecord.name) + (controller.pending ? " için bekleyen işlem: " : " için işlem: ") + said
+    }
     readonly property bool failed: owned && !!controller && controller.failed === true
     // The fields this opening's refused request named (HTTP 422), for its
     // form to tell at each field.

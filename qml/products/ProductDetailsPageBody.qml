@@ -650,6 +650,7 @@ Item {
                 objectName: "productBasisDialog"
                 controller: view.page.fx
                 productId: view.page.controller.productId
+                productName: view.text(view.card.name)
             }
         }
         LazyDialog {
@@ -658,6 +659,7 @@ Item {
                 objectName: "productPriceDialog"
                 controller: view.page.fx
                 productId: view.page.controller.productId
+                productName: view.text(view.card.name)
             }
         }
         LazyDialog {

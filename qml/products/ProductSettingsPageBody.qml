@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Yarnelit
+import "HeldWrites.js" as HeldWrites
 
 // What the definitions page shows: the header with the new-definition button,
 // the kind switcher, the search row, the banner and the way back to a kept
@@ -167,6 +168,8 @@ Item {
             page: view.page.controller.page
             pages: view.page.controller.pages
             busy: view.page.controller.busy
+            // While a write is held, a row's button waits, and says so.
+            openLockReason: HeldWrites.rowLock(view.page.controller, "Düzenle", "Aynı kaydı kontrol et / tekrar dene")
             failed: view.page.outcome.failed
             read: view.page.controller.rowsRead
             openText: "Düzenle"

@@ -41,6 +41,8 @@ Item {
         name: "company"
         showHeld: true
         open: root.visible
+        // The company settings: a held sale is told under its own name.
+        record: "company"
     }
     readonly property string bannerText: outcome.message
 

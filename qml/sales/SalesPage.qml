@@ -71,6 +71,9 @@ Item {
         name: "sales"
         showHeld: true
         open: root.visible
+        // The document shown, or a new sale: a held write of another is told
+        // under its own name.
+        record: root.step === 4 ? root.textOf(root.record(root.controller.document).id) : ""
     }
     // The same for the cash register's receipt, whose settings the company
     // page edits; an unresolved receipt stays told with the page.
@@ -79,6 +82,8 @@ Item {
         name: "sales"
         showHeld: true
         open: root.visible
+        // The receipt panel shows only the receipt of the sale open.
+        record: root.pos.saleId
     }
     readonly property var savedSnapshot: record(record(controller.document).snapshot)
     readonly property bool locked: controller.busy || controller.pending || pos.busy

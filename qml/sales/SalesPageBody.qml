@@ -3,6 +3,7 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Yarnelit
 import "Lists.js" as Lists
+import "MovedPrices.js" as MovedPrices
 
 // What the sales page shows: the header, the banner with the retry of an
 // uncertain save, the list of sales documents (step 0), the draft form, its
@@ -64,35 +65,18 @@ Item {
     // What the calculation says of a row whose card or cash price moved
     // since the row was entered, by row: {index, shown, priced, confirmed},
     // or null.
-    readonly property var movedRows: {
-        const moved = Lists.items(controller.movedPrices)
-        return page.lines.map((row, index) => moved.find(entry => entry.index === index) || null)
-    }
+    readonly property var movedRows: MovedPrices.byLine(controller.movedPrices, page.lines.length)
     // The note of a row: a moved price, with both prices and, until it is
     // taken, the button that takes it; else a converted price's.
     function lineNote(row, index) {
         const moved = movedRows[index]
-        if (moved) {
-            const cash = page.record(row.input).price_mode === "CASH"
-            if (moved.confirmed)
-                return { "text": (cash ? "Yeni peşin" : "Yeni kart") + " fiyatı onaylandı: " + moved.priced
-                                 + " TRY (satırda " + moved.shown + " TRY idi). Satış bu fiyatla kaydedilir.",
-                         "severity": "" }
-            return { "text": (cash ? "Peşin" : "Kart") + " fiyatı değişti: satırda " + moved.shown + " TRY, sunucu "
-                             + moved.priced + " TRY ile hesapladı. Satış yeni fiyatla kaydedilir; "
-                             + "kaydetmeden önce yeni fiyatı onaylayın.",
-                     "severity": "warning", "action": "Yeni fiyatı onayla",
-                     "actionName": "confirmSalePrice" + index }
-        }
+        if (moved)
+            return MovedPrices.note(moved, index, page.record(row.input).price_mode === "CASH" ? "Peşin" : "Kart",
+                                    "Satış", "confirmSalePrice")
         return row.offer ? CurrencyConversion.lineNote(row.offer, view.conversion) : null
     }
     // The sentence beside a save that waits for moved prices to be taken.
-    readonly property string confirmHint: reviewStep && controller.pricesToConfirm > 0
-                                          ? (controller.pricesToConfirm === 1
-                                             ? "Bir satırın fiyatı değişti. "
-                                             : controller.pricesToConfirm + " satırın fiyatı değişti. ")
-                                            + "Kaydetmeden önce satırdaki “Yeni fiyatı onayla” ile yeni fiyatı onaylayın."
-                                          : ""
+    readonly property string confirmHint: reviewStep ? MovedPrices.hint(controller.pricesToConfirm) : ""
 
     // What the calculation says of each draft row, in the draft's own
     // currency. A TRY draft takes the calculated lines as they are. The

@@ -384,6 +384,7 @@ ApplicationWindow {
         salesPage: window.workspaceParts ? window.workspaceParts.salesPage : null
         financePage: window.workspaceParts ? window.workspaceParts.financePage : null
         catalogPriceSheet: window.workspaceParts ? window.workspaceParts.catalogPriceSheet : null
+        backend: backend
     }
 
     Connections {

@@ -27,6 +27,16 @@ QtObject {
     property var salesPage: null
     property var financePage: null
     property var catalogPriceSheet: null
+    // The application object, whose controllers hold the writes.
+    property var backend: null
+
+    // Why the last request was not carried out: its page holds a write whose
+    // outcome is not known yet, of another record. The window shows it until
+    // the person closes it, another page shows, or a request is carried out.
+    // "" when nothing was refused.
+    property string refusal: ""
+    readonly property int shownPage: window ? window.pageIndex : 0
+    onShownPageChanged: refusal = ""
 
     // The product pages: the stock movement, the editor, the labels and the
     // product card.
@@ -50,6 +60,37 @@ QtObject {
 
     function _shownPage() {
         return window ? window.pageIndex : 0
+    }
+
+    // The name of the record whose held write keeps `controller`'s page from
+    // taking a request for the record `id` ("" for a new one): null when no
+    // write is held there or the held write is that record's own; "" when
+    // the held write names no record.
+    function _heldOther(controller, id) {
+        if (!controller || controller.pending !== true)
+            return null
+        const record = controller.heldRecord || ({})
+        const heldId = record.id === undefined || record.id === null ? "" : String(record.id)
+        if (id !== "" && heldId === id)
+            return null
+        return record.name === undefined || record.name === null ? "" : String(record.name)
+    }
+
+    // Refuses a request, `what` (its action: "Cari hesap", "Kart düzenleme"),
+    // because the page it needs holds the write of the record named `held`
+    // ("" when the write names none), which is retried on `screens` (a
+    // screen's title, or a list of those where it may have been sent).
+    // Returns true when it refused; with `held` null nothing is refused.
+    function _refused(held, what, screens) {
+        if (held === null || held === undefined) {
+            refusal = ""
+            return false
+        }
+        const named = (Array.isArray(screens) ? screens : [screens]).map(screen => "“" + screen + "”")
+        refusal = what + " açılmadı: " + (held !== "" ? held + " için bekleyen" : "Bekleyen")
+                  + " işlemin sonucu henüz belli değil. Önce " + named.join(" ya da ")
+                  + " ekranında o işlemi yeniden deneyip sonucunu öğrenin."
+        return true
     }
 
     // Opens the card of `product`, fresh data each time.
@@ -92,6 +133,12 @@ QtObject {
         if (!routes.canShow(5, 0))
             return
         const id = productId(product)
+        // The editor shows the product whose save is held, and no other.
+        const held = editPage && editPage.held === true ? editPage.original || ({}) : null
+        if (_refused(held !== null && productId(held) !== id
+                     ? (String(held.name || editPage.nameText || "")) : null,
+                     "Kart düzenleme", "Ürün kartları"))
+            return
         const show = function () {
             if (id !== "")
                 ensureProductParent(product)
@@ -123,6 +170,13 @@ QtObject {
         } else if (command === "receipt" || command === "issue") {
             if (session.canWrite !== true || product.is_active === false || !routes.canShow(2, 0))
                 return
+            // The stock movement page shows the product whose movement is
+            // held, and no other.
+            const heldMovement = backend && backend.inventory.movementPending === true
+                                 && stockPage && String(stockPage.productId) !== productId(product)
+            if (_refused(heldMovement ? String(stockPage.selectedProduct.name || "") : null,
+                         "Stok işlemi", "Stok işlemi başlat"))
+                return
             stockPage.selectProduct(product, function () {
                 ensureProductParent(product)
                 routes.navigate(2)
@@ -141,6 +195,8 @@ QtObject {
     function purchaseFromStock(product) {
         if (!routes.canShow(8, 3))
             return
+        if (_refused(_heldOther(backend ? backend.purchases : null, ""), "Satın alma", "Satın alma ve stok girişi"))
+            return
         commercePage.beginPurchase(product, function () { routes.navigate(8) })
     }
 
@@ -148,6 +204,8 @@ QtObject {
     // map when there is none).
     function saleFromStock(product, warehouse) {
         if (!routes.canShow(12, 0))
+            return
+        if (_refused(_heldOther(backend ? backend.business : null, ""), "Satış", "Hızlı satış ve faturalar"))
             return
         salesPage.beginFromStock(product, function () { routes.navigate(12) },
                                  warehouse === undefined || warehouse === null ? ({}) : warehouse)
@@ -158,12 +216,19 @@ QtObject {
     function openSalesDocument(id) {
         if (!_present(id) || !routes.canShow(12, 0))
             return
+        if (_refused(_heldOther(backend ? backend.business : null, String(id)), "Satış belgesi",
+                     "Hızlı satış ve faturalar"))
+            return
         salesPage.showDocument(String(id), function () { routes.navigate(12) })
     }
 
     // A quote ("QUOTE") or a purchase receipt on the commerce page.
     function beginDocumentTask(kind) {
         if (!routes.canShow(8, kind === "QUOTE" ? 1 : 3))
+            return
+        const quote = kind === "QUOTE"
+        if (_refused(_heldOther(backend ? (quote ? backend.commerce : backend.purchases) : null, ""),
+                     quote ? "Yeni teklif" : "Yeni satın alma", quote ? "Teklifler" : "Satın alma ve stok girişi"))
             return
         commercePage.beginDocumentTask(kind)
         routes.navigate(8)
@@ -173,6 +238,9 @@ QtObject {
     function openPurchase(id) {
         if (!_present(id) || !routes.canShow(8, 3))
             return
+        if (_refused(_heldOther(backend ? backend.purchases : null, String(id)), "Satın alma belgesi",
+                     "Satın alma ve stok girişi"))
+            return
         commercePage.openPurchase(id)
         routes.navigate(8)
     }
@@ -180,6 +248,9 @@ QtObject {
     // The finance page is shown first; it opens the account itself.
     function openFinanceAccount(id) {
         if (!_present(id) || !routes.canShow(20, 0))
+            return
+        if (_refused(_heldOther(backend ? backend.finance : null, String(id)), "Cari hesap",
+                     "Cari hesaplar ve vadeler"))
             return
         routes.navigate(20)
         financePage.beginAccount(id)
@@ -190,6 +261,8 @@ QtObject {
     function beginPurchasePayment(context) {
         if (!routes.canShow(20, 0))
             return
+        if (_refused(_heldOther(backend ? backend.finance : null, ""), "Ödeme", "Cari hesaplar ve vadeler"))
+            return
         routes.navigate(20)
         financePage.beginPurchasePayment(context)
     }
@@ -197,6 +270,10 @@ QtObject {
     // The price worksheet on `catalog`.
     function openPriceSheet(catalog) {
         if (!routes.canShow(24, 0))
+            return
+        // The worksheet takes no catalog while any catalog write is held.
+        if (_refused(_heldOther(backend ? backend.catalogs : null, ""), "Fiyat çalışma sayfası",
+                     ["Kataloglar", "Toplu katalog fiyatı hesapla"]))
             return
         catalogPriceSheet.beginCatalog(catalog, function () { routes.navigate(24) })
     }

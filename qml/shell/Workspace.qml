@@ -199,6 +199,19 @@ Item {
                         onDismissed: backend.session.dismissCredentialMessage()
                     }
 
+                    // A request another page made for a record that the page
+                    // it needs cannot take while a write of another record
+                    // is held there.
+                    FeedbackBanner {
+                        objectName: "heldRequestNotice"
+                        width: parent.width
+                        text: requests.refusal
+                        title: "Bekleyen işlem"
+                        severity: "warning"
+                        dismissible: true
+                        onDismissed: requests.refusal = ""
+                    }
+
                     InventoryNotice {
                         id: notificationBanner
                         objectName: "notification"

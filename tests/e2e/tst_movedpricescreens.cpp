@@ -2,6 +2,8 @@
 #include "ApiResult.h"
 #include "AppController.h"
 #include "BusinessController.h"
+#include "CommerceController.h"
+#include "DocumentsController.h"
 #include "ClientWindow.h"
 #include "DevServer.h"
 #include "OtherComputer.h"
@@ -13,15 +15,15 @@
 #include <QQuickItem>
 #include <QTest>
 
-// A card price that moves between a sale's line and its review, in the main
-// window against the development server, on a real display. A TRY quick
-// sale takes BGL-DBL-8 at its card price as the line editor shows it; then
-// another account changes the product's card price; "Toplamı hesapla" has
-// the server price the line at the new card price. The review shows one unit
-// price on the line, the one its total is worked out at, and says at the
-// line that the price moved, with both prices; "Satışı kaydet" waits, and
-// says so, until the person confirms the new price at the line. The sale is
-// then saved at the price confirmed. The pictures are written to
+// A card price that moves between a document's line and its calculation, in
+// the main window against the development server, on a real display: a quick
+// sale, a sales order of the document centre and a quote each take a product
+// at its card price as the line shows it; then another account changes the
+// product's card price, and the calculation prices the line at the new one.
+// The line shows one unit price, the one its total is worked out at, and
+// says that the price moved, with both prices; the save waits, and says so,
+// until the person confirms the new price at the line. The document is then
+// saved at the price confirmed. The pictures are written to
 // test-artifacts/moved-prices/ in the build folder.
 class TestMovedPriceScreens : public QObject, protected WalkSupport::WindowFixture
 {
@@ -36,12 +38,24 @@ public:
 private:
     static inline const QString kProduct = QStringLiteral("/api/v1/products/prd-dubel-8");
 
-    // The values the line `index` of the draft's lines view shows, cell by
+    // The card price of `product` moves to `price`, by another account that
+    // reads the version it changes first.
+    static void moveCard(OtherComputer &other, const QString &product, const QString &price)
+    {
+        const ApiResult read = other.call("GET", product);
+        QVERIFY2(read.ok, qPrintable(read.message));
+        const QJsonValue version = read.data.toObject().value(QStringLiteral("price_version"));
+        const ApiResult moved = other.call("PATCH", product,
+            { { "sale_price_net", price }, { "expected_price_version", version } });
+        QVERIFY2(moved.ok, qPrintable(moved.message));
+    }
+
+    // The values the line `index` of the lines view `view` shows, cell by
     // cell: quantity, unit price, discount and tax, line total.
-    QStringList lineValues(int index) const
+    QStringList lineValues(int index, const QString &view = QStringLiteral("saleDraftLines")) const
     {
         QStringList values;
-        QQuickItem *lines = shown(QStringLiteral("saleDraftLines"));
+        QQuickItem *lines = shown(view);
         QQuickItem *row = lines
             ? m_client->shownItem(QStringLiteral("documentLine%1").arg(index), lines)
             : nullptr;
@@ -58,9 +72,9 @@ private:
         return values;
     }
 
-    QString lineNote(int index) const
+    QString lineNote(int index, const QString &view = QStringLiteral("saleDraftLines")) const
     {
-        QQuickItem *lines = shown(QStringLiteral("saleDraftLines"));
+        QQuickItem *lines = shown(view);
         QQuickItem *row = lines
             ? m_client->shownItem(QStringLiteral("documentLine%1").arg(index), lines)
             : nullptr;
@@ -81,6 +95,168 @@ private slots:
     void cleanup() { shotIfFailed(); }
 
     void cleanupTestCase() { m_client.reset(); }
+
+    // A sales order of the document centre: Dübel 8 mm at its card price of
+    // 129, the card moved to 150 before "Toplamı hesapla". The row shows the
+    // price its total is worked out at, says that the card moved from 129 to
+    // 150, and "Kaydet" waits for the confirmation at the line; the order is
+    // then saved at 150.
+    void documentCentreOrderWaitsForTheMovedPrice()
+    {
+        DocumentsController *documents = backend()->documents();
+        show(18);
+        QQuickItem *page = m_client->page(18);
+        QVERIFY(idle(documents));
+        QVERIFY(press(QStringLiteral("newAccountingDocument")));
+        QTRY_COMPARE(page->property("mode").toString(), QStringLiteral("choose"));
+        QVERIFY(press(QStringLiteral("createDocumentSALES_ORDER")));
+        QTRY_COMPARE(page->property("mode").toString(), QStringLiteral("create"));
+        QVERIFY(choose(QStringLiteral("documentPartyPicker"),
+            { { "id", "cus-anadolu" }, { "name", "Anadolu Yapı Market Ltd. Şti." } }));
+
+        // The line, at the card price the picker shows.
+        QVERIFY(press(QStringLiteral("openAccountingLineEditor")));
+        QVERIFY(press(QStringLiteral("documentProductPickerOpen")));
+        QVERIFY(fill(QStringLiteral("documentProductPickerSearch"), QStringLiteral("BGL-DBL-8")));
+        QVERIFY(press(QStringLiteral("documentProductPickerFind")));
+        QVERIFY(idle(backend()->lookup()));
+        QVERIFY(press(QStringLiteral("documentProductPickerRow0")));
+        QVERIFY(fill(QStringLiteral("documentQuantity"), QStringLiteral("2")));
+        QVERIFY(press(QStringLiteral("addAccountingLine")));
+        QTRY_COMPARE(page->property("lines").toList().size(), 1);
+        m_client->settle();
+        const QString draftLines = QStringLiteral("accountingDraftLines");
+        QCOMPARE(lineValues(0, draftLines).value(1), QStringLiteral("129.0000"));
+
+        OtherComputer other(m_server.url(), QStringLiteral("yonetici"));
+        moveCard(other, kProduct, QStringLiteral("150.0000"));
+        if (QTest::currentTestFailed())
+            return;
+
+        QVERIFY(press(QStringLiteral("accountingNextButton")));
+        QVERIFY(idle(documents));
+        QTRY_COMPARE(page->property("step").toInt(), 2);
+        m_client->settle();
+        const QVariantMap calculated = documents->calculation()
+                                           .value(QStringLiteral("lines"))
+                                           .toList()
+                                           .value(0)
+                                           .toMap();
+        QCOMPARE(calculated.value(QStringLiteral("unit_price_net")).toString(),
+            QStringLiteral("150.0000"));
+        QVERIFY(WalkSupport::scrollToTop(shown(draftLines)));
+        m_client->settle();
+        const QStringList values = lineValues(0, draftLines);
+        QCOMPARE(values.value(1), QStringLiteral("150.0000"));
+        QCOMPARE(values.value(3), calculated.value(QStringLiteral("grand_total")).toString());
+        const QString note = lineNote(0, draftLines);
+        QVERIFY2(
+            note.contains(QStringLiteral("129.0000")) && note.contains(QStringLiteral("150.0000")),
+            qPrintable(note));
+        QQuickItem *confirm = waitShown(QStringLiteral("confirmDocumentPrice0"));
+        QVERIFY(confirm);
+        QVERIFY(confirm->isEnabled());
+        QQuickItem *save = shown(QStringLiteral("accountingNextButton"));
+        QCOMPARE(save->property("text").toString(), QStringLiteral("Kaydet"));
+        QVERIFY2(!save->isEnabled(), "the order waits for the new price to be confirmed");
+        QVERIFY(waitShown(QStringLiteral("documentPriceConfirmHint")));
+        shot(QStringLiteral("order-moved.png"));
+
+        QVERIFY(press(QStringLiteral("confirmDocumentPrice0")));
+        QTRY_VERIFY(save->isEnabled());
+        QVERIFY(!shown(QStringLiteral("confirmDocumentPrice0")));
+        QVERIFY(!shown(QStringLiteral("documentPriceConfirmHint")));
+        QVERIFY2(lineNote(0, draftLines).contains(QStringLiteral("onaylandı")),
+            qPrintable(lineNote(0, draftLines)));
+        m_client->settle();
+        shot(QStringLiteral("order-confirmed.png"));
+
+        QVERIFY(press(QStringLiteral("accountingNextButton")));
+        QVERIFY(idle(documents));
+        QTRY_COMPARE(page->property("mode").toString(), QStringLiteral("detail"));
+        const QVariantMap saved = documents->document();
+        QVERIFY2(!documents->failed(), qPrintable(documents->message()));
+        const QVariantList lines = saved.value(QStringLiteral("lines")).toList().isEmpty()
+            ? saved.value(QStringLiteral("snapshot")).toMap().value(QStringLiteral("lines")).toList()
+            : saved.value(QStringLiteral("lines")).toList();
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(lines.constFirst().toMap().value(QStringLiteral("unit_price_net")).toString(),
+            QStringLiteral("150.0000"));
+        m_client->settle();
+        shot(QStringLiteral("order-saved.png"));
+
+        // The card goes back for the quick sale that follows.
+        moveCard(other, kProduct, QStringLiteral("129.0000"));
+    }
+
+    // A quote: the cable duct at its card price of 34.90, the card moved to
+    // 36.50 before "Hesapla". The calculated line says so with both prices,
+    // and the quote is saved only once the new price is confirmed.
+    void quoteWaitsForTheMovedPrice()
+    {
+        const QString duct = QStringLiteral("/api/v1/products/prd-kanal-40");
+        CommerceController *commerce = backend()->commerce();
+        show(8);
+        QQuickItem *page = m_client->page(8);
+        QVERIFY(WalkSupport::commerceSectionShown(*m_client, page, 1));
+        QVERIFY(press(QStringLiteral("newQuoteButton")));
+        QVERIFY(choose(QStringLiteral("quoteCustomer"),
+            { { "id", "cus-anadolu" }, { "name", "Anadolu Yapı Market Ltd. Şti." } }));
+        QVERIFY(fill(QStringLiteral("quoteTitle"), QStringLiteral("Kablo kanalı teklifi")));
+        QVERIFY(fill(QStringLiteral("quoteIssuer"), QStringLiteral("Yarnelit Ticaret")));
+        QVERIFY(press(QStringLiteral("openQuoteLineEditor")));
+        QVERIFY(opened("quoteLineEditorDialog"));
+        QVERIFY(choose(QStringLiteral("quoteProduct"), product(QStringLiteral("prd-kanal-40"))));
+        QTRY_COMPARE(
+            backend()->catalogs()->property("prices").toMap().value("product_id").toString(),
+            QStringLiteral("prd-kanal-40"));
+        QVERIFY(fill(QStringLiteral("quoteLineQuantity"), QStringLiteral("10")));
+        QVERIFY(press(QStringLiteral("addQuoteLineButton")));
+        QTRY_COMPARE(commerce->lines().size(), 1);
+
+        OtherComputer other(m_server.url(), QStringLiteral("yonetici"));
+        moveCard(other, duct, QStringLiteral("36.5000"));
+        if (QTest::currentTestFailed())
+            return;
+
+        QVERIFY(press(QStringLiteral("calculateQuoteButton")));
+        QVERIFY(idle(commerce));
+        QTRY_VERIFY(!commerce->calculation().value(QStringLiteral("grand_total")).isNull());
+        m_client->settle();
+        const QString lines = QStringLiteral("quoteLines");
+        QVERIFY(WalkSupport::scrollToTop(shown(lines)));
+        m_client->settle();
+        QCOMPARE(lineValues(0, lines).value(1), QStringLiteral("36.5000"));
+        const QString note = lineNote(0, lines);
+        QVERIFY2(note.contains(QStringLiteral("34.9000")) && note.contains(QStringLiteral("36.5000")),
+            qPrintable(note));
+        QQuickItem *save = shown(QStringLiteral("saveQuoteButton"));
+        QVERIFY(save);
+        QVERIFY2(!save->isEnabled(), "the quote waits for the new price to be confirmed");
+        QVERIFY(waitShown(QStringLiteral("quotePriceConfirmHint")));
+        shot(QStringLiteral("quote-moved.png"));
+
+        QVERIFY(press(QStringLiteral("confirmQuotePrice0")));
+        QTRY_VERIFY(save->isEnabled());
+        QVERIFY(!shown(QStringLiteral("quotePriceConfirmHint")));
+        m_client->settle();
+        shot(QStringLiteral("quote-confirmed.png"));
+
+        QVERIFY(press(QStringLiteral("saveQuoteButton")));
+        QVERIFY(idle(commerce));
+        QVERIFY2(!commerce->failed(), qPrintable(commerce->message()));
+        QTRY_VERIFY(!commerce->quote().value(QStringLiteral("id")).toString().isEmpty());
+        QCOMPARE(commerce->quote()
+                     .value(QStringLiteral("lines"))
+                     .toList()
+                     .value(0)
+                     .toMap()
+                     .value(QStringLiteral("unit_price_net"))
+                     .toString(),
+            QStringLiteral("36.5000"));
+        m_client->settle();
+        shot(QStringLiteral("quote-saved.png"));
+    }
 
     void cardMovedBeforeTheReview()
     {
@@ -121,9 +297,9 @@ private slots:
 
         // Another account moves the card price.
         OtherComputer other(m_server.url(), QStringLiteral("yonetici"));
-        const ApiResult moved = other.call("PATCH", kProduct,
-            { { "sale_price_net", "137.6744" }, { "expected_price_version", 1 } });
-        QVERIFY2(moved.ok, qPrintable(moved.message));
+        moveCard(other, kProduct, QStringLiteral("137.6744"));
+        if (QTest::currentTestFailed())
+            return;
 
         // The review: one unit price, the one the total is worked out at,
         // and the move said at the line.

@@ -409,7 +409,9 @@ Item {
             const banner = child("entryErrorBanner")
             compare(banner.severity, "pending")
             compare(banner.heading, "Sonuç henüz doğrulanmadı")
-            verify(banner.text.startsWith("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir."), banner.text)
+            // Held from the accounts list, the write is told under its account's name.
+            verify(banner.text.startsWith("Demir Yapı Malzemeleri Ltd. Şti. için bekleyen işlem: "
+                                          + "Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir."), banner.text)
             const retry = child("financeEntryRetry")
             tryVerify(() => retry.visible && retry.enabled, 15000)
             waitForItemPolished(retry.parent)

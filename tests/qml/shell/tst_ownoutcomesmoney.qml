@@ -333,7 +333,9 @@ Item {
             verify(held.indexOf("Sunucu şu anda yanıt vermiyor.") === 0, held)
             close("sales")
             open("company")
-            compare(screens.company.banner(), held)
+            // The company page shows the settings: the held sale is told
+            // under its own name.
+            compare(screens.company.banner(), "Satış için bekleyen işlem: " + held)
             close("company")
             open("sales")
             compare(screens.sales.banner(), held)

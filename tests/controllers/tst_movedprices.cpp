@@ -1,0 +1,316 @@
+#include "BusinessController.h"
+#include "CommerceController.h"
+#include "ControllerRig.h"
+#include "DocumentsController.h"
+#include "FileSaver.h"
+#include "PurchaseController.h"
+#include "RecordingFileOpener.h"
+#include "TestSupport.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+// A card price that moved between a document's line and its calculation, in
+// every document whose lines go at a card or cash price, against the fake
+// server: the line carries the price it showed, the calculation prices it
+// otherwise, and the controller names the line with both prices; the save
+// sends nothing until the person confirms the new price at the line, then
+// sends the draft without the price shown. One row per document; every page
+// of the module whose lines are edited has its row.
+namespace {
+
+const QString kShown = QStringLiteral("129.0000");
+const QString kPriced = QStringLiteral("150.0000");
+
+// One line of a card price, with the price the line showed.
+QVariantMap cardLine()
+{
+    return QVariantMap { { "line_type", "PRODUCT" }, { "product_id", "prd-dubel-8" },
+        { "quantity", "2" }, { "discount_rate", "0" }, { "tax_rate_id", "tax-20" },
+        { "price_shown", kShown } };
+}
+
+// The server's calculation of that line at the card's new price, under `hash`.
+QJsonObject calculation(const QString &hashKey)
+{
+    QJsonObject answer { { "subtotal", "300.00" }, { "discount_total", "0.00" },
+        { "tax_total", "60.00" }, { "grand_total", "360.00" },
+        { "lines",
+            QJsonArray { QJsonObject { { "product_id", "prd-dubel-8" }, { "quantity", "2.000" },
+                { "discount_rate", "0" }, { "unit_price_net", kPriced },
+                { "grand_total", "360.00" } } } } };
+    if (!hashKey.isEmpty())
+        answer.insert(hashKey, "h-1");
+    return answer;
+}
+
+// A document with lines, as its page drives its controller.
+struct Document
+{
+    // The page of the module that edits its lines.
+    QString page;
+    // Where its calculation and its save go.
+    QString calculate;
+    QString save;
+    // The key of the calculation's token, "" when it has none.
+    QString hashKey;
+    // The saved record the server answers.
+    QJsonObject saved;
+    // Sends the calculation of a draft with `cardLine`.
+    std::function<void(AreaController *)> calculateDraft;
+    // Asks for the save of the calculated draft.
+    std::function<void(AreaController *)> saveDraft;
+    // The controller, built on the rig's core.
+    std::function<std::unique_ptr<AreaController>(ControllerRig &)> make;
+};
+
+// The controllers' cores; a list read after a save is answered empty.
+struct Rig : ControllerRig
+{
+    Rig()
+    {
+        server.setFallback([](const FakeRequest &) {
+            return FakeResponse::json(QJsonObject { { "items", QJsonArray() }, { "total", 0 } });
+        });
+    }
+
+    FileSaver saver;
+    RecordingFileOpener opener;
+};
+
+QVariantMap quoteFields()
+{
+    return { { "fx", QVariant() }, { "customer_id", "cus-anadolu" }, { "issuer_name", "Yarnelit" },
+        { "issuer_details", QVariant() }, { "title", "Dübel" }, { "valid_until", "2026-03-31" },
+        { "notes", QVariant() } };
+}
+
+QVariantMap receiptFields()
+{
+    return { { "supplier_id", "sup-1" }, { "warehouse_id", "wh-merkez" },
+        { "reference_number", "AE-1" }, { "document_date", "2026-03-02" }, { "fx", QVariant() },
+        { "note", QVariant() },
+        { "payment_terms", QVariantMap { { "mode", "CASH" }, { "method", "BANK" } } } };
+}
+
+QVariantMap saleFields(const QString &kind)
+{
+    return { { "kind", kind }, { "customer_id", "cus-anadolu" }, { "warehouse_id", "wh-merkez" },
+        { "payment_terms", QVariantMap { { "mode", "CASH" }, { "method", "CASH" } } },
+        { "lines", QVariantList { cardLine() } } };
+}
+
+// The document centre's kinds with lines: the sales resource takes its
+// invoices and proformas, the form resource its orders.
+Document centreDocument(const QString &kind)
+{
+    const bool sale = kind == QLatin1String("INVOICE") || kind == QLatin1String("PROFORMA");
+    Document document;
+    document.page = QStringLiteral("DocumentWizard.qml");
+    document.calculate = sale ? QStringLiteral("/api/v1/sales/calculate")
+                              : QStringLiteral("/api/v1/documents/forms/calculate");
+    document.save = kind == QLatin1String("INVOICE") ? QStringLiteral("/api/v1/sales/invoice")
+        : sale                                       ? QStringLiteral("/api/v1/sales")
+                                                     : QStringLiteral("/api/v1/documents/forms");
+    document.hashKey = QStringLiteral("expected_hash");
+    document.saved = QJsonObject { { "id", "d-1" }, { "kind", kind }, { "document_no", "SIP/1" },
+        { "grand_total", "360.00" } };
+    document.make = [](ControllerRig &rig) -> std::unique_ptr<AreaController> {
+        auto &own = static_cast<Rig &>(rig);
+        return std::make_unique<DocumentsController>(
+            &own.api, own.session.get(), &own.saver, &own.opener);
+    };
+    document.calculateDraft = [kind](AreaController *controller) {
+        QVariantMap fields { { "title", kind }, { "customer_id", "cus-anadolu" },
+            { "lines", QVariantList { cardLine() } } };
+        static_cast<DocumentsController *>(controller)->preview(kind, fields);
+    };
+    document.saveDraft
+        = [](AreaController *controller) { static_cast<DocumentsController *>(controller)->save(); };
+    return document;
+}
+
+// Every document whose lines are edited, by the page that edits them.
+QList<std::pair<QString, Document>> documents()
+{
+    QList<std::pair<QString, Document>> rows;
+
+    Document sale;
+    sale.page = QStringLiteral("SalesPageBody.qml");
+    sale.calculate = QStringLiteral("/api/v1/sales/calculate");
+    sale.save = QStringLiteral("/api/v1/sales");
+    sale.hashKey = QStringLiteral("expected_hash");
+    sale.saved = QJsonObject { { "id", "s-1" }, { "kind", "SALE" }, { "document_no", "SAT/1" },
+        { "grand_total", "360.00" } };
+    sale.make = [](ControllerRig &rig) -> std::unique_ptr<AreaController> {
+        auto &own = static_cast<Rig &>(rig);
+        return std::make_unique<BusinessController>(&own.api, own.session.get(), &own.saver);
+    };
+    sale.calculateDraft = [](AreaController *controller) {
+        static_cast<BusinessController *>(controller)->preview(saleFields("SALE"));
+    };
+    sale.saveDraft
+        = [](AreaController *controller) { static_cast<BusinessController *>(controller)->save(); };
+    rows.append({ QStringLiteral("quick sale"), sale });
+    Document proforma = sale;
+    proforma.calculateDraft = [](AreaController *controller) {
+        static_cast<BusinessController *>(controller)->preview(saleFields("PROFORMA"));
+    };
+    rows.append({ QStringLiteral("quick proforma"), proforma });
+
+    for (const char *kind : { "SALES_ORDER", "PURCHASE_ORDER", "INVOICE", "PROFORMA" })
+        rows.append({ QStringLiteral("document centre ") + QLatin1String(kind),
+            centreDocument(QLatin1String(kind)) });
+
+    Document quote;
+    quote.page = QStringLiteral("QuoteEditor.qml");
+    quote.calculate = QStringLiteral("/api/v1/quotes/calculate");
+    quote.save = QStringLiteral("/api/v1/quotes");
+    quote.saved = QJsonObject { { "id", "q-1" }, { "quote_no", "TKL-1" }, { "revision", 1 },
+        { "status", "DRAFT" }, { "grand_total", "360.00" },
+        { "lines",
+            QJsonArray { QJsonObject { { "product_id", "prd-dubel-8" }, { "quantity", "2.000" },
+                { "unit_price_net", kPriced }, { "discount_rate", "0" } } } } };
+    quote.make = [](ControllerRig &rig) -> std::unique_ptr<AreaController> {
+        auto &own = static_cast<Rig &>(rig);
+        return std::make_unique<CommerceController>(&own.api, own.session.get(), &own.saver);
+    };
+    quote.calculateDraft = [](AreaController *controller) {
+        auto *commerce = static_cast<CommerceController *>(controller);
+        commerce->addLine(cardLine());
+        commerce->calculate(quoteFields());
+    };
+    quote.saveDraft = [](AreaController *controller) {
+        static_cast<CommerceController *>(controller)->saveQuote(quoteFields());
+    };
+    rows.append({ QStringLiteral("quote"), quote });
+
+    Document receipt;
+    receipt.page = QStringLiteral("PurchaseDraftEditor.qml");
+    receipt.calculate = QStringLiteral("/api/v1/purchase-receipts/calculate");
+    receipt.save = QStringLiteral("/api/v1/purchase-receipts");
+    receipt.hashKey = QStringLiteral("calculation_hash");
+    receipt.saved = QJsonObject { { "id", "pr-1" }, { "receipt_no", "ALS-1" },
+        { "kind", "PURCHASE_RECEIPT" }, { "grand_total", "360.00" } };
+    receipt.make = [](ControllerRig &rig) -> std::unique_ptr<AreaController> {
+        return std::make_unique<PurchaseController>(&rig.api, rig.session.get());
+    };
+    receipt.calculateDraft = [](AreaController *controller) {
+        auto *purchases = static_cast<PurchaseController *>(controller);
+        QVariantMap line = cardLine();
+        line.remove("line_type");
+        purchases->addLine(line);
+        purchases->calculate(receiptFields());
+    };
+    receipt.saveDraft = [](AreaController *controller) {
+        static_cast<PurchaseController *>(controller)->receive(receiptFields());
+    };
+    rows.append({ QStringLiteral("purchase receipt"), receipt });
+    return rows;
+}
+
+bool carriesShownPrice(const QJsonObject &body)
+{
+    for (const QJsonValue &line : body.value(QLatin1String("lines")).toArray()) {
+        if (line.toObject().contains(QLatin1String("price_shown")))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class TestMovedPrices : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void movedPriceWaitsForItsConfirmation_data()
+    {
+        QTest::addColumn<int>("row");
+        const auto rows = documents();
+        for (int i = 0; i < rows.size(); ++i)
+            QTest::newRow(qPrintable(rows.at(i).first)) << i;
+    }
+
+    void movedPriceWaitsForItsConfirmation()
+    {
+        QFETCH(int, row);
+        const Document document = documents().at(row).second;
+        Rig rig;
+        std::unique_ptr<AreaController> controller = document.make(rig);
+        rig.busy = [&controller] { return controller->property("busy").toBool(); };
+        QVERIFY(rig.signInAs());
+        rig.server.on("POST", document.calculate,
+            FakeResponse::json(calculation(document.hashKey)));
+        rig.server.on("POST", document.save, FakeResponse::json(document.saved, 201));
+
+        document.calculateDraft(controller.get());
+        QVERIFY(rig.idle());
+        QVERIFY2(!controller->failed(), qPrintable(controller->message()));
+        const QList<FakeRequest> calculations = rig.server.requestsTo(document.calculate);
+        QCOMPARE(calculations.size(), 1);
+        QCOMPARE(calculations.constFirst().method, QByteArray("POST"));
+        QVERIFY2(!carriesShownPrice(calculations.constFirst().json().toObject()),
+            "the price shown is not sent");
+        const QVariantList moved = controller->movedPrices();
+        QCOMPARE(moved.size(), 1);
+        const QVariantMap entry = moved.constFirst().toMap();
+        QCOMPARE(entry.value("index").toInt(), 0);
+        QCOMPARE(entry.value("shown").toString(), kShown);
+        QCOMPARE(entry.value("priced").toString(), kPriced);
+        QCOMPARE(entry.value("confirmed").toBool(), false);
+        QCOMPARE(controller->pricesToConfirm(), 1);
+
+        document.saveDraft(controller.get());
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.server.requestCount("POST", document.save), 0);
+
+        controller->confirmPrice(0);
+        QCOMPARE(controller->pricesToConfirm(), 0);
+        document.saveDraft(controller.get());
+        QVERIFY(rig.idle());
+        QVERIFY2(!controller->failed(), qPrintable(controller->message()));
+        QCOMPARE(rig.server.requestCount("POST", document.save), 1);
+        for (const FakeRequest &sent : rig.server.requestsTo(document.save)) {
+            if (sent.method == "POST")
+                QVERIFY2(!carriesShownPrice(sent.json().toObject()), "the price shown is not saved");
+        }
+    }
+
+    // Every page of the module whose lines are edited (a DocumentLines that
+    // is editable) has its row above.
+    void everyEditedDocumentHasARow()
+    {
+        QStringList pages;
+        for (const auto &row : documents())
+            pages << row.second.page;
+        static const QRegularExpression edited(
+            QStringLiteral(R"(DocumentLines\s*\{[^}]*\beditable\s*:\s*(?!false\b)[^\n]+)"));
+        QStringList missing;
+        QDirIterator files(QStringLiteral(":/qt/qml/Yarnelit"), { QStringLiteral("*.qml") },
+            QDir::Files, QDirIterator::Subdirectories);
+        int read = 0;
+        while (files.hasNext()) {
+            const QString path = files.next();
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            ++read;
+            const QString name = path.section(QLatin1Char('/'), -1);
+            if (edited.match(QString::fromUtf8(file.readAll())).hasMatch() && !pages.contains(name))
+                missing << name;
+        }
+        QVERIFY2(read > 100, "the module's pages are read");
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u", ")));
+    }
+};
+
+QTEST_MAIN(TestMovedPrices)
+#include "tst_movedprices.moc"
