@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -42,6 +43,10 @@ private slots:
     void aTricklingRequestIsEndedInTime_data();
     void aTricklingRequestIsEndedInTime();
     void bodiesHaveTheirRoutesLimits();
+    void aFileIsCountedByItsRows_data();
+    void aFileIsCountedByItsRows();
+    void aLaterAnswerKeepsOnlyItsConnectionWaiting();
+    void aBodyIsParsedOnce();
     void unfinishedBodiesShareOneCeiling();
     void unreadAnswersStopTheReading();
     void aHalfClosedSenderGetsItsAnswers_data();
@@ -387,6 +392,119 @@ void TestFakeServer::bodiesHaveTheirRoutesLimits()
     }
     QCOMPARE(server.requestCount(), 2);
     QCOMPARE(refused.size(), 4);
+}
+
+// A body that carries a file of rows has its rows counted as rows, each
+// within a row's values, and the values of its rows not against the
+// body's: a long file of ordinary rows is taken whole. Only the body's own
+// list of that name holds rows.
+void TestFakeServer::aFileIsCountedByItsRows_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("said");
+    const auto rows = [](int count, const QByteArray &row) {
+        QByteArray list = "[";
+        for (int n = 0; n < count; ++n)
+            list += (n ? "," : "") + row;
+        return list + "]";
+    };
+    const QByteArray row = R"({"code":"A-1","name":"B","price":"1"})";
+    QTest::newRow("four rows of three values, more than the body's values")
+        << "{\"title\":\"Liste\",\"items\":" + rows(4, row) + "}" << QString();
+    QTest::newRow("the rows before the body's other values")
+        << "{\"items\":" + rows(4, row) + ",\"title\":\"Liste\"}" << QString();
+    QTest::newRow("five rows")
+        << "{\"items\":" + rows(5, row) + "}"
+        << "Katalog dosyası en fazla 4 ürün satırı taşıyabilir";
+    QTest::newRow("a row of four values")
+        << "{\"items\":[" + row + R"(,{"code":"A-2","name":"B","price":"1","x":"y"}]})"
+        << "dosyanın 2. satırı";
+    QTest::newRow("a list of that name below the body")
+        << "{\"more\":{\"items\":" + rows(4, row) + "}}" << "en fazla 10 değer";
+    QTest::newRow("its name as a text")
+        << "{\"title\":\"items\",\"list\":" + rows(4, row) + "}" << "en fazla 10 değer";
+}
+
+void TestFakeServer::aFileIsCountedByItsRows()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, said);
+    const BodyLimits limits { 0, 8, 10, 10, "items", 4, 3, QStringLiteral("Katalog dosyası"),
+        QStringLiteral("ürün satırı") };
+    const QString refusal = limits.exceeded(body);
+    QVERIFY2(said.isEmpty() ? refusal.isEmpty() : refusal.contains(said), qPrintable(refusal));
+}
+
+// A route that answers later keeps its own connection waiting, and only
+// it: another connection is answered meanwhile; then the answer goes out,
+// and the request that waited behind it on the connection is answered. An
+// answer for a connection closed meanwhile goes nowhere.
+void TestFakeServer::aLaterAnswerKeepsOnlyItsConnectionWaiting()
+{
+    FakeServer server;
+    QVERIFY(server.listen());
+    QList<FakeResponse::Answer> waiting;
+    server.on("GET", QStringLiteral("/slow"), [&waiting](const FakeRequest &) {
+        FakeResponse response;
+        response.later = [&waiting](const FakeResponse::Answer &answer) { waiting.append(answer); };
+        return response;
+    });
+    server.on("GET", QStringLiteral("/ping"), FakeResponse::json(QJsonObject { { "ok", true } }));
+    const QByteArray slow = "GET /slow HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    QTcpSocket first;
+    first.connectToHost(QHostAddress::LocalHost, server.port());
+    QVERIFY(first.waitForConnected(5000));
+    first.write(slow + ping());
+    QTRY_COMPARE(waiting.size(), 1);
+    RawExchange other(server.port());
+    QCOMPARE(other.send(ping()).status, 200);
+    QCOMPARE(first.bytesAvailable(), 0);
+
+    waiting.takeFirst()(FakeResponse::json(QJsonObject { { "done", true } }));
+    QByteArray answered;
+    QTRY_VERIFY((answered += first.readAll()).count("HTTP/1.1 200") == 2);
+    QVERIFY2(answered.indexOf("done") < answered.indexOf("ok"), answered.constData());
+
+    const int open = server.openConnections();
+    {
+        QTcpSocket gone;
+        gone.connectToHost(QHostAddress::LocalHost, server.port());
+        QVERIFY(gone.waitForConnected(5000));
+        gone.write(slow);
+        QTRY_COMPARE(waiting.size(), 1);
+    }
+    QTRY_COMPARE(server.openConnections(), open);
+    waiting.takeFirst()(FakeResponse::json(QJsonObject { { "done", true } }));
+    QCOMPARE(RawExchange(server.port()).send(ping()).status, 200);
+}
+
+// A body is parsed once however often its JSON is asked for, by the
+// request or a copy of it; a copy apart parses its own, and what it
+// derived is taken back.
+void TestFakeServer::aBodyIsParsedOnce()
+{
+    FakeRequest request;
+    request.body = R"({"a":[1,2,3]})";
+    int made = 0;
+    const auto count = [&made] { return QVariant(++made); };
+    QCOMPARE(request.derived("count", count).toInt(), 1);
+    const FakeRequest copy = request;
+    QCOMPARE(copy.derived("count", count).toInt(), 1);
+    QCOMPARE(request.json().toObject().value("a").toArray().size(), 3);
+
+    const FakeRequest apart = request.apart();
+    QCOMPARE(apart.derived("count", count).toInt(), 2);
+    QCOMPARE(apart.derived("other", count).toInt(), 3);
+    request.adopt(apart);
+    QCOMPARE(request.derived("other", count).toInt(), 3);
+    request.forget("other");
+    QCOMPARE(request.derived("other", count).toInt(), 4);
+
+    // Another body is another request.
+    FakeRequest changed = request;
+    changed.body = R"({"a":[]})";
+    QCOMPARE(changed.derived("count", count).toInt(), 5);
+    QCOMPARE(changed.json().toObject().value("a").toArray().size(), 0);
 }
 
 // Bodies under way together have one ceiling: a body that would pass it is

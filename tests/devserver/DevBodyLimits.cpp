@@ -12,7 +12,11 @@ BodyLimits DevBodyLimits::of(const FakeRequest &head)
         limits.bytes = SignInBytes;
     } else if (path == QLatin1String("/api/v1/catalogs/imports/preview")) {
         limits.bytes = CatalogJsonBytes;
-        limits.values = CatalogJsonValues;
+        limits.rowsKey = QByteArrayLiteral("items");
+        limits.rows = CatalogJsonItems;
+        limits.rowValues = CatalogItemValues;
+        limits.rowsFile = QStringLiteral("Katalog JSON dosyası");
+        limits.rowsName = QStringLiteral("ürün satırı");
     } else if (path == QLatin1String("/api/v1/catalogs/imports/pdf")) {
         limits.bytes = PriceListBytes;
     } else if (path == QLatin1String("/api/v1/catalogs/packages/preview")) {

@@ -10,8 +10,10 @@
 // at its own limit, the sign-in at what a name and a password take, and
 // every other request at a few MiB. A JSON body (and anything that reads
 // as one) has at most `Members` members in any one object, `Values` values
-// all told and `Depth` levels of nesting, the catalog JSON file more
-// values; a body past any of them is refused with 413 before it is parsed.
+// all told and `Depth` levels of nesting; a body past any of them is
+// refused with 413 before it is parsed. The catalog JSON file is read as
+// rows: its items are counted as rows, each of at most a row's values, so
+// that every file the client sends (25 MiB of items) is taken.
 class DevBodyLimits
 {
 public:
@@ -24,11 +26,12 @@ public:
     static constexpr qint64 Members = 10000;
     static constexpr qint64 Values = 200000;
     // The catalog JSON file (at most 25 MiB as the client reads it, sent
-    // again as compact JSON) and the values it may hold: as many as any
-    // request, some 25 000 items, so that its preview keeps no other client
-    // waiting; a file of more is refused at once, before it is parsed.
+    // again as compact JSON) and the items it may hold: as many as 25 MiB
+    // of the shortest item a catalog has (a code and a name, some 45
+    // bytes), each with at most a row's values (an item has a dozen).
     static constexpr qint64 CatalogJsonBytes = 32 * MiB;
-    static constexpr qint64 CatalogJsonValues = Values;
+    static constexpr qint64 CatalogJsonItems = 600000;
+    static constexpr qint64 CatalogItemValues = 64;
     // Files sent as the body.
     static constexpr qint64 PhotoBytes = 6 * MiB;
     static constexpr qint64 StockWorkbookBytes = 6 * MiB;

@@ -22,6 +22,9 @@ const QString kProducts = QStringLiteral("/api/v1/products");
 const int kWorkbookRows = 5000;
 const qint64 kWorkbookBytes = 10 * 1024 * 1024;
 const int kKeptPlans = 20;
+// The rows of a plan past which its records are made apart from the
+// connections before it is applied.
+const qsizetype kApartRows = 2000;
 
 const auto text = &DevFixtures::text;
 const auto refused = &DevFixtures::refused;
@@ -34,10 +37,11 @@ const auto refused = &DevFixtures::refused;
 class ProductBook
 {
 public:
-    explicit ProductBook(DevFixtures &fixtures)
-        : m_fixtures(fixtures)
-        , m_rows(fixtures.rows(kProducts))
+    explicit ProductBook(const QJsonArray &products)
+        : m_rows(products)
     {
+        m_byId.reserve(m_rows.size());
+        m_bySku.reserve(m_rows.size());
         for (qsizetype i = 0; i < m_rows.size(); ++i)
             index(i);
     }
@@ -63,10 +67,10 @@ public:
         m_added = true;
     }
     // Writes the products back when any was added.
-    void save()
+    void save(DevFixtures &fixtures)
     {
         if (m_added)
-            m_fixtures.putRows(kProducts, m_rows);
+            fixtures.putRows(kProducts, m_rows);
         m_added = false;
     }
 
@@ -81,7 +85,6 @@ private:
             m_bySku.insert(sku, id);
     }
 
-    DevFixtures &m_fixtures;
     QJsonArray m_rows;
     QHash<QString, qsizetype> m_byId;
     QHash<QString, QString> m_bySku;
@@ -98,6 +101,42 @@ QString hashOf(const QByteArray &bytes)
 QString folded(const QString &name)
 {
     return DevListQuery::lower(name.simplified());
+}
+
+// The id of the unit with `code` among `units`, or an empty one.
+QString unitIn(const QJsonArray &units, const QString &code)
+{
+    for (const QJsonValue &unit : units) {
+        if (text(unit.toObject(), QStringLiteral("code")).compare(code, Qt::CaseInsensitive) == 0)
+            return text(unit.toObject(), QStringLiteral("id"));
+    }
+    return {};
+}
+
+// The category of `name` ("Kablo > Enerji kabloları": its last part) among
+// `categories`, or an empty object.
+QJsonObject categoryIn(const QJsonArray &categories, const QString &name)
+{
+    const QString wanted = folded(name.section(QLatin1Char('>'), -1));
+    for (const QJsonValue &category : categories) {
+        if (!wanted.isEmpty()
+            && folded(text(category.toObject(), QStringLiteral("name"))) == wanted)
+            return category.toObject();
+    }
+    return {};
+}
+
+// The tax rate a new card takes: that of 20 %, else the last.
+QString newCardTax(const QJsonArray &rates)
+{
+    QString tax;
+    for (const QJsonValue &rate : rates) {
+        if (tax.isEmpty()
+            || DevDecimal::parse(text(rate.toObject(), QStringLiteral("rate_percent")))
+                == DevDecimal::units(20))
+            tax = text(rate.toObject(), QStringLiteral("id"));
+    }
+    return tax;
 }
 
 // The currency a price list writes: "$", "USD", "€", "TL", …
@@ -118,10 +157,11 @@ QString currencyOf(const QString &written)
     return currencies.value(folded(written));
 }
 
-QStringList currencies()
+const QStringList &currencies()
 {
-    return { QStringLiteral("TRY"), QStringLiteral("USD"), QStringLiteral("EUR"),
-        QStringLiteral("GBP") };
+    static const QStringList known { QStringLiteral("TRY"), QStringLiteral("USD"),
+        QStringLiteral("EUR"), QStringLiteral("GBP") };
+    return known;
 }
 
 // The unit codes a price list writes in its own column.
@@ -213,7 +253,7 @@ bool DevCatalogImports::answer(const FakeRequest &request, FakeResponse *respons
     const bool post = request.method == "POST";
     QRegularExpressionMatch match;
     if (post && request.path == kCatalogs + QStringLiteral("/imports/preview")) {
-        *response = previewJson(request.json().toObject());
+        *response = previewJson(request);
     } else if (post && request.path == kCatalogs + QStringLiteral("/imports/pdf")) {
         *response = previewPdf(request);
     } else if (post && request.path == kCatalogs + QStringLiteral("/imports/xlsx")) {
@@ -226,7 +266,7 @@ bool DevCatalogImports::answer(const FakeRequest &request, FakeResponse *respons
             request.queryValue(QStringLiteral("page_size")).toInt());
     } else if (post && (match = applyPath.match(request.path)).hasMatch()
         && m_plans.contains(match.captured(2))) {
-        *response = apply(match.captured(1), match.captured(2), request.json().toObject());
+        *response = apply(match.captured(1), match.captured(2), request);
     } else {
         return false;
     }
@@ -384,28 +424,50 @@ QJsonArray DevCatalogImports::entriesOf(const QString &catalogId) const
 
 QString DevCatalogImports::unitId(const QString &code) const
 {
-    for (const QJsonValue &unit : m_fixtures.rows(kApi + QStringLiteral("/units"))) {
-        if (text(unit.toObject(), QStringLiteral("code")).compare(code, Qt::CaseInsensitive) == 0)
-            return text(unit.toObject(), QStringLiteral("id"));
-    }
-    return {};
+    return unitIn(m_fixtures.rows(kApi + QStringLiteral("/units")), code);
 }
 
 QString DevCatalogImports::categoryId(const QString &name) const
 {
-    const QString wanted = folded(name.section(QLatin1Char('>'), -1));
-    for (const QJsonValue &category :
-        m_fixtures.rows(kApi + QStringLiteral("/lookups/categories"))) {
-        if (!wanted.isEmpty()
-            && folded(text(category.toObject(), QStringLiteral("name"))) == wanted)
-            return text(category.toObject(), QStringLiteral("id"));
-    }
-    return {};
+    return text(categoryIn(m_fixtures.rows(kApi + QStringLiteral("/lookups/categories")), name),
+        QStringLiteral("id"));
 }
 
 // The rows of a catalog JSON file: its manufacturer, its title, and its
 // "items" with their codes, names and prices as text.
 bool DevCatalogImports::sourceOf(
+    const QJsonObject &catalog, Source *source, FakeResponse *refusal) const
+{
+    return manufacturerOf(catalog, source, refusal) && rowsOf(catalog, &source->rows, refusal);
+}
+
+DevCatalogImports::ReadRows DevCatalogImports::readRows(const FakeRequest &request)
+{
+    return request
+        .derived("catalog-rows",
+            [&request] {
+                const QJsonObject catalog = request.json().toObject();
+                ReadRows read;
+                read.read = rowsOf(catalog, &read.rows, &read.refusal);
+                if (read.read)
+                    settle(&read.rows, priceBasisOf(catalog));
+                return QVariant::fromValue(read);
+            })
+        .value<ReadRows>();
+}
+
+QString DevCatalogImports::priceBasisOf(const QJsonObject &catalog)
+{
+    return catalog.value(QStringLiteral("price_basis")).toString(QStringLiteral("UNKNOWN"));
+}
+
+void DevCatalogImports::prepare(const FakeRequest &request)
+{
+    if (request.method == "POST" && request.path == kCatalogs + QStringLiteral("/imports/preview"))
+        readRows(request);
+}
+
+bool DevCatalogImports::manufacturerOf(
     const QJsonObject &catalog, Source *source, FakeResponse *refusal) const
 {
     source->manufacturer = manufacturer(text(catalog, QStringLiteral("manufacturer_code")));
@@ -417,11 +479,15 @@ bool DevCatalogImports::sourceOf(
             QStringLiteral("manufacturer_code"));
         return false;
     }
+    source->title = text(catalog, QStringLiteral("title"));
+    source->priceBasis = priceBasisOf(catalog);
+    return true;
+}
+
+bool DevCatalogImports::rowsOf(const QJsonObject &catalog, QList<Row> *rows, FakeResponse *refusal)
+{
     const QString currency
         = catalog.value(QStringLiteral("currency")).toString(QStringLiteral("TRY"));
-    source->title = text(catalog, QStringLiteral("title"));
-    source->priceBasis
-        = catalog.value(QStringLiteral("price_basis")).toString(QStringLiteral("UNKNOWN"));
     const QJsonArray items = catalog.value(QStringLiteral("items")).toArray();
     if (items.isEmpty()) {
         *refusal = refused(
@@ -438,10 +504,10 @@ bool DevCatalogImports::sourceOf(
         row.unitCode = text(item, QStringLiteral("unit_code")).toUpper();
         row.page = item.value(QStringLiteral("page")).toInt();
         row.evidence = QStringLiteral("JSON satırı %1").arg(i + 1);
-        const QString field = QStringLiteral("items.%1.").arg(i);
+        const auto field = [i] { return QStringLiteral("items.%1.").arg(i); };
         if (row.code.isEmpty() || row.name.isEmpty()) {
             *refusal = refused(QStringLiteral("%1. satırda ürün kodu veya adı boş.").arg(i + 1),
-                field
+                field()
                     + (row.code.isEmpty() ? QStringLiteral("manufacturer_code")
                                           : QStringLiteral("name")));
             return false;
@@ -450,16 +516,16 @@ bool DevCatalogImports::sourceOf(
             row.price = decimalOf(text(item, QStringLiteral("unit_price")));
             if (row.price.isEmpty()) {
                 *refusal = refused(QStringLiteral("%1. satırın fiyatı okunamadı.").arg(i + 1),
-                    field + "unit_price");
+                    field() + QStringLiteral("unit_price"));
                 return false;
             }
         }
         if (!currencies().contains(row.currency)) {
             *refusal = refused(QStringLiteral("%1. satırın para birimi geçersiz.").arg(i + 1),
-                field + QStringLiteral("currency"));
+                field() + QStringLiteral("currency"));
             return false;
         }
-        source->rows.append(row);
+        rows->append(row);
     }
     return true;
 }
@@ -469,27 +535,47 @@ bool DevCatalogImports::sourceOf(
 
 // The plan of a manufacturer's price list: its rows compared with the
 // manufacturer's current catalog.
-FakeResponse DevCatalogImports::keepImport(Source source, const QJsonObject &body)
+void DevCatalogImports::settle(QList<Row> *rows, const QString &priceBasis)
 {
     // A code twice: the first row is kept, and says so.
     QHash<QString, qsizetype> seen;
-    seen.reserve(source.rows.size());
-    QList<Row> rows;
-    rows.reserve(source.rows.size());
-    for (Row &row : source.rows) {
+    seen.reserve(rows->size());
+    QList<Row> kept;
+    kept.reserve(rows->size());
+    for (Row &row : *rows) {
         const auto first = seen.constFind(row.code);
         if (first != seen.cend()) {
-            QStringList &warnings = rows[*first].warnings;
+            QStringList &warnings = kept[*first].warnings;
             const QString twice
                 = QStringLiteral("Kod dosyada birden çok kez geçiyor; ilk satır alındı.");
             if (!warnings.contains(twice))
                 warnings << twice;
             continue;
         }
-        seen.insert(row.code, rows.size());
-        rows.append(std::move(row));
+        seen.insert(row.code, kept.size());
+        kept.append(std::move(row));
     }
-    source.rows = std::move(rows);
+    for (Row &row : kept) {
+        if (row.price.isEmpty() && !row.priceUnclear)
+            row.warnings << QStringLiteral("Kaynakta fiyat yok.");
+        if (row.currency.isEmpty()) {
+            row.currency = QStringLiteral("TRY");
+            if (!row.price.isEmpty() || row.priceUnclear)
+                row.warnings << QStringLiteral("Kaynakta para birimi yok; TRY kabul edildi.");
+        }
+        if (row.unitCode.isEmpty())
+            row.warnings << QStringLiteral(
+                "Kaynakta birim belirtilmemiş; koli mi adet mi kontrol edin.");
+        if (priceBasis == QLatin1String("UNKNOWN"))
+            row.warnings << QStringLiteral("Fiyatın KDV dahil mi hariç mi olduğu bilinmiyor.");
+    }
+    *rows = std::move(kept);
+}
+
+FakeResponse DevCatalogImports::keepImport(Source source, const QJsonObject &body)
+{
+    if (!source.settled)
+        settle(&source.rows, source.priceBasis);
     const QString manufacturerId = text(source.manufacturer, QStringLiteral("id"));
     QHash<QString, QJsonObject> current;
     for (const QJsonValue &entry :
@@ -502,18 +588,6 @@ FakeResponse DevCatalogImports::keepImport(Source source, const QJsonObject &bod
     int cards = 0;
     int review = 0;
     for (Row &row : source.rows) {
-        if (row.price.isEmpty() && !row.priceUnclear)
-            row.warnings << QStringLiteral("Kaynakta fiyat yok.");
-        if (row.currency.isEmpty()) {
-            row.currency = QStringLiteral("TRY");
-            if (!row.price.isEmpty() || row.priceUnclear)
-                row.warnings << QStringLiteral("Kaynakta para birimi yok; TRY kabul edildi.");
-        }
-        if (row.unitCode.isEmpty())
-            row.warnings << QStringLiteral(
-                "Kaynakta birim belirtilmemiş; koli mi adet mi kontrol edin.");
-        if (source.priceBasis == QLatin1String("UNKNOWN"))
-            row.warnings << QStringLiteral("Fiyatın KDV dahil mi hariç mi olduğu bilinmiyor.");
         row.change = QStringLiteral("SAME");
         const auto old = current.constFind(row.code);
         if (old == current.cend()) {
@@ -533,9 +607,8 @@ FakeResponse DevCatalogImports::keepImport(Source source, const QJsonObject &bod
         }
         review += !row.warnings.isEmpty();
     }
-    int absent = 0;
-    for (auto it = current.cbegin(); it != current.cend(); ++it)
-        absent += !seen.contains(it.key());
+    // Each code once in the rows: the current ones not met are absent.
+    const int absent = int(current.size()) - (int(source.rows.size()) - fresh);
     Plan plan;
     // Its items are made from its rows a page at a time.
     plan.rowItems = true;
@@ -614,12 +687,21 @@ QString DevCatalogImports::rowsHash(const QList<Row> &rows)
     return QString::fromLatin1(hash.result().toHex());
 }
 
-FakeResponse DevCatalogImports::previewJson(const QJsonObject &body)
+FakeResponse DevCatalogImports::previewJson(const FakeRequest &request)
 {
+    const QJsonObject body = request.json().toObject();
     Source source;
     FakeResponse refusal;
-    if (!sourceOf(body, &source, &refusal))
+    if (!manufacturerOf(body, &source, &refusal))
         return refusal;
+    // The rows follow from the file alone: a long file's were read apart,
+    // and are taken from the request, to be changed here without a copy.
+    ReadRows read = readRows(request);
+    request.forget("catalog-rows");
+    if (!read.read)
+        return read.refusal;
+    source.rows = std::move(read.rows);
+    source.settled = true;
     source.filename = source.title;
     source.createProducts = body.value(QStringLiteral("create_products")).toBool(true);
     return keepImport(std::move(source), body);
@@ -717,9 +799,10 @@ FakeResponse DevCatalogImports::previewPackage(const FakeRequest &request)
     QJsonArray items;
     int products = 0;
     int matched = 0;
-    // The package's PNG and WebP photos are turned into JPEG here, in the
-    // order of their names, as far as one request may.
+    // The package's PNG and WebP photos were turned into JPEG before it
+    // was carried out (DevServerPhotos::prepare).
     qint64 convertible = DevServerPhotos::ConvertedPixels;
+    const DevServerPhotos::Conversions prepared = DevServerPhotos::preparedOf(request);
     for (qsizetype i = 0; i < catalogs.size(); ++i) {
         Source source;
         FakeResponse refusal;
@@ -757,7 +840,7 @@ FakeResponse DevCatalogImports::previewPackage(const FakeRequest &request)
             }
             if (bytes.size() < it.value().size && !DevZip::unpack(request.body, it.value(), &bytes))
                 return damaged(it.value().name);
-            const QByteArray photo = DevServerPhotos::kept(bytes, &convertible);
+            const QByteArray photo = DevServerPhotos::kept(bytes, prepared, &convertible);
             if (photo.isEmpty()) {
                 ++unread;
                 continue;
@@ -891,6 +974,11 @@ FakeResponse DevCatalogImports::previewWorkbook(const FakeRequest &request)
         if (!code.isEmpty())
             codeRows[code].append(sheet.at(i).number);
     }
+    // The suppliers by their names as a person reads them (the last of a
+    // name, were there more), read once for every row.
+    QHash<QString, QJsonObject> suppliersByName;
+    for (const QJsonValue &value : m_fixtures.rows(kApi + QStringLiteral("/suppliers")))
+        suppliersByName.insert(folded(text(value.toObject(), QStringLiteral("name"))), value.toObject());
     QJsonArray items;
     QSet<QString> suppliers;
     QSet<QString> categories;
@@ -908,12 +996,8 @@ FakeResponse DevCatalogImports::previewWorkbook(const FakeRequest &request)
         const QString written = cell(line, QStringLiteral("unit_price"));
         QString currency = cell(line, QStringLiteral("currency")).toUpper();
         const QString note = cell(line, QStringLiteral("review_note"));
-        QJsonObject supplier;
-        for (const QJsonValue &value : m_fixtures.rows(kApi + QStringLiteral("/suppliers"))) {
-            if (folded(text(value.toObject(), QStringLiteral("name"))) == folded(supplierName)
-                && !supplierName.isEmpty())
-                supplier = value.toObject();
-        }
+        const QJsonObject supplier
+            = supplierName.isEmpty() ? QJsonObject() : suppliersByName.value(folded(supplierName));
         QStringList errors;
         QStringList warnings;
         if (supplierName.isEmpty())
@@ -947,13 +1031,13 @@ FakeResponse DevCatalogImports::previewWorkbook(const FakeRequest &request)
         QString key = cell(line, QStringLiteral("source_record_key"));
         if (key.isEmpty())
             key = duplicate ? code + QLatin1Char('#') + QString::number(line.number) : code;
-        QString productId;
-        for (const QJsonValue &value : m_fixtures.rows(kProducts)) {
-            if (text(value.toObject(), QStringLiteral("sku")).compare(code, Qt::CaseInsensitive)
-                    == 0
-                && !code.isEmpty())
-                productId = text(value.toObject(), QStringLiteral("id"));
-        }
+        // The product of the code, found by its stock code (the last, were
+        // there more).
+        const QList<QJsonObject> coded = code.isEmpty()
+            ? QList<QJsonObject>()
+            : m_fixtures.rowsWhere(kProducts, QStringLiteral("sku"), code, Qt::CaseInsensitive);
+        const QString productId
+            = coded.isEmpty() ? QString() : text(coded.last(), QStringLiteral("id"));
         QString operation;
         if (!note.isEmpty() && !duplicate) {
             operation = QStringLiteral("REVIEW");
@@ -1059,6 +1143,10 @@ QJsonObject DevCatalogImports::keep(Plan plan, const QJsonObject &body, int page
     plan.plan.insert(QStringLiteral("total"), total);
     plan.plan.insert(QStringLiteral("can_apply"), usable > 0);
     QJsonObject hashed = body;
+    // A plan made of its rows is hashed by them: a file's items, which
+    // they were read from, are not written out again to be hashed.
+    if (plan.rowItems)
+        hashed.remove(QStringLiteral("items"));
     hashed.insert(QStringLiteral("plan"),
         plan.rowItems ? QJsonValue(rowsHash(plan.sources.first().rows))
                       : plan.plan.value(QStringLiteral("items")));
@@ -1129,45 +1217,57 @@ QSet<QString> DevCatalogImports::stockCodes() const
 // waiting for its price and unit to be reviewed.
 QJsonObject DevCatalogImports::productOf(const Row &row, const Source &source)
 {
-    const QString id = m_fixtures.claim(QStringLiteral("prd-kat-"));
+    const QJsonObject category
+        = categoryIn(m_fixtures.rows(kApi + QStringLiteral("/lookups/categories")), row.category);
     QString unit = unitId(row.unitCode);
     if (unit.isEmpty())
         unit = unitId(QStringLiteral("ADET"));
-    const QString category = categoryId(row.category);
-    QString tax;
-    for (const QJsonValue &rate : m_fixtures.rows(kApi + QStringLiteral("/tax-rates"))) {
-        if (tax.isEmpty()
-            || DevDecimal::parse(text(rate.toObject(), QStringLiteral("rate_percent")))
-                == DevDecimal::units(20))
-            tax = text(rate.toObject(), QStringLiteral("id"));
-    }
-    const QJsonObject product {
-        { QStringLiteral("id"), id },
-        { QStringLiteral("sku"), row.code },
-        { QStringLiteral("name"), row.name },
+    const QJsonObject product = cardOf(row, source, m_fixtures.claim(QStringLiteral("prd-kat-")),
+        unit, category, newCardTax(m_fixtures.rows(kApi + QStringLiteral("/tax-rates"))));
+    DevProductSections::notePriceChange(
+        m_fixtures, QJsonObject(), product, QStringLiteral("CREATE"));
+    return product;
+}
+
+QJsonObject DevCatalogImports::cardOf(const Row &row, const Source &source, const QString &id,
+    const QString &unit, const QJsonObject &category, const QString &tax)
+{
+    // Every new card starts as one shape, its values set: a card made key
+    // by key costs many times more, and a catalog makes tens of thousands.
+    static const QJsonObject shape {
         { QStringLiteral("barcode"), QJsonValue() },
-        { QStringLiteral("unit_id"), unit },
-        { QStringLiteral("category_id"), category.isEmpty() ? QJsonValue() : category },
-        { QStringLiteral("category_name"),
-            category.isEmpty()
-                ? QJsonValue()
-                : m_fixtures.row(kApi + QStringLiteral("/lookups/categories"), category)
-                      .value(QStringLiteral("name")) },
         { QStringLiteral("purchase_price_net"), QStringLiteral("0.0000") },
         { QStringLiteral("sale_price_net"), QStringLiteral("0.0000") },
         { QStringLiteral("cash_sale_price_net"), QJsonValue() },
-        { QStringLiteral("purchase_tax_rate_id"), tax },
-        { QStringLiteral("sale_tax_rate_id"), tax },
         { QStringLiteral("min_stock"), QStringLiteral("0.000") },
-        { QStringLiteral("brand"), source.manufacturer.value(QStringLiteral("name")) },
-        { QStringLiteral("model"), row.code },
         { QStringLiteral("description"), QJsonValue() },
         { QStringLiteral("is_active"), true },
         { QStringLiteral("catalog_pending"), true },
         { QStringLiteral("price_version"), 0 },
+        { QStringLiteral("id"), QJsonValue() },
+        { QStringLiteral("sku"), QJsonValue() },
+        { QStringLiteral("name"), QJsonValue() },
+        { QStringLiteral("unit_id"), QJsonValue() },
+        { QStringLiteral("category_id"), QJsonValue() },
+        { QStringLiteral("category_name"), QJsonValue() },
+        { QStringLiteral("purchase_tax_rate_id"), QJsonValue() },
+        { QStringLiteral("sale_tax_rate_id"), QJsonValue() },
+        { QStringLiteral("brand"), QJsonValue() },
+        { QStringLiteral("model"), QJsonValue() },
     };
-    DevProductSections::notePriceChange(
-        m_fixtures, QJsonObject(), product, QStringLiteral("CREATE"));
+    QJsonObject product = shape;
+    product.insert(QLatin1String("id"), id);
+    product.insert(QLatin1String("sku"), row.code);
+    product.insert(QLatin1String("name"), row.name);
+    product.insert(QLatin1String("unit_id"), unit);
+    if (!category.isEmpty()) {
+        product.insert(QLatin1String("category_id"), category.value(QLatin1String("id")));
+        product.insert(QLatin1String("category_name"), category.value(QLatin1String("name")));
+    }
+    product.insert(QLatin1String("purchase_tax_rate_id"), tax);
+    product.insert(QLatin1String("sale_tax_rate_id"), tax);
+    product.insert(QLatin1String("brand"), source.manufacturer.value(QStringLiteral("name")));
+    product.insert(QLatin1String("model"), row.code);
     return product;
 }
 
@@ -1192,45 +1292,85 @@ QString DevCatalogImports::newSupplier(const QString &name)
     return id;
 }
 
-QJsonObject DevCatalogImports::store(const Source &source, const QString &supplierId)
+DevCatalogImports::Snapshot DevCatalogImports::snapshotOf(
+    const Source &source, const QString &supplierId) const
 {
-    const QString manufacturerId = text(source.manufacturer, QStringLiteral("id"));
-    const QJsonObject previous = currentCatalog(manufacturerId);
+    Snapshot snapshot;
+    snapshot.previous = currentCatalog(text(source.manufacturer, QStringLiteral("id")));
+    snapshot.previousEntries = entriesOf(text(snapshot.previous, QStringLiteral("id")));
+    snapshot.products = m_fixtures.rows(kProducts);
+    snapshot.units = m_fixtures.rows(kApi + QStringLiteral("/units"));
+    snapshot.categories = m_fixtures.rows(kApi + QStringLiteral("/lookups/categories"));
+    snapshot.tax = newCardTax(m_fixtures.rows(kApi + QStringLiteral("/tax-rates")));
+    snapshot.supplierId = supplierId;
+    snapshot.catalog = m_fixtures.claim(QStringLiteral("cat-imp-"));
+    const qint64 rows = source.rows.size();
+    snapshot.cards
+        = m_fixtures.reserve(QStringLiteral("prd-kat-"), source.createProducts ? rows : 0);
+    snapshot.entries = m_fixtures.reserve(QStringLiteral("ent-imp-"), rows);
+    snapshot.notes = m_fixtures.reserve(QStringLiteral("prh-"), source.createProducts ? rows : 0);
+    snapshot.now = DevFixtures::now();
+    snapshot.actor = m_fixtures.actor();
+    return snapshot;
+}
+
+DevCatalogImports::Made DevCatalogImports::made(const Source &source, const Snapshot &snapshot)
+{
+    Made made;
+    made.previous = text(snapshot.previous, QStringLiteral("id"));
+    made.cardIds = snapshot.cards;
+    made.noteIds = snapshot.notes;
     QHash<QString, QString> links;
     QSet<QString> known; // the codes the manufacturer's catalog had
-    for (const QJsonValue &entry : entriesOf(text(previous, QStringLiteral("id")))) {
+    for (const QJsonValue &entry : snapshot.previousEntries) {
         const QString code = text(entry.toObject(), QStringLiteral("manufacturer_code")).toUpper();
         known.insert(code);
         if (!text(entry.toObject(), QStringLiteral("product_id")).isEmpty())
             links.insert(code, text(entry.toObject(), QStringLiteral("product_id")));
     }
-    const QString catalogId = m_fixtures.claim(QStringLiteral("cat-imp-"));
-    QJsonArray entries;
+    const QString catalogId = snapshot.catalog;
     QStringList categories;
-    int created = 0;
-    int linked = 0;
-    ProductBook products(m_fixtures);
-    // The photos of linked products, added once the new cards are kept.
-    QList<QPair<QString, QString>> pictured; // product id, code
+    ProductBook products(snapshot.products);
+    QString adet = unitIn(snapshot.units, QStringLiteral("ADET"));
+    // Every entry starts as one shape, its values set, as a new card does.
+    const QJsonObject entryShape { { QStringLiteral("id"), QJsonValue() },
+        { QStringLiteral("manufacturer_code"), QJsonValue() },
+        { QStringLiteral("name"), QJsonValue() }, { QStringLiteral("category"), QJsonValue() },
+        { QStringLiteral("unit_price"), QJsonValue() },
+        { QStringLiteral("currency"), QJsonValue() }, { QStringLiteral("page"), QJsonValue() },
+        { QStringLiteral("price_basis"), source.priceBasis },
+        { QStringLiteral("evidence"), QJsonValue() }, { QStringLiteral("warnings"), QJsonArray() },
+        { QStringLiteral("link_revision"), 1 } };
+    qint64 entries = 0;
     for (const Row &row : source.rows) {
         QString productId = products.linked(row.code, links);
-        if (!productId.isEmpty())
-            ++linked;
-        else if (source.createProducts && !known.contains(row.code)) {
-            const QJsonObject product = productOf(row, source);
+        if (!productId.isEmpty()) {
+            ++made.linked;
+            made.linkedIds.append(productId);
+        } else if (source.createProducts && !known.contains(row.code)) {
+            QString unit = unitIn(snapshot.units, row.unitCode);
+            if (unit.isEmpty())
+                unit = adet;
+            const QJsonObject product = cardOf(row, source, snapshot.cards.id(made.cards.size()),
+                unit, categoryIn(snapshot.categories, row.category), snapshot.tax);
+            made.notes.append(
+                DevProductSections::priceChange(QJsonObject(), product, QStringLiteral("CREATE"),
+                    snapshot.notes.id(made.cards.size()), snapshot.now, snapshot.actor));
+            made.cards.append(product);
             products.add(product);
             productId = text(product, QStringLiteral("id"));
-            ++created;
         }
-        QJsonObject entry { { QStringLiteral("id"), m_fixtures.claim(QStringLiteral("ent-imp-")) },
-            { QStringLiteral("manufacturer_code"), row.code }, { QStringLiteral("name"), row.name },
-            { QStringLiteral("category"), row.category },
-            { QStringLiteral("unit_price"), priceValue(row.price) },
-            { QStringLiteral("currency"), row.currency }, { QStringLiteral("page"), row.page },
-            { QStringLiteral("price_basis"), source.priceBasis },
-            { QStringLiteral("evidence"), row.evidence },
-            { QStringLiteral("warnings"), strings(row.warnings) },
-            { QStringLiteral("link_revision"), 1 } };
+        QJsonObject entry = entryShape;
+        entry.insert(QLatin1String("id"), snapshot.entries.id(entries++));
+        entry.insert(QLatin1String("manufacturer_code"), row.code);
+        entry.insert(QLatin1String("name"), row.name);
+        entry.insert(QLatin1String("category"), row.category);
+        entry.insert(QLatin1String("unit_price"), priceValue(row.price));
+        entry.insert(QLatin1String("currency"), row.currency);
+        entry.insert(QLatin1String("page"), row.page);
+        entry.insert(QLatin1String("evidence"), row.evidence);
+        if (!row.warnings.isEmpty())
+            entry.insert(QLatin1String("warnings"), strings(row.warnings));
         if (!productId.isEmpty()) {
             const QJsonObject product = products.row(productId);
             entry.insert(QStringLiteral("product_id"), productId);
@@ -1239,52 +1379,141 @@ QJsonObject DevCatalogImports::store(const Source &source, const QString &suppli
                 QStringLiteral("product_unit_id"), product.value(QStringLiteral("unit_id")));
             entry.insert(QStringLiteral("product_sku"), product.value(QStringLiteral("sku")));
             if (source.photos.contains(row.code))
-                pictured.append({ productId, row.code });
+                made.pictured.append({ productId, row.code });
         }
         if (!row.category.isEmpty() && !categories.contains(row.category))
             categories << row.category;
-        entries.append(entry);
+        made.entries.append(entry);
     }
-    products.save();
+    for (qsizetype i = 0; i < categories.size(); ++i)
+        made.categories.append(QJsonObject {
+            { QStringLiteral("id"), QStringLiteral("%1-kat-%2").arg(catalogId).arg(i + 1) },
+            { QStringLiteral("name"), categories.at(i) } });
+    const QString manufacturerId = text(source.manufacturer, QStringLiteral("id"));
+    made.catalog = QJsonObject { { QStringLiteral("id"), catalogId },
+        { QStringLiteral("manufacturer_id"),
+            manufacturerId.isEmpty() ? QJsonValue() : QJsonValue(manufacturerId) },
+        { QStringLiteral("manufacturer_name"), source.manufacturer.value(QStringLiteral("name")) },
+        { QStringLiteral("filename"), source.filename }, { QStringLiteral("title"), source.title },
+        { QStringLiteral("row_count"), int(made.entries.size()) },
+        { QStringLiteral("categories"), categories.join(QStringLiteral(", ")) },
+        { QStringLiteral("default_discount_rate"),
+            snapshot.previous.value(QStringLiteral("default_discount_rate")) },
+        { QStringLiteral("created_at"), snapshot.now } };
+    const QString supplier = snapshot.supplierId.isEmpty()
+        ? text(snapshot.previous, QStringLiteral("supplier_id"))
+        : snapshot.supplierId;
+    if (!supplier.isEmpty())
+        made.catalog.insert(QStringLiteral("supplier_id"), supplier);
+    return made;
+}
+
+int DevCatalogImports::commit(const Source &source, const Made &made)
+{
+    // The records were made from the store as it was when the apply was
+    // asked: they are kept only when what they follow still stands (the
+    // manufacturer's catalog, the products the rows link to, a stock code
+    // free for each new card).
+    const auto stands = [&] {
+        if (text(currentCatalog(text(source.manufacturer, QStringLiteral("id"))),
+                QStringLiteral("id"))
+            != made.previous)
+            return false;
+        for (const QString &id : made.linkedIds) {
+            if (m_fixtures.row(kProducts, id).isEmpty())
+                return false;
+        }
+        for (const QJsonObject &card : made.cards) {
+            if (!m_fixtures
+                     .rowsWhere(kProducts, QStringLiteral("sku"), text(card, QStringLiteral("sku")),
+                         Qt::CaseInsensitive)
+                     .isEmpty())
+                return false;
+        }
+        return true;
+    };
+    // The ids set aside and not taken go back, where none was given out
+    // since.
+    const bool kept = stands();
+    m_fixtures.giveBack(made.cardIds, kept ? made.cards.size() : 0);
+    m_fixtures.giveBack(made.noteIds, kept ? made.cards.size() : 0);
+    if (!kept)
+        return -1;
+    for (qsizetype i = 0; i < made.cards.size(); ++i) {
+        m_fixtures.putRow(kProducts, made.cards.at(i), false);
+        DevProductSections::keepPriceChange(
+            m_fixtures, text(made.cards.at(i), QStringLiteral("id")), made.notes.at(i));
+    }
     int photos = 0;
-    for (const auto &[productId, code] : std::as_const(pictured)) {
+    for (const auto &[productId, code] : std::as_const(made.pictured)) {
         if (m_photos
             && m_photos->addPicture(productId, code.toLower() + QStringLiteral(".jpg"),
                 source.photos.value(code), QStringLiteral("CATALOG")))
             ++photos;
     }
-    QJsonArray categoryRows;
-    for (qsizetype i = 0; i < categories.size(); ++i)
-        categoryRows.append(QJsonObject {
-            { QStringLiteral("id"), QStringLiteral("%1-kat-%2").arg(catalogId).arg(i + 1) },
-            { QStringLiteral("name"), categories.at(i) } });
-    QJsonObject catalog { { QStringLiteral("id"), catalogId },
-        { QStringLiteral("manufacturer_id"),
-            manufacturerId.isEmpty() ? QJsonValue() : QJsonValue(manufacturerId) },
-        { QStringLiteral("manufacturer_name"), source.manufacturer.value(QStringLiteral("name")) },
-        { QStringLiteral("filename"), source.filename }, { QStringLiteral("title"), source.title },
-        { QStringLiteral("row_count"), int(entries.size()) },
-        { QStringLiteral("categories"), categories.join(QStringLiteral(", ")) },
-        { QStringLiteral("default_discount_rate"),
-            previous.value(QStringLiteral("default_discount_rate")) },
-        { QStringLiteral("created_at"), DevFixtures::now() } };
-    const QString supplier
-        = supplierId.isEmpty() ? text(previous, QStringLiteral("supplier_id")) : supplierId;
-    if (!supplier.isEmpty())
-        catalog.insert(QStringLiteral("supplier_id"), supplier);
+    const QString catalogId = text(made.catalog, QStringLiteral("id"));
     m_fixtures.putRows(
-        kCatalogs + QLatin1Char('/') + catalogId + QStringLiteral("/entries"), entries);
+        kCatalogs + QLatin1Char('/') + catalogId + QStringLiteral("/entries"), made.entries);
     m_fixtures.putRows(
-        kCatalogs + QLatin1Char('/') + catalogId + QStringLiteral("/categories"), categoryRows);
-    m_fixtures.putRow(kCatalogs, catalog);
-    return QJsonObject { { QStringLiteral("catalog_id"), catalogId },
-        { QStringLiteral("entries"), int(entries.size()) }, { QStringLiteral("created"), created },
-        { QStringLiteral("linked"), linked }, { QStringLiteral("photos"), photos } };
+        kCatalogs + QLatin1Char('/') + catalogId + QStringLiteral("/categories"), made.categories);
+    m_fixtures.putRow(kCatalogs, made.catalog);
+    return photos;
+}
+
+QJsonObject DevCatalogImports::store(
+    const Source &source, const QString &supplierId, const Made *prepared)
+{
+    Made kept = prepared ? *prepared : Made();
+    int photos = prepared ? commit(source, kept) : -1;
+    if (photos < 0) {
+        kept = made(source, snapshotOf(source, supplierId));
+        photos = commit(source, kept);
+    }
+    return QJsonObject { { QStringLiteral("catalog_id"), kept.catalog.value(QStringLiteral("id")) },
+        { QStringLiteral("entries"), int(kept.entries.size()) },
+        { QStringLiteral("created"), int(kept.cards.size()) },
+        { QStringLiteral("linked"), kept.linked }, { QStringLiteral("photos"), photos } };
+}
+
+std::function<void(const FakeRequest &)> DevCatalogImports::applyApart(const FakeRequest &request)
+{
+    static const QRegularExpression applyPath(
+        QStringLiteral("^/api/v1/catalogs/(imports|packages)/([^/]+)/apply$"));
+    const QRegularExpressionMatch match = applyPath.match(request.path);
+    if (request.method != "POST" || !match.hasMatch() || !m_plans.contains(match.captured(2)))
+        return {};
+    const Plan &plan = m_plans[match.captured(2)];
+    qsizetype rows = 0;
+    for (const Source &source : plan.sources)
+        rows += source.rows.size();
+    if (plan.applied || rows < kApartRows || !plan.plan.value(QStringLiteral("can_apply")).toBool()
+        || text(request.json().toObject(), QStringLiteral("expected_hash"))
+            != text(plan.plan, QStringLiteral("expected_hash")))
+        return {};
+    // What the store holds now, and the ids the records will take: the
+    // records are made from them on a thread of their own.
+    QList<QPair<Source, Snapshot>> work;
+    for (const Source &source : plan.sources)
+        work.append({ source, snapshotOf(source, QString()) });
+    return [work](const FakeRequest &request) {
+        request.derived("catalog-apply", [&work] {
+            QList<Made> all;
+            for (const auto &[source, snapshot] : work)
+                all.append(made(source, snapshot));
+            return QVariant::fromValue(all);
+        });
+    };
 }
 
 FakeResponse DevCatalogImports::apply(
-    const QString &kind, const QString &id, const QJsonObject &body)
+    const QString &kind, const QString &id, const FakeRequest &request)
 {
+    const QJsonObject body = request.json().toObject();
+    // The records made apart for this request, when they were (applyApart).
+    const QList<Made> prepared
+        = request.derived("catalog-apply", [] { return QVariant::fromValue(QList<Made>()); })
+              .value<QList<Made>>();
+    request.forget("catalog-apply");
     Plan &plan = m_plans[id];
     static const QHash<QString, QString> kinds {
         { QStringLiteral("imports"), QStringLiteral("IMPORT") },
@@ -1304,7 +1533,8 @@ FakeResponse DevCatalogImports::apply(
             409, QStringLiteral("Plandaki hatalar düzeltilmeden uygulanamaz."));
     QJsonObject result { { QStringLiteral("kind"), planKind }, { QStringLiteral("plan_id"), id } };
     if (planKind == QLatin1String("IMPORT")) {
-        const QJsonObject stored = store(plan.sources.first());
+        const QJsonObject stored
+            = store(plan.sources.first(), QString(), prepared.isEmpty() ? nullptr : &prepared[0]);
         for (auto it = stored.begin(); it != stored.end(); ++it)
             result.insert(it.key(), it.value());
         result.insert(QStringLiteral("updated"), stored.value(QStringLiteral("linked")));
@@ -1312,8 +1542,9 @@ FakeResponse DevCatalogImports::apply(
         int products = 0;
         int photos = 0;
         QJsonArray catalogs;
-        for (const Source &source : std::as_const(plan.sources)) {
-            const QJsonObject stored = store(source);
+        for (qsizetype i = 0; i < plan.sources.size(); ++i) {
+            const QJsonObject stored = store(
+                plan.sources.at(i), QString(), i < prepared.size() ? &prepared[i] : nullptr);
             products += stored.value(QStringLiteral("entries")).toInt();
             photos += stored.value(QStringLiteral("photos")).toInt();
             catalogs.append(stored.value(QStringLiteral("catalog_id")));
@@ -1340,7 +1571,7 @@ FakeResponse DevCatalogImports::apply(
         QHash<QString, Source> bySupplier;
         QStringList order;
         int review = 0;
-        ProductBook products(m_fixtures);
+        ProductBook products(m_fixtures.rows(kProducts));
         for (const QJsonValue &value : std::as_const(plan.workbookRows)) {
             const QJsonObject item = value.toObject();
             if (!item.value(QStringLiteral("errors")).toArray().isEmpty())
@@ -1390,7 +1621,7 @@ FakeResponse DevCatalogImports::apply(
             }
             bySupplier[supplierId].rows.append(row);
         }
-        products.save();
+        products.save(m_fixtures);
         int linked = 0;
         for (const QString &supplierId : std::as_const(order)) {
             const QJsonObject stored = store(bySupplier.value(supplierId), supplierId);

@@ -11,6 +11,8 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
+
 class DevServerPhotos;
 
 // The catalog files a client imports into the development server, read
@@ -75,6 +77,48 @@ public:
     // (20 a page unless asked, at most 100), and no apply once applied.
     static QJsonObject planPageOf(QJsonObject plan, int page, int size, bool applied);
 
+    // The rows of a catalog JSON file as read from it alone, or the
+    // refusal of a row that cannot be read.
+    struct ReadRows
+    {
+        bool read = false;
+        QList<Row> rows;
+        FakeResponse refusal;
+    };
+    // The rows of the catalog JSON file that `request` sends, read once a
+    // request (FakeRequest::derived).
+    static ReadRows readRows(const FakeRequest &request);
+    // What a request to this class works out from itself alone, done on a
+    // thread of its own before it is carried out: a catalog JSON file's rows.
+    static void prepare(const FakeRequest &request);
+
+    // The records an apply of one source makes: the new product cards and
+    // their price notes, the catalog's entries and categories, the catalog
+    // itself, and what they were made from (the catalog they follow, the
+    // products the rows link to).
+    struct Made
+    {
+        QString previous;
+        QStringList linkedIds;
+        int linked = 0;
+        QList<QJsonObject> cards;
+        QList<QJsonObject> notes; // one for each card
+        QJsonArray entries;
+        QJsonArray categories;
+        QJsonObject catalog;
+        QList<QPair<QString, QString>> pictured; // product id, code of its photo
+        // The ids set aside for the cards and their notes.
+        DevFixtures::Block cardIds;
+        DevFixtures::Block noteIds;
+    };
+    // The work of applying a long plan of a catalog file or package that
+    // `request` applies, done on a thread of its own before the request
+    // is carried out: its records made from what the store holds now, with
+    // the ids they take set aside. Empty for any other request; the apply
+    // keeps the records when what they follow still stands, and makes them
+    // again otherwise.
+    std::function<void(const FakeRequest &)> applyApart(const FakeRequest &request);
+
 private:
     // A manufacturer's catalog as read from a file, before it is kept.
     struct Source
@@ -86,7 +130,14 @@ private:
         QList<Row> rows;
         bool createProducts = true;
         QHash<QString, QByteArray> photos; // code → picture
+        bool settled = false; // its rows settled already
     };
+    // The rows of `rows` as a plan takes them, from the rows alone: each
+    // code once (the first row, with a warning), each with what its
+    // source does not say (a price, a currency, a unit, whether the price
+    // holds the tax) as a warning.
+    static void settle(QList<Row> *rows, const QString &priceBasis);
+    static QString priceBasisOf(const QJsonObject &catalog);
     // A plan with what its apply needs.
     struct Plan
     {
@@ -99,7 +150,7 @@ private:
         bool rowItems = false;
     };
 
-    FakeResponse previewJson(const QJsonObject &body);
+    FakeResponse previewJson(const FakeRequest &request);
     FakeResponse previewPdf(const FakeRequest &request);
     FakeResponse previewWorkbook(const FakeRequest &request);
     FakeResponse previewPackage(const FakeRequest &request);
@@ -110,7 +161,7 @@ private:
     static QJsonObject importItem(const Row &row);
     // What a plan's rows say, hashed in one pass.
     static QString rowsHash(const QList<Row> &rows);
-    FakeResponse apply(const QString &kind, const QString &id, const QJsonObject &body);
+    FakeResponse apply(const QString &kind, const QString &id, const FakeRequest &request);
 
     // The manufacturer with `code`, or an empty object.
     QJsonObject manufacturer(const QString &code) const;
@@ -119,19 +170,54 @@ private:
     QJsonArray entriesOf(const QString &catalogId) const;
     // A source read from a catalog JSON object; false with the refusal.
     bool sourceOf(const QJsonObject &catalog, Source *source, FakeResponse *refusal) const;
+    // Its manufacturer, title and price basis, from the store.
+    bool manufacturerOf(const QJsonObject &catalog, Source *source, FakeResponse *refusal) const;
+    // Its rows, from the file alone.
+    static bool rowsOf(const QJsonObject &catalog, QList<Row> *rows, FakeResponse *refusal);
     // The plan of kind "IMPORT" of one source.
     FakeResponse keepImport(Source source, const QJsonObject &body);
     QJsonObject keep(Plan plan, const QJsonObject &body, int pageSize);
     // The bytes that `plan` keeps.
     static qint64 bytesOf(const Plan &plan);
-    // Keeps `source` as a new catalog; the counts of what it did.
-    QJsonObject store(const Source &source, const QString &supplierId = QString());
+    // What the store holds that an apply of a source reads, with the ids
+    // its records take set aside.
+    struct Snapshot
+    {
+        QJsonObject previous; // the manufacturer's current catalog
+        QJsonArray previousEntries;
+        QJsonArray products;
+        QJsonArray units;
+        QJsonArray categories;
+        QString tax; // of a new card
+        QString supplierId;
+        QString catalog;
+        DevFixtures::Block cards;
+        DevFixtures::Block entries;
+        DevFixtures::Block notes;
+        QString now;
+        QString actor;
+    };
+    Snapshot snapshotOf(const Source &source, const QString &supplierId) const;
+    // The records that keeping `source` as a new catalog makes, from
+    // `snapshot` alone.
+    static Made made(const Source &source, const Snapshot &snapshot);
+    // Keeps `made` in the store, when what it follows still stands: the
+    // photos it added, or -1 when the store changed and it kept nothing.
+    int commit(const Source &source, const Made &made);
+    // Keeps `source` as a new catalog (with its records made already, when
+    // `prepared` holds them); the counts of what it did.
+    QJsonObject store(const Source &source, const QString &supplierId = QString(),
+        const Made *prepared = nullptr);
     // The stock codes of every product, case folded: a long plan asks of
     // each of its codes once.
     QSet<QString> stockCodes() const;
     // A new product card for `row`, its price change noted; the caller
     // keeps it.
     QJsonObject productOf(const Row &row, const Source &source);
+    // The card of `row` of `source` under `id`, in `unit` and `category`
+    // (a record of the categories, or none), taxed at `tax`.
+    static QJsonObject cardOf(const Row &row, const Source &source, const QString &id,
+        const QString &unit, const QJsonObject &category, const QString &tax);
     // A supplier card of `name`, with its current account; its id.
     QString newSupplier(const QString &name);
     QString unitId(const QString &code) const;
@@ -147,3 +233,5 @@ private:
 };
 
 Q_DECLARE_TYPEINFO(DevCatalogImports::Row, Q_RELOCATABLE_TYPE);
+Q_DECLARE_METATYPE(DevCatalogImports::ReadRows)
+Q_DECLARE_METATYPE(QList<DevCatalogImports::Made>)

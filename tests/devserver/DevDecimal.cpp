@@ -112,30 +112,50 @@ const QHash<QString, DevDecimal::Limit> &decimalKeys()
     return keys;
 }
 
+// The keys and places that lead to a value: a member's key, or an
+// element's place (and no key).
+struct Step
+{
+    QString key;
+    qsizetype place = -1;
+};
+
+QString dotted(const QList<Step> &trail)
+{
+    QStringList parts;
+    for (const Step &step : trail)
+        parts.append(step.place < 0 ? step.key : QString::number(step.place));
+    return parts.join(QLatin1Char('.'));
+}
+
 // The dotted paths of the decimal keys under `value` that `refused` picks
-// out: it is given each decimal key's value with its kind.
+// out: it is given each decimal key's value with its kind. A path is
+// written out only for a key picked out, so that a body of a hundred
+// thousand rows is gone through without a path made for each value.
 template<typename Refused>
 void collectDecimals(
-    const QJsonValue &value, const QString &path, const Refused &refused, QStringList *paths)
+    const QJsonValue &value, QList<Step> *trail, const Refused &refused, QStringList *paths)
 {
-    const auto at = [&path](const QString &part) {
-        return path.isEmpty() ? part : path + QLatin1Char('.') + part;
-    };
     if (value.isArray()) {
         const QJsonArray array = value.toArray();
-        for (qsizetype i = 0; i < array.size(); ++i)
-            collectDecimals(array.at(i), at(QString::number(i)), refused, paths);
+        for (qsizetype i = 0; i < array.size(); ++i) {
+            trail->append({ QString(), i });
+            collectDecimals(array.at(i), trail, refused, paths);
+            trail->removeLast();
+        }
         return;
     }
     if (!value.isObject())
         return;
     const QJsonObject object = value.toObject();
     for (auto it = object.begin(); it != object.end(); ++it) {
-        const auto kind = decimalKeys().constFind(it.key());
+        trail->append({ it.key(), -1 });
+        const auto kind = decimalKeys().constFind(trail->last().key);
         if (kind != decimalKeys().constEnd() && refused(it.value(), *kind))
-            paths->append(at(it.key()));
+            paths->append(dotted(*trail));
         else
-            collectDecimals(it.value(), at(it.key()), refused, paths);
+            collectDecimals(it.value(), trail, refused, paths);
+        trail->removeLast();
     }
 }
 
@@ -231,8 +251,9 @@ Value units(qint64 whole)
 QStringList unheld(const QJsonValue &body)
 {
     QStringList paths;
+    QList<Step> trail;
     collectDecimals(
-        body, QString(),
+        body, &trail,
         [](const QJsonValue &value, Limit limit) {
             Value read = 0;
             return value.isString() && !value.toString().isEmpty()
@@ -245,8 +266,9 @@ QStringList unheld(const QJsonValue &body)
 QStringList untyped(const QJsonValue &body)
 {
     QStringList paths;
+    QList<Step> trail;
     collectDecimals(
-        body, QString(),
+        body, &trail,
         [](const QJsonValue &value, Limit) {
             return value.isDouble() || value.isBool() || value.isArray() || value.isObject();
         },

@@ -12,6 +12,9 @@
 namespace {
 
 // Turkey keeps +03:00 all year.
+// A list shorter than this is gone through when a row is put in it, rather
+// than indexed.
+const qsizetype kIndexedRows = 256;
 const int kTurkeyOffset = 3 * 60 * 60;
 
 // A path of the API, never a way out of the fixture folder.
@@ -115,6 +118,7 @@ void DevFixtures::setFolder(const QString &resourcesDir)
     m_folder = resourcesDir;
     m_shared->files.clear();
     m_shared->numbers.clear();
+    m_shared->indexes.clear();
     readAll();
 }
 
@@ -210,11 +214,29 @@ void DevFixtures::note(const QString &value) const
 
 QString DevFixtures::claim(const QString &prefix) const
 {
+    return reserve(prefix, 1).id(0);
+}
+
+DevFixtures::Block DevFixtures::reserve(const QString &prefix, qint64 count) const
+{
     QPair<qint64, int> &largest = m_shared->numbers[prefix];
-    largest.first += 1;
     const int width = largest.second > 0 ? largest.second : 4;
     largest.second = width;
-    return prefix + QString::number(largest.first).rightJustified(width, QLatin1Char('0'));
+    const Block block { prefix, largest.first + 1, count, width };
+    largest.first += count;
+    return block;
+}
+
+void DevFixtures::giveBack(const Block &block, qint64 used) const
+{
+    QPair<qint64, int> &largest = m_shared->numbers[block.prefix];
+    if (largest.first == block.first + block.count - 1 && used < block.count)
+        largest.first = block.first + used - 1;
+}
+
+QString DevFixtures::Block::id(qint64 n) const
+{
+    return prefix + QString::number(first + n).rightJustified(width, QLatin1Char('0'));
 }
 
 QJsonDocument DevFixtures::file(const QString &path) const
@@ -309,7 +331,7 @@ QJsonArray DevFixtures::fileRows(const QString &path) const
                               : document.object().value(QStringLiteral("items")).toArray();
 }
 
-QJsonArray DevFixtures::rows(const QString &path) const
+const QJsonArray DevFixtures::rows(const QString &path) const
 {
     const auto put = m_shared->objects.constFind(path);
     if (put != m_shared->objects.constEnd())
@@ -318,13 +340,60 @@ QJsonArray DevFixtures::rows(const QString &path) const
     return list != m_shared->lists.constEnd() ? *list : fileRows(path);
 }
 
+QString DevFixtures::indexKey(const QString &key, Qt::CaseSensitivity sensitivity)
+{
+    return sensitivity == Qt::CaseSensitive ? key : key + QStringLiteral("/i");
+}
+
+QString DevFixtures::indexValue(const QJsonObject &row, const QString &key, bool folded)
+{
+    const QString value = text(row, key);
+    return folded ? value.toCaseFolded() : value;
+}
+
+const QHash<QString, QList<qint64>> &DevFixtures::indexOf(
+    const QString &path, const QString &key, Qt::CaseSensitivity sensitivity) const
+{
+    const QJsonArray list = rows(path);
+    auto index = m_shared->indexes.find(path);
+    if (index == m_shared->indexes.end()) {
+        index = m_shared->indexes.insert(path, Index());
+        index->end = list.size();
+    }
+    const QString name = indexKey(key, sensitivity);
+    auto values = index->keys.find(name);
+    if (values == index->keys.end()) {
+        values = index->keys.insert(name, {});
+        values->reserve(list.size());
+        const bool folded = sensitivity == Qt::CaseInsensitive;
+        for (qsizetype i = 0; i < list.size(); ++i)
+            (*values)[indexValue(list.at(i).toObject(), key, folded)].append(index->first + i);
+    }
+    return *values;
+}
+
 QJsonObject DevFixtures::row(const QString &path, const QString &id) const
 {
-    for (const QJsonValue &value : rows(path)) {
-        if (value.toObject().value(QStringLiteral("id")).toString() == id)
-            return value.toObject();
-    }
-    return {};
+    const QList<qint64> places = indexOf(path, QStringLiteral("id"), Qt::CaseSensitive).value(id);
+    if (places.isEmpty())
+        return {};
+    return rows(path).at(places.first() - m_shared->indexes.value(path).first).toObject();
+}
+
+QList<QJsonObject> DevFixtures::rowsWhere(const QString &path, const QString &key,
+    const QString &value, Qt::CaseSensitivity sensitivity) const
+{
+    const QList<qint64> places = indexOf(path, key, sensitivity)
+                                     .value(sensitivity == Qt::CaseSensitive
+                                             ? value
+                                             : value.toCaseFolded());
+    const QJsonArray list = rows(path);
+    const qint64 first = m_shared->indexes.value(path).first;
+    QList<QJsonObject> found;
+    found.reserve(places.size());
+    for (const qint64 place : places)
+        found.append(list.at(place - first).toObject());
+    return found;
 }
 
 QJsonValue DevFixtures::changed(const QString &path, const QJsonValue &answer) const
@@ -351,27 +420,98 @@ QJsonValue DevFixtures::changed(const QString &path, const QJsonValue &answer) c
 void DevFixtures::putObject(const QString &path, const QJsonObject &object)
 {
     m_shared->objects.insert(path, object);
+    m_shared->indexes.remove(path);
 }
 
-void DevFixtures::putRow(const QString &path, const QJsonObject &row, bool first)
+namespace {
+
+// `row` in `list` in place of its row with the same "id", or, when it has
+// none, first or last; the list gone through.
+void putInto(QJsonArray *list, const QJsonObject &row, bool first)
 {
-    QJsonArray list = rows(path);
-    const QString id = row.value(QStringLiteral("id")).toString();
-    for (qsizetype i = 0; i < list.size(); ++i) {
-        if (list.at(i).toObject().value(QStringLiteral("id")).toString() == id) {
-            list.replace(i, row);
-            m_shared->lists.insert(path, list);
+    const QString id = DevFixtures::text(row, QStringLiteral("id"));
+    for (qsizetype at = 0; at < list->size(); ++at) {
+        if (DevFixtures::text(list->at(at).toObject(), QStringLiteral("id")) == id) {
+            list->replace(at, row);
             return;
         }
     }
     if (first)
-        list.prepend(row);
+        list->prepend(row);
     else
-        list.append(row);
+        list->append(row);
+}
+
+} // namespace
+
+void DevFixtures::putRow(const QString &path, const QJsonObject &row, bool first)
+{
+    const QString id = row.value(QStringLiteral("id")).toString();
+    if (m_shared->objects.contains(path)) {
+        // The list is read from the answer put there, which this row does
+        // not change: it is kept beside it, as the list was before.
+        QJsonArray list = rows(path);
+        putInto(&list, row, first);
+        m_shared->lists.insert(path, list);
+        return;
+    }
+    // A short list is gone through; a long one, or one asked by a key
+    // already, is found through its index.
+    if (!m_shared->indexes.contains(path) && rows(path).size() < kIndexedRows) {
+        QJsonArray list
+            = m_shared->lists.contains(path) ? m_shared->lists.take(path) : fileRows(path);
+        putInto(&list, row, first);
+        m_shared->lists.insert(path, list);
+        return;
+    }
+    const QList<qint64> places = indexOf(path, QStringLiteral("id"), Qt::CaseSensitive).value(id);
+    Index &index = m_shared->indexes[path];
+    // The list is taken out while it changes, so that it is changed in
+    // place rather than copied whole.
+    QJsonArray list
+        = m_shared->lists.contains(path) ? m_shared->lists.take(path) : fileRows(path);
+    const auto placeIn = [](QList<qint64> *places, qint64 place) {
+        places->insert(std::lower_bound(places->begin(), places->end(), place), place);
+    };
+    if (!places.isEmpty()) {
+        const qint64 place = places.first();
+        const QJsonObject old = list.at(place - index.first).toObject();
+        list.replace(place - index.first, row);
+        for (auto key = index.keys.begin(); key != index.keys.end(); ++key) {
+            const bool folded = key.key().endsWith(QLatin1String("/i"));
+            const QString name = folded ? key.key().chopped(2) : key.key();
+            const QString was = indexValue(old, name, folded);
+            const QString now = indexValue(row, name, folded);
+            if (was == now)
+                continue;
+            const auto from = key->find(was);
+            if (from != key->end()) {
+                from->removeOne(place);
+                if (from->isEmpty())
+                    key->erase(from);
+            }
+            placeIn(&(*key)[now], place);
+        }
+    } else {
+        const qint64 place = first ? --index.first : index.end++;
+        if (first)
+            list.prepend(row);
+        else
+            list.append(row);
+        for (auto key = index.keys.begin(); key != index.keys.end(); ++key) {
+            const bool folded = key.key().endsWith(QLatin1String("/i"));
+            QList<qint64> &at = (*key)[indexValue(row, folded ? key.key().chopped(2) : key.key(), folded)];
+            if (first)
+                at.prepend(place);
+            else
+                at.append(place);
+        }
+    }
     m_shared->lists.insert(path, list);
 }
 
 void DevFixtures::putRows(const QString &path, const QJsonArray &rows)
 {
     m_shared->lists.insert(path, rows);
+    m_shared->indexes.remove(path);
 }

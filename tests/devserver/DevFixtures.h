@@ -40,10 +40,19 @@ public:
     QJsonObject object(const QString &path) const;
     // The rows of a list answer: its "items", or the array itself; those of
     // an answer that a write put there, else of the list as the writes left
-    // it, else of the file.
-    QJsonArray rows(const QString &path) const;
-    // The row whose "id" is `id` among the rows of `path`.
+    // it, else of the file. Constant, so that going through them never
+    // copies the list.
+    const QJsonArray rows(const QString &path) const;
+    // The row whose "id" is `id` among the rows of `path` (the first, were
+    // there more).
     QJsonObject row(const QString &path, const QString &id) const;
+    // The rows of `path` whose text at `key` is `value` (in any case, with
+    // Qt::CaseInsensitive), in the list's order. A row and the rows of a
+    // key are found through an index of the list by that key, made the
+    // first time the list is asked by it and kept by every write of the
+    // list (putRow), so that a look-up costs what it finds, not the list.
+    QList<QJsonObject> rowsWhere(const QString &path, const QString &key, const QString &value,
+        Qt::CaseSensitivity sensitivity = Qt::CaseSensitive) const;
 
     // `answer`, a fixture file's answer to "GET <path>", with the changes
     // of the run: the object a write put there, or the list's rows as they
@@ -58,6 +67,22 @@ public:
     // per kind, shared by every copy, so that a new record never takes the
     // id or number of a fixture record.
     QString claim(const QString &prefix) const;
+    // `count` ids of the kind `prefix` given out at once, as as many claims
+    // would, for records made apart from the store (on another thread):
+    // the nth of them is id(n).
+    struct Block
+    {
+        QString prefix;
+        qint64 first = 0;
+        qint64 count = 0;
+        int width = 4;
+        QString id(qint64 n) const;
+    };
+    Block reserve(const QString &prefix, qint64 count) const;
+    // Gives the ids of `block` past its first `used` back, when none of its
+    // kind was given out since: a block set aside for as many records as a
+    // file has rows leaves no gap for the rows that made none.
+    void giveBack(const Block &block, qint64 used) const;
 
     // The number that follows the largest ending `key` of `rows`
     // ("SG-2025-0131", "usr-0004"), and never one below the number of rows,
@@ -116,6 +141,18 @@ public:
     void putRows(const QString &path, const QJsonArray &rows);
 
 private:
+    // The index of a list: each row's place, and the places of the rows
+    // of each value of each key asked by. A row's place is a number that
+    // stays while rows are put before or after it: its position in the
+    // list is that number less the first row's.
+    struct Index
+    {
+        qint64 first = 0;
+        qint64 end = 0;
+        // "<key>" or "<key>/i" (in any case) → value → places, in order.
+        QHash<QString, QHash<QString, QList<qint64>>> keys;
+    };
+
     struct Shared
     {
         // What the writes of the run put at a path: a whole answer, or a
@@ -128,9 +165,17 @@ private:
         // number, and the digits it was written with.
         QHash<QString, QPair<qint64, int>> numbers;
         QString actor;
+        // The indexes of the lists asked by a key, by path.
+        QHash<QString, Index> indexes;
     };
 
     QJsonArray fileRows(const QString &path) const;
+    // The index of `path` by `key` (the places of the rows of each value),
+    // made now when there is none.
+    const QHash<QString, QList<qint64>> &indexOf(
+        const QString &path, const QString &key, Qt::CaseSensitivity sensitivity) const;
+    static QString indexKey(const QString &key, Qt::CaseSensitivity sensitivity);
+    static QString indexValue(const QJsonObject &row, const QString &key, bool folded);
     void readAll();
     void note(const QString &value) const;
 

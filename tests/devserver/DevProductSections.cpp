@@ -54,7 +54,7 @@ void DevProductSections::load(const DevFixtures &fixtures, const DevServerStock 
 QJsonArray DevProductSections::purchases(const QString &productId) const
 {
     QJsonArray rows;
-    const QJsonArray movements = m_stock ? m_stock->movements() : QJsonArray();
+    const QJsonArray movements = m_stock ? m_stock->movementsOfProduct(productId) : QJsonArray();
     for (const QJsonValue &value : m_fixtures.rows(kApi + QStringLiteral("/purchase-receipts"))) {
         const QString id = text(value.toObject(), QStringLiteral("id"));
         QJsonObject receipt = m_fixtures.object(kApi + QStringLiteral("/purchase-receipts/") + id);
@@ -316,6 +316,18 @@ bool DevProductSections::answer(const QJsonObject &product, const QString &part,
 void DevProductSections::notePriceChange(DevFixtures &fixtures, const QJsonObject &before,
     const QJsonObject &after, const QString &source)
 {
+    QJsonObject change
+        = priceChange(before, after, source, QString(), DevFixtures::now(), fixtures.actor());
+    if (change.isEmpty())
+        return;
+    // An id is given out only to a change that is kept.
+    change.insert(QLatin1String("id"), fixtures.claim(QStringLiteral("prh-")));
+    keepPriceChange(fixtures, text(after, QStringLiteral("id")), change);
+}
+
+QJsonObject DevProductSections::priceChange(const QJsonObject &before, const QJsonObject &after,
+    const QString &source, const QString &id, const QString &time, const QString &actor)
+{
     const auto price = [](const QJsonObject &product, const char *key) {
         const QString value = text(product, QLatin1String(key));
         return value.isEmpty() ? QJsonValue() : QJsonValue(DevDecimal::format(DevDecimal::parse(value), 4));
@@ -325,14 +337,30 @@ void DevProductSections::notePriceChange(DevFixtures &fixtures, const QJsonObjec
     const QJsonValue saleBefore = price(before, "sale_price_net");
     const QJsonValue saleAfter = price(after, "sale_price_net");
     if (purchaseBefore == purchaseAfter && saleBefore == saleAfter)
-        return;
-    fixtures.putRow(historyPath(text(after, QStringLiteral("id"))),
-        QJsonObject { { QStringLiteral("id"), fixtures.claim(QStringLiteral("prh-")) },
-            { QStringLiteral("created_at"), DevFixtures::now() },
-            { QStringLiteral("previous_purchase_price_net"), purchaseBefore },
-            { QStringLiteral("purchase_price_net"), purchaseAfter },
-            { QStringLiteral("previous_sale_price_net"), saleBefore },
-            { QStringLiteral("sale_price_net"), saleAfter },
-            { QStringLiteral("source"), source },
-            { QStringLiteral("actor"), fixtures.actor() } });
+        return {};
+    // Every change starts as one shape, its values set: a catalog's apply
+    // notes tens of thousands of them.
+    static const QJsonObject shape { { QStringLiteral("id"), QJsonValue() },
+        { QStringLiteral("created_at"), QJsonValue() },
+        { QStringLiteral("previous_purchase_price_net"), QJsonValue() },
+        { QStringLiteral("purchase_price_net"), QJsonValue() },
+        { QStringLiteral("previous_sale_price_net"), QJsonValue() },
+        { QStringLiteral("sale_price_net"), QJsonValue() }, { QStringLiteral("source"), QJsonValue() },
+        { QStringLiteral("actor"), QJsonValue() } };
+    QJsonObject change = shape;
+    change.insert(QLatin1String("id"), id);
+    change.insert(QLatin1String("created_at"), time);
+    change.insert(QLatin1String("previous_purchase_price_net"), purchaseBefore);
+    change.insert(QLatin1String("purchase_price_net"), purchaseAfter);
+    change.insert(QLatin1String("previous_sale_price_net"), saleBefore);
+    change.insert(QLatin1String("sale_price_net"), saleAfter);
+    change.insert(QLatin1String("source"), source);
+    change.insert(QLatin1String("actor"), actor);
+    return change;
+}
+
+void DevProductSections::keepPriceChange(
+    DevFixtures &fixtures, const QString &productId, const QJsonObject &change)
+{
+    fixtures.putRow(historyPath(productId), change);
 }

@@ -29,6 +29,13 @@ public:
     // nothing when no price changed.
     static void notePriceChange(DevFixtures &fixtures, const QJsonObject &before,
         const QJsonObject &after, const QString &source);
+    // The record of that change, under the id `id`, at `time`, by `actor`,
+    // or an empty object when no price changed; and that record kept in
+    // the history of the product with `productId`.
+    static QJsonObject priceChange(const QJsonObject &before, const QJsonObject &after,
+        const QString &source, const QString &id, const QString &time, const QString &actor);
+    static void keepPriceChange(
+        DevFixtures &fixtures, const QString &productId, const QJsonObject &change);
 
     // The rows of each section, newest first.
     QJsonArray purchases(const QString &productId) const;

@@ -154,8 +154,8 @@ struct Columns
 // time.
 struct PdfMaking
 {
-    PdfMaking(const QJsonObject &report, const QString &issuer)
-        : rows(report.value(QStringLiteral("items")).toArray())
+    PdfMaking(const QJsonObject &report, const QString &issuer, const DevReportPrint::Rows &made)
+        : rows(made)
         , columns(report)
         , head(true)
         , flow(true,
@@ -196,10 +196,10 @@ struct PdfMaking
     {
         if (!laying) {
             // The columns take the width of their longest cell.
-            const qsizetype end = qMin(rows.size(), next + kMeasuredRows);
+            const qsizetype end = qMin(rows.count, next + kMeasuredRows);
             for (; next < end; ++next)
-                table.measure(columns.printed(rows.at(next).toObject()));
-            if (next < rows.size())
+                table.measure(columns.printed(rows.at(next)));
+            if (next < rows.count)
                 return true;
             laying = true;
             next = 0;
@@ -210,16 +210,16 @@ struct PdfMaking
         }
         // Rows until a page is ended.
         const int pages = flow.pageCount();
-        const qsizetype end = qMin(rows.size(), next + kLaidRows);
+        const qsizetype end = qMin(rows.count, next + kLaidRows);
         for (; next < end && flow.pageCount() == pages; ++next) {
             for (const DevPdf::Line &line :
-                table.lines(columns.printed(rows.at(next).toObject()), next == rows.size() - 1))
+                table.lines(columns.printed(rows.at(next)), next == rows.count - 1))
                 flow.add(line);
         }
         *piece += flow.take();
-        if (next < rows.size())
+        if (next < rows.count)
             return true;
-        if (rows.isEmpty()) {
+        if (rows.count == 0) {
             DevPrintSheet none(true);
             none.space(4);
             none.text(QStringLiteral("Bu dönemde kayıt yok."));
@@ -230,7 +230,7 @@ struct PdfMaking
         return false;
     }
 
-    const QJsonArray rows;
+    const DevReportPrint::Rows rows;
     const Columns columns;
     DevPrintSheet head;
     DevPdf::Flow flow;
@@ -242,8 +242,9 @@ struct PdfMaking
 // The report's workbook as it is written, some thousands of rows at a time.
 struct WorkbookMaking
 {
-    WorkbookMaking(const QJsonObject &report, const QString &sheetName)
-        : rows(report.value(QStringLiteral("items")).toArray())
+    WorkbookMaking(
+        const QJsonObject &report, const QString &sheetName, const DevReportPrint::Rows &made)
+        : rows(made)
         , columns(report)
         , sheet(sheetName)
     {
@@ -263,16 +264,16 @@ struct WorkbookMaking
 
     bool step(QByteArray *piece)
     {
-        const qsizetype end = qMin(rows.size(), next + kWrittenRows);
+        const qsizetype end = qMin(rows.count, next + kWrittenRows);
         for (; next < end; ++next)
-            sheet.add(columns.written(rows.at(next).toObject()));
-        if (next < rows.size())
+            sheet.add(columns.written(rows.at(next)));
+        if (next < rows.count)
             return true;
         *piece += sheet.finish();
         return false;
     }
 
-    const QJsonArray rows;
+    const DevReportPrint::Rows rows;
     const Columns columns;
     DevXlsx::SheetWriter sheet;
     qsizetype next = 0;
@@ -286,19 +287,36 @@ QByteArray whole(const DevReportPrint::Maker &maker)
     return file;
 }
 
+// The rows of `report`'s "items".
+DevReportPrint::Rows itemsOf(const QJsonObject &report)
+{
+    const QJsonArray items = report.value(QStringLiteral("items")).toArray();
+    return { items.size(), [items](qsizetype n) { return items.at(n).toObject(); } };
+}
+
 } // namespace
 
 namespace DevReportPrint {
 
 Maker pdfMaker(const QJsonObject &report, const QString &issuer)
 {
-    auto making = std::make_shared<PdfMaking>(report, issuer);
+    return pdfMaker(report, issuer, itemsOf(report));
+}
+
+Maker pdfMaker(const QJsonObject &report, const QString &issuer, const Rows &rows)
+{
+    auto making = std::make_shared<PdfMaking>(report, issuer, rows);
     return [making](QByteArray *piece) { return making->step(piece); };
 }
 
 Maker workbookMaker(const QJsonObject &report, const QString &sheetName)
 {
-    auto making = std::make_shared<WorkbookMaking>(report, sheetName);
+    return workbookMaker(report, sheetName, itemsOf(report));
+}
+
+Maker workbookMaker(const QJsonObject &report, const QString &sheetName, const Rows &rows)
+{
+    auto making = std::make_shared<WorkbookMaking>(report, sheetName, rows);
     return [making](QByteArray *piece) { return making->step(piece); };
 }
 

@@ -23,13 +23,25 @@ namespace DevReportPrint {
 // never held whole before it is done.
 using Maker = std::function<bool(QByteArray *piece)>;
 
+// The rows of a report: `count` of them, the nth made by at(n) when the
+// file reaches it, so that a report of a row for every product is never
+// held whole, nor made at once.
+struct Rows
+{
+    qsizetype count = 0;
+    std::function<QJsonObject(qsizetype)> at;
+};
+
 // The PDF of `report` (a report answer with its "columns", "items",
-// "summary", "title" and "period_label"), issued by `issuer`.
+// "summary", "title" and "period_label"), issued by `issuer`; of `rows`
+// in place of its "items" where given.
 Maker pdfMaker(const QJsonObject &report, const QString &issuer);
+Maker pdfMaker(const QJsonObject &report, const QString &issuer, const Rows &rows);
 // The workbook of `report`, its sheet named `sheetName`: the title, the
 // period and the summary lines, an empty line, the columns' headings, then
-// a line a row.
+// a line a row (of `rows` where given).
 Maker workbookMaker(const QJsonObject &report, const QString &sheetName);
+Maker workbookMaker(const QJsonObject &report, const QString &sheetName, const Rows &rows);
 
 // The same files made at once.
 QByteArray pdf(const QJsonObject &report, const QString &issuer);

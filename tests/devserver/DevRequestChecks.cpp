@@ -6,6 +6,8 @@
 #include <QSet>
 #include <QStringList>
 
+#include <functional>
+
 namespace {
 
 // The keys of a record's name or code: one line of text.
@@ -60,41 +62,70 @@ FakeResponse fileNameRefused(const QString &field)
         { field });
 }
 
+// Whether the text `value` of `key` holds a character its key does not
+// allow.
+bool faultyText(const QString &value, const QString &key)
+{
+    if (fileName(key))
+        return faultyFileName(value);
+    const bool line = singleLine(key);
+    for (const QChar c : value) {
+        if (line ? control(c)
+                 : (c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\n')
+                       && c != QLatin1Char('\r'))
+                    || c.unicode() == 0x7f)
+            return true;
+    }
+    return false;
+}
+
 // The path of the first text of `value` that holds a character its key
-// does not allow, or an empty one.
+// does not allow, or an empty one. The path is written out only for the
+// text found: a body of a hundred thousand rows is gone through without a
+// path made for each of its values.
 QString faulty(const QJsonValue &value, const QString &key, const QString &path)
 {
-    if (value.isString() && fileName(key))
-        return faultyFileName(value.toString()) ? path : QString();
-    if (value.isString()) {
-        const bool line = singleLine(key);
-        for (const QChar c : value.toString()) {
-            if (line ? control(c)
-                     : (c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\n')
-                           && c != QLatin1Char('\r'))
-                        || c.unicode() == 0x7f)
-                return path;
-        }
+    // The keys and places that lead to the value gone through: a member's
+    // key, or an element's place (and no key).
+    struct Step
+    {
+        QString key;
+        qsizetype place = -1;
+    };
+    QList<Step> trail;
+    // The key is taken by value: the trail it may come from grows below.
+    const std::function<bool(const QJsonValue &, QString)> visit
+        = [&](const QJsonValue &value, QString key) {
+              if (value.isString())
+                  return faultyText(value.toString(), key);
+              if (value.isObject()) {
+                  const QJsonObject object = value.toObject();
+                  for (auto it = object.begin(); it != object.end(); ++it) {
+                      trail.append({ it.key(), -1 });
+                      if (visit(it.value(), trail.last().key))
+                          return true;
+                      trail.removeLast();
+                  }
+              } else if (value.isArray()) {
+                  const QJsonArray array = value.toArray();
+                  for (qsizetype i = 0; i < array.size(); ++i) {
+                      // An element of a list takes the key of its list.
+                      trail.append({ QString(), i });
+                      if (visit(array.at(i), key))
+                          return true;
+                      trail.removeLast();
+                  }
+              }
+              return false;
+          };
+    if (!visit(value, key))
         return QString();
-    }
-    const QString prefix = path.isEmpty() ? QString() : path + QLatin1Char('.');
-    if (value.isObject()) {
-        const QJsonObject object = value.toObject();
-        for (auto it = object.begin(); it != object.end(); ++it) {
-            const QString found = faulty(it.value(), it.key(), prefix + it.key());
-            if (!found.isEmpty())
-                return found;
-        }
-    } else if (value.isArray()) {
-        const QJsonArray array = value.toArray();
-        for (qsizetype i = 0; i < array.size(); ++i) {
-            // An element of a list takes the key of its list.
-            const QString found = faulty(array.at(i), key, prefix + QString::number(i));
-            if (!found.isEmpty())
-                return found;
-        }
-    }
-    return QString();
+    QStringList parts;
+    if (!path.isEmpty())
+        parts.append(path);
+    for (const Step &step : std::as_const(trail))
+        parts.append(step.place < 0 ? step.key : QString::number(step.place));
+    return parts.join(QLatin1Char('.'));
 }
 
 } // namespace
@@ -113,6 +144,14 @@ bool DevRequestChecks::pathRefused(const FakeRequest &request)
             return true;
     }
     return false;
+}
+
+QString DevRequestChecks::faultyField(const FakeRequest &request)
+{
+    return request
+        .derived("faulty-text",
+            [&request] { return QVariant(faulty(request.json(), QString(), QString())); })
+        .toString();
 }
 
 bool DevRequestChecks::refused(const FakeRequest &request, bool takesFile, FakeResponse *response)
@@ -134,20 +173,19 @@ bool DevRequestChecks::refused(const FakeRequest &request, bool takesFile, FakeR
                            "application/json)."));
         return true;
     }
-    QJsonParseError error {};
-    const QJsonDocument document = QJsonDocument::fromJson(request.body, &error);
-    if (error.error != QJsonParseError::NoError || (!document.isObject() && !document.isArray())) {
+    const QJsonValue body = request.json();
+    if (!body.isObject() && !body.isArray()) {
         *response = FakeResponse::error(
             400, QStringLiteral("İstek gövdesi okunamadı; bir JSON nesnesi gönderin."));
         return true;
     }
     // Every route takes one record, an object: a list is not read as one.
-    if (!document.isObject()) {
+    if (!body.isObject()) {
         *response = FakeResponse::error(
             400, QStringLiteral("İstek gövdesi bir JSON nesnesi olmalı ({…}); liste gönderildi."));
         return true;
     }
-    const QString field = faulty(QJsonValue(document.object()), QString(), QString());
+    const QString field = faultyField(request);
     if (field.isEmpty())
         return false;
     const QString key = field.section(QLatin1Char('.'), -1);

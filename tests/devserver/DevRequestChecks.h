@@ -24,6 +24,10 @@ public:
     // alone, so a body labelled otherwise is refused with 415 rather than
     // read as JSON past these checks.
     static bool refused(const FakeRequest &request, bool takesFile, FakeResponse *response);
+    // The path of the first text of the JSON body that holds a character
+    // its key does not allow ("lines.0.name"), or an empty one: worked out
+    // once a request (FakeRequest::derived).
+    static QString faultyField(const FakeRequest &request);
     // Whether the path of `request` is spelled otherwise than the server
     // routes it: an empty segment ("/api/v1//users", "//api", a slash at
     // the end), a dot segment ("/./", "/../", also percent-encoded), or an

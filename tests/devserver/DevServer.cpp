@@ -1,6 +1,7 @@
 #include "DevServer.h"
 
 #include "DevBodyLimits.h"
+#include "DevCatalogImports.h"
 #include "DevDecimal.h"
 #include "DevHostile.h"
 #include "DevListQuery.h"
@@ -142,6 +143,26 @@ FakeResponse oversized(const FakeResponse &answer, int rows)
     return shown;
 }
 
+// The decimals of a write sent as another kind than text, and those the
+// server cannot keep: each worked out once a request.
+QStringList untypedOf(const FakeRequest &request)
+{
+    return request
+        .derived("untyped", [&request] { return QVariant(DevDecimal::untyped(request.json())); })
+        .toStringList();
+}
+
+QStringList unheldOf(const FakeRequest &request)
+{
+    return request
+        .derived("unheld", [&request] { return QVariant(DevDecimal::unheld(request.json())); })
+        .toStringList();
+}
+
+// The body that a catalog JSON file is sent in past which its preview is
+// worked out apart.
+constexpr qsizetype kApartJsonBytes = 512 * 1024;
+
 } // namespace
 
 DevServer::DevServer(QObject *parent)
@@ -153,6 +174,15 @@ DevServer::DevServer(QObject *parent)
     // made before a write was sent is dated before the write's answer.
     m_server.setDateClock([] { return DevFixtures::instant(DevFixtures::now()); });
     setClock(nullptr);
+    m_apart.setMaxThreadCount(kApartThreads);
+}
+
+DevServer::~DevServer()
+{
+    // The work under way ends before the server does; what it would answer
+    // is dropped with the server.
+    m_apart.clear();
+    m_apart.waitForDone();
 }
 
 void DevServer::setClock(Clock clock)
@@ -239,7 +269,71 @@ bool DevServer::load(const QString &fixturesDir, QString *error)
 
 FakeResponse DevServer::serve(const FakeRequest &request)
 {
-    return named(answer(request));
+    const std::function<void(const FakeRequest &)> work = apartWork(request);
+    if (!work)
+        return named(answer(request));
+    // What takes long is worked out on a thread of its own, from the
+    // request (and what the store held when it came); then the request is
+    // carried out here, as any other, with that work done. Meanwhile the
+    // other connections are answered.
+    FakeResponse later;
+    later.later = [this, request, work](const FakeResponse::Answer &answered) {
+        m_apart.start([this, apart = request.apart(), request, answered, work]() mutable {
+            work(apart);
+            QMetaObject::invokeMethod(
+                this,
+                [this, apart = std::move(apart), request, answered]() mutable {
+                    // The request alone holds what was worked out: what
+                    // it takes to change is not copied.
+                    request.adopt(apart);
+                    apart = FakeRequest();
+                    answered(named(answer(request)));
+                },
+                Qt::QueuedConnection);
+        });
+    };
+    return later;
+}
+
+std::function<void(const FakeRequest &)> DevServer::apartWork(const FakeRequest &request)
+{
+    if (request.method != "POST")
+        return {};
+    static const QRegularExpression photo(QStringLiteral("^/api/v1/products/[^/]+/photos$"));
+    const bool file = (request.path == QLatin1String("/api/v1/catalogs/imports/preview")
+                          && request.body.size() > kApartJsonBytes)
+        || request.path == QLatin1String("/api/v1/photo-import/preview")
+        || request.path == QLatin1String("/api/v1/catalogs/packages/preview")
+        || photo.match(request.path).hasMatch();
+    const bool apply = request.path.startsWith(QLatin1String("/api/v1/catalogs/"))
+        && request.path.endsWith(QLatin1String("/apply"));
+    if (!file && !apply)
+        return {};
+    // Only for an account that may send it: a refusal is answered at once.
+    const QJsonObject account = accountOf(request);
+    if (account.isEmpty()
+        || !DevRights::grants(account, DevRights::required(request.method, request.path)))
+        return {};
+    if (file)
+        return &DevServer::prepare;
+    const std::function<void(const FakeRequest &)> applying = m_catalogs.applyApart(request);
+    if (!applying)
+        return {};
+    return [applying](const FakeRequest &work) {
+        prepare(work);
+        applying(work);
+    };
+}
+
+void DevServer::prepare(const FakeRequest &work)
+{
+    work.json();
+    DevRequestChecks::faultyField(work);
+    untypedOf(work);
+    unheldOf(work);
+    DevServerKeys::fingerprintOf(work);
+    DevCatalogImports::prepare(work);
+    DevServerPhotos::prepare(work);
 }
 
 FakeResponse DevServer::named(const FakeResponse &answer)
@@ -329,7 +423,7 @@ bool DevServer::carryOut(const FakeRequest &request, FakeResponse *response)
         && !DevWriteRoutes::routeOf(request.method, request.path))
         return false;
     if (request.method != "GET") {
-        const QStringList untyped = DevDecimal::untyped(request.json());
+        const QStringList untyped = untypedOf(request);
         if (!untyped.isEmpty()) {
             *response = FakeResponse::error(422,
                 QStringLiteral("Miktar ve tutarlar metin olarak gönderilmeli (örneğin \"2\" "
@@ -337,7 +431,7 @@ bool DevServer::carryOut(const FakeRequest &request, FakeResponse *response)
                 untyped);
             return true;
         }
-        const QStringList unheld = DevDecimal::unheld(request.json());
+        const QStringList unheld = unheldOf(request);
         if (!unheld.isEmpty()) {
             *response = FakeResponse::error(422,
                 QStringLiteral("Sayı geçersiz veya çok uzun: miktarlar en fazla 15 tam ve 3 "

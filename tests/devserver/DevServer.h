@@ -25,6 +25,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <functional>
@@ -102,12 +103,19 @@
 // names at most a handful of fields and says how many more there are. A
 // request that no resource answers gets 404 and is reported as missing, so
 // that a walk through the client can fail on it.
+// Its costs grow with what a request touches, not with the store: records
+// are found through the indexes of their lists (DevFixtures), and what a
+// request takes long to work out (a large catalog file read into rows,
+// PNG and WebP photos turned into JPEG, the records of a long catalog
+// made) is worked out on a thread of its own before the request is
+// carried out, so that every other connection is answered meanwhile.
 class DevServer : public QObject
 {
     Q_OBJECT
 
 public:
     explicit DevServer(QObject *parent = nullptr);
+    ~DevServer() override;
 
     // Reads the fixture folder; on failure returns false and sets `error`.
     bool load(const QString &fixturesDir, QString *error);
@@ -202,6 +210,16 @@ private:
     // key kept, or the one carried out.
     FakeResponse serve(const FakeRequest &request);
     FakeResponse answer(const FakeRequest &request);
+    // The work of `request` that takes long, to be done on a thread of its
+    // own before it is carried out (a large catalog file read, pictures
+    // turned into JPEG, the records of a long catalog made), when its
+    // account may send it; none for a request whose work is short.
+    std::function<void(const FakeRequest &)> apartWork(const FakeRequest &request);
+    // The work of `work` that follows from the request alone (its parse,
+    // its checks, its key's fingerprint, a catalog file's rows, its
+    // pictures as JPEG), done on a thread of its own: it reads nothing of
+    // the store.
+    static void prepare(const FakeRequest &work);
     // A refusal (422) names at most `kNamedFields` fields, as many as a
     // person reads, and says how many more there are.
     static constexpr qsizetype kNamedFields = 6;
@@ -247,6 +265,10 @@ private:
     DevServerPhotos m_photos;
     DevStockImports m_stockImports;
     QMetaObject::Connection m_logCleaner;
+    // The threads that work out what takes long, apart from the
+    // connections, which are answered meanwhile.
+    static constexpr int kApartThreads = 2;
+    QThreadPool m_apart;
     bool m_hostile = false;
     bool m_wrongTypes = false;
     int m_oversized = 0;

@@ -41,6 +41,12 @@ public:
     static QStringList fixedRoutes();
     // Answers `request` when it is one of this class's resources.
     bool answer(const FakeRequest &request, FakeResponse *response);
+    // The work of applying a long plan of an imported file, done apart
+    // (DevCatalogImports::applyApart); empty for any other request.
+    std::function<void(const FakeRequest &)> applyApart(const FakeRequest &request)
+    {
+        return m_imports.applyApart(request);
+    }
 
     // The prices of a product from a catalog price, as the server's pricing
     // ladder makes them: the purchase price after the discount, the cash

@@ -1,6 +1,7 @@
 #include "DevServerKeys.h"
 
 #include <QCryptographicHash>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -8,29 +9,35 @@ namespace {
 
 const QString kKey = QStringLiteral("idempotency_key");
 
+} // namespace
+
 // The request as its meaning goes: a JSON body by its value (keys in any
 // order, any spacing, the same numbers however written), any other body by
 // its bytes.
-QByteArray fingerprintOf(const FakeRequest &request)
+QByteArray DevServerKeys::fingerprintOf(const FakeRequest &request)
 {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(request.method);
-    hash.addData(QByteArrayView(" "));
-    hash.addData(request.target);
-    hash.addData(QByteArrayView("\n"));
-    QJsonParseError error {};
-    const QJsonDocument json = QJsonDocument::fromJson(request.body, &error);
-    if (error.error == QJsonParseError::NoError && !json.isNull()) {
-        hash.addData(QByteArrayView("json "));
-        hash.addData(json.toJson(QJsonDocument::Compact));
-    } else {
-        hash.addData(QByteArrayView("bytes "));
-        hash.addData(request.body);
-    }
-    return hash.result();
+    return request
+        .derived("fingerprint",
+            [&request] {
+                QCryptographicHash hash(QCryptographicHash::Sha256);
+                hash.addData(request.method);
+                hash.addData(QByteArrayView(" "));
+                hash.addData(request.target);
+                hash.addData(QByteArrayView("\n"));
+                const QJsonValue json = request.json();
+                if (json.isObject() || json.isArray()) {
+                    hash.addData(QByteArrayView("json "));
+                    hash.addData((json.isObject() ? QJsonDocument(json.toObject())
+                                                  : QJsonDocument(json.toArray()))
+                                     .toJson(QJsonDocument::Compact));
+                } else {
+                    hash.addData(QByteArrayView("bytes "));
+                    hash.addData(request.body);
+                }
+                return QVariant(hash.result());
+            })
+        .toByteArray();
 }
-
-} // namespace
 
 QString DevServerKeys::keyOf(const FakeRequest &request)
 {

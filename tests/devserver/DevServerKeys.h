@@ -47,6 +47,9 @@ public:
 
     // The key that `request` carries, or an empty string.
     static QString keyOf(const FakeRequest &request);
+    // What a kept answer is compared by: the request as its meaning goes,
+    // hashed once a request (FakeRequest::derived).
+    static QByteArray fingerprintOf(const FakeRequest &request);
     // The token that a preview of `body` answers and its save must bring
     // back: the same body always gets the same token; the key, the token
     // and the expected versions the body carries do not count.

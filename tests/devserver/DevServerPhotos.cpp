@@ -71,6 +71,12 @@ QString megapixels(qint64 pixels)
     return QString::number(pixels / 1000000);
 }
 
+QString unreadable()
+{
+    return QStringLiteral("Dosya okunabilen bir JPEG, PNG veya WebP resmi değil; fotoğrafı bu "
+                          "biçimlerden biriyle kaydedip yeniden seçin.");
+}
+
 // Why `bytes` cannot be a photo, or nothing when they can, with the
 // picture's size in `size`: read from its header alone, so that what a
 // picture claims is judged before any pixel of it is decoded.
@@ -82,7 +88,8 @@ QString photoHeader(const QByteArray &bytes, QSize *size, qint64 length = -1)
     if (length < 0)
         length = bytes.size();
     if (length > kPhotoBytes)
-        return QStringLiteral("Fotoğraf 5 MB sınırını aşıyor.");
+        return QStringLiteral(
+            "Fotoğraf 5 MB sınırını aşıyor; daha küçük bir dosya olarak kaydedip yeniden seçin.");
     const QByteArray format = pictureFormat(bytes);
     QBuffer buffer;
     buffer.setData(bytes);
@@ -90,15 +97,16 @@ QString photoHeader(const QByteArray &bytes, QSize *size, qint64 length = -1)
     QImageReader reader(&buffer, format);
     *size = format.isEmpty() || !reader.canRead() ? QSize() : reader.size();
     if (size->isEmpty())
-        return QStringLiteral("Dosya okunabilen bir JPEG, PNG veya WebP resmi değil.");
+        return unreadable();
     if (qint64(size->width()) * size->height() > kPhotoPixels)
-        return QStringLiteral("Fotoğraf en fazla %1 megapiksel olabilir; bu dosya %2 × %3 piksel.")
+        return QStringLiteral("Fotoğraf en fazla %1 megapiksel olabilir; bu dosya %2 × %3 piksel. "
+                              "Fotoğrafı küçültüp yeniden seçin.")
             .arg(megapixels(kPhotoPixels))
             .arg(size->width())
             .arg(size->height());
     if (length > kPhotoExtraBytes + kBytesPerPixel * size->width() * size->height())
         return QStringLiteral("Fotoğraf dosyası %1 × %2 pikselinin tuttuğundan çok daha büyük; "
-                              "dosya okunmaz.")
+                              "dosya okunmaz. Fotoğrafı yeniden kaydedip seçin.")
             .arg(size->width())
             .arg(size->height());
     return {};
@@ -200,7 +208,7 @@ QString pngUnpacking(const QByteArray &bytes)
         framing = type == "fdAT";
     }
     if (rowBytes < 0)
-        return QStringLiteral("Dosya okunabilen bir JPEG, PNG veya WebP resmi değil.");
+        return unreadable();
     if (unpackedSize(image, rowBytes) > rowBytes)
         return refused;
     qint64 left = kPngExtraBytes;
@@ -212,44 +220,26 @@ QString pngUnpacking(const QByteArray &bytes)
     return {};
 }
 
-// The photo `bytes` (of `size`, read by photoHeader) as the gallery keeps
-// it in `jpeg`, or why it cannot be kept. A JPEG is kept as it came,
-// undecoded. Any other picture is drawn on white (a transparent PNG has no
-// black background) and written as JPEG; what that costs grows with its
-// pixels, which are taken from `convertible`, the share of one request.
-QString asJpeg(const QByteArray &bytes, QSize size, qint64 *convertible, QByteArray *jpeg)
+// The PNG or WebP photo `bytes` (of `size`, read by photoHeader) as the
+// JPEG a gallery keeps, in `jpeg`, or why it cannot be kept: drawn on
+// white (a transparent PNG has no black background) and written as JPEG.
+// It reads nothing but the picture, and is done on a thread of its own
+// (DevServerPhotos::prepare) before its request is carried out.
+QString converted(const QByteArray &bytes, QSize size, QByteArray *jpeg)
 {
     const QByteArray format = pictureFormat(bytes);
-    if (format == "jpeg") {
-        *jpeg = bytes;
-        return {};
-    }
-    const qint64 pixels = qint64(size.width()) * size.height();
-    if (pixels > DevServerPhotos::ConvertedPixels)
-        return QStringLiteral("PNG ve WebP fotoğraflar JPEG'e çevrilir ve en fazla %1 megapiksel "
-                              "olabilir; bu dosya %2 × %3 piksel. Büyük fotoğrafı JPEG olarak "
-                              "yükleyin.")
-            .arg(megapixels(DevServerPhotos::ConvertedPixels))
-            .arg(size.width())
-            .arg(size.height());
-    if (pixels > *convertible)
-        return QStringLiteral("Bir aktarımda JPEG'e çevrilen PNG ve WebP fotoğraflar birlikte en "
-                              "fazla %1 megapiksel olabilir; bu fotoğrafı JPEG olarak ya da ayrı "
-                              "bir ZIP ile yükleyin.")
-            .arg(megapixels(DevServerPhotos::ConvertedPixels));
     if (format == "png") {
         const QString unpacking = pngUnpacking(bytes);
         if (!unpacking.isEmpty())
             return unpacking;
     }
-    *convertible -= pixels;
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
     QImage image = reader.read();
     if (image.isNull() || image.size() != size)
-        return QStringLiteral("Dosya okunabilen bir JPEG, PNG veya WebP resmi değil.");
+        return unreadable();
     if (image.hasAlphaChannel()) {
         QImage flat(image.size(), QImage::Format_RGB32);
         flat.fill(Qt::white);
@@ -262,8 +252,41 @@ QString asJpeg(const QByteArray &bytes, QSize size, qint64 *convertible, QByteAr
     QBuffer out(jpeg);
     out.open(QIODevice::WriteOnly);
     if (!image.save(&out, "JPEG", 90))
-        return QStringLiteral("Dosya okunabilen bir JPEG, PNG veya WebP resmi değil.");
+        return unreadable();
     return {};
+}
+
+QString pixelsSpent()
+{
+    return QStringLiteral("Bir aktarımda JPEG'e çevrilen PNG ve WebP fotoğraflar birlikte en "
+                          "fazla %1 megapiksel olabilir; bu fotoğrafı JPEG olarak ya da ayrı "
+                          "bir ZIP ile yükleyin.")
+        .arg(megapixels(DevServerPhotos::PreparedPixels));
+}
+
+// The photo `bytes` (of `size`, read by photoHeader) as the gallery keeps
+// it in `jpeg`, or why it cannot be kept. A JPEG is kept as it came,
+// undecoded. Any other picture is taken as `prepared` holds it, turned
+// into JPEG before the request was carried out; one that was not is
+// turned here, within `convertible`, what one request may turn while
+// others wait.
+QString asJpeg(const QByteArray &bytes, QSize size, const DevServerPhotos::Conversions &prepared,
+    qint64 *convertible, QByteArray *jpeg)
+{
+    if (pictureFormat(bytes) == "jpeg") {
+        *jpeg = bytes;
+        return {};
+    }
+    const auto done = prepared.constFind(DevServerPhotos::keyOf(bytes));
+    if (done != prepared.constEnd()) {
+        *jpeg = done->jpeg;
+        return done->reason;
+    }
+    const qint64 pixels = qint64(size.width()) * size.height();
+    if (pixels > *convertible)
+        return pixelsSpent();
+    *convertible -= pixels;
+    return converted(bytes, size, jpeg);
 }
 
 } // namespace
@@ -525,10 +548,12 @@ FakeResponse DevServerPhotos::upload(const QString &productId, const FakeRequest
     qint64 convertible = ConvertedPixels;
     QString reason = photoHeader(request.body, &size);
     if (reason.isEmpty())
-        reason = asJpeg(request.body, size, &convertible, &jpeg);
-    if (!reason.isEmpty())
-        return FakeResponse::error(422, reason);
+        reason = asJpeg(request.body, size, preparedOf(request), &convertible, &jpeg);
     const QString name = request.queryValue(QStringLiteral("filename"));
+    // The refusal names the file it refuses.
+    if (!reason.isEmpty())
+        return FakeResponse::error(
+            422, name.isEmpty() ? reason : QStringLiteral("%1: %2").arg(name, reason));
     return add(productId,
         QJsonObject {
             { QStringLiteral("filename"), name.isEmpty() ? QStringLiteral("foto.jpg") : name },
@@ -674,6 +699,7 @@ FakeResponse DevServerPhotos::previewArchive(const FakeRequest &request)
     QHash<QString, int> added; // product → photos of this archive
     QSet<QString> names; // product and number, to find a photo named twice
     qint64 convertible = ConvertedPixels;
+    const Conversions prepared = preparedOf(request);
     for (const DevZip::Entry &entry : entries) {
         const QString base = DevZip::baseName(entry.name);
         const QRegularExpressionMatch match = named.match(base);
@@ -706,7 +732,7 @@ FakeResponse DevServerPhotos::previewArchive(const FakeRequest &request)
                          .arg(activePhotos(productId));
         } else {
             // Last, so that only a photo that is taken spends the pixels.
-            reason = asJpeg(entry.data, size, &convertible, &jpeg);
+            reason = asJpeg(entry.data, size, prepared, &convertible, &jpeg);
         }
         if (reason.isEmpty()) {
             names.insert(productId + QLatin1Char('|') + QString::number(number.toInt()));
@@ -826,13 +852,85 @@ int DevServerPhotos::roomFor(const QString &productId) const
     return qMax(0, kPhotosPerProduct - activePhotos(productId));
 }
 
-QByteArray DevServerPhotos::kept(const QByteArray &bytes, qint64 *convertible)
+QByteArray DevServerPhotos::kept(
+    const QByteArray &bytes, const Conversions &prepared, qint64 *convertible)
 {
     QSize size;
     QByteArray jpeg;
-    if (!photoHeader(bytes, &size).isEmpty() || !asJpeg(bytes, size, convertible, &jpeg).isEmpty())
+    if (!photoHeader(bytes, &size).isEmpty()
+        || !asJpeg(bytes, size, prepared, convertible, &jpeg).isEmpty())
         return {};
     return jpeg;
+}
+
+QByteArray DevServerPhotos::keyOf(const QByteArray &bytes)
+{
+    // Two hashes of the bytes and their length: what tells two pictures
+    // of one request apart.
+    QByteArray key;
+    key.append(QByteArray::number(bytes.size())).append(':');
+    key.append(QByteArray::number(quint64(qHash(bytes, 0x9e3779b9u)), 16)).append(':');
+    key.append(QByteArray::number(quint64(qHash(bytes, 0x85ebca6bu)), 16));
+    return key;
+}
+
+DevServerPhotos::Conversions DevServerPhotos::preparedOf(const FakeRequest &request)
+{
+    // What prepare() turned, or nothing when the request was not prepared.
+    return request.derived("pictures", [] { return QVariant::fromValue(Conversions()); })
+        .value<Conversions>();
+}
+
+void DevServerPhotos::prepare(const FakeRequest &request)
+{
+    if (request.method != "POST")
+        return;
+    static const QRegularExpression photo(QStringLiteral("^/api/v1/products/[^/]+/photos$"));
+    const bool upload = photo.match(request.path).hasMatch();
+    if (!upload && request.path != QLatin1String("/api/v1/photo-import/preview")
+        && request.path != QLatin1String("/api/v1/catalogs/packages/preview"))
+        return;
+    request.derived("pictures", [&request, upload] {
+        Conversions done;
+        qint64 left = PreparedPixels;
+        const auto turn = [&done, &left](const QByteArray &bytes) {
+            QSize size;
+            if (pictureFormat(bytes) == "jpeg" || !photoHeader(bytes, &size).isEmpty())
+                return;
+            const QByteArray key = keyOf(bytes);
+            if (done.contains(key))
+                return;
+            Converted picture;
+            const qint64 pixels = qint64(size.width()) * size.height();
+            if (pixels > left) {
+                picture.reason = pixelsSpent();
+            } else {
+                left -= pixels;
+                picture.reason = converted(bytes, size, &picture.jpeg);
+            }
+            done.insert(key, picture);
+        };
+        if (upload) {
+            turn(request.body);
+            return QVariant::fromValue(done);
+        }
+        // Each picture of the archive that its header lets be unpacked.
+        QList<DevZip::Item> items;
+        QString error;
+        if (!DevZip::directory(request.body, &items, &error))
+            return QVariant::fromValue(done);
+        for (const DevZip::Item &item : std::as_const(items)) {
+            QByteArray bytes;
+            if (item.size > kPhotoBytes || !DevZip::unpack(request.body, item, &bytes, HeaderBytes)
+                || pictureFormat(bytes).isEmpty() || pictureFormat(bytes) == "jpeg"
+                || !plausible(bytes, item.size))
+                continue;
+            if (bytes.size() < item.size && !DevZip::unpack(request.body, item, &bytes))
+                continue;
+            turn(bytes);
+        }
+        return QVariant::fromValue(done);
+    });
 }
 
 bool DevServerPhotos::plausible(const QByteArray &head, qint64 length)

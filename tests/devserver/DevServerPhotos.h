@@ -29,9 +29,11 @@
 //
 // A photo is judged by its header before anything of it is decoded: at
 // most 5 MB and 32 megapixels, in JPEG, PNG or WebP. A JPEG is kept as it
-// came and never decoded. A PNG or WebP is decoded to be kept as JPEG, and
-// what one request decodes so is bounded (ConvertedPixels), so that no
-// upload or archive keeps other clients waiting.
+// came and never decoded. A PNG or WebP is decoded to be kept as JPEG, on
+// a thread of its own before its request is carried out (prepare), so
+// that no upload or archive keeps other clients waiting; what one request
+// decodes so is bounded (PreparedPixels), far above what the largest
+// archive of photos a person sends holds.
 class DevServerPhotos
 {
 public:
@@ -52,13 +54,36 @@ public:
     // it is no such photo or the gallery is full.
     bool addPicture(const QString &productId, const QString &filename, const QByteArray &jpeg,
         const QString &source);
-    // The pixels of PNG and WebP photos that one request turns into JPEG.
+    // A PNG or WebP picture as a gallery keeps it: its JPEG, or why it is
+    // not kept; and the pictures of one request so, by keyOf.
+    struct Converted
+    {
+        QByteArray jpeg;
+        QString reason;
+    };
+    using Conversions = QHash<QByteArray, Converted>;
+    // The pixels of PNG and WebP photos that one request turns into JPEG
+    // before it is carried out: 25 MB of PNG photos hold a few tens of
+    // megapixels, of drawings some hundred.
+    static constexpr qint64 PreparedPixels = 256000000;
+    // What one request may turn while others wait, for a picture that was
+    // not turned before (none that the routes of this class read).
     static constexpr qint64 ConvertedPixels = 4000000;
+    // What tells the pictures of one request apart.
+    static QByteArray keyOf(const QByteArray &bytes);
+    // Turns the PNG and WebP pictures that `request` sends (a photo, the
+    // photos of an archive or of a catalog package) into JPEG, within
+    // PreparedPixels; done on a thread of its own before the request is
+    // carried out, reading nothing but the request.
+    static void prepare(const FakeRequest &request);
+    // What prepare() turned for `request`, or nothing.
+    static Conversions preparedOf(const FakeRequest &request);
     // The picture `bytes` (JPEG, PNG or WebP) as a gallery keeps it, or
-    // nothing when a gallery does not take it; a PNG or WebP spends its
-    // pixels from `convertible`, which one request starts at
-    // ConvertedPixels.
-    static QByteArray kept(const QByteArray &bytes, qint64 *convertible);
+    // nothing when a gallery does not take it: a PNG or WebP as `prepared`
+    // holds it, else turned within `convertible`, which one request starts
+    // at ConvertedPixels.
+    static QByteArray kept(
+        const QByteArray &bytes, const Conversions &prepared, qint64 *convertible);
     // Whether a picture of `length` bytes that starts with `head` may be
     // kept as far as its header tells: its format, its pixels, and its
     // bytes against them. A picture whose header refuses it is not
@@ -112,3 +137,5 @@ private:
     QHash<QString, QJsonObject> m_searches; // search id → the search and its product
     int m_last = 0;
 };
+
+Q_DECLARE_METATYPE(DevServerPhotos::Conversions)

@@ -145,11 +145,10 @@ QJsonObject DevServerProducts::warehouseStocks(
     const QString unit = unitCode(product);
     QHash<QString, QString> lastMoved; // warehouse → time of its newest movement
     if (m_stock) {
-        for (const QJsonValue &value : m_stock->movements()) {
+        for (const QJsonValue &value : m_stock->movementsOfProduct(id)) {
             const QJsonObject movement = value.toObject();
             const QString warehouse = text(movement, QStringLiteral("warehouse_id"));
-            if (text(movement, QStringLiteral("product_id")) == id
-                && !lastMoved.contains(warehouse))
+            if (!lastMoved.contains(warehouse))
                 lastMoved.insert(warehouse, text(movement, QStringLiteral("created_at")));
         }
     }

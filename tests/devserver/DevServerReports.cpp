@@ -15,6 +15,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -75,6 +76,15 @@ QString documentLabel(const QJsonObject &movement)
     const QString reversed = text(movement, QStringLiteral("reverses_movement_id"));
     return reversed.isEmpty() ? QStringLiteral("Elle girilen stok fişi")
                               : QStringLiteral("%1 hareketinin ters kaydı").arg(reversed);
+}
+
+// An object of `keys`, each null: the shape of the rows of a report.
+QJsonObject shaped(std::initializer_list<const char *> keys)
+{
+    QJsonObject shape;
+    for (const char *key : keys)
+        shape.insert(QLatin1String(key), QJsonValue());
+    return shape;
 }
 
 QString stockLabel(const QString &state)
@@ -201,26 +211,48 @@ bool DevServerReports::answer(const FakeRequest &request, FakeResponse *response
         && (parts.at(2) == QLatin1String("pdf") || parts.at(2) == QLatin1String("xlsx"));
     if (!kinds.contains(kind) || (parts.size() != 1 && !exporting))
         return false;
+    // A page of the stock report, a row for every product in every
+    // warehouse, is made of the rows it shows; its files, and the other
+    // reports, of every row.
+    const int asked = request.queryValue(QStringLiteral("page_size")).toInt();
+    const int size = asked > 0 ? qMin(asked, 100) : 20;
+    const int page = qMax(1, request.queryValue(QStringLiteral("page")).toInt());
+    const bool windowed = kind == QLatin1String("stock") && !exporting;
+    const Window window = windowed ? Window(qsizetype(page - 1) * size, size) : Window();
     QJsonObject whole;
-    if (!report(kind, request, &whole, response))
+    if (exporting && kind == QLatin1String("stock")) {
+        DevReportPrint::Rows made;
+        if (report(kind, request, &whole, response, window, &made))
+            *response = exported(kind, parts.at(2), whole, made);
+        return true;
+    }
+    if (!report(kind, request, &whole, response, window))
         return true;
     const QJsonArray rows = whole.value(QStringLiteral("items")).toArray();
+    if (windowed) {
+        const qsizetype total = whole.value(QStringLiteral("total")).toInteger();
+        whole.insert(QStringLiteral("page"), page);
+        whole.insert(QStringLiteral("page_size"), size);
+        whole.insert(QStringLiteral("pages"), qMax(1, int((total + size - 1) / size)));
+        *response = FakeResponse::json(whole);
+        return true;
+    }
     if (exporting) {
-        *response = exported(kind, parts.at(2), whole);
+        *response = exported(kind, parts.at(2), whole,
+            { rows.size(), [rows](qsizetype n) { return rows.at(n).toObject(); } });
         return true;
     }
     const QJsonObject envelope = DevFixtures::envelope(rows,
         request.queryValue(QStringLiteral("page")), request.queryValue(QStringLiteral("page_size")));
     for (auto it = envelope.begin(); it != envelope.end(); ++it)
         whole.insert(it.key(), it.value());
-    const int size = envelope.value(QStringLiteral("page_size")).toInt();
     whole.insert(QStringLiteral("pages"), qMax(1, int((rows.size() + size - 1) / size)));
     *response = FakeResponse::json(whole);
     return true;
 }
 
-bool DevServerReports::report(const QString &kind, const FakeRequest &request,
-    QJsonObject *answer, FakeResponse *refusal) const
+bool DevServerReports::report(const QString &kind, const FakeRequest &request, QJsonObject *answer,
+    FakeResponse *refusal, const Window &window, DevReportPrint::Rows *made) const
 {
     *answer = m_fixtures.object(kReports + kind);
     answer->insert(QStringLiteral("kind"), kind);
@@ -232,7 +264,7 @@ bool DevServerReports::report(const QString &kind, const FakeRequest &request,
     if (kind == QLatin1String("sales"))
         return salesReport(request, answer, refusal);
     if (kind == QLatin1String("stock"))
-        return stockReport(request, answer, refusal);
+        return stockReport(request, answer, refusal, window, made);
     return movementReport(request, answer, refusal);
 }
 
@@ -498,8 +530,8 @@ bool DevServerReports::salesReport(
     return true;
 }
 
-bool DevServerReports::stockReport(
-    const FakeRequest &request, QJsonObject *answer, FakeResponse *refusal) const
+bool DevServerReports::stockReport(const FakeRequest &request, QJsonObject *answer,
+    FakeResponse *refusal, const Window &window, DevReportPrint::Rows *made) const
 {
     QDate first;
     QDate last;
@@ -528,12 +560,71 @@ bool DevServerReports::stockReport(
     const QString askedWarehouse = request.queryValue(QStringLiteral("warehouse_id")).trimmed();
     const QString view = request.queryValue(QStringLiteral("stock_filter")).trimmed();
     QJsonArray rows;
+    qsizetype matched = 0;
     QSet<QString> products;
     Value value = 0;
     int low = 0;
     int idle = 0;
-    for (const QJsonValue &productValue : m_fixtures.rows(kApi + QStringLiteral("/products"))) {
-        const QJsonObject product = productValue.toObject();
+    // What the query narrows the rows by: a search in their code, name and
+    // warehouse, a warehouse, a product, a category, a state.
+    const QString search = request.queryValue(QStringLiteral("search")).trimmed();
+    const QString askedProduct = request.queryValue(QStringLiteral("product_id")).trimmed();
+    const QString askedCategory = request.queryValue(QStringLiteral("category_id")).trimmed();
+    // Every row starts as one shape, its values set: a row made key by key
+    // costs several times more, and the report has a row for every product.
+    static const QJsonObject rowShape = shaped({ "product_code", "product_name", "product_id",
+        "category_id", "warehouse_name", "warehouse_id", "quantity", "unit_code", "min_stock",
+        "stock_state", "stock_state_label", "last_movement_at", "last_movement_label",
+        "unit_cost_net", "stock_value_net" });
+    // A row of the report: a product in a warehouse, its figures worked
+    // out below.
+    struct Entry
+    {
+        qsizetype product = 0;
+        qsizetype warehouse = 0;
+        Value quantity = 0;
+        Value minimum = 0;
+        QString state;
+        DevStockCosts::Holding holding;
+        QString stockValue;
+    };
+    const QJsonArray productRows = m_fixtures.rows(kApi + QStringLiteral("/products"));
+    const DevFixtures fixtures = m_fixtures;
+    const auto rowOf = [productRows, warehouses, lastMoved, fixtures](const Entry &entry) {
+        const QJsonObject product = productRows.at(entry.product).toObject();
+        const QJsonObject warehouse = warehouses.at(entry.warehouse).toObject();
+        const QString key = DevServerStock::pair(
+            text(product, QStringLiteral("id")), text(warehouse, QStringLiteral("id")));
+        QJsonObject row = rowShape;
+        row.insert(QLatin1String("product_code"), product.value(QLatin1String("sku")));
+        row.insert(QLatin1String("product_name"), product.value(QLatin1String("name")));
+        row.insert(QLatin1String("product_id"), product.value(QLatin1String("id")));
+        row.insert(QLatin1String("category_id"), product.value(QLatin1String("category_id")));
+        row.insert(QLatin1String("warehouse_name"), warehouse.value(QLatin1String("name")));
+        row.insert(QLatin1String("warehouse_id"), warehouse.value(QLatin1String("id")));
+        row.insert(QLatin1String("quantity"), DevDecimal::format(entry.quantity, 3));
+        row.insert(QLatin1String("unit_code"),
+            fixtures
+                .row(kApi + QStringLiteral("/lookups/units"),
+                    text(product, QStringLiteral("unit_id")))
+                .value(QLatin1String("code")));
+        row.insert(QLatin1String("min_stock"), DevDecimal::format(entry.minimum, 3));
+        row.insert(QLatin1String("stock_state"), entry.state);
+        row.insert(QLatin1String("stock_state_label"), stockLabel(entry.state));
+        const auto moved = lastMoved.constFind(key);
+        if (moved != lastMoved.cend()) {
+            row.insert(QLatin1String("last_movement_at"), *moved);
+            row.insert(QLatin1String("last_movement_label"), timeLabel(*moved));
+            row.insert(
+                QLatin1String("unit_cost_net"), DevDecimal::format(entry.holding.average, 4));
+        }
+        row.insert(QLatin1String("stock_value_net"), entry.stockValue);
+        return row;
+    };
+    // The rows a file makes as it reaches them.
+    auto entries = std::make_shared<QList<Entry>>();
+    for (qsizetype p = 0; p < productRows.size(); ++p) {
+        const QJsonObject product = productRows.at(p).toObject();
         if (!product.value(QStringLiteral("is_active")).toBool(true))
             continue;
         const QString productId = text(product, QStringLiteral("id"));
@@ -556,51 +647,37 @@ bool DevServerReports::stockReport(
                 ? QStringLiteral("LOW")
                 : movedInPeriod.contains(key) ? QStringLiteral("OK")
                                               : QStringLiteral("IDLE");
-            const QJsonObject row {
-                { QStringLiteral("product_code"), product.value(QStringLiteral("sku")) },
-                { QStringLiteral("product_name"), product.value(QStringLiteral("name")) },
-                { QStringLiteral("product_id"), productId },
-                { QStringLiteral("category_id"), product.value(QStringLiteral("category_id")) },
-                { QStringLiteral("warehouse_name"), warehouse.value(QStringLiteral("name")) },
-                { QStringLiteral("warehouse_id"), warehouseId },
-                { QStringLiteral("quantity"), DevDecimal::format(quantity, 3) },
-                { QStringLiteral("unit_code"),
-                    m_fixtures
-                        .row(kApi + QStringLiteral("/lookups/units"),
-                            text(product, QStringLiteral("unit_id")))
-                        .value(QStringLiteral("code")) },
-                { QStringLiteral("min_stock"), DevDecimal::format(minimum, 3) },
-                { QStringLiteral("stock_state"), state },
-                { QStringLiteral("stock_state_label"), stockLabel(state) },
-                { QStringLiteral("last_movement_at"),
-                    lastMoved.contains(key) ? QJsonValue(lastMoved.value(key)) : QJsonValue() },
-                { QStringLiteral("last_movement_label"),
-                    lastMoved.contains(key) ? QJsonValue(timeLabel(lastMoved.value(key)))
-                                            : QJsonValue() },
-                { QStringLiteral("unit_cost_net"),
-                    lastMoved.contains(key) ? QJsonValue(
-                        DevDecimal::format(costs.holding(productId, warehouseId).average, 4))
-                                            : QJsonValue() },
-                { QStringLiteral("stock_value_net"),
-                    DevDecimal::format(costs.holding(productId, warehouseId).value, 2) },
-            };
-            if (!searched(row, { QStringLiteral("product_code"), QStringLiteral("product_name"),
-                                   QStringLiteral("warehouse_name") },
-                    request.queryValue(QStringLiteral("search")))
-                || !filtered(row, request,
-                    { QStringLiteral("warehouse_id"), QStringLiteral("product_id"),
-                        QStringLiteral("category_id") })
+            const QString code = text(product, QStringLiteral("sku"));
+            const QString name = text(product, QStringLiteral("name"));
+            const QString warehouseName = text(warehouse, QStringLiteral("name"));
+            const QString categoryId = text(product, QStringLiteral("category_id"));
+            if (!search.isEmpty()
+                && !DevListQuery::holds(
+                    code + QLatin1Char('\n') + name + QLatin1Char('\n') + warehouseName, search))
+                continue;
+            if ((!askedProduct.isEmpty() && productId != askedProduct)
+                || (!askedCategory.isEmpty() && categoryId != askedCategory)
                 || (!view.isEmpty() && view != QLatin1String("ALL") && view != state))
                 continue;
-            rows.append(row);
+            const DevStockCosts::Holding holding = costs.holding(productId, warehouseId);
+            const Entry entry { p, w, quantity, minimum, state, holding,
+                DevDecimal::format(holding.value, 2) };
+            // Only the rows a page shows are made.
+            if (made)
+                entries->append(entry);
+            else if (window.holds(matched))
+                rows.append(rowOf(entry));
+            ++matched;
             products.insert(productId);
-            value += DevDecimal::parse(text(row, QStringLiteral("stock_value_net")));
+            value += DevDecimal::parse(entry.stockValue);
             low += state == QLatin1String("LOW");
             idle += state == QLatin1String("IDLE");
         }
     }
+    if (made)
+        *made = { entries->size(), [entries, rowOf](qsizetype n) { return rowOf(entries->at(n)); } };
     answer->insert(QStringLiteral("items"), rows);
-    answer->insert(QStringLiteral("total"), rows.size());
+    answer->insert(QStringLiteral("total"), matched);
     answer->insert(QStringLiteral("summary"),
         summarised(*answer,
             { { QStringLiteral("Stok değeri"), money(value) },
@@ -620,6 +697,11 @@ bool DevServerReports::movementReport(
     QJsonArray rows;
     Value incoming = 0;
     Value outgoing = 0;
+    // Every row starts as one shape, as the stock report's do.
+    static const QJsonObject rowShape = shaped({ "id", "created_at", "time_label",
+        "movement_type", "movement_label", "document_no", "document_label", "product_name",
+        "product_id", "category_id", "warehouse_name", "warehouse_id", "quantity_delta",
+        "unit_cost_net", "total_cost_net" });
     // Newest first, by their times.
     for (const QJsonValue &value : m_stock->movements()) {
         const QJsonObject movement = value.toObject();
@@ -629,28 +711,28 @@ bool DevServerReports::movementReport(
         const QJsonObject product = m_fixtures.row(kApi + QStringLiteral("/products"), productId);
         const DevStockCosts::Cost cost = costs.cost(text(movement, QStringLiteral("id")));
         const QString kind = movementKind(movement);
-        const QJsonObject row {
-            { QStringLiteral("id"), movement.value(QStringLiteral("id")) },
-            { QStringLiteral("created_at"), movement.value(QStringLiteral("created_at")) },
-            { QStringLiteral("time_label"),
-                timeLabel(text(movement, QStringLiteral("created_at"))) },
-            { QStringLiteral("movement_type"), kind },
-            { QStringLiteral("movement_label"), movementLabel(kind) },
-            { QStringLiteral("document_no"), movement.value(QStringLiteral("reference_number")) },
-            { QStringLiteral("document_label"), documentLabel(movement) },
-            { QStringLiteral("product_name"), movement.value(QStringLiteral("product_name")) },
-            { QStringLiteral("product_id"), productId },
-            { QStringLiteral("category_id"), product.value(QStringLiteral("category_id")) },
-            { QStringLiteral("warehouse_name"),
-                m_fixtures
-                    .row(kApi + QStringLiteral("/lookups/warehouses"),
-                        text(movement, QStringLiteral("warehouse_id")))
-                    .value(QStringLiteral("name")) },
-            { QStringLiteral("warehouse_id"), movement.value(QStringLiteral("warehouse_id")) },
-            { QStringLiteral("quantity_delta"), movement.value(QStringLiteral("quantity_delta")) },
-            { QStringLiteral("unit_cost_net"), DevDecimal::format(cost.unit, 4) },
-            { QStringLiteral("total_cost_net"), DevDecimal::format(cost.total, 2) },
-        };
+        QJsonObject row = rowShape;
+        row.insert(QLatin1String("id"), movement.value(QLatin1String("id")));
+        row.insert(QLatin1String("created_at"), movement.value(QLatin1String("created_at")));
+        row.insert(
+            QLatin1String("time_label"), timeLabel(text(movement, QStringLiteral("created_at"))));
+        row.insert(QLatin1String("movement_type"), kind);
+        row.insert(QLatin1String("movement_label"), movementLabel(kind));
+        row.insert(QLatin1String("document_no"), movement.value(QLatin1String("reference_number")));
+        row.insert(QLatin1String("document_label"), documentLabel(movement));
+        row.insert(QLatin1String("product_name"), movement.value(QLatin1String("product_name")));
+        row.insert(QLatin1String("product_id"), productId);
+        row.insert(QLatin1String("category_id"), product.value(QLatin1String("category_id")));
+        row.insert(QLatin1String("warehouse_name"),
+            m_fixtures
+                .row(kApi + QStringLiteral("/lookups/warehouses"),
+                    text(movement, QStringLiteral("warehouse_id")))
+                .value(QLatin1String("name")));
+        row.insert(QLatin1String("warehouse_id"), movement.value(QLatin1String("warehouse_id")));
+        row.insert(
+            QLatin1String("quantity_delta"), movement.value(QLatin1String("quantity_delta")));
+        row.insert(QLatin1String("unit_cost_net"), DevDecimal::format(cost.unit, 4));
+        row.insert(QLatin1String("total_cost_net"), DevDecimal::format(cost.total, 2));
         if (!searched(row, { QStringLiteral("document_no"), QStringLiteral("product_name"),
                                QStringLiteral("warehouse_name") },
                 request.queryValue(QStringLiteral("search")))
@@ -679,14 +761,14 @@ bool DevServerReports::movementReport(
 // as DevReportPrint makes them, a page at a time while the file goes out,
 // so that a report of tens of thousands of rows keeps no other request
 // waiting.
-FakeResponse DevServerReports::exported(
-    const QString &kind, const QString &format, const QJsonObject &report) const
+FakeResponse DevServerReports::exported(const QString &kind, const QString &format,
+    const QJsonObject &report, const DevReportPrint::Rows &rows) const
 {
     if (format == QLatin1String("xlsx"))
-        return FakeResponse::made(DevReportPrint::workbookMaker(report, kind),
+        return FakeResponse::made(DevReportPrint::workbookMaker(report, kind, rows),
             "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
     return FakeResponse::made(
-        DevReportPrint::pdfMaker(
-            report, DevDocumentPrint::issuerOf(DevDocumentPrint::companyProfile(m_fixtures)).name),
+        DevReportPrint::pdfMaker(report,
+            DevDocumentPrint::issuerOf(DevDocumentPrint::companyProfile(m_fixtures)).name, rows),
         "application/pdf");
 }

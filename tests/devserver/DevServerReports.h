@@ -2,6 +2,7 @@
 
 #include "DevDecimal.h"
 #include "DevFixtures.h"
+#include "DevReportPrint.h"
 #include "FakeServer.h"
 
 #include <QDate>
@@ -64,17 +65,37 @@ public:
         DevDecimal::Value *tax, DevDecimal::Value *grand);
 
 private:
+    // The rows of a report that a page shows: from `first`, at most
+    // `count` (all of them unless a count is given).
+    struct Window
+    {
+        explicit Window(qsizetype from = 0, qsizetype rows = -1)
+            : first(from)
+            , count(rows)
+        {
+        }
+        qsizetype first;
+        qsizetype count;
+        bool holds(qsizetype row) const
+        {
+            return count < 0 || (row >= first && row < first + count);
+        }
+    };
     // `lines` with the net, tax and total of each, as lines of `sale`.
     static void priceLines(const QJsonArray &lines, Sale *sale);
-    // The whole report (every filtered row) of `kind`, or a refusal.
+    // The whole report of `kind` (its summary and total of every filtered
+    // row, and the rows of `window`; the stock report's rows made in
+    // `made` instead where given), or a refusal.
     bool report(const QString &kind, const FakeRequest &request, QJsonObject *answer,
-        FakeResponse *refusal) const;
+        FakeResponse *refusal, const Window &window = Window(),
+        DevReportPrint::Rows *made = nullptr) const;
     bool salesReport(const FakeRequest &request, QJsonObject *answer, FakeResponse *refusal) const;
-    bool stockReport(const FakeRequest &request, QJsonObject *answer, FakeResponse *refusal) const;
+    bool stockReport(const FakeRequest &request, QJsonObject *answer, FakeResponse *refusal,
+        const Window &window, DevReportPrint::Rows *made = nullptr) const;
     bool movementReport(
         const FakeRequest &request, QJsonObject *answer, FakeResponse *refusal) const;
-    FakeResponse exported(
-        const QString &kind, const QString &format, const QJsonObject &report) const;
+    FakeResponse exported(const QString &kind, const QString &format, const QJsonObject &report,
+        const DevReportPrint::Rows &rows) const;
 
     DevFixtures m_fixtures;
     const DevServerStock *m_stock = nullptr;

@@ -139,7 +139,7 @@ FakeResponse DevServerStock::movement(const QJsonObject &body, bool receipt)
                 DevDecimal::parse(text(packaging, QStringLiteral("base_quantity"))), 3));
     }
     keep(moved);
-    return FakeResponse::json(costs().costed(moved), 201);
+    return FakeResponse::json(costsOf(productId).costed(moved), 201);
 }
 
 QString DevServerStock::pair(const QString &productId, const QString &warehouseId)
@@ -158,9 +158,23 @@ QJsonArray DevServerStock::movements() const
     return newest;
 }
 
+QJsonArray DevServerStock::movementsOfProduct(const QString &productId) const
+{
+    QJsonArray newest;
+    for (const QJsonObject &movement : DevFixtures::newestFirst(
+             m_fixtures.rowsWhere(kMovements, QStringLiteral("product_id"), productId)))
+        newest.append(movement);
+    return newest;
+}
+
 DevStockCosts DevServerStock::costs() const
 {
     return DevStockCosts(m_fixtures, m_fixtures.rows(kMovements));
+}
+
+DevStockCosts DevServerStock::costsOf(const QString &productId) const
+{
+    return DevStockCosts(m_fixtures, movementsOfProduct(productId));
 }
 
 bool DevServerStock::critical(DevDecimal::Value quantity, DevDecimal::Value minimum)
@@ -184,10 +198,9 @@ DevDecimal::Value DevServerStock::balance(
     const QString &productId, const QString &warehouseId) const
 {
     DevDecimal::Value sum = 0;
-    for (const QJsonValue &value : m_fixtures.rows(kMovements)) {
-        const QJsonObject movement = value.toObject();
-        if (text(movement, QStringLiteral("product_id")) == productId
-            && text(movement, QStringLiteral("warehouse_id")) == warehouseId)
+    for (const QJsonObject &movement :
+        m_fixtures.rowsWhere(kMovements, QStringLiteral("product_id"), productId)) {
+        if (text(movement, QStringLiteral("warehouse_id")) == warehouseId)
             sum += DevDecimal::parse(text(movement, QStringLiteral("quantity_delta")));
     }
     return sum;
@@ -242,19 +255,19 @@ QJsonObject DevServerStock::move(const QString &productId, const QString &wareho
 
 int DevServerStock::movementsOf(const QString &productId) const
 {
-    int count = 0;
-    for (const QJsonValue &movement : m_fixtures.rows(kMovements))
-        count += text(movement.toObject(), QStringLiteral("product_id")) == productId;
-    return count;
+    return int(m_fixtures.rowsWhere(kMovements, QStringLiteral("product_id"), productId).size());
 }
 
 // One page of the history as the query asks for it (a warehouse, a
 // product, a kind of movement), newest first.
 FakeResponse DevServerStock::history(const FakeRequest &request) const
 {
-    const DevStockCosts costed = costs();
+    // The history of one product reads that product's movements only.
+    const QString productId = request.queryValue(QStringLiteral("product_id"));
+    const DevStockCosts costed = productId.isEmpty() ? costs() : costsOf(productId);
     QJsonArray rows;
-    for (const QJsonValue &movement : movements())
+    for (const QJsonValue &movement :
+        productId.isEmpty() ? movements() : movementsOfProduct(productId))
         rows.append(costed.costed(movement.toObject()));
     return DevListQuery::of(request.path)->respond(rows, request);
 }

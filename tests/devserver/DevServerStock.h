@@ -42,9 +42,14 @@ public:
     // Every movement of the store, newest first (by their times; those of
     // one moment as they were made).
     QJsonArray movements() const;
+    // The movements of one product, newest first, found by their product.
+    QJsonArray movementsOfProduct(const QString &productId) const;
     // The cost of every movement and the value of every stock, by the one
     // cost rule (DevStockCosts).
     DevStockCosts costs() const;
+    // The same for the movements and stocks of one product, which are
+    // costed on their own: what a request about one product needs.
+    DevStockCosts costsOf(const QString &productId) const;
     // Whether a stock is critical: below zero, or below the product's
     // minimum (a minimum of zero asks for none).
     static bool critical(DevDecimal::Value quantity, DevDecimal::Value minimum);

@@ -37,10 +37,19 @@
 #include <QGuiApplication>
 #include <QSaveFile>
 #include <QTextStream>
+#include <QTimer>
 
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+
+namespace {
+
+// How long the server waits without a request before it gives the memory
+// its requests freed back to the system.
+constexpr int kIdleTrimMs = 500;
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -51,6 +60,12 @@ int main(int argc, char **argv)
     // given back to the system as soon as it is freed, however large the
     // buffers before it were.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    // The small blocks a request frees stay with the process while it
+    // works: given back at each free, a request that makes tens of
+    // thousands of records (a report of every product, a catalog's cards)
+    // took them again from the system page by page, at many times the cost
+    // of the work. They are given back once the server is idle (below).
+    mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
 #endif
     FakeServer::raiseDescriptorLimit();
     QGuiApplication app(argc, argv);
@@ -166,6 +181,17 @@ int main(int argc, char **argv)
         &server, &DevServer::refusedRequest, &server, [&out](int status, const QString &request) {
             out << "REFUSED " << status << ' ' << DevRequestChecks::logged(request) << Qt::endl;
         });
+
+#ifdef __GLIBC__
+    // What the requests freed goes back to the system once none came for a
+    // moment.
+    QTimer idle;
+    idle.setSingleShot(true);
+    idle.setInterval(kIdleTrimMs);
+    QObject::connect(&idle, &QTimer::timeout, [] { malloc_trim(0); });
+    QObject::connect(&server.server(), &FakeServer::requestReceived, &idle,
+        qOverload<>(&QTimer::start));
+#endif
 
     out << "Yarnelit devserver: " << server.url().toString() << Qt::endl;
     for (const QString &resource : server.resources())

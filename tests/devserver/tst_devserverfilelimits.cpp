@@ -162,20 +162,28 @@ private:
     // as a phone's JPEG of it.
     static QByteArray noisyJpeg(int width, int height)
     {
+        return noisy(width, height, 24, "JPEG");
+    }
+
+    // A picture of `width` × `height` with grain of `grain` levels in
+    // `format`: a PNG of 2048 × 2048 with 8 weighs some 3,3 MB, as a
+    // person's photo saved as PNG does.
+    static QByteArray noisy(int width, int height, int grain, const char *format)
+    {
         QImage image(width, height, QImage::Format_RGB32);
         QRandomGenerator noise(7);
         for (int y = 0; y < height; ++y) {
             auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
             for (int x = 0; x < width; ++x) {
-                const int grain = int(noise.bounded(24));
+                const int shade = int(noise.bounded(grain));
                 line[x]
-                    = qRgb((x / 16 + grain) & 0xFF, (y / 12 + grain) & 0xFF, (x + y) / 28 & 0xFF);
+                    = qRgb((x / 16 + shade) & 0xFF, (y / 12 + shade) & 0xFF, (x + y) / 28 & 0xFF);
             }
         }
         QByteArray bytes;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "JPEG", 60);
+        image.save(&buffer, format, qstrcmp(format, "JPEG") == 0 ? 60 : -1);
         return bytes;
     }
 
@@ -536,9 +544,10 @@ private slots:
     }
 
     // The largest catalog JSON file the client sends: 25 MiB of some
-    // 220 000 items. It is answered at once, within the values a catalog
-    // file may hold, while another account's read is answered.
-    void largestCatalogJsonIsAnsweredAtOnce()
+    // 220 000 items, counted as rows, not as all their values. Its preview
+    // is read apart from the connections, and another account's read is
+    // answered within a second meanwhile; it was refused at 200 000 values.
+    void largestCatalogJsonIsTaken()
     {
         QJsonArray items;
         for (int n = 0; n < 220000; ++n)
@@ -553,19 +562,111 @@ private slots:
             qPrintable(QString::number(file.size())));
         const Sent sent = sendWhileAnotherReads(
             QStringLiteral("/api/v1/catalogs/imports/preview"), file, "application/json");
-        QVERIFY2(sent.status == 413, sent.body.left(300).constData());
-        QVERIFY2(QJsonDocument::fromJson(sent.body)
-                     .object()
-                     .value(QLatin1String("error"))
-                     .toObject()
-                     .value(QLatin1String("message"))
-                     .toString()
-                     .contains(QLatin1String("200000")),
-            sent.body.constData());
+        QVERIFY2(sent.status == 200, sent.body.left(300).constData());
+        const QJsonObject plan = QJsonDocument::fromJson(sent.body).object();
+        QCOMPARE(plan.value(QLatin1String("total")).toInt(), 220000);
+        QVERIFY(plan.value(QLatin1String("can_apply")).toBool());
         QCOMPARE(sent.readStatus, 200);
-        QVERIFY2(
-            sent.answeredAfter < 500 * kSlower, qPrintable(QString::number(sent.answeredAfter)));
         QVERIFY2(sent.readAfter < 1000 * kSlower, qPrintable(QString::number(sent.readAfter)));
+        // Some seconds of work, mostly apart: the client waits two minutes.
+        QVERIFY2(
+            sent.answeredAfter < 20000 * kSlower, qPrintable(QString::number(sent.answeredAfter)));
+    }
+
+    // A catalog JSON file of more items than 25 MiB of the shortest items
+    // hold is refused at once, before it is parsed, with the file named
+    // and what to change of it; and so is an item that holds far more
+    // values than an item has.
+    void catalogJsonPastItsRowsIsRefusedAtOnce_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("said");
+        const QByteArray item = R"({"manufacturer_code":"A1","name":"B"})";
+        QByteArray many = R"({"manufacturer_code":"NOAS","items":[)";
+        many.reserve(many.size() + 600001 * (item.size() + 1));
+        for (int n = 0; n <= 600000; ++n)
+            many += (n ? "," : "") + item;
+        many += "]}";
+        QTest::newRow("600 001 items")
+            << many << "Katalog JSON dosyası en fazla 600000 ürün satırı taşıyabilir";
+        QByteArray wide = R"({"manufacturer_code":"NOAS","items":[{"manufacturer_code":"A1",)"
+                          R"("name":"B","fields":[)";
+        for (int n = 0; n < 100; ++n)
+            wide += (n ? ",\"x\"" : "\"x\"");
+        wide += "]}]}";
+        QTest::newRow("an item of a hundred values") << wide << "dosyanın 1. satırı";
+    }
+
+    void catalogJsonPastItsRowsIsRefusedAtOnce()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, said);
+        const Sent sent = sendWhileAnotherReads(
+            QStringLiteral("/api/v1/catalogs/imports/preview"), file, "application/json");
+        QVERIFY2(sent.status == 413, sent.body.left(300).constData());
+        const QString refusal = QJsonDocument::fromJson(sent.body)
+                                    .object()
+                                    .value(QLatin1String("error"))
+                                    .toObject()
+                                    .value(QLatin1String("message"))
+                                    .toString();
+        QVERIFY2(refusal.contains(said), qPrintable(refusal));
+        QVERIFY2(refusal.contains(QStringLiteral("Katalog JSON dosyası")), qPrintable(refusal));
+        QCOMPARE(sent.readStatus, 200);
+        // Refused in the time it takes to look at 23 MB once, never parsed.
+        QVERIFY2(
+            sent.answeredAfter < 1000 * kSlower, qPrintable(QString::number(sent.answeredAfter)));
+        QVERIFY2(sent.readAfter < 1000 * kSlower, qPrintable(QString::number(sent.readAfter)));
+    }
+
+    // Photos in PNG as a person saves them, up to the client's own limits:
+    // one of 2048 × 2048 (some 3,3 MB) uploaded, and an archive of eight of
+    // 1000 × 1000 previewed and applied. Each is taken, turned into JPEG
+    // apart from the connections while another account's read is answered
+    // within a second; PNG and WebP photos were refused past 4 megapixels
+    // a request.
+    void pngPhotosAreTaken()
+    {
+        const QByteArray large = noisy(2048, 2048, 8, "PNG");
+        QVERIFY2(large.size() > 3 * 1024 * 1024 && large.size() <= 5 * 1024 * 1024,
+            qPrintable(QString::number(large.size())));
+        const Sent uploaded = sendWhileAnotherReads(
+            QStringLiteral("/api/v1/products/prd-cat6/photos?filename=raf.png&expected_version=1"
+                           "&idempotency_key=")
+                + key(),
+            large, "application/octet-stream");
+        QVERIFY2(uploaded.status == 201, uploaded.body.left(300).constData());
+        QCOMPARE(uploaded.readStatus, 200);
+        QVERIFY2(
+            uploaded.readAfter < 1000 * kSlower, qPrintable(QString::number(uploaded.readAfter)));
+
+        QList<QPair<QByteArray, QByteArray>> files;
+        for (int n = 1; n <= 4; ++n) {
+            const QByteArray number = n == 1 ? QByteArray() : "__" + QByteArray::number(n);
+            files.append({ "prd-ttr-2x1" + number + ".png", noisy(1000, 1000, 32 + n, "PNG") });
+            files.append({ "prd-priz-ak" + number + ".png", noisy(1000, 1000, 40 + n, "PNG") });
+        }
+        const QByteArray zip = DevZip::archive(files);
+        QVERIFY2(zip.size() <= 25 * 1024 * 1024, qPrintable(QString::number(zip.size())));
+        const Sent previewed = sendWhileAnotherReads(
+            QStringLiteral("/api/v1/photo-import/preview?idempotency_key=") + key(), zip,
+            "application/zip");
+        QVERIFY2(previewed.status == 200, previewed.body.left(300).constData());
+        const QJsonObject batch = QJsonDocument::fromJson(previewed.body).object();
+        QVERIFY2(batch.value(QLatin1String("errors")).toArray().isEmpty(),
+            previewed.body.left(600).constData());
+        QCOMPARE(batch.value(QLatin1String("photo_count")).toInt(), 8);
+        QCOMPARE(previewed.readStatus, 200);
+        QVERIFY2(
+            previewed.readAfter < 1000 * kSlower, qPrintable(QString::number(previewed.readAfter)));
+        const QJsonObject body { { "expected_hash", batch.value("expected_hash") },
+            { "idempotency_key", key() } };
+        const Sent applied
+            = sendWhileAnotherReads(QStringLiteral("/api/v1/photo-import/%1/apply")
+                                        .arg(batch.value(QLatin1String("id")).toString()),
+                QJsonDocument(body).toJson(QJsonDocument::Compact), "application/json");
+        QVERIFY2(applied.status == 200, applied.body.left(300).constData());
+        QCOMPARE(QJsonDocument::fromJson(applied.body).object().value("added").toInt(), 8);
     }
 
     // Previews kept until they are applied share one budget: photo

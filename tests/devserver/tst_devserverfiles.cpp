@@ -391,15 +391,45 @@ private slots:
         QTest::newRow("a JPEG of 35 megapixels")
             << DevZip::archive({ { "prd-cat6.jpg", photo }, { "prd-ttr-2x1.jpg", vastPicture() } })
             << 200 << "prd-ttr-2x1.jpg";
-        // A PNG or WebP is decoded to be kept as JPEG: 4 megapixels of them
-        // an archive, and none larger.
-        QTest::newRow("a PNG of 5 megapixels") << DevZip::archive(
-            { { "prd-cat6.jpg", photo }, { "prd-ttr-2x1.png", picture(2500, 2000, "PNG") } })
-                                               << 200 << "prd-ttr-2x1.png";
-        QTest::newRow("WebPs of 6 megapixels together")
-            << DevZip::archive({ { "prd-cat6.webp", picture(2000, 1500, "WEBP") },
-                   { "prd-ttr-2x1.webp", picture(2000, 1500, "WEBP") } })
-            << 200 << "prd-ttr-2x1.webp";
+    }
+
+    // Photos in PNG and WebP as a person sends them, up to the client's 5 MB
+    // a photo: eight PNGs of a megapixel each, a PNG of 2048 × 2048 and
+    // WebPs of 3 megapixels, all taken in one archive and kept as the JPEG
+    // of each picture.
+    void photoArchiveTakesPngAndWebpPhotos()
+    {
+        auto run = start();
+        QVERIFY(run);
+        DevServerCalls &calls = *run->calls;
+        const QJsonArray cableBefore = photosOf(calls, QStringLiteral("prd-cat6"));
+        const QJsonArray cordBefore = photosOf(calls, QStringLiteral("prd-ttr-2x1"));
+        QList<QPair<QByteArray, QByteArray>> files;
+        for (int n = 1; n <= 4; ++n) {
+            const QByteArray number = n == 1 ? QByteArray() : "__" + QByteArray::number(n);
+            files.append({ "prd-cat6" + number + ".png", picture(1000, 1000, "PNG") });
+            files.append({ "prd-ttr-2x1" + number + ".png", picture(1000, 1000, "PNG") });
+        }
+        files.append({ "prd-cat6__5.png", picture(2048, 2048, "PNG") });
+        files.append({ "prd-cat6__6.webp", picture(2000, 1500, "WEBP") });
+        files.append({ "prd-ttr-2x1__5.webp", picture(2000, 1500, "WEBP") });
+        const Answer preview = previewPhotos(calls, DevZip::archive(files));
+        QVERIFY2(preview.status == 200, preview.body.constData());
+        const QJsonObject batch = preview.object;
+        QVERIFY2(batch.value(QLatin1String("errors")).toArray().isEmpty(), preview.body.constData());
+        QCOMPARE(batch.value(QLatin1String("photo_count")).toInt(), files.size());
+        QVERIFY(batch.value(QLatin1String("can_apply")).toBool());
+        const Answer applied = applyPhotos(calls, batch);
+        QCOMPARE(applied.status, 200);
+        QCOMPARE(applied.object.value(QLatin1String("added")).toInt(), files.size());
+        const QJsonArray cable = photosOf(calls, QStringLiteral("prd-cat6"));
+        QCOMPARE(cable.size(), cableBefore.size() + 6);
+        QCOMPARE(photosOf(calls, QStringLiteral("prd-ttr-2x1")).size(), cordBefore.size() + 5);
+        const QJsonObject largest = cable.at(cableBefore.size() + 4).toObject();
+        QCOMPARE(largest.value(QLatin1String("width")).toInt(), 2048);
+        const Answer file = calls.get(QStringLiteral("/api/v1/products/prd-cat6/photos/%1/file")
+                                          .arg(largest.value(QLatin1String("id")).toString()));
+        QCOMPARE(QImage::fromData(file.body, "JPEG").size(), QSize(2048, 2048));
     }
 
     void photoArchiveRefusesWhatItCannotTake()
@@ -453,7 +483,9 @@ private slots:
         QTest::newRow("a JPEG of 35 megapixels")
             << vastPicture() << 422 << QSize() << "en fazla 32 megapiksel";
         QTest::newRow("a PNG of 5 megapixels")
-            << picture(2500, 2000, "PNG") << 422 << QSize() << "en fazla 4 megapiksel";
+            << picture(2500, 2000, "PNG") << 201 << QSize(2500, 2000) << QString();
+        QTest::newRow("a PNG of 2048 × 2048")
+            << picture(2048, 2048, "PNG") << 201 << QSize(2048, 2048) << QString();
         QTest::newRow("a BMP") << picture(64, 48, "BMP") << 422 << QSize() << "JPEG, PNG veya WebP";
         QByteArray large = picture(64, 48);
         large.append(5 * 1024 * 1024, '\0');
@@ -482,6 +514,10 @@ private slots:
         QVERIFY2(answer.status == status, answer.body.constData());
         if (status != 201) {
             QVERIFY2(refusal(answer).contains(said), answer.body.constData());
+            // It names the file, and what to change of it.
+            QVERIFY2(refusal(answer).startsWith(QStringLiteral("foto: ")), answer.body.constData());
+            QVERIFY2(refusal(answer).contains(QRegularExpression(QStringLiteral("yeniden seçin\\.$"))),
+                answer.body.constData());
             QCOMPARE(calls.get(photos).body, before.body);
             return;
         }
@@ -1006,10 +1042,9 @@ private slots:
         QCOMPARE(applyPlan(calls, QStringLiteral("packages"), plan).status, 409);
     }
 
-    // A package's PNG and WebP photos are turned into JPEG as far as one
-    // request may (4 megapixels); a photo past that is not taken, and the
-    // preview says so beside the photos that were.
-    void catalogPackageTakesPhotosWithinTheirLimits()
+    // A package's PNG and WebP photos are turned into JPEG, each of them:
+    // two PNGs of 3 megapixels are both taken.
+    void catalogPackageTakesPngPhotos()
     {
         auto run = start();
         QVERIFY(run);
@@ -1033,16 +1068,14 @@ private slots:
                      .toObject()
                      .value(QLatin1String("photos"))
                      .toInt(),
-            1);
-        const QJsonArray warnings = preview.object.value(QLatin1String("items"))
-                                        .toArray()
-                                        .first()
-                                        .toObject()
-                                        .value(QLatin1String("warnings"))
-                                        .toArray();
-        QCOMPARE(warnings.size(), 1);
-        QVERIFY2(warnings.first().toString().startsWith(QStringLiteral("1 görsel alınamadı")),
-            qPrintable(warnings.first().toString()));
+            2);
+        QCOMPARE(preview.object.value(QLatin1String("items"))
+                     .toArray()
+                     .first()
+                     .toObject()
+                     .value(QLatin1String("warnings"))
+                     .toArray(),
+            QJsonArray());
     }
 
     // Each document's PDF read back as a person reads it: the column

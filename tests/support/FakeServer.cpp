@@ -53,11 +53,56 @@ QByteArray FakeRequest::header(const QByteArray &name) const
 
 QJsonValue FakeRequest::json() const
 {
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError)
-        return QJsonValue();
-    return document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
+    return derived("json", [this] {
+        QJsonParseError error {};
+        const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+        if (error.error != QJsonParseError::NoError)
+            return QVariant::fromValue(QJsonValue());
+        return QVariant::fromValue(
+            document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array()));
+    }).value<QJsonValue>();
+}
+
+FakeRequest::Derived &FakeRequest::derivedValues() const
+{
+    // The body kept with the values shares its bytes: a body changed since
+    // has bytes of its own, and starts anew.
+    if (!m_derived || !m_derived->body.isSharedWith(body) || m_derived->body.size() != body.size())
+        m_derived = std::make_shared<Derived>(Derived { body, {} });
+    return *m_derived;
+}
+
+QVariant FakeRequest::derived(const QByteArray &name, const std::function<QVariant()> &make) const
+{
+    Derived &values = derivedValues();
+    const auto known = values.values.constFind(name);
+    if (known != values.values.constEnd())
+        return *known;
+    const QVariant value = make();
+    derivedValues().values.insert(name, value);
+    return value;
+}
+
+FakeRequest FakeRequest::apart() const
+{
+    FakeRequest copy = *this;
+    copy.m_derived.reset();
+    return copy;
+}
+
+void FakeRequest::forget(const QByteArray &name) const
+{
+    if (m_derived)
+        m_derived->values.remove(name);
+}
+
+void FakeRequest::adopt(const FakeRequest &other) const
+{
+    if (!other.m_derived || !other.m_derived->body.isSharedWith(body))
+        return;
+    Derived &values = derivedValues();
+    for (auto it = other.m_derived->values.cbegin(); it != other.m_derived->values.cend(); ++it)
+        values.values.insert(it.key(), it.value());
 }
 
 bool FakeRequest::saysJson() const
@@ -1067,12 +1112,22 @@ void FakeServer::carryOutLate()
 {
     const QList<Kept> kept = std::exchange(m_kept, {});
     for (const Kept &late : kept) {
-        FakeResponse response = route(late.request);
-        if (m_answerFilter)
-            response = m_answerFilter(late.request, response);
-        std::shared_ptr<Connection> alive = late.connection.lock();
-        if (alive && alive->socket)
-            respond(alive.get(), response);
+        const auto answer = [this, late](const FakeResponse &routed) {
+            const FakeResponse response
+                = m_answerFilter ? m_answerFilter(late.request, routed) : routed;
+            std::shared_ptr<Connection> alive = late.connection.lock();
+            if (alive && alive->socket)
+                respond(alive.get(), response);
+        };
+        const FakeResponse routed = route(late.request);
+        if (routed.later) {
+            routed.later([guard = QPointer<FakeServer>(this), answer](const FakeResponse &routed) {
+                if (guard)
+                    answer(routed);
+            });
+        } else {
+            answer(routed);
+        }
     }
 }
 
@@ -1092,7 +1147,27 @@ void FakeServer::dispatch(Connection *connection, const Queued &queued)
         m_kept.append({ owner, request });
         return;
     }
-    FakeResponse response = route(request);
+    const FakeResponse routed = route(request);
+    if (routed.later) {
+        // The route answers later, on this thread: the connection waits,
+        // and is answered when it is still open.
+        std::weak_ptr<Connection> weak = owner;
+        routed.later([this, guard = QPointer<FakeServer>(this), weak, request](
+                         const FakeResponse &answer) {
+            std::shared_ptr<Connection> alive = weak.lock();
+            if (guard && alive && alive->socket)
+                deliver(alive, request, answer);
+        });
+        return;
+    }
+    deliver(owner, request, routed);
+}
+
+void FakeServer::deliver(const std::shared_ptr<Connection> &owner, const FakeRequest &request,
+    const FakeResponse &routed)
+{
+    Connection *connection = owner.get();
+    FakeResponse response = routed;
     if (m_answerFilter)
         response = m_answerFilter(request, response);
     // The route has run, as if the request was carried out; its answer is lost.

@@ -12,6 +12,7 @@
 #include <QSslKey>
 #include <QUrl>
 #include <QUrlQuery>
+#include <QVariant>
 
 #include "BodyLimits.h"
 
@@ -35,9 +36,35 @@ struct FakeRequest
 
     bool hasHeader(const QByteArray &name) const;
     QByteArray header(const QByteArray &name) const; // case-insensitive name
-    QJsonValue json() const;                         // the body as JSON, null if not JSON
+    // The body as JSON, null if not JSON, parsed once (see derived).
+    QJsonValue json() const;
     bool saysJson() const;                           // Content-Type is application/json
     QString queryValue(const QString &key) const;    // decoded value
+
+    // What follows from the request alone, worked out once: `make` runs the
+    // first time `name` is asked, and its value is kept with the request,
+    // and with the copies made of it since, while the body stays as it was.
+    // A server's many readers of a large body (its parse, its checks) so
+    // pay for it once, and what a request takes long to work out can be
+    // worked out on another thread, on a copy, and taken back (adopt).
+    QVariant derived(const QByteArray &name, const std::function<QVariant()> &make) const;
+    // A copy whose derived values are its own, to be worked on elsewhere.
+    FakeRequest apart() const;
+    // Takes what `other`, a copy of this request, derived.
+    void adopt(const FakeRequest &other) const;
+    // Drops what was derived under `name`: whoever took it, to change it,
+    // then holds the only copy.
+    void forget(const QByteArray &name) const;
+
+private:
+    // The body the values were derived from, and the values by name.
+    struct Derived
+    {
+        QByteArray body;
+        QHash<QByteArray, QVariant> values;
+    };
+    Derived &derivedValues() const;
+    mutable std::shared_ptr<Derived> m_derived;
 };
 
 // What the fake server answers, and how it misbehaves while doing so.
@@ -68,6 +95,14 @@ struct FakeResponse
     bool chunked = false;        // send the body with chunked transfer encoding (no length)
     int delayMs = 0;             // wait this long before answering
     bool hold = false;           // wait for FakeServer::release() before answering
+    // An answer that comes later: the route handed its work on, and the
+    // server calls `later` with the function that answers, which is then
+    // called once, on the server's thread, with the answer (as the route
+    // would have returned it). Until then the connection's further
+    // requests wait, as behind a delayed answer; the other connections are
+    // served.
+    using Answer = std::function<void(const FakeResponse &)>;
+    std::function<void(Answer)> later;
     Delivery delivery = Delivery::Normal;
     qint64 stallAfterBytes = 0;
     int trickleIntervalMs = 1000;
@@ -309,6 +344,10 @@ private:
     // The "Date" line of an answer, or nothing where it names its own.
     QByteArray dateLine(const FakeResponse &response) const;
     void dispatch(Connection *connection, const Queued &queued);
+    // Answers `request` on `owner` with what its route answered: through the
+    // answer filter, a hang-up, a hold or a delay as asked.
+    void deliver(const std::shared_ptr<Connection> &owner, const FakeRequest &request,
+        const FakeResponse &routed);
     void respond(Connection *connection, const FakeResponse &response);
     void writeBody(Connection *connection, const FakeResponse &response);
     void flood(Connection *connection, const FakeResponse &response);
