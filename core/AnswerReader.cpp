@@ -3,6 +3,7 @@
 #include "WriteOutcome.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QList>
 #include <QStringList>
 
@@ -266,7 +267,21 @@ bool isFx(const QJsonValue &value)
 
 } // namespace
 
-bool isKind(const QJsonValue &value, Kind kind)
+namespace {
+
+bool isDate(const QJsonValue &value)
+{
+    if (!value.isString())
+        return false;
+    const QString text = value.toString();
+    if (text.size() != 10 || text.at(4) != QLatin1Char('-') || text.at(7) != QLatin1Char('-'))
+        return false;
+    return QDate::fromString(text, Qt::ISODate).isValid();
+}
+
+} // namespace
+
+bool isKind(const QJsonValue &value, Kind kind, const QStringList &codes)
 {
     switch (kind) {
     case Kind::Id:
@@ -304,37 +319,21 @@ bool isKind(const QJsonValue &value, Kind kind)
         return value.isArray()
             && std::all_of(value.toArray().begin(), value.toArray().end(),
                 [](const QJsonValue &entry) { return entry.isObject(); });
+    case Kind::Price:
+        return decimalWithin(
+            value, QStringLiteral("0"), QStringLiteral("999999999999999.9999"), 4);
+    case Kind::Measure:
+        return decimalWithin(
+            value, QStringLiteral("0"), QStringLiteral("999999999999999.999"), 3);
+    case Kind::Date:
+        return isDate(value);
+    case Kind::Code:
+        return value.isString() && codes.contains(value.toString());
     }
     return false;
 }
 
 namespace {
-
-// Whether the field at `path[at..]` under `value` has `field`'s kind.
-bool fieldFits(
-    const QJsonValue &value, const QList<QByteArray> &path, qsizetype at, const Field &field)
-{
-    if (at == path.size()) {
-        if (field.optional && (value.isUndefined() || value.isNull()))
-            return true;
-        return isKind(value, field.kind);
-    }
-    const QByteArray &step = path.at(at);
-    if (step == "*") {
-        if (!value.isArray())
-            return false;
-        const QJsonArray entries = value.toArray();
-        return std::all_of(entries.begin(), entries.end(),
-            [&](const QJsonValue &entry) { return fieldFits(entry, path, at + 1, field); });
-    }
-    if (!value.isObject())
-        return false;
-    const QJsonValue inner = value.toObject().value(QLatin1String(step));
-    // An optional field under a missing optional record is missing too.
-    if (field.optional && (inner.isUndefined() || inner.isNull()))
-        return true;
-    return fieldFits(inner, path, at + 1, field);
-}
 
 bool isSuccessStatus(int status)
 {
@@ -343,11 +342,145 @@ bool isSuccessStatus(int status)
 
 } // namespace
 
+namespace {
+
+// `value` without what breaks `field` at `path[at..]`; `changed` tells
+// whether anything was taken away.
+QJsonValue dropBroken(
+    const QJsonValue &value, const QList<QByteArray> &path, qsizetype at, const Field &field,
+    bool *changed)
+{
+    const QByteArray &step = path.at(at);
+    const bool last = at + 1 == path.size();
+    if (step == "*") {
+        if (!value.isArray())
+            return value;
+        QJsonArray entries = value.toArray();
+        bool any = false;
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            bool entryChanged = false;
+            const QJsonValue kept = last ? entries.at(i)
+                                         : dropBroken(entries.at(i), path, at + 1, field,
+                                             &entryChanged);
+            if (entryChanged) {
+                entries.replace(i, kept);
+                any = true;
+            }
+        }
+        if (any)
+            *changed = true;
+        return any ? QJsonValue(entries) : value;
+    }
+    if (!value.isObject())
+        return value;
+    const QString key = QString::fromLatin1(step);
+    const QJsonObject record = value.toObject();
+    const QJsonValue inner = record.value(key);
+    if (inner.isUndefined() || inner.isNull())
+        return value;
+    if (last) {
+        if (isKind(inner, field.kind, field.codes))
+            return value;
+        QJsonObject kept = record;
+        kept.remove(key);
+        *changed = true;
+        return kept;
+    }
+    bool innerChanged = false;
+    const QJsonValue kept = dropBroken(inner, path, at + 1, field, &innerChanged);
+    if (!innerChanged)
+        return value;
+    QJsonObject changedRecord = record;
+    changedRecord.insert(key, kept);
+    *changed = true;
+    return changedRecord;
+}
+
+} // namespace
+
+QJsonValue withoutBroken(const QJsonValue &root, const Fields &fields)
+{
+    QJsonValue kept = root;
+    for (const Field &field : fields) {
+        if (!field.unknown)
+            continue;
+        bool changed = false;
+        const QJsonValue dropped = dropBroken(kept, field.key.split('.'), 0, field, &changed);
+        if (changed)
+            kept = dropped;
+    }
+    return kept;
+}
+
+FieldTree::FieldTree(const Fields &fields)
+    : m_root(std::make_shared<Node>())
+{
+    for (const Field &field : fields) {
+        Node *node = m_root.get();
+        if (!field.optional)
+            node->required = true;
+        for (const QByteArray &step : field.key.split('.')) {
+            std::shared_ptr<Node> &next
+                = step == "*" ? node->each : node->children[QString::fromLatin1(step)];
+            if (!next)
+                next = std::make_shared<Node>();
+            node = next.get();
+            if (!field.optional)
+                node->required = true;
+        }
+        node->here.append(field);
+    }
+}
+
+bool FieldTree::holds(const QJsonValue &root) const
+{
+    return holds(root, *m_root);
+}
+
+bool FieldTree::holds(const QJsonValue &value, const Node &node)
+{
+    if (value.isUndefined() || value.isNull()) {
+        // What is missing may be only where all that hangs from it may.
+        return !node.required;
+    }
+    for (const Field &field : node.here) {
+        if (!isKind(value, field.kind, field.codes))
+            return false;
+    }
+    if (node.each) {
+        if (!value.isArray())
+            return false;
+        // Entries that are no records are left out of a list, as `records`
+        // leaves them, where the fields go on into them.
+        const bool inner = !node.each->children.empty() || node.each->each;
+        const QJsonArray entries = value.toArray();
+        for (const QJsonValue &entry : entries) {
+            if (inner && !entry.isObject())
+                continue;
+            if (!holds(entry, *node.each))
+                return false;
+        }
+    }
+    if (!node.children.empty()) {
+        if (!value.isObject())
+            return false;
+        const QJsonObject record = value.toObject();
+        for (const auto &[key, child] : node.children) {
+            if (!holds(record.value(key), *child))
+                return false;
+        }
+    }
+    return true;
+}
+
 bool hasFields(const QJsonObject &record, const Fields &fields)
 {
-    return std::all_of(fields.begin(), fields.end(), [&record](const Field &field) {
-        return fieldFits(record, QByteArray(field.key).split('.'), 0, field);
-    });
+    return hasFields(QJsonValue(record), fields);
+}
+
+bool hasFields(const QJsonValue &root, const Fields &fields)
+{
+    return FieldTree(fields).holds(root);
 }
 
 ApiResult written(const ApiResult &result, const Fields &fields)
@@ -361,6 +494,20 @@ ApiResult written(const ApiResult &result, const Fields &fields)
         return result;
     // Answered with success, so the write was carried out or may have been:
     // never a failure to repeat as new, never a success built from this.
+    ApiResult unknown = result;
+    unknown.ok = false;
+    unknown.uncertain = true;
+    unknown.reached = true;
+    unknown.message.clear();
+    return WriteOutcome::told(unknown);
+}
+
+ApiResult unusable(const ApiResult &result)
+{
+    if (!result.ok)
+        return result;
+    if (!result.records)
+        return wrongShape(result);
     ApiResult unknown = result;
     unknown.ok = false;
     unknown.uncertain = true;
