@@ -14,7 +14,6 @@
 #include "SalesAnswers.h"
 #include "SessionAnswers.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QMutex>
 #include <QMutexLocker>
@@ -146,11 +145,11 @@ ApiResult read(const Route *route, const ApiResult &result, const QJsonObject &s
 {
     if (!result.ok)
         return result;
-    if (!route && qEnvironmentVariableIsSet("YARNELIT_ANSWERS_DISCOVER"))
-        return result;
     if (!route)
         return AnswerReader::unusable(result);
-    // What may be unknown is taken away first, so the rest can be shown.
+    if (holds(*route, result.data, sent))
+        return result;
+    // What may be unknown is taken away, so that the rest can be shown.
     const bool marks = route->shape
         && std::any_of(route->fields.cbegin(), route->fields.cend(),
             [](const AnswerReader::Field &field) { return field.unknown; });
@@ -159,10 +158,7 @@ ApiResult read(const Route *route, const ApiResult &result, const QJsonObject &s
         kept.data = AnswerReader::withoutBroken(result.data, route->fields);
         if (holds(*route, kept.data, sent))
             return kept;
-        return AnswerReader::unusable(result);
     }
-    if (holds(*route, result.data, sent))
-        return result;
     return AnswerReader::unusable(result);
 }
 
@@ -178,12 +174,8 @@ void noteUndeclared(const QByteArray &method, const QString &path)
     const QString call = QString::fromLatin1(method) + QLatin1Char(' ')
         + (query < 0 ? path : path.left(query));
     const QMutexLocker locker(&undeclaredLock());
-    if (!undeclared().contains(call)) {
+    if (!undeclared().contains(call))
         undeclared().append(call);
-        QFile log(qEnvironmentVariable("YARNELIT_ANSWERS_DISCOVER"));
-        if (log.open(QIODevice::Append))
-            log.write(call.toUtf8() + '\n');
-    }
 }
 
 AnswerReader::Fields under(const QByteArray &prefix, const AnswerReader::Fields &fields)

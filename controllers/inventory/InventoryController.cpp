@@ -1,4 +1,5 @@
 #include "InventoryController.h"
+#include "InventoryAnswers.h"
 
 #include "AnswerReader.h"
 #include "ApiClient.h"
@@ -67,27 +68,14 @@ const int kReferenceSteps = 4;
 using AnswerReader::Kind;
 
 // What a saved movement shows, with the kinds a movement record has.
-const AnswerReader::Fields kMovementFields { { "id", Kind::Id }, { "movement_type", Kind::Text },
-    { "warehouse_id", Kind::Text, true }, { "quantity_delta", Kind::Decimal },
-    { "balance_before", Kind::Decimal }, { "balance_after", Kind::Decimal },
-    { "unit_code", Kind::Text, true }, { "unit_cost_net", Kind::Decimal, true } };
+const AnswerReader::Fields &kMovementFields = InventoryAnswers::movement();
 
 // A row of the stock history: its direction, quantities and balances as the
 // page shows them, and the id that opens it.
-const AnswerReader::Fields kHistoryRowFields { { "id", Kind::Text, true },
-    { "movement_type", Kind::Text, true }, { "quantity_delta", Kind::Decimal },
-    { "balance_before", Kind::Decimal, true }, { "balance_after", Kind::Decimal, true },
-    { "unit_cost_net", Kind::Decimal, true }, { "unit_code", Kind::Text, true },
-    { "product_id", Kind::Text, true }, { "product_sku", Kind::Text, true },
-    { "product_name", Kind::Text, true } };
+const AnswerReader::Fields &kHistoryRowFields = InventoryAnswers::historyRow();
 
 // What a saved product shows, with the kinds a product record has.
-const AnswerReader::Fields kProductFields { { "id", Kind::Id }, { "sku", Kind::Text },
-    { "name", Kind::Text }, { "is_active", Kind::Flag },
-    { "purchase_price_net", Kind::Decimal, true }, { "sale_price_net", Kind::Decimal, true },
-    { "cash_sale_price_net", Kind::Decimal, true }, { "min_stock", Kind::Decimal, true },
-    { "barcode", Kind::Text, true }, { "unit_id", Kind::Text, true },
-    { "category_id", Kind::Text, true }, { "price_version", Kind::Count, true } };
+const AnswerReader::Fields &kProductFields = InventoryAnswers::savedProduct();
 
 QString referencePath(int step)
 {
