@@ -168,21 +168,22 @@ bool knownCurrency(const QString &code)
 namespace {
 
 // The digits of a decimal string without its sign: its whole part without
-// leading zeros and its fraction without trailing ones.
+// leading zeros and its fraction without trailing ones, as views of the
+// text (no copy: a large list's every figure is looked at).
 struct Digits
 {
-    QString whole;
-    QString fraction;
+    QStringView whole;
+    QStringView fraction;
 };
 
-Digits digitsOf(const QString &text)
+Digits digitsOf(QStringView text)
 {
-    const QString magnitude = text.startsWith(QLatin1Char('-')) ? text.mid(1) : text;
+    const QStringView magnitude = text.startsWith(QLatin1Char('-')) ? text.mid(1) : text;
     const qsizetype point = magnitude.indexOf(QLatin1Char('.'));
     Digits digits { point < 0 ? magnitude : magnitude.left(point),
-        point < 0 ? QString() : magnitude.mid(point + 1) };
+        point < 0 ? QStringView() : magnitude.mid(point + 1) };
     while (digits.whole.startsWith(QLatin1Char('0')))
-        digits.whole.remove(0, 1);
+        digits.whole = digits.whole.mid(1);
     while (digits.fraction.endsWith(QLatin1Char('0')))
         digits.fraction.chop(1);
     return digits;
@@ -196,10 +197,13 @@ int compareDigits(const Digits &a, const Digits &b)
     if (const int whole = a.whole.compare(b.whole); whole != 0)
         return whole < 0 ? -1 : 1;
     const qsizetype length = std::max(a.fraction.size(), b.fraction.size());
-    const QString left = a.fraction.leftJustified(length, QLatin1Char('0'));
-    const QString right = b.fraction.leftJustified(length, QLatin1Char('0'));
-    const int fraction = left.compare(right);
-    return fraction == 0 ? 0 : (fraction < 0 ? -1 : 1);
+    for (qsizetype at = 0; at < length; ++at) {
+        const QChar left = at < a.fraction.size() ? a.fraction.at(at) : QLatin1Char('0');
+        const QChar right = at < b.fraction.size() ? b.fraction.at(at) : QLatin1Char('0');
+        if (left != right)
+            return left < right ? -1 : 1;
+    }
+    return 0;
 }
 
 bool isZero(const Digits &digits)
@@ -320,11 +324,9 @@ bool isKind(const QJsonValue &value, Kind kind, const QStringList &codes)
             && std::all_of(value.toArray().begin(), value.toArray().end(),
                 [](const QJsonValue &entry) { return entry.isObject(); });
     case Kind::Price:
-        return decimalWithin(
-            value, QStringLiteral("0"), QStringLiteral("999999999999999.9999"), 4);
+        return decimalWithin(value, QStringLiteral("0"), QStringLiteral("999999999999999.9999"), 4);
     case Kind::Measure:
-        return decimalWithin(
-            value, QStringLiteral("0"), QStringLiteral("999999999999999.999"), 3);
+        return decimalWithin(value, QStringLiteral("0"), QStringLiteral("999999999999999.999"), 3);
     case Kind::Date:
         return isDate(value);
     case Kind::Code:
@@ -346,9 +348,8 @@ namespace {
 
 // `value` without what breaks `field` at `path[at..]`; `changed` tells
 // whether anything was taken away.
-QJsonValue dropBroken(
-    const QJsonValue &value, const QList<QByteArray> &path, qsizetype at, const Field &field,
-    bool *changed)
+QJsonValue dropBroken(const QJsonValue &value, const QList<QByteArray> &path, qsizetype at,
+    const Field &field, const Fields &others, bool *changed)
 {
     const QByteArray &step = path.at(at);
     const bool last = at + 1 == path.size();
@@ -359,9 +360,9 @@ QJsonValue dropBroken(
         bool any = false;
         for (qsizetype i = 0; i < entries.size(); ++i) {
             bool entryChanged = false;
-            const QJsonValue kept = last ? entries.at(i)
-                                         : dropBroken(entries.at(i), path, at + 1, field,
-                                             &entryChanged);
+            const QJsonValue kept = last
+                ? entries.at(i)
+                : dropBroken(entries.at(i), path, at + 1, field, others, &entryChanged);
             if (entryChanged) {
                 entries.replace(i, kept);
                 any = true;
@@ -379,7 +380,9 @@ QJsonValue dropBroken(
     if (inner.isUndefined() || inner.isNull())
         return value;
     if (last) {
-        if (isKind(inner, field.kind, field.codes))
+        const bool refused = std::any_of(others.cbegin(), others.cend(),
+            [&inner](const Field &other) { return !isKind(inner, other.kind, other.codes); });
+        if (isKind(inner, field.kind, field.codes) || refused)
             return value;
         QJsonObject kept = record;
         kept.remove(key);
@@ -387,7 +390,7 @@ QJsonValue dropBroken(
         return kept;
     }
     bool innerChanged = false;
-    const QJsonValue kept = dropBroken(inner, path, at + 1, field, &innerChanged);
+    const QJsonValue kept = dropBroken(inner, path, at + 1, field, others, &innerChanged);
     if (!innerChanged)
         return value;
     QJsonObject changedRecord = record;
@@ -404,8 +407,16 @@ QJsonValue withoutBroken(const QJsonValue &root, const Fields &fields)
     for (const Field &field : fields) {
         if (!field.unknown)
             continue;
+        // A value that another declaration of the same key refuses is not
+        // unknown but wrong: it stays, and fails the answer.
+        Fields others;
+        for (const Field &other : fields) {
+            if (!other.unknown && other.key == field.key)
+                others.append(other);
+        }
         bool changed = false;
-        const QJsonValue dropped = dropBroken(kept, field.key.split('.'), 0, field, &changed);
+        const QJsonValue dropped
+            = dropBroken(kept, field.key.split('.'), 0, field, others, &changed);
         if (changed)
             kept = dropped;
     }
@@ -416,19 +427,28 @@ FieldTree::FieldTree(const Fields &fields)
     : m_root(std::make_shared<Node>())
 {
     for (const Field &field : fields) {
-        Node *node = m_root.get();
-        if (!field.optional)
-            node->required = true;
+        // The nodes on the field's path; a required field makes them
+        // required up to the nearest list it is in: a list that is not there
+        // has no entries to lack it, and is judged by its own field.
+        QList<Node *> path { m_root.get() };
+        QList<bool> listed { false };
         for (const QByteArray &step : field.key.split('.')) {
+            Node *node = path.constLast();
             std::shared_ptr<Node> &next
                 = step == "*" ? node->each : node->children[QString::fromLatin1(step)];
             if (!next)
                 next = std::make_shared<Node>();
-            node = next.get();
-            if (!field.optional)
-                node->required = true;
+            path.append(next.get());
+            listed.append(step == "*");
         }
-        node->here.append(field);
+        path.constLast()->here.append(field);
+        if (field.optional)
+            continue;
+        for (qsizetype at = path.size() - 1; at >= 0; --at) {
+            path.at(at)->required = true;
+            if (listed.at(at))
+                break;
+        }
     }
 }
 

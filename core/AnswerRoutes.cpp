@@ -55,8 +55,8 @@ const QList<Pattern> &patterns()
                 pattern.rest = true;
                 pattern.segments.removeLast();
             }
-            pattern.literals = int(std::count_if(pattern.segments.cbegin(),
-                pattern.segments.cend(), [](const QString &s) { return s != QLatin1String("{}"); }));
+            pattern.literals = int(std::count_if(pattern.segments.cbegin(), pattern.segments.cend(),
+                [](const QString &s) { return s != QLatin1String("{}"); }));
             list.append(pattern);
         }
         return list;
@@ -95,8 +95,7 @@ QStringList &undeclared()
 const Route *find(const QByteArray &method, const QString &path)
 {
     const qsizetype query = path.indexOf(QLatin1Char('?'));
-    const QStringList segments
-        = (query < 0 ? path : path.left(query)).split(QLatin1Char('/'));
+    const QStringList segments = (query < 0 ? path : path.left(query)).split(QLatin1Char('/'));
     const Pattern *best = nullptr;
     for (const Pattern &pattern : patterns()) {
         if (pattern.route->method != method || !matches(pattern, segments))
@@ -131,10 +130,10 @@ bool holds(const Route &route, const QJsonValue &answer, const QJsonObject &sent
         return true;
     if (!AnswerReader::fits(answer, *route.shape))
         return false;
-    const bool declared = std::any_of(all().cbegin(), all().cend(),
-        [&route](const Route &each) { return &each == &route; });
-    const bool fieldsHold = declared ? treeOf(route).holds(answer)
-                                     : AnswerReader::hasFields(answer, route.fields);
+    const bool declared = std::any_of(
+        all().cbegin(), all().cend(), [&route](const Route &each) { return &each == &route; });
+    const bool fieldsHold
+        = declared ? treeOf(route).holds(answer) : AnswerReader::hasFields(answer, route.fields);
     if (!fieldsHold)
         return false;
     return std::all_of(route.agreements.cbegin(), route.agreements.cend(),
@@ -149,6 +148,9 @@ ApiResult read(const Route *route, const ApiResult &result, const QJsonObject &s
         return AnswerReader::unusable(result);
     if (holds(*route, result.data, sent))
         return result;
+    ApiResult told = result;
+    if (route->recordsNothing)
+        told.records = false;
     // What may be unknown is taken away, so that the rest can be shown.
     const bool marks = route->shape
         && std::any_of(route->fields.cbegin(), route->fields.cend(),
@@ -159,7 +161,7 @@ ApiResult read(const Route *route, const ApiResult &result, const QJsonObject &s
         if (holds(*route, kept.data, sent))
             return kept;
     }
-    return AnswerReader::unusable(result);
+    return AnswerReader::unusable(told);
 }
 
 QStringList undeclaredCalls()
@@ -171,8 +173,8 @@ QStringList undeclaredCalls()
 void noteUndeclared(const QByteArray &method, const QString &path)
 {
     const qsizetype query = path.indexOf(QLatin1Char('?'));
-    const QString call = QString::fromLatin1(method) + QLatin1Char(' ')
-        + (query < 0 ? path : path.left(query));
+    const QString call
+        = QString::fromLatin1(method) + QLatin1Char(' ') + (query < 0 ? path : path.left(query));
     const QMutexLocker locker(&undeclaredLock());
     if (!undeclared().contains(call))
         undeclared().append(call);
@@ -235,8 +237,8 @@ bool pricesEveryLine(const QJsonValue &answer, const QJsonObject &sent)
         return false;
     const QJsonArray priced = lines.toArray();
     return std::all_of(priced.begin(), priced.end(), [](const QJsonValue &line) {
-        return AnswerReader::isKind(line.toObject().value(QLatin1String("unit_price_net")),
-            AnswerReader::Kind::Price);
+        return AnswerReader::isKind(
+            line.toObject().value(QLatin1String("unit_price_net")), AnswerReader::Kind::Price);
     });
 }
 

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QRunnable>
 #include <QSslCertificate>
 #include <QTimer>
 
@@ -420,6 +421,7 @@ void ApiClient::readAside(const std::shared_ptr<Answer> &answer, const ApiResult
     // when the result is back, as for an answer read at once.
     // What the answer may hold is checked there as well: a large list's rows
     // are walked off this thread.
+    answer->readAside = true;
     ++m_reading;
     Pending reading;
     reading.acceptedType = answer->pending.acceptedType;
@@ -448,6 +450,30 @@ void ApiClient::readAside(const std::shared_ptr<Answer> &answer, const ApiResult
     });
 }
 
+namespace {
+
+// A large answer let go on the reader thread: taking apart every row of a
+// long list is no work for the window's thread.
+class AnswerDrop final : public QRunnable
+{
+public:
+    explicit AnswerDrop(ApiResult &&result)
+        : m_result(std::move(result))
+    {
+    }
+    void run() override { m_result = ApiResult(); }
+
+private:
+    ApiResult m_result;
+};
+
+} // namespace
+
+void ApiClient::dropAside(ApiResult &&result)
+{
+    m_readers.start(new AnswerDrop(std::move(result)));
+}
+
 void ApiClient::deliver()
 {
     // A callback may end the session (which empties the queue), send new
@@ -467,6 +493,8 @@ void ApiClient::deliver()
         if (pending.epoch != m_sessionEpoch)
             continue;
         pending.callback(result);
+        if (answer->readAside)
+            dropAside(std::move(*answer->result));
         if (refused && pending.epoch == m_sessionEpoch)
             emit authenticationExpired();
     }

@@ -143,7 +143,11 @@ private:
     {
         Pending pending;
         std::optional<ApiResult> result;
+        // Read on the reader thread, where it is also let go once answered.
+        bool readAside = false;
     };
+    // Lets `result` go on the reader thread.
+    void dropAside(ApiResult &&result);
 
     // `taken` is what was taken of the body while it came.
     void handleFinished(QNetworkReply *reply, const Pending &pending, const QByteArray &taken);

@@ -10,8 +10,8 @@ AnswerRoutes::Routes routes()
     return {
         { "POST", "/api/v1/auth/login", Shape::Object },
         { "GET", "/api/v1/auth/me", Shape::Object,
-            { { "username", Kind::Text, true }, { "role", Kind::Text, true },
-                { "hr_access", Kind::Flag, true } } },
+            // "hr_access" counts only when it is true, whatever else it holds.
+            { { "username", Kind::Text, true }, { "role", Kind::Text, true } } },
         // The pickers' look-ups that no area's own routes answer.
         { "GET", "/api/v1/documents/dispatch-sources", Shape::Envelope,
             AnswerRoutes::rows({ { "id", Kind::Id } }) },

@@ -11,8 +11,8 @@ AnswerRoutes::Routes routes()
     const Fields account { { "id", Kind::Id, true } };
     return {
         { "GET", "/api/v1/users", Shape::Envelope,
-            AnswerRoutes::rows({ { "id", Kind::Id }, { "username", Kind::Text },
-                { "role", Kind::Text, true } }) },
+            AnswerRoutes::rows(
+                { { "id", Kind::Id }, { "username", Kind::Text }, { "role", Kind::Text, true } }) },
         { "POST", "/api/v1/users", Shape::Object, account },
         { "PATCH", "/api/v1/users/{}", Shape::Object, account },
         { "POST", "/api/v1/users/{}/password", Shape::Object, account },

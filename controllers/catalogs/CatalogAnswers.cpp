@@ -29,20 +29,22 @@ bool ratesListed(const QJsonValue &answer, const QJsonObject &)
 
 AnswerRoutes::Routes routes()
 {
-    // A price example, as the pricing calculator shows it and hands it on.
-    const Fields example { { "purchase_price_net", Kind::Price, true },
-        { "purchase_price_gross", Kind::Price, true }, { "card_price_net", Kind::Price, true },
-        { "card_price_gross", Kind::Price, true }, { "cash_price_net", Kind::Price, true },
-        { "cash_price_gross", Kind::Price, true }, { "gross_margin_percent", Kind::Decimal, true },
-        { "request", Kind::Record, true } };
+    // A price example, as the pricing calculator shows it and hands it on:
+    // the calculator refuses a price at or below zero in its own words.
+    const Fields example { { "purchase_price_net", Kind::Decimal, true },
+        { "purchase_price_gross", Kind::Decimal, true }, { "card_price_net", Kind::Decimal, true },
+        { "card_price_gross", Kind::Decimal, true }, { "cash_price_net", Kind::Decimal, true },
+        { "cash_price_gross", Kind::Decimal, true },
+        { "gross_margin_percent", Kind::Decimal, true }, { "request", Kind::Record, true } };
     // A product's sale prices, as the line editors price a line by them.
     const Fields prices { { "product_id", Kind::Id }, { "price_version", Kind::Count, true },
         { "card_price_net", Kind::Price, true }, { "card_price_gross", Kind::Price, true },
         { "cash_price_net", Kind::Price, true }, { "cash_price_gross", Kind::Price, true },
         { "purchase_price_net", Kind::Price, true }, { "purchase_price_gross", Kind::Price, true },
-        { "purchase_tax_percent", Kind::Percent, true }, { "sale_tax_percent", Kind::Percent, true },
-        { "sale_tax_rate_id", Kind::Text, true }, { "cover_photo_id", Kind::Text, true },
-        { "catalog_prices", Kind::Records, true }, { "catalog_prices.*.price", Kind::Price, true },
+        { "purchase_tax_percent", Kind::Percent, true },
+        { "sale_tax_percent", Kind::Percent, true }, { "sale_tax_rate_id", Kind::Text, true },
+        { "cover_photo_id", Kind::Text, true }, { "catalog_prices", Kind::Records, true },
+        { "catalog_prices.*.price", Kind::Price, true },
         { "catalog_prices.*.currency", Kind::Currency },
         { "catalog_prices.*.discount_rate", Kind::Percent, true } };
     // A supplier's pricing rule, edited and saved again with its revision.
@@ -62,25 +64,25 @@ AnswerRoutes::Routes routes()
     // and saves with their revisions; the prices it only shows are left
     // empty when they are of another kind.
     const Fields worksheet = Fields { { "supplier_discount_rate", Kind::Percent, true },
-                                 { "supplier_discount_revision", Kind::Count, true },
-                                 { "default_discount_rate", Kind::Percent, true },
-                                 { "general_rule", Kind::Record, true },
-                                 { "general_rule.revision", Kind::Count, true },
-                                 { "general_rule.discount_rate", Kind::Percent, true },
-                                 { "general_rule.markup_rate", Kind::Decimal, true },
-                                 { "general_rule.card_markup_rate", Kind::Decimal, true },
-                                 { "scope_revisions", Kind::Record, true },
-                                 { "scope_revisions.supplier", Kind::Count, true },
-                                 { "scope_revisions.general", Kind::Count, true },
-                                 { "scope_revisions.catalog", Kind::Count, true } }
+        { "supplier_discount_revision", Kind::Count, true },
+        { "default_discount_rate", Kind::Percent, true }, { "general_rule", Kind::Record, true },
+        { "general_rule.revision", Kind::Count, true },
+        { "general_rule.discount_rate", Kind::Percent, true },
+        { "general_rule.markup_rate", Kind::Decimal, true },
+        { "general_rule.card_markup_rate", Kind::Decimal, true },
+        { "scope_revisions", Kind::Record, true },
+        { "scope_revisions.supplier", Kind::Count, true },
+        { "scope_revisions.general", Kind::Count, true },
+        { "scope_revisions.catalog", Kind::Count, true } }
         + rows({ { "product_id", Kind::Text, true }, { "unit_price", Kind::Price, true, {}, true },
             { "currency", Kind::Currency, true }, { "discount_rate", Kind::Percent, true },
             { "markup_rate", Kind::Decimal, true }, { "product_rule_revision", Kind::Count, true },
             { "observed_quantity", Kind::Decimal, true },
             { "product_unit_id", Kind::Text, true } });
     // A plan: its rows are shown, and its apply goes with its hash.
+    // A plan is applied only when "can_apply" is true, whatever else it holds.
     const Fields plan { { "id", Kind::Text, true }, { "expected_hash", Kind::Text, true },
-        { "items", Kind::Records, true }, { "can_apply", Kind::Flag, true } };
+        { "items", Kind::Records, true } };
     // A rates snapshot: its flags, its texts and its rates.
     const Fields rates { { "id", Kind::Text, true }, { "available", Kind::Flag, true },
         { "rate_date", Kind::Text, true }, { "stale", Kind::Flag, true },
@@ -126,8 +128,7 @@ AnswerRoutes::Routes routes()
         { "PUT", "/api/v1/fx/products/{}/basis", Shape::Object, savedBasis },
         { "POST", "/api/v1/fx/prices/preview", Shape::Object, pricePlan },
         { "GET", "/api/v1/fx/prices/{}", Shape::Object, pricePlanPage },
-        { "POST", "/api/v1/fx/prices/{}/apply", Shape::Object,
-            { { "updated", Kind::Count } } },
+        { "POST", "/api/v1/fx/prices/{}/apply", Shape::Object, { { "updated", Kind::Count } } },
     };
     // Plans are made by a preview (or an upload) of each kind, and applied.
     for (const QByteArray kind : { "prices", "manual-prices", "stock", "imports", "imports/xlsx",
@@ -135,8 +136,8 @@ AnswerRoutes::Routes routes()
         const QByteArray base = "/api/v1/catalogs/" + kind;
         const bool upload = kind == "imports/xlsx" || kind == "imports/pdf";
         routes.append({ "POST", upload ? base : base + "/preview", Shape::Object, plan });
-        routes.append({ "POST", base + "/{}/apply", Shape::Object,
-            { { "kind", Kind::Text, true } } });
+        routes.append(
+            { "POST", base + "/{}/apply", Shape::Object, { { "kind", Kind::Text, true } } });
     }
     return routes;
 }

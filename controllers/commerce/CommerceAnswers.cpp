@@ -13,18 +13,13 @@ const Fields &quote()
     // discounts are within what a line may hold, never sent back out of
     // range as if typed.
     static const Fields fields = Fields { { "id", Kind::Id }, { "quote_no", Kind::Text },
-                                     { "revision", Kind::Count }, { "status", Kind::Text },
-                                     { "grand_total", Kind::Decimal }, { "lines", Kind::Records },
-                                     { "current_revision", Kind::Count, true },
-                                     { "is_archived", Kind::Flag, true },
-                                     { "subtotal", Kind::Decimal, true },
-                                     { "discount_total", Kind::Decimal, true },
-                                     { "tax_total", Kind::Decimal, true },
-                                     { "customer_snapshot", Kind::Record, true },
-                                     { "title", Kind::Text, true },
-                                     { "delivery", Kind::Record, true },
-                                     { "currency", Kind::Currency, true },
-                                     { "fx_snapshot", Kind::Fx, true } }
+        { "revision", Kind::Count }, { "status", Kind::Text }, { "grand_total", Kind::Decimal },
+        { "lines", Kind::Records }, { "current_revision", Kind::Count, true },
+        { "is_archived", Kind::Flag, true }, { "subtotal", Kind::Decimal, true },
+        { "discount_total", Kind::Decimal, true }, { "tax_total", Kind::Decimal, true },
+        { "customer_snapshot", Kind::Record, true }, { "title", Kind::Text, true },
+        { "delivery", Kind::Record, true }, { "currency", Kind::Currency, true },
+        { "fx_snapshot", Kind::Fx, true } }
         + documentLines("lines");
     return fields;
 }
@@ -39,7 +34,8 @@ const Fields &openedQuote()
         + Fields { { "visibility_revision", Kind::Count, true },
               { "customer_id", Kind::Text, true }, { "customer_snapshot.name", Kind::Text, true },
               { "lines.*.line_type", Kind::Text, true }, { "lines.*.product_id", Kind::Text, true },
-              { "lines.*.unit_price_net", Kind::Price }, { "lines.*.tax_rate_id", Kind::Text, true },
+              { "lines.*.unit_price_net", Kind::Price },
+              { "lines.*.tax_rate_id", Kind::Text, true },
               { "lines.*.price_mode", Kind::Text, true } };
     return fields;
 }
@@ -78,12 +74,10 @@ const Fields &delivery()
 
 const Fields &quoteCalculation()
 {
-    static const Fields fields = Fields { { "subtotal", Kind::Decimal, true },
-                                     { "discount_total", Kind::Decimal, true },
-                                     { "tax_total", Kind::Decimal, true },
-                                     { "grand_total", Kind::Decimal, true },
-                                     { "currency", Kind::Currency, true },
-                                     { "fx_snapshot", Kind::Fx, true } }
+    static const Fields fields
+        = Fields { { "subtotal", Kind::Decimal, true }, { "discount_total", Kind::Decimal, true },
+              { "tax_total", Kind::Decimal, true }, { "grand_total", Kind::Decimal, true },
+              { "currency", Kind::Currency, true }, { "fx_snapshot", Kind::Fx, true } }
         + documentLines("lines");
     return fields;
 }
@@ -91,18 +85,12 @@ const Fields &quoteCalculation()
 const Fields &receipt()
 {
     static const Fields fields = Fields { { "id", Kind::Id }, { "receipt_no", Kind::Text },
-                                     { "grand_total", Kind::Decimal },
-                                     { "subtotal", Kind::Decimal, true },
-                                     { "discount_total", Kind::Decimal, true },
-                                     { "tax_total", Kind::Decimal, true },
-                                     { "supplier_snapshot", Kind::Record, true },
-                                     { "warehouse_name", Kind::Text, true },
-                                     { "created_at", Kind::Text, true },
-                                     { "finance", Kind::Record, true },
-                                     { "finance.status", Kind::Text, true },
-                                     { "finance.remaining", Kind::Decimal, true },
-                                     { "currency", Kind::Currency, true },
-                                     { "fx_snapshot", Kind::Fx, true } }
+        { "grand_total", Kind::Decimal }, { "subtotal", Kind::Decimal, true },
+        { "discount_total", Kind::Decimal, true }, { "tax_total", Kind::Decimal, true },
+        { "supplier_snapshot", Kind::Record, true }, { "warehouse_name", Kind::Text, true },
+        { "created_at", Kind::Text, true }, { "finance", Kind::Record, true },
+        { "finance.status", Kind::Text, true }, { "finance.remaining", Kind::Decimal, true },
+        { "currency", Kind::Currency, true }, { "fx_snapshot", Kind::Fx, true } }
         + documentLines("lines");
     return fields;
 }
@@ -113,39 +101,27 @@ const Fields &openedReceipt()
     // offered and where the account button leads. What remains to be paid
     // may also come empty, which the card shows as nothing paid yet.
     static const Fields fields = Fields { { "id", Kind::Id }, { "receipt_no", Kind::Text },
-                                     { "grand_total", Kind::Decimal },
-                                     { "subtotal", Kind::Decimal, true },
-                                     { "discount_total", Kind::Decimal, true },
-                                     { "tax_total", Kind::Decimal, true },
-                                     { "supplier_snapshot", Kind::Record, true },
-                                     { "warehouse_name", Kind::Text, true },
-                                     { "created_at", Kind::Text, true },
-                                     { "finance", Kind::Record, true },
-                                     { "finance.status", Kind::Text, true },
-                                     { "finance.remaining", Kind::Text, true },
-                                     { "finance.account_id", Kind::Text, true },
-                                     { "finance.charge_id", Kind::Text, true },
-                                     { "finance.paid", Kind::Decimal, true },
-                                     { "finance.due_date", Kind::Text, true },
-                                     { "supplier_id", Kind::Text, true },
-                                     { "warehouse_id", Kind::Text, true },
-                                     { "lines.*.product_id", Kind::Text, true },
-                                     { "currency", Kind::Currency, true },
-                                     { "fx_snapshot", Kind::Fx, true } }
+        { "grand_total", Kind::Decimal }, { "subtotal", Kind::Decimal, true },
+        { "discount_total", Kind::Decimal, true }, { "tax_total", Kind::Decimal, true },
+        { "supplier_snapshot", Kind::Record, true }, { "warehouse_name", Kind::Text, true },
+        { "created_at", Kind::Text, true }, { "finance", Kind::Record, true },
+        { "finance.status", Kind::Text, true }, { "finance.remaining", Kind::Text, true },
+        { "finance.account_id", Kind::Text, true }, { "finance.charge_id", Kind::Text, true },
+        { "finance.paid", Kind::Decimal, true }, { "finance.due_date", Kind::Text, true },
+        { "supplier_id", Kind::Text, true }, { "warehouse_id", Kind::Text, true },
+        { "lines.*.product_id", Kind::Text, true }, { "currency", Kind::Currency, true },
+        { "fx_snapshot", Kind::Fx, true } }
         + documentLines("lines");
     return fields;
 }
 
 const Fields &receiptCalculation()
 {
-    static const Fields fields = Fields { { "subtotal", Kind::Decimal, true },
-                                     { "discount_total", Kind::Decimal, true },
-                                     { "tax_total", Kind::Decimal, true },
-                                     { "grand_total", Kind::Decimal, true },
-                                     { "payment_terms", Kind::Record, true },
-                                     { "calculation_hash", Kind::Text, true },
-                                     { "currency", Kind::Currency, true },
-                                     { "fx_snapshot", Kind::Fx, true } }
+    static const Fields fields
+        = Fields { { "subtotal", Kind::Decimal, true }, { "discount_total", Kind::Decimal, true },
+              { "tax_total", Kind::Decimal, true }, { "grand_total", Kind::Decimal, true },
+              { "payment_terms", Kind::Record, true }, { "calculation_hash", Kind::Text, true },
+              { "currency", Kind::Currency, true }, { "fx_snapshot", Kind::Fx, true } }
         + documentLines("lines");
     return fields;
 }
@@ -162,9 +138,10 @@ const Fields &cardRow()
     static const Fields fields { { "id", Kind::Id }, { "name", Kind::Text, true },
         { "type", Kind::Text, true }, { "tax_office", Kind::Text, true },
         { "tax_number", Kind::Text, true }, { "phone", Kind::Text, true },
-        { "email", Kind::Text, true }, { "address", Kind::Text, true }, { "city", Kind::Text, true },
-        { "district", Kind::Text, true }, { "country", Kind::Text, true },
-        { "is_active", Kind::Flag, true }, { "updated_at", Kind::Text, true } };
+        { "email", Kind::Text, true }, { "address", Kind::Text, true },
+        { "city", Kind::Text, true }, { "district", Kind::Text, true },
+        { "country", Kind::Text, true }, { "is_active", Kind::Flag, true },
+        { "updated_at", Kind::Text, true } };
     return fields;
 }
 
@@ -180,8 +157,7 @@ AnswerRoutes::Routes routes()
     AnswerRoutes::Routes routes {
         { "GET", "/api/v1/quotes", Shape::Envelope, AnswerRoutes::rows(quoteRow()) },
         { "GET", "/api/v1/quotes/{}", Shape::Object, openedQuote(), document },
-        { "GET", "/api/v1/quotes/{}/revisions", Shape::List,
-            AnswerRoutes::under("*", revision()) },
+        { "GET", "/api/v1/quotes/{}/revisions", Shape::List, AnswerRoutes::under("*", revision()) },
         { "GET", "/api/v1/quotes/{}/pdf", std::nullopt },
         { "POST", "/api/v1/quotes/calculate", Shape::Object, quoteCalculation(), calculation },
         { "POST", "/api/v1/quotes", Shape::Object, quote(), document },

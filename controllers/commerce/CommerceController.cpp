@@ -1,10 +1,10 @@
 #include "CommerceController.h"
-#include "CommerceAnswers.h"
 
 #include "AnswerReader.h"
 #include "ApiClient.h"
 #include "ApiPath.h"
 #include "ApiResult.h"
+#include "CommerceAnswers.h"
 #include "CurrencyConversion.h"
 #include "FileSaver.h"
 #include "LinePrices.h"

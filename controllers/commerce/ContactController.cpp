@@ -1,9 +1,9 @@
 #include "ContactController.h"
-#include "CommerceAnswers.h"
 
 #include "AnswerReader.h"
 #include "ApiPath.h"
 #include "ApiResult.h"
+#include "CommerceAnswers.h"
 #include "ListEnvelope.h"
 #include "WriteOutcome.h"
 

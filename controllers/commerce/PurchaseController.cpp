@@ -1,9 +1,9 @@
 #include "PurchaseController.h"
-#include "CommerceAnswers.h"
 
 #include "AnswerReader.h"
 #include "ApiClient.h"
 #include "ApiPath.h"
+#include "CommerceAnswers.h"
 #include "ListEnvelope.h"
 #include "SessionManager.h"
 #include "WriteOutcome.h"

@@ -17,8 +17,7 @@ const Fields &review()
         { "lines", Kind::Records, true }, { "lines.*.product_id", Kind::Id, true },
         { "lines.*.expected_quantity", Kind::Decimal, true },
         { "lines.*.counted_quantity", Kind::Measure, true },
-        { "lines.*.difference", Kind::Decimal, true }, { "changed_lines", Kind::Count, true },
-        { "errors", Kind::Records, true } };
+        { "lines.*.difference", Kind::Decimal, true }, { "changed_lines", Kind::Count, true } };
     return fields;
 }
 
@@ -47,8 +46,8 @@ const Fields &written()
 {
     // The whole count document of a creation, an apply or a cancel.
     static const Fields fields { { "id", Kind::Id }, { "state", Kind::Text },
-        { "revision", Kind::Count }, { "lines", Kind::Records },
-        { "lines.*.product_id", Kind::Id }, { "lines.*.expected_quantity", Kind::Decimal, true },
+        { "revision", Kind::Count }, { "lines", Kind::Records }, { "lines.*.product_id", Kind::Id },
+        { "lines.*.expected_quantity", Kind::Decimal, true },
         { "lines.*.counted_quantity", Kind::Measure, true },
         { "lines.*.difference", Kind::Decimal, true }, { "count_no", Kind::Text, true },
         { "title", Kind::Text, true }, { "warehouse_code", Kind::Text, true } };

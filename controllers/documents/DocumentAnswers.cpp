@@ -19,30 +19,23 @@ const Fields &document()
 {
     // Its family, kind and id name it in a reversal and a PDF, and
     // "reversed_by" says whether it may still be reversed.
-    static const Fields fields = Fields { { "id", Kind::Id }, { "family", Kind::Text, true },
-                                     { "kind", Kind::Text, true },
-                                     { "reversed_by", Kind::Text, true },
-                                     { "document_no", Kind::Text, true },
-                                     { "grand_total", Kind::Decimal, true },
-                                     { "subtotal", Kind::Decimal, true },
-                                     { "discount_total", Kind::Decimal, true },
-                                     { "tax_total", Kind::Decimal, true },
-                                     { "snapshot", Kind::Record, true },
-                                     { "currency", Kind::Currency, true },
-                                     { "fx_snapshot", Kind::Fx, true },
-                                     { "snapshot.fx_snapshot", Kind::Fx, true } }
+    static const Fields fields
+        = Fields { { "id", Kind::Id }, { "family", Kind::Text, true }, { "kind", Kind::Text, true },
+              { "reversed_by", Kind::Text, true }, { "document_no", Kind::Text, true },
+              { "grand_total", Kind::Decimal, true }, { "subtotal", Kind::Decimal, true },
+              { "discount_total", Kind::Decimal, true }, { "tax_total", Kind::Decimal, true },
+              { "snapshot", Kind::Record, true }, { "currency", Kind::Currency, true },
+              { "fx_snapshot", Kind::Fx, true }, { "snapshot.fx_snapshot", Kind::Fx, true } }
         + documentLines("lines") + documentLines("snapshot.lines");
     return fields;
 }
 
 const Fields &saved()
 {
-    static const Fields fields = Fields { { "id", Kind::Id }, { "kind", Kind::Text },
-                                     { "document_no", Kind::Text },
-                                     { "grand_total", Kind::Decimal },
-                                     { "family", Kind::Text, true },
-                                     { "reversed_by", Kind::Text, true },
-                                     { "snapshot", Kind::Record, true } }
+    static const Fields fields
+        = Fields { { "id", Kind::Id }, { "kind", Kind::Text }, { "document_no", Kind::Text },
+              { "grand_total", Kind::Decimal }, { "family", Kind::Text, true },
+              { "reversed_by", Kind::Text, true }, { "snapshot", Kind::Record, true } }
         + documentLines("lines") + documentLines("snapshot.lines");
     return fields;
 }

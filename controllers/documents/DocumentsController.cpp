@@ -1,9 +1,9 @@
 #include "DocumentsController.h"
-#include "DocumentAnswers.h"
 
 #include "AnswerReader.h"
 #include "ApiClient.h"
 #include "ApiPath.h"
+#include "DocumentAnswers.h"
 #include "FileOpener.h"
 #include "FileSaver.h"
 #include "SafeFileName.h"

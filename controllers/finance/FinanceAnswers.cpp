@@ -28,7 +28,8 @@ AnswerRoutes::Routes routes()
     // The result shows the operation's id, kind, date, ledger records and counts.
     const Fields operation { { "id", Kind::Id }, { "kind", Kind::Text },
         { "entries", Kind::Records }, { "created_at", Kind::Text, true },
-        { "allocation_count", Kind::Count, true }, { "instrument_event_count", Kind::Count, true } };
+        { "allocation_count", Kind::Count, true },
+        { "instrument_event_count", Kind::Count, true } };
     AnswerRoutes::Routes routes {
         { "GET", "/api/v1/finance/entries/{}/allocations", Shape::Envelope, row },
         { "GET", "/api/v1/finance/instruments/{}/events", Shape::Envelope, row },

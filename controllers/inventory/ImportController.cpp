@@ -1,11 +1,10 @@
 #include "ImportController.h"
 
-#include "InventoryAnswers.h"
-
 #include "AnswerReader.h"
 #include "ApiClient.h"
 #include "ApiPath.h"
 #include "FileSaver.h"
+#include "InventoryAnswers.h"
 #include "MediaTypes.h"
 #include "SessionManager.h"
 

@@ -22,7 +22,7 @@ const Fields &movement()
 const Fields &historyRow()
 {
     static const Fields fields { { "id", Kind::Text, true }, { "movement_type", Kind::Text, true },
-        { "quantity_delta", Kind::Decimal }, { "balance_before", Kind::Decimal, true },
+        { "quantity_delta", Kind::Decimal, true }, { "balance_before", Kind::Decimal, true },
         { "balance_after", Kind::Decimal, true }, { "unit_cost_net", Kind::Price, true },
         { "unit_code", Kind::Text, true }, { "product_id", Kind::Text, true },
         { "product_sku", Kind::Text, true }, { "product_name", Kind::Text, true } };
@@ -97,18 +97,22 @@ AnswerRoutes::Routes routes()
         { "GET", "/api/v1/lookups/tax-rates", Shape::Envelope, rows(taxRate()) },
         { "GET", "/api/v1/lookups/warehouses", Shape::Envelope, rows(warehouse()) },
         { "GET", "/api/v1/products", Shape::Envelope, rows(product) },
+        // A product found by its code: by its id or, for a count's line, its
+        // "product_id".
         { "POST", "/api/v1/products/resolve", Shape::Object,
-            product
-                + Fields { { "product_id", Kind::Text, true }, { "unit_code", Kind::Text, true } } },
+            Fields { { "id", Kind::Id, true }, { "product_id", Kind::Text, true } }
+                + ProductRecord::values() },
         { "POST", "/api/v1/products", Shape::Object, savedProduct() },
         { "PATCH", "/api/v1/products/{}", Shape::Object, savedProduct() },
         { "GET", "/api/v1/stock/balances", Shape::Envelope,
-            rows({ { "product_id", Kind::Text, true }, { "quantity", Kind::Decimal, true } }) },
+            // A balance that is no figure is shown as missing.
+            rows({ { "product_id", Kind::Text, true },
+                { "quantity", Kind::Decimal, true, {}, true } }) },
         { "GET", "/api/v1/stock/summary", Shape::Object },
         { "GET", "/api/v1/stock/movements", Shape::Envelope, rows(historyRow()) },
         { "POST", "/api/v1/stock/receipts", Shape::Object, movement() },
         { "POST", "/api/v1/stock/issues", Shape::Object, movement() },
-        { "POST", "/api/v1/imports/preview", Shape::Object, importPreview() },
+        { "POST", "/api/v1/imports/preview", Shape::Object, importPreview(), {}, true },
         { "POST", "/api/v1/imports/{}/apply", Shape::Object, importApplied() },
         { "GET", "/api/v1/imports/template", std::nullopt },
     };

@@ -1,10 +1,10 @@
 #include "InventoryController.h"
-#include "InventoryAnswers.h"
 
 #include "AnswerReader.h"
 #include "ApiClient.h"
 #include "ApiPath.h"
 #include "CreateCheck.h"
+#include "InventoryAnswers.h"
 #include "ListEnvelope.h"
 #include "ProductRecord.h"
 #include "SavedProductMatch.h"
@@ -13,6 +13,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSet>
 #include <QStringList>
 #include <QUrl>
 #include <QUuid>
@@ -652,7 +653,7 @@ void InventoryController::loadBalances(int chunk, int generation, const QList<QV
         query.append(
             { QStringLiteral("product_ids"), rows.at(i).value(QStringLiteral("id")).toString() });
     requestForView("GET", queryPath(QStringLiteral("/api/v1/stock/balances"), query), QJsonObject(),
-        this, [this, chunk, generation, rows, balances, end, sent](const ApiResult &reply) {
+        this, [this, chunk, generation, rows, balances, first, end, sent](const ApiResult &reply) {
             const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Envelope);
             if (generation != m_productsGeneration)
                 return;
@@ -662,12 +663,19 @@ void InventoryController::loadBalances(int chunk, int generation, const QList<QV
             }
             QHash<QString, QString> gathered = balances;
             // No page to show: every balance that came is looked at, so that
-            // each product of the chunk finds its own wherever it stands.
+            // each product of the chunk finds its own wherever it stands;
+            // only those of the page's products are kept.
+            QSet<QString> shown;
+            for (qsizetype i = first; i < end; ++i)
+                shown.insert(rows.at(i).value(QStringLiteral("id")).toString());
             const ListEnvelope page = *AnswerReader::envelope(result.data, 0);
             for (const QJsonValue &item : page.items) {
                 const QJsonObject balance = item.toObject();
+                const QString product = textOf(balance.value(QLatin1String("product_id")));
+                if (!shown.contains(product))
+                    continue;
                 // A quantity that is no decimal string is shown as missing.
-                gathered.insert(textOf(balance.value(QLatin1String("product_id"))),
+                gathered.insert(product,
                     AnswerReader::decimal(balance.value(QLatin1String("quantity")))
                         .value_or(QString()));
             }

@@ -16,10 +16,8 @@ AnswerRoutes::Routes routes()
     // goes with the card's commands (editing, a movement, a sale), so its
     // id, names, prices and version are of their kinds; the stock is a figure.
     const Fields overview = Fields { { "product", Kind::Record, true },
-                                { "product.id", Kind::Text, true },
-                                { "unit_code", Kind::Text, true },
-                                { "category_name", Kind::Text, true },
-                                { "total_stock", Kind::Decimal, true } }
+        { "product.id", Kind::Text, true }, { "unit_code", Kind::Text, true },
+        { "category_name", Kind::Text, true }, { "total_stock", Kind::Decimal, true } }
         + under("product", ProductRecord::values());
     // A packaging: picked for a movement by its id, shown by what it holds
     // of the base unit, and told from the others by its code.
@@ -54,7 +52,7 @@ AnswerRoutes::Routes routes()
         { "GET", "/api/v1/products/{}/packagings", Shape::List, under("*", packaging) },
         { "POST", "/api/v1/products/{}/packagings", Shape::Object, packaging },
         { "PATCH", "/api/v1/products/{}/packagings/{}", Shape::Object, packaging },
-        { "POST", "/api/v1/stock/conversion", Shape::Object, conversion },
+        { "POST", "/api/v1/stock/conversion", Shape::Object, conversion, {}, true },
         { "GET", "/api/v1/products/{}/photos", Shape::Envelope, gallery },
         { "POST", "/api/v1/products/{}/photos", Shape::Object },
         { "GET", "/api/v1/products/{}/photos/{}/file", std::nullopt },

@@ -1,5 +1,4 @@
 #include "BusinessController.h"
-#include "SalesAnswers.h"
 
 #include "AnswerReader.h"
 #include "ApiClient.h"
@@ -7,6 +6,7 @@
 #include "ApiResult.h"
 #include "FileSaver.h"
 #include "LinePrices.h"
+#include "SalesAnswers.h"
 #include "SentEdit.h"
 #include "SessionManager.h"
 #include "WriteOutcome.h"

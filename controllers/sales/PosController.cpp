@@ -1,9 +1,9 @@
 #include "PosController.h"
-#include "SalesAnswers.h"
 
 #include "AnswerReader.h"
 #include "ApiClient.h"
 #include "ApiPath.h"
+#include "SalesAnswers.h"
 #include "SentEdit.h"
 #include "SessionManager.h"
 #include "WriteOutcome.h"

@@ -10,19 +10,15 @@ using AnswerRoutes::Agree::pricesEveryLine;
 
 const Fields &document()
 {
-    static const Fields fields = Fields { { "id", Kind::Id }, { "kind", Kind::Text },
-                                     { "grand_total", Kind::Decimal },
-                                     { "document_no", Kind::Text },
-                                     { "family", Kind::Text, true },
-                                     { "reversed_by", Kind::Text, true },
-                                     { "currency", Kind::Currency, true },
-                                     { "snapshot", Kind::Record, true },
-                                     { "snapshot.subtotal", Kind::Decimal, true },
-                                     { "snapshot.discount_total", Kind::Decimal, true },
-                                     { "snapshot.tax_total", Kind::Decimal, true },
-                                     { "snapshot.title", Kind::Text, true },
-                                     { "snapshot.warehouse_name", Kind::Text, true },
-                                     { "snapshot.fx_snapshot", Kind::Fx, true } }
+    static const Fields fields
+        = Fields { { "id", Kind::Id }, { "kind", Kind::Text }, { "grand_total", Kind::Decimal },
+              { "document_no", Kind::Text }, { "family", Kind::Text, true },
+              { "reversed_by", Kind::Text, true }, { "currency", Kind::Currency, true },
+              { "snapshot", Kind::Record, true }, { "snapshot.subtotal", Kind::Decimal, true },
+              { "snapshot.discount_total", Kind::Decimal, true },
+              { "snapshot.tax_total", Kind::Decimal, true }, { "snapshot.title", Kind::Text, true },
+              { "snapshot.warehouse_name", Kind::Text, true },
+              { "snapshot.fx_snapshot", Kind::Fx, true } }
         + AnswerRoutes::documentLines("snapshot.lines") + AnswerRoutes::documentLines("lines");
     return fields;
 }
@@ -32,19 +28,13 @@ const Fields &calculation()
     // Every line sent comes back priced: "lines" is there, and so is each
     // line's price (the agreement below counts them).
     static const Fields fields = Fields { { "expected_hash", Kind::Text, true },
-                                     { "subtotal", Kind::Decimal, true },
-                                     { "discount_total", Kind::Decimal, true },
-                                     { "tax_total", Kind::Decimal, true },
-                                     { "grand_total", Kind::Decimal, true },
-                                     { "fx_snapshot", Kind::Fx, true },
-                                     { "currency", Kind::Currency, true },
-                                     { "customer_snapshot", Kind::Record, true },
-                                     { "customer_snapshot.name", Kind::Text, true },
-                                     { "warehouse_name", Kind::Text, true },
-                                     { "payment_terms", Kind::Record, true },
-                                     { "document_date", Kind::Text, true },
-                                     { "stock_effect", Kind::Text, true },
-                                     { "source_number", Kind::Text, true } }
+        { "subtotal", Kind::Decimal, true }, { "discount_total", Kind::Decimal, true },
+        { "tax_total", Kind::Decimal, true }, { "grand_total", Kind::Decimal, true },
+        { "fx_snapshot", Kind::Fx, true }, { "currency", Kind::Currency, true },
+        { "customer_snapshot", Kind::Record, true }, { "customer_snapshot.name", Kind::Text, true },
+        { "warehouse_name", Kind::Text, true }, { "payment_terms", Kind::Record, true },
+        { "document_date", Kind::Text, true }, { "stock_effect", Kind::Text, true },
+        { "source_number", Kind::Text, true } }
         + AnswerRoutes::documentLines("lines");
     return fields;
 }
@@ -107,9 +97,8 @@ const Fields &posSettingsRead()
 
 const Fields &receipt()
 {
-    static const Fields fields { { "id", Kind::Text, true },
-        { "status", Kind::Code, true,
-            { "PREPARED", "SENDING", "UNKNOWN", "COMPLETED", "CANCELLED" } } };
+    // A status the client does not know opens and is offered nothing.
+    static const Fields fields { { "id", Kind::Text, true }, { "status", Kind::Text, true } };
     return fields;
 }
 
@@ -120,9 +109,9 @@ AnswerRoutes::Routes routes()
     const QList<AnswerRoutes::Agreement> calculationAgrees { { "a price for every line sent",
                                                                  pricesEveryLine },
         { "currency of the snapshot", currencyOfSnapshot } };
-    const Fields listed = AnswerRoutes::rows({ { "id", Kind::Id },
-        { "document_no", Kind::Text, true }, { "kind", Kind::Text, true },
-        { "grand_total", Kind::Decimal, true }, { "currency", Kind::Currency, true } });
+    const Fields listed = AnswerRoutes::rows(
+        { { "id", Kind::Id }, { "document_no", Kind::Text, true }, { "kind", Kind::Text, true },
+            { "grand_total", Kind::Decimal, true }, { "currency", Kind::Currency, true } });
     return {
         { "GET", "/api/v1/sales", Shape::Envelope, listed },
         { "POST", "/api/v1/sales/calculate", Shape::Object, calculation(), calculationAgrees },
@@ -140,8 +129,9 @@ AnswerRoutes::Routes routes()
         { "GET", "/api/v1/company/profile", Shape::Object,
             { { "legal_name", Kind::Text, true }, { "tax_number", Kind::Text, true },
                 { "tax_office", Kind::Text, true }, { "is_demo", Kind::Flag, true } } },
+        // Only a "connected" that is true says the connection works.
         { "POST", "/api/v1/company/integration/test", Shape::Object,
-            { { "connected", Kind::Flag, true }, { "environment", Kind::Text, true } } },
+            { { "environment", Kind::Text, true } } },
         { "GET", "/api/v1/pos/settings", Shape::Object, posSettingsRead() },
         { "PUT", "/api/v1/pos/settings", Shape::Object, posSettings() },
         { "GET", "/api/v1/sales/{}/pos-receipt", Shape::Object, receipt() },

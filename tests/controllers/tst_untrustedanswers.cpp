@@ -91,12 +91,11 @@ QJsonObject line(const char *product, const char *price)
 
 const QVariantMap kSale { { "kind", "SALE" }, { "customer_id", "cus-1" },
     { "lines",
-        QVariantList { QVariantMap { { "line_type", "PRODUCT" }, { "product_id", "p-1" },
-                           { "quantity", "2" }, { "unit_price_net", "150" },
-                           { "discount_rate", "0" } },
-            QVariantMap { { "line_type", "PRODUCT" }, { "product_id", "p-2" },
-                { "quantity", "2" }, { "unit_price_net", "170.85" },
-                { "discount_rate", "0" } } } } };
+        QVariantList {
+            QVariantMap { { "line_type", "PRODUCT" }, { "product_id", "p-1" }, { "quantity", "2" },
+                { "unit_price_net", "150" }, { "discount_rate", "0" } },
+            QVariantMap { { "line_type", "PRODUCT" }, { "product_id", "p-2" }, { "quantity", "2" },
+                { "unit_price_net", "170.85" }, { "discount_rate", "0" } } } } };
 
 const QJsonObject kSaleCalculation { { "expected_hash", "h-1" }, { "subtotal", "641.70" },
     { "grand_total", "770.04" },
@@ -115,11 +114,13 @@ const QJsonObject kQuote { { "id", "q-1" }, { "quote_no", "TKL-2026-0044" }, { "
             { "quantity", "1.000" }, { "unit_price_net", "5800.0000" }, { "discount_rate", "0" },
             { "tax_rate_id", "tax-20" } } } } };
 
-const QJsonObject kRates { { "id", "fx-1" }, { "available", true }, { "rate_date", "2026-03-02" },
+const QJsonObject kRates {
+    { "id", "fx-1" }, { "available", true }, { "rate_date", "2026-03-02" },
     { "rates",
-        QJsonArray { QJsonObject { { "currency", "USD" }, { "buy", "36.0927" },
-                         { "sell", "36.1578" } },
-            QJsonObject { { "currency", "EUR" }, { "buy", "37.5214" }, { "sell", "37.5890" } } } } };
+        QJsonArray {
+            QJsonObject { { "currency", "USD" }, { "buy", "36.0927" }, { "sell", "36.1578" } },
+            QJsonObject { { "currency", "EUR" }, { "buy", "37.5214" }, { "sell", "37.5890" } } } }
+};
 
 // One answer of the table, and the changes that make it untrusted.
 struct Case
@@ -147,8 +148,7 @@ const QList<Case> &cases()
         { "quick sale calculation", "POST", u"/api/v1/sales/calculate"_s, kSaleCalculation,
             { { u"a line's price null"_s, { u"lines"_s, u"1"_s, u"unit_price_net"_s },
                   QJsonValue() },
-                { u"one line of two"_s, { u"lines"_s },
-                    QJsonArray { line("p-1", "150.0000") } },
+                { u"one line of two"_s, { u"lines"_s }, QJsonArray { line("p-1", "150.0000") } },
                 { u"a line's price below zero"_s, { u"lines"_s, u"0"_s, u"unit_price_net"_s },
                     u"-150.0000"_s } },
             nullptr, [](Client &c) { c.backend.business()->preview(kSale); },
@@ -158,9 +158,9 @@ const QList<Case> &cases()
         { "count preview", "POST", u"/api/v1/stock-counts/cnt-1/preview"_s,
             QJsonObject { { "can_apply", true }, { "revision", 2 }, { "expected_hash", "h-2" },
                 { "lines",
-                    QJsonArray { QJsonObject { { "product_id", "p-1" },
-                        { "expected_quantity", "1250.500" }, { "counted_quantity", "1200.000" },
-                        { "difference", "-50.500" } } } } },
+                    QJsonArray {
+                        QJsonObject { { "product_id", "p-1" }, { "expected_quantity", "1250.500" },
+                            { "counted_quantity", "1200.000" }, { "difference", "-50.500" } } } } },
             { { u"counted -1200"_s, { u"lines"_s, u"0"_s, u"counted_quantity"_s },
                 u"-1200.000"_s } },
             [](Client &c) {
@@ -204,8 +204,8 @@ const QList<Case> &cases()
                 { "lines",
                     QJsonArray { QJsonObject { { "product_id", "p-1" }, { "quantity", "5.000" },
                         { "unit_price_net", "2370.0000" } } } } },
-            { { u"quantity -5"_s, { u"lines"_s, u"0"_s, u"quantity"_s }, u"-5.000"_s } },
-            nullptr, [](Client &c) { c.backend.purchases()->openReceipt(u"pr-1"_s); },
+            { { u"quantity -5"_s, { u"lines"_s, u"0"_s, u"quantity"_s }, u"-5.000"_s } }, nullptr,
+            [](Client &c) { c.backend.purchases()->openReceipt(u"pr-1"_s); },
             [](Client &c) { return message(c.backend.purchases()); },
             [](Client &c) { return !c.backend.purchases()->receipt().isEmpty(); } },
         { "work order billing preview", "POST",
@@ -249,13 +249,12 @@ const QList<Case> &cases()
             u"/api/v1/field/vehicle-entries"_s },
         { "rates", "GET", u"/api/v1/fx/rates"_s, kRates,
             { { u"without selling rates"_s, { u"rates"_s },
-                QJsonArray { QJsonObject { { "currency", "USD" }, { "buy", "36.0927" } },
-                    QJsonObject { { "currency", "EUR" }, { "buy", "37.5214" } } } },
+                  QJsonArray { QJsonObject { { "currency", "USD" }, { "buy", "36.0927" } },
+                      QJsonObject { { "currency", "EUR" }, { "buy", "37.5214" } } } },
                 { u"no rates although available"_s, { u"rates"_s }, QJsonArray() } },
             [](Client &c) {
                 // The stored rates are read, then refreshed: both alike.
-                c.server().on(
-                    "POST", u"/api/v1/fx/rates/refresh"_s, FakeResponse::json(kRates));
+                c.server().on("POST", u"/api/v1/fx/rates/refresh"_s, FakeResponse::json(kRates));
                 return true;
             },
             [](Client &c) { c.backend.fx()->loadRates(false); },
@@ -266,8 +265,8 @@ const QList<Case> &cases()
         { "photo search", "POST", u"/api/v1/products/p-1/photo-search"_s,
             QJsonObject { { "id", "srch-1" },
                 { "items",
-                    QJsonArray { QJsonObject { { "title", "NYM 3x2,5" },
-                        { "source", "example.test" } } } } },
+                    QJsonArray { QJsonObject {
+                        { "title", "NYM 3x2,5" }, { "source", "example.test" } } } } },
             { { u"items no list"_s, { u"items"_s }, u"abc"_s } },
             [](Client &c) {
                 c.backend.photos()->openProduct(u"p-1"_s);

@@ -65,8 +65,8 @@ QJsonValue goodValue(const Field &field)
 }
 
 // `value` placed at `path[at..]` under `into`; "*" is the one element of a list.
-QJsonValue placed(const QJsonValue &into, const QList<QByteArray> &path, qsizetype at,
-    const QJsonValue &value)
+QJsonValue placed(
+    const QJsonValue &into, const QList<QByteArray> &path, qsizetype at, const QJsonValue &value)
 {
     if (at == path.size())
         return value;
@@ -244,6 +244,13 @@ bool isWrite(const Route &route)
         && !concrete(route).endsWith(QLatin1String("/preview"));
 }
 
+// How a broken answer of `route` is told: as a write whose outcome is not
+// known, or as a read that failed.
+bool toldAsWrite(const Route &route, bool write)
+{
+    return write && !route.recordsNothing;
+}
+
 } // namespace
 
 class TestAnswerRoutes : public QObject
@@ -268,8 +275,8 @@ private slots:
             if (!route.shape)
                 continue;
             const QJsonValue answer = goodAnswer(route);
-            const ApiResult result = AnswerRoutes::read(
-                &route, answered(answer, isWrite(route)), sentFor(answer));
+            const ApiResult result
+                = AnswerRoutes::read(&route, answered(answer, isWrite(route)), sentFor(answer));
             QVERIFY2(result.ok,
                 qPrintable(routeName(route) + QLatin1String(": ")
                     + QString::fromUtf8(QJsonDocument::fromVariant(answer.toVariant())
@@ -321,7 +328,7 @@ private slots:
             return;
         }
         QVERIFY(result.uncertain);
-        if (write)
+        if (toldAsWrite(declared, write))
             QCOMPARE(result.message, ApiResult::answerUnreadableMessage());
         else
             QCOMPARE(result.message, ApiResult::defaultMessage(200));
@@ -369,8 +376,8 @@ private slots:
                         << int(r)
                         << QJsonValue(QJsonObject { { "available", true },
                                { "rates",
-                                   QJsonArray { QJsonObject { { "currency", "USD" },
-                                       { "buy", "36.0927" } } } } })
+                                   QJsonArray { QJsonObject {
+                                       { "currency", "USD" }, { "buy", "36.0927" } } } } })
                         << QJsonObject();
                 }
             }
@@ -442,8 +449,8 @@ private slots:
             [&got](const ApiResult &result) { got = result; });
         QVERIFY(TestSupport::waitUntil([&got] { return got.has_value(); }));
         QVERIFY(!got->ok);
-        QVERIFY(AnswerRoutes::undeclaredCalls().contains(
-            QStringLiteral("GET /api/v1/no-such-route")));
+        QVERIFY(
+            AnswerRoutes::undeclaredCalls().contains(QStringLiteral("GET /api/v1/no-such-route")));
     }
 };
 

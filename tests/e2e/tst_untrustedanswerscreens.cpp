@@ -76,9 +76,9 @@ private:
             && press(QStringLiteral("saleProductPickerFind")) && idle(backend()->lookup())
             && press(QStringLiteral("saleProductPickerRow0")) && idle(backend()->catalogs())
             && fill(QStringLiteral("saleQuantity"), quantity)
-            && press(QStringLiteral("addSaleLineButton"))
-            && TestSupport::waitUntil(
-                [page, before] { return page->property("lines").toList().size() == before + 1; });
+            && press(QStringLiteral("addSaleLineButton")) && TestSupport::waitUntil([page, before] {
+                   return page->property("lines").toList().size() == before + 1;
+               });
     }
 
     // A new quick sale for Anadolu from the main warehouse, with two lines.
@@ -203,7 +203,8 @@ private slots:
         shot(picture);
         QVERIFY2(page->property("step").toInt() < 3, "no review of prices nobody calculated");
         QVERIFY(business->calculation().isEmpty());
-        QCOMPARE(banner("salesBanner"), QStringLiteral("Sunucu isteği tamamlayamadı. Yeniden deneyin."));
+        QCOMPARE(
+            banner("salesBanner"), QStringLiteral("Sunucu isteği tamamlayamadı. Yeniden deneyin."));
         QQuickItem *next = shown(QStringLiteral("saleNextButton"));
         QVERIFY(next);
         QVERIFY(next->property("text").toString() != QStringLiteral("Satışı kaydet"));
@@ -223,8 +224,10 @@ private slots:
     {
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("picture");
-        QTest::newRow("a line's price below zero") << "price" << "quote-price-negative.png";
-        QTest::newRow("USD without its currency record") << "fx" << "quote-usd-without-fx.png";
+        QTest::newRow("a line's price below zero") << "price"
+                                                   << "quote-price-negative.png";
+        QTest::newRow("USD without its currency record") << "fx"
+                                                         << "quote-usd-without-fx.png";
     }
 
     void quoteThatCannotBeTrusted()
