@@ -20,10 +20,8 @@ bool ratesListed(const QJsonValue &answer, const QJsonObject &)
         return true;
     const QJsonArray rates = snapshot.value(QLatin1String("rates")).toArray();
     return !rates.isEmpty() && std::all_of(rates.begin(), rates.end(), [](const QJsonValue &rate) {
-        const QJsonObject record = rate.toObject();
-        return AnswerReader::isKind(record.value(QLatin1String("currency")), Kind::Currency)
-            && AnswerReader::isKind(record.value(QLatin1String("buy")), Kind::Rate)
-            && AnswerReader::isKind(record.value(QLatin1String("sell")), Kind::Rate);
+        return AnswerReader::isKind(
+            rate.toObject().value(QLatin1String("currency")), Kind::Currency);
     });
 }
 

@@ -10,8 +10,8 @@ namespace CatalogAnswers {
 AnswerRoutes::Routes routes();
 
 // A rates snapshot that says it is available lists its rates, each with its
-// currency and its buying and selling rates above zero: a worksheet takes a
-// rate from it for the prices in that currency.
+// currency; a rate it gives is above zero, and one it lacks is told where it
+// would be taken.
 bool ratesListed(const QJsonValue &answer, const QJsonObject &sent);
 
 } // namespace CatalogAnswers

@@ -491,7 +491,10 @@ Item {
         const snapshot = copy(fx.rates)
         rateSnapshot = snapshot
         const rows = Lists.items(snapshot.rates)
+        // A rate the snapshot does not give leaves the field as it is.
         for (let i = 0; i < rows.length; ++i) {
+            if (!present(rows[i].sell))
+                continue
             if (rows[i].currency === "USD")
                 usdText = text(rows[i].sell)
             else if (rows[i].currency === "EUR")

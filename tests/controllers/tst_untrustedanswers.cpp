@@ -248,9 +248,9 @@ const QList<Case> &cases()
             [](Client &c) { c.backend.field()->postWork(); }, "POST",
             u"/api/v1/field/vehicle-entries"_s },
         { "rates", "GET", u"/api/v1/fx/rates"_s, kRates,
-            { { u"without selling rates"_s, { u"rates"_s },
-                  QJsonArray { QJsonObject { { "currency", "USD" }, { "buy", "36.0927" } },
-                      QJsonObject { { "currency", "EUR" }, { "buy", "37.5214" } } } },
+            { { u"a rate without its currency"_s, { u"rates"_s },
+                  QJsonArray { QJsonObject { { "buy", "36.0927" }, { "sell", "36.1578" } } } },
+                { u"a selling rate of zero"_s, { u"rates"_s, u"0"_s, u"sell"_s }, u"0"_s },
                 { u"no rates although available"_s, { u"rates"_s }, QJsonArray() } },
             [](Client &c) {
                 // The stored rates are read, then refreshed: both alike.

@@ -376,8 +376,7 @@ private slots:
                         << int(r)
                         << QJsonValue(QJsonObject { { "available", true },
                                { "rates",
-                                   QJsonArray { QJsonObject {
-                                       { "currency", "USD" }, { "buy", "36.0927" } } } } })
+                                   QJsonArray { QJsonObject { { "buy", "36.0927" } } } } })
                         << QJsonObject();
                 }
             }

@@ -89,6 +89,9 @@ private:
         QQuickItem *page = m_client->page(12);
         if (!idle(business))
             return nullptr;
+        // The sale written by an earlier case, still before its review.
+        if (page->property("step").toInt() == 1 && page->property("lines").toList().size() == 2)
+            return page;
         if (page->property("step").toInt() != 0)
             press(QStringLiteral("saleBackButton"));
         if (!TestSupport::waitUntil([page] { return page->property("step").toInt() == 0; })
@@ -209,9 +212,14 @@ private slots:
         QVERIFY(next);
         QVERIFY(next->property("text").toString() != QStringLiteral("Satışı kaydet"));
         QCOMPARE(m_server.server().requestCount("POST", "/api/v1/sales"), sales);
+    }
 
-        // Answered as the server answers, the same lines reach the review.
-        changeAnswers({}, {}, {});
+    // Answered as the server answers, the same lines reach the review.
+    void saleCalculationThatPricesEveryLine()
+    {
+        QQuickItem *page = saleOfTwoLines();
+        QVERIFY(page);
+        BusinessController *business = backend()->business();
         QVERIFY(press(QStringLiteral("saleNextButton")));
         QTRY_COMPARE(page->property("step").toInt(), 3);
         QVERIFY(idle(business));
