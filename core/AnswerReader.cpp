@@ -342,6 +342,19 @@ bool isSuccessStatus(int status)
     return status >= 200 && status <= 299;
 }
 
+// A write answered with success whose answer cannot be used: it was carried
+// out or may have been, never a failure to repeat as new, never a success
+// built from this.
+ApiResult heldUnknown(const ApiResult &result)
+{
+    ApiResult unknown = result;
+    unknown.ok = false;
+    unknown.uncertain = true;
+    unknown.reached = true;
+    unknown.message.clear();
+    return WriteOutcome::told(unknown);
+}
+
 } // namespace
 
 namespace {
@@ -512,14 +525,7 @@ ApiResult written(const ApiResult &result, const Fields &fields)
         return WriteOutcome::told(result);
     if (result.ok && result.data.isObject() && hasFields(result.data.toObject(), fields))
         return result;
-    // Answered with success, so the write was carried out or may have been:
-    // never a failure to repeat as new, never a success built from this.
-    ApiResult unknown = result;
-    unknown.ok = false;
-    unknown.uncertain = true;
-    unknown.reached = true;
-    unknown.message.clear();
-    return WriteOutcome::told(unknown);
+    return heldUnknown(result);
 }
 
 ApiResult unusable(const ApiResult &result)
@@ -528,12 +534,7 @@ ApiResult unusable(const ApiResult &result)
         return result;
     if (!result.records)
         return wrongShape(result);
-    ApiResult unknown = result;
-    unknown.ok = false;
-    unknown.uncertain = true;
-    unknown.reached = true;
-    unknown.message.clear();
-    return WriteOutcome::told(unknown);
+    return heldUnknown(result);
 }
 
 ApiResult checked(const ApiResult &result, const Fields &fields)

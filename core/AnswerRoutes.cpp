@@ -242,6 +242,21 @@ bool pricesEveryLine(const QJsonValue &answer, const QJsonObject &sent)
     });
 }
 
+const QList<Agreement> &document()
+{
+    static const QList<Agreement> agreements { { "currency of the snapshot",
+        currencyOfSnapshot } };
+    return agreements;
+}
+
+const QList<Agreement> &calculation()
+{
+    static const QList<Agreement> agreements { { "a price for every line sent",
+                                                   pricesEveryLine },
+        { "currency of the snapshot", currencyOfSnapshot } };
+    return agreements;
+}
+
 } // namespace Agree
 
 } // namespace AnswerRoutes

@@ -93,6 +93,11 @@ bool currencyOfSnapshot(const QJsonValue &answer, const QJsonObject &sent);
 // A calculation prices every line it was sent: as many "lines" as the
 // request's, each with its "unit_price_net".
 bool pricesEveryLine(const QJsonValue &answer, const QJsonObject &sent);
+// What a document must agree in: its currency and its snapshot's.
+const QList<Agreement> &document();
+// What a calculation must agree in: a price for every line sent, and its
+// currency and its snapshot's.
+const QList<Agreement> &calculation();
 } // namespace Agree
 
 } // namespace AnswerRoutes

@@ -147,13 +147,8 @@ const Fields &cardRow()
 
 AnswerRoutes::Routes routes()
 {
-    using AnswerRoutes::Agree::currencyOfSnapshot;
-    using AnswerRoutes::Agree::pricesEveryLine;
-    const QList<AnswerRoutes::Agreement> document { { "currency of the snapshot",
-        currencyOfSnapshot } };
-    const QList<AnswerRoutes::Agreement> calculation { { "a price for every line sent",
-                                                           pricesEveryLine },
-        { "currency of the snapshot", currencyOfSnapshot } };
+    const QList<AnswerRoutes::Agreement> &document = AnswerRoutes::Agree::document();
+    const QList<AnswerRoutes::Agreement> &calculation = AnswerRoutes::Agree::calculation();
     AnswerRoutes::Routes routes {
         { "GET", "/api/v1/quotes", Shape::Envelope, AnswerRoutes::rows(quoteRow()) },
         { "GET", "/api/v1/quotes/{}", Shape::Object, openedQuote(), document },

@@ -42,10 +42,7 @@ const Fields &saved()
 
 AnswerRoutes::Routes routes()
 {
-    using AnswerRoutes::Agree::currencyOfSnapshot;
-    using AnswerRoutes::Agree::pricesEveryLine;
-    const QList<AnswerRoutes::Agreement> agree { { "currency of the snapshot",
-        currencyOfSnapshot } };
+    const QList<AnswerRoutes::Agreement> &agree = AnswerRoutes::Agree::document();
     return {
         { "GET", "/api/v1/documents/types", Shape::Envelope },
         { "GET", "/api/v1/documents", Shape::Envelope,
@@ -54,8 +51,7 @@ AnswerRoutes::Routes routes()
         { "GET", "/api/v1/documents/{}/{}", Shape::Object, document(), agree },
         { "GET", "/api/v1/documents/{}/{}/pdf", std::nullopt },
         { "POST", "/api/v1/documents/forms/calculate", Shape::Object, calculation(),
-            { { "a price for every line sent", pricesEveryLine },
-                { "currency of the snapshot", currencyOfSnapshot } } },
+            AnswerRoutes::Agree::calculation() },
         { "POST", "/api/v1/documents/forms", Shape::Object, saved(), agree },
         { "POST", "/api/v1/documents/forms/{}/reverse", Shape::Object, saved(), agree },
     };

@@ -5,8 +5,6 @@ namespace SalesAnswers {
 using AnswerReader::Fields;
 using AnswerReader::Kind;
 using AnswerReader::Shape;
-using AnswerRoutes::Agree::currencyOfSnapshot;
-using AnswerRoutes::Agree::pricesEveryLine;
 
 const Fields &document()
 {
@@ -104,11 +102,9 @@ const Fields &receipt()
 
 AnswerRoutes::Routes routes()
 {
-    const QList<AnswerRoutes::Agreement> documentAgrees { { "currency of the snapshot",
-        currencyOfSnapshot } };
-    const QList<AnswerRoutes::Agreement> calculationAgrees { { "a price for every line sent",
-                                                                 pricesEveryLine },
-        { "currency of the snapshot", currencyOfSnapshot } };
+    const QList<AnswerRoutes::Agreement> &documentAgrees = AnswerRoutes::Agree::document();
+    const QList<AnswerRoutes::Agreement> &calculationAgrees
+        = AnswerRoutes::Agree::calculation();
     const Fields listed = AnswerRoutes::rows(
         { { "id", Kind::Id }, { "document_no", Kind::Text, true }, { "kind", Kind::Text, true },
             { "grand_total", Kind::Decimal, true }, { "currency", Kind::Currency, true } });
