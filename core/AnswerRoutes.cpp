@@ -148,9 +148,6 @@ ApiResult read(const Route *route, const ApiResult &result, const QJsonObject &s
         return AnswerReader::unusable(result);
     if (holds(*route, result.data, sent))
         return result;
-    ApiResult told = result;
-    if (route->recordsNothing)
-        told.records = false;
     // What may be unknown is taken away, so that the rest can be shown.
     const bool marks = route->shape
         && std::any_of(route->fields.cbegin(), route->fields.cend(),
@@ -161,7 +158,7 @@ ApiResult read(const Route *route, const ApiResult &result, const QJsonObject &s
         if (holds(*route, kept.data, sent))
             return kept;
     }
-    return AnswerReader::unusable(told);
+    return AnswerReader::unusable(result);
 }
 
 QStringList undeclaredCalls()

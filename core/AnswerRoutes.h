@@ -44,10 +44,6 @@ struct Route
     // rows of a paged list, "*.id" for those of a bare list.
     AnswerReader::Fields fields = {};
     QList<Agreement> agreements = {};
-    // The request checks or previews and records nothing, although it goes
-    // out as a write: an answer that breaks the declaration is told as a
-    // read that failed.
-    bool recordsNothing = false;
 };
 using Routes = QList<Route>;
 

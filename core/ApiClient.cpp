@@ -386,6 +386,7 @@ void ApiClient::handleFinished(
         finished.body = taken + reply->readAll();
     finished.contentTypeHeader = reply->rawHeader("Content-Type");
     finished.tooLarge = reply->property(kTooLarge).toBool();
+    finished.timedOut = !finished.tooLarge && timedOut(reply);
     // The sign-in, the one request sent without authorization, changes no
     // record: whatever became of it, signing in again is safe. A request
     // that has an HTTP status was received, with a body or without one. One

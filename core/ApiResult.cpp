@@ -1,5 +1,7 @@
 #include "ApiResult.h"
 
+#include "QueryRoutes.h"
+
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -115,7 +117,7 @@ ApiResult::Effect ApiResult::effectOf(QByteArrayView method)
 ApiResult::Effect ApiResult::effectOf(QByteArrayView method, const QString &path)
 {
     if (method != QByteArrayView("GET"))
-        return Effect::Records;
+        return QueryRoutes::isQuery(method, path) ? Effect::Reads : Effect::Records;
     return path.contains(QLatin1Char('?')) ? Effect::Lists : Effect::Reads;
 }
 
@@ -136,6 +138,11 @@ bool ApiResult::isUncertain(int status, bool ok, Effect effect)
 QString ApiResult::readAnswerLostMessage()
 {
     return QStringLiteral("Sunucudan yanıt alınamadı. Bağlantıyı kontrol edip yeniden deneyin.");
+}
+
+QString ApiResult::readTimedOutMessage()
+{
+    return QStringLiteral("Sunucu zamanında yanıt vermedi. Biraz sonra yeniden deneyin.");
 }
 
 QString ApiResult::answerLostMessage()
@@ -162,8 +169,11 @@ QString ApiResult::tooLargeMessage(Effect effect, bool uncertain)
 QString ApiResult::defaultMessage(const Reply &reply, Effect effect)
 {
     const bool read = effect != Effect::Records;
-    if (reply.status == 0 && reply.requestWritten)
-        return read ? readAnswerLostMessage() : answerLostMessage();
+    if (reply.status == 0 && reply.requestWritten) {
+        if (read)
+            return reply.timedOut ? readTimedOutMessage() : readAnswerLostMessage();
+        return answerLostMessage();
+    }
     if (reply.status >= 200 && reply.status <= 299 && !read && reply.requestWritten)
         return answerUnreadableMessage();
     return defaultMessage(reply.status);

@@ -36,7 +36,8 @@ struct ApiResult
     static Effect effectOf(QByteArrayView method);
     // The effect of a request by its method and path: a GET with a query
     // (its search, filters, page or period) reads a list, one without reads
-    // one record, anything else may record.
+    // one record, a check, calculation, preview or look-up (QueryRoutes)
+    // reads, anything else may record.
     static Effect effectOf(QByteArrayView method, const QString &path);
 
     static constexpr qint64 MaxBodyBytes = 16 * 1024 * 1024;
@@ -55,6 +56,9 @@ struct ApiResult
         // The answer was larger than `MaxBodyBytes`: it was cut off as soon
         // as that showed, and nothing of it is read.
         bool tooLarge = false;
+        // It ended because its time ran out (its deadline, or no byte moved
+        // for too long), not because the connection failed.
+        bool timedOut = false;
     };
 
     // Fills a record from a finished reply by the client's reply rules.
@@ -81,6 +85,10 @@ struct ApiResult
     // The answer of a request that reached the server was lost: of a read,
     // and of a write, which may have been carried out.
     static QString readAnswerLostMessage();
+    // A request that records nothing reached the server and its time ran
+    // out before the answer came: the server was slow, the connection was not
+    // what failed.
+    static QString readTimedOutMessage();
     static QString answerLostMessage();
     // A write was answered with success, and the answer could not be read.
     static QString answerUnreadableMessage();

@@ -23,6 +23,8 @@ const QString kDiscountSaved = QStringLiteral("Tedarikçinin güncel iskontosu k
 const QString kLinked = QStringLiteral("Üretici kodu ürünle eşleştirildi.");
 const QString kApplied = QStringLiteral("İşlem kaydedildi.");
 const QString kShelfCounted = QStringLiteral("Raf sayımı kaydedildi: ");
+const QString kPlanGone = QStringLiteral("Bu önizleme sunucuda artık yok; hiçbir değişiklik "
+                                         "uygulanmadı. Önizlemeyi yeniden yapıp sonra uygulayın.");
 const QString kNoProductWithCode = QStringLiteral("Bu kodla eşleşen ürün bulunamadı.");
 const QString kUnusablePrices
     = QStringLiteral("Hesaplanan satış fiyatı sıfır veya eksi çıktı; kullanılamaz. Tedarikçi "
@@ -418,7 +420,9 @@ void CatalogController::calculate(const QVariantMap &values)
                 m_example = result.data.toObject().toVariantMap();
                 emit calculated(m_example);
             }
-            noteRead(result);
+            // The calculator's own refusal is told in the calculator, also
+            // while a write of the page below it is held.
+            listAnswered(result);
             emit changed();
         });
 }
@@ -750,9 +754,17 @@ void CatalogController::handleWrite(const ApiResult &result)
         const QString kind = m_write.kind;
         dropWrite();
         applySuccess(kind, result.data.toObject());
+    } else if (m_write.kind == kAppliedWrite && result.status == 404) {
+        // The server no longer knows the plan: nothing was applied, and the
+        // plan shown can no longer be.
+        dropWrite();
+        m_plan.insert(QStringLiteral("can_apply"), false);
+        setOutcome(true, kPlanGone);
     } else {
         setOutcome(true, result.message);
-        if (result.uncertain)
+        // A preview records nothing: its failure is told as it came and it
+        // is asked for again, never held.
+        if (result.uncertain && result.records)
             setMessage(message() + kUncertain);
         else
             dropWrite();

@@ -15,6 +15,8 @@ namespace {
 
 const QString kRatesFallback = QStringLiteral(" Son kayıt varsa tarihiyle gösteriliyor.");
 const QString kUncertain = QStringLiteral(" Sonuç belirsiz. Aynı işlemi tekrar deneyin.");
+const QString kPlanGone = QStringLiteral("Bu fiyat önizlemesi sunucuda artık yok; hiçbir fiyat "
+                                         "değişmedi. Önizlemeyi yeniden yapıp sonra uygulayın.");
 const QString kPreviewReady
     = QStringLiteral("Fiyat önizlemesi hazır. Eski ve yeni fiyatları kontrol edin.");
 const QString kBasisSaved
@@ -362,7 +364,8 @@ void FxController::handleWrite(const ApiResult &result)
 {
     m_busy = false;
     writeAnswered();
-    const bool keep = !result.ok && result.uncertain;
+    // A preview records nothing: it is asked for again, never held.
+    const bool keep = !result.ok && result.uncertain && result.records;
     setFailed(!result.ok);
     const QString kind = m_write.kind;
     // The view that shows the result was closed meanwhile: its next opening
@@ -389,6 +392,11 @@ void FxController::handleWrite(const ApiResult &result)
             setMessage(kPricesUpdated.arg(answer.value(QStringLiteral("updated")).toLongLong()));
             emit saved();
         }
+    } else if (kind == kPricesWrite && result.status == 404) {
+        // The server no longer knows the plan: no price changed, and the
+        // plan shown can no longer be applied; a new preview makes a new one.
+        m_plan.clear();
+        setMessage(kPlanGone);
     } else {
         setMessage(result.message);
         if (keep)

@@ -29,6 +29,8 @@ const QString kReplayed = QStringLiteral("Belge daha önce uygulanmış; tekrar 
 const QString kApplied = QStringLiteral(
     "Aktarım tamamlandı. %1 ürün açıldı, %2 ürün güncellendi, %3 stok hareketi yazıldı.");
 const QString kUncertain = QStringLiteral(" Sonuç belirsiz. Aynı aktarımı yeniden deneyin.");
+const QString kImportGone = QStringLiteral("Bu aktarım önizlemesi sunucuda artık yok; stok "
+                                           "değişmedi. Dosyayı yeniden önizleyip sonra aktarın.");
 const QString kTemplateSaved = QStringLiteral("Excel şablonu kaydedildi.");
 const QString kTemplateNotSaved = QStringLiteral("Dosya kaydedilemedi; başka bir konum seçin.");
 const QString kNoTemplate = QStringLiteral("Sunucudan geçerli bir Excel şablonu gelmedi.");
@@ -203,7 +205,9 @@ void ImportController::handleApply(const ApiResult &outcome)
         return;
     }
     setPending(outcome.uncertain);
-    setMessage(outcome.message);
+    // An import the server no longer knows moved no stock: a new preview
+    // makes a new one.
+    setMessage(outcome.status == 404 ? kImportGone : outcome.message);
     if (pending())
         setMessage(message() + kUncertain);
     else

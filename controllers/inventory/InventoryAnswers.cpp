@@ -112,7 +112,7 @@ AnswerRoutes::Routes routes()
         { "GET", "/api/v1/stock/movements", Shape::Envelope, rows(historyRow()) },
         { "POST", "/api/v1/stock/receipts", Shape::Object, movement() },
         { "POST", "/api/v1/stock/issues", Shape::Object, movement() },
-        { "POST", "/api/v1/imports/preview", Shape::Object, importPreview(), {}, true },
+        { "POST", "/api/v1/imports/preview", Shape::Object, importPreview() },
         { "POST", "/api/v1/imports/{}/apply", Shape::Object, importApplied() },
         { "GET", "/api/v1/imports/template", std::nullopt },
     };

@@ -57,6 +57,8 @@ const QString kDefaultFileName = QStringLiteral("foto.jpg");
 const QString kZipReady = QStringLiteral("ZIP eşleştirmesi hazır. Fotoğrafları kontrol edin.");
 const QString kZipHasErrors
     = QStringLiteral("Hatalı dosyaları düzeltip ZIP dosyasını yeniden seçin.");
+const QString kBatchGone = QStringLiteral("Bu ZIP eşleştirmesi sunucuda artık yok; fotoğraf "
+                                          "eklenmedi. ZIP dosyasını yeniden seçip önizleyin.");
 const QString kZipApplied = QStringLiteral("%1 fotoğraf, %2 ürüne eklendi.");
 const QString kMappingSaved
     = QStringLiteral("Ürün kimlikleri ve fotoğraf adları Excel dosyasına kaydedildi.");
@@ -419,10 +421,19 @@ void PhotoController::handleWrite(const ApiResult &outcome)
     writeAnswered();
     m_busy = false;
     setFailed(!outcome.ok);
-    const bool keep = !outcome.ok && outcome.uncertain;
+    // A preview records nothing: it is chosen again, never held.
+    const bool keep = !outcome.ok && outcome.uncertain && outcome.records;
     const QString kind = m_write.kind;
     if (!keep)
         dropWrite();
+    if (kind == kZip && outcome.status == 404) {
+        // The server no longer knows the batch: nothing was added, and the
+        // batch shown can no longer be applied.
+        m_batch.insert(QStringLiteral("can_apply"), false);
+        setMessage(kBatchGone);
+        publish(false);
+        return;
+    }
     if (!outcome.ok) {
         setMessage(keep ? outcome.message + kUncertain : outcome.message);
         m_keptSentence = keep ? message() : QString();
@@ -443,8 +454,7 @@ void PhotoController::handleWrite(const ApiResult &outcome)
     }
     if (kind == kPreview) {
         m_batch = m_result;
-        setOutcome(!m_batch.value(QStringLiteral("errors")).toList().isEmpty(),
-            isTrue(m_batch.value(QStringLiteral("can_apply"))) ? kZipReady : kZipHasErrors);
+        tellBatch();
         publish(false);
         emit previewed();
         return;
@@ -461,6 +471,12 @@ void PhotoController::handleWrite(const ApiResult &outcome)
     publish(false);
     emit saved();
     loadGallery(m_archived, 1);
+}
+
+void PhotoController::tellBatch()
+{
+    setOutcome(!m_batch.value(QStringLiteral("errors")).toList().isEmpty(),
+        isTrue(m_batch.value(QStringLiteral("can_apply"))) ? kZipReady : kZipHasErrors);
 }
 
 void PhotoController::dropWrite()
@@ -601,6 +617,9 @@ void PhotoController::loadBatchPage(int page)
                               .value_or(page)
                               .toVariantMap();
                 readSucceeded(QStringLiteral("batch"), outcome);
+                // The banner speaks of the page shown: what it says of the
+                // batch may have changed since the first page.
+                tellBatch();
             } else {
                 readFailed(QStringLiteral("batch"), outcome);
             }

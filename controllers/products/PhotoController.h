@@ -176,6 +176,8 @@ private:
         QByteArray body, const QByteArray &contentType);
     void sendWrite();
     void handleWrite(const ApiResult &outcome);
+    // The batch's own sentence: ready, or its errors to correct.
+    void tellBatch();
     void dropWrite();
     void fail(const QString &message);
     // A read named `source` failed, or answered well: a good read takes

@@ -52,7 +52,7 @@ AnswerRoutes::Routes routes()
         { "GET", "/api/v1/products/{}/packagings", Shape::List, under("*", packaging) },
         { "POST", "/api/v1/products/{}/packagings", Shape::Object, packaging },
         { "PATCH", "/api/v1/products/{}/packagings/{}", Shape::Object, packaging },
-        { "POST", "/api/v1/stock/conversion", Shape::Object, conversion, {}, true },
+        { "POST", "/api/v1/stock/conversion", Shape::Object, conversion },
         { "GET", "/api/v1/products/{}/photos", Shape::Envelope, gallery },
         { "POST", "/api/v1/products/{}/photos", Shape::Object },
         { "GET", "/api/v1/products/{}/photos/{}/file", std::nullopt },

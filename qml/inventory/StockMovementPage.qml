@@ -146,7 +146,10 @@ Item {
                 }
             }
             selectedProduct = copy
-            directionIndex = wanted
+            // A pick on the manual path keeps the direction the person chose
+            // there: a loss stays a loss.
+            if (!keepManual)
+                directionIndex = wanted
             measureId = ""
             if (text(record.id) !== "")
                 packaging.load(text(record.id))

@@ -41,6 +41,9 @@ Dialog {
     // The dialog's own footer buttons, laid out at the right, after the
     // reject button.
     property alias footerButtons: footerRow.data
+    // The footer's buttons share its width equally, the reject button
+    // included, instead of standing at its two ends.
+    property bool footerShared: false
     // Whether a user is signed in; the frame closes when it turns false.
     property bool sessionActive: Theme.inWorkspace
     // Another dialog frame is open over this one (see DialogStack.js).
@@ -174,25 +177,56 @@ Dialog {
     // The footer's buttons side by side need more than its width (a narrow
     // window): they stand one below the other instead, each as wide as the
     // footer, so that none lies past the dialog's edge.
+    // Shared, each takes an equal part, which must hold the widest of them.
     readonly property bool footerStacked: {
         const items = footerRow.children
         let need = 0
+        let widest = 0
         let shown = 0
         for (let i = 0; i < items.length; ++i) {
             const item = items[i]
             if (item === footerSpacer || !item.visible)
                 continue
             need += item.implicitWidth
+            widest = Math.max(widest, item.implicitWidth)
             ++shown
         }
+        if (footerShared)
+            need = widest * shown
         return shown > 1 && need + footerRow.columnSpacing * (shown - 1) > footerArea.width - 24 + 0.5
     }
-    onFooterStackedChanged: {
+    // The buttons shown in the footer.
+    readonly property int footerShown: {
         const items = footerRow.children
+        let shown = 0
         for (let i = 0; i < items.length; ++i) {
-            if (items[i] !== footerSpacer)
-                items[i].Layout.fillWidth = footerStacked
+            if (items[i] !== footerSpacer && items[i].visible)
+                ++shown
         }
+        return shown
+    }
+    function _arrangeFooter() {
+        const items = footerRow.children
+        const sharing = footerShared && !footerStacked
+        for (let i = 0; i < items.length; ++i) {
+            const item = items[i]
+            if (item === footerSpacer)
+                continue
+            item.Layout.fillWidth = footerStacked || sharing
+            if (!footerShared)
+                continue
+            item.Layout.minimumWidth = 0
+            item.Layout.preferredWidth = sharing
+                    ? Qt.binding(() => Math.max(0, (footerRow.width - footerRow.columnSpacing
+                                                    * (frame.footerShown - 1)) / Math.max(1, frame.footerShown)))
+                    : -1
+        }
+    }
+    onFooterStackedChanged: _arrangeFooter()
+    onFooterSharedChanged: _arrangeFooter()
+    Component.onCompleted: {
+        if (footerShared)
+            _arrangeFooter()
     }
 
     footer: FocusScope {
@@ -230,7 +264,7 @@ Dialog {
             }
             Item {
                 id: footerSpacer
-                visible: !frame.footerStacked
+                visible: !frame.footerStacked && !frame.footerShared
                 Layout.fillWidth: true
             }
         }

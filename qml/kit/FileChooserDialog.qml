@@ -222,9 +222,13 @@ DialogFrame {
                     required property var fileSize
                     required property var fileModified
 
+                    // A narrow list gives the name the row's width and puts
+                    // its size and date on a line below it.
+                    readonly property bool narrow: width < 440
+
                     objectName: "fileChooserRow"
                     width: ListView.view.width
-                    height: 36
+                    height: narrow ? 50 : 36
                     color: ListView.isCurrentItem ? Theme.selection : rowMouse.containsMouse ? Theme.raised : "transparent"
 
                     RowLayout {
@@ -233,18 +237,36 @@ DialogFrame {
                         anchors.rightMargin: 10
                         spacing: 12
 
-                        Text {
-                            objectName: "fileChooserRowName"
-                            text: row.fileName
-                            textFormat: Text.PlainText
-                            elide: Text.ElideMiddle
-                            font.family: Theme.bodyFont
-                            font.pixelSize: 13
-                            font.weight: row.fileIsDir ? Font.DemiBold : Font.Normal
-                            color: Theme.ink
+                        Column {
                             Layout.fillWidth: true
+                            spacing: 2
+
+                            Text {
+                                objectName: "fileChooserRowName"
+                                width: parent.width
+                                text: row.fileName
+                                textFormat: Text.PlainText
+                                elide: Text.ElideMiddle
+                                font.family: Theme.bodyFont
+                                font.pixelSize: 13
+                                font.weight: row.fileIsDir ? Font.DemiBold : Font.Normal
+                                color: Theme.ink
+                            }
+                            Text {
+                                objectName: "fileChooserRowDetails"
+                                width: parent.width
+                                visible: row.narrow
+                                text: (row.fileIsDir ? "Klasör" : dialog._size(row.fileSize)) + " · "
+                                      + Qt.formatDateTime(row.fileModified, "dd.MM.yyyy HH:mm")
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                                font.family: Theme.bodyFont
+                                font.pixelSize: 12
+                                color: Theme.muted
+                            }
                         }
                         Text {
+                            visible: !row.narrow
                             text: row.fileIsDir ? "Klasör" : dialog._size(row.fileSize)
                             textFormat: Text.PlainText
                             horizontalAlignment: Text.AlignRight
@@ -254,6 +276,7 @@ DialogFrame {
                             Layout.preferredWidth: 84
                         }
                         Text {
+                            visible: !row.narrow
                             text: Qt.formatDateTime(row.fileModified, "dd.MM.yyyy HH:mm")
                             textFormat: Text.PlainText
                             font.family: Theme.bodyFont

@@ -128,6 +128,8 @@ DialogFrame {
     // The cancel button and Escape take the guarded way out.
     guardedReject: true
     rejectText: pending ? "Ekrandan çık" : "Vazgeç"
+    // Its cancel and submit buttons share the footer's width.
+    footerShared: true
     rejectObjectName: prefix + "Cancel"
     rejectEnabled: !busy
     footerButtons: ActionButton {

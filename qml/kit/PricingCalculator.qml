@@ -335,8 +335,11 @@ DialogFrame {
             FeedbackBanner {
                 objectName: "ladderBanner"
                 Layout.fillWidth: true
-                text: calculator.outcome.message
-                severity: calculator.outcome.failed ? "error" : "info"
+                // Its own refusal while a write of the page is held comes
+                // apart from that write's sentence, which the page shows.
+                text: calculator.outcome.listFailure !== "" ? calculator.outcome.listFailure
+                                                            : calculator.outcome.message
+                severity: calculator.outcome.listFailure !== "" || calculator.outcome.failed ? "error" : "info"
             }
 
             OutcomeCard {

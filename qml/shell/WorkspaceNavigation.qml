@@ -30,6 +30,8 @@ Rectangle {
     // first shown: the drawer's copy, built hidden, lists none until the
     // drawer opens, while it follows the open groups all the same.
     property bool listed: false
+    // The row to reveal once the list has its height and the row its place.
+    property Item revealWaiting: null
     // The stored favourites the session may open, in stored order, each once.
     readonly property var favorites: catalog.byKeys(settings.favoriteScreens)
 
@@ -119,8 +121,27 @@ Rectangle {
     function revealItem(item) {
         if (!item || !nav.visible || compactForm)
             return
+        // A list just built (the drawer's, at its first opening) may not be
+        // laid out yet: its rows, and the column that gives the list its
+        // height, settle first.
+        for (let node = item; node && node !== listColumn; node = node.parent)
+            node.ensurePolished()
+        // Every group's rows too: those listed above the row move it down.
+        for (let i = 0; i < groupBlocks.count; ++i) {
+            const block = groupBlocks.itemAt(i)
+            if (block)
+                block.forceLayout()
+        }
         listColumn.forceLayout()
+        navColumn.ensurePolished()
         const top = item.mapToItem(listColumn, 0, 0).y
+        // Still without its height, or without the row's place: the row is
+        // revealed once they come.
+        if (list.height <= 0 || list.contentHeight < top + item.height) {
+            revealWaiting = item
+            return
+        }
+        revealWaiting = null
         const offset = list.contentY
         const view = list.height
         if (top < offset)
@@ -155,6 +176,7 @@ Rectangle {
     }
 
     ColumnLayout {
+        id: navColumn
         anchors.fill: parent
         anchors.margins: nav.compactForm ? 6 : 8
         spacing: 6
@@ -250,6 +272,9 @@ Rectangle {
             boundsBehavior: Flickable.StopAtBounds
             contentWidth: width
             contentHeight: listColumn.height
+            onHeightChanged: if (nav.revealWaiting) nav.revealItem(nav.revealWaiting)
+            onContentHeightChanged: if (nav.revealWaiting) nav.revealItem(nav.revealWaiting)
+            onMovementStarted: nav.revealWaiting = null
 
             // A thin bar in the 4-pixel gutter beside the rows.
             ScrollBar.vertical: ScrollBar {

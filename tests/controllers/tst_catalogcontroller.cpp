@@ -481,29 +481,33 @@ private slots:
 
     // -----------------------------------------------------------------------
     // The write protocol
-
-    void uncertainOutcomeKeepsTheWriteForARetry_data()
+    // A preview records nothing: failed after it reached the server, it says
+    // what went wrong, holds nothing, and the next preview goes at once with
+    // a new key.
+    void failedPreviewHoldsNothing_data()
     {
         QTest::addColumn<bool>("upload");
         QTest::addColumn<FakeResponse>("answer");
         QTest::addColumn<QString>("message");
 
         for (const bool upload : { false, true }) {
-            const QString what = upload ? "file upload: " : "json write: ";
+            const QString what = upload ? "file upload: " : "json preview: ";
             QTest::newRow(qPrintable(what + "no answer"))
-                << upload << closedWithoutReply() << kUnknownOutcome;
+                << upload << closedWithoutReply()
+                << "Sunucudan yanıt alınamadı. Bağlantıyı kontrol edip yeniden deneyin.";
             QTest::newRow(qPrintable(what + "server error"))
                 << upload << FakeResponse::error(500, "Geçici sunucu hatası.")
-                << "Geçici sunucu hatası. İşlem yine de kaydedilmiş olabilir.";
+                << "Geçici sunucu hatası.";
             QTest::newRow(qPrintable(what + "payment required"))
                 << upload << FakeResponse::error(402, "Lisans süresi doldu.")
-                << "Lisans süresi doldu. İşlem yine de kaydedilmiş olabilir.";
+                << "Lisans süresi doldu.";
             QTest::newRow(qPrintable(what + "success that is no JSON"))
-                << upload << FakeResponse::text("tamam", "text/plain") << kUnreadable;
+                << upload << FakeResponse::text("tamam", "text/plain")
+                << "Sunucu isteği tamamlayamadı. Yeniden deneyin.";
         }
     }
 
-    void uncertainOutcomeKeepsTheWriteForARetry()
+    void failedPreviewHoldsNothing()
     {
         QFETCH(bool, upload);
         QFETCH(FakeResponse, answer);
@@ -513,52 +517,58 @@ private slots:
         QVERIFY(rig.signInAs());
         const QString path = upload ? kBase + "/imports/xlsx" : kBase + "/prices/preview";
         rig.server.on("POST", path, answer);
-        if (upload)
-            rig.catalogs->previewWorkbook(
-                files.write("şablon 1.xlsx", "PK\x03\x04 workbook"), "PRICES");
-        else
-            rig.catalogs->previewPrices({ { "supplier_id", "s-1" }, { "markup_rate", "25.5" } });
-        QVERIFY(rig.catalogs->pending());
+        const auto preview = [&] {
+            if (upload)
+                rig.catalogs->previewWorkbook(
+                    files.write("şablon 1.xlsx", "PK\x03\x04 workbook"), "PRICES");
+            else
+                rig.catalogs->previewPrices({ { "supplier_id", "s-1" }, { "markup_rate", "25.5" } });
+        };
+        preview();
         QVERIFY(rig.catalogs->busy());
         QVERIFY(rig.idle());
-        QVERIFY(rig.catalogs->pending());
+        QVERIFY(!rig.catalogs->pending());
         QVERIFY(rig.catalogs->failed());
-        QCOMPARE(rig.catalogs->message(), message + kUncertain);
-
-        // Nothing else starts while the write is kept.
-        QVERIFY(rig.quiet([&] {
-            rig.catalogs->previewPrices({ { "supplier_id", "s-2" } });
-            rig.catalogs->previewWorkbook(files.write("b.xlsx", "PK"));
-            rig.catalogs->saveRule("s-1", "m-1", {});
-            rig.catalogs->load();
-            rig.catalogs->loadRule("s-1", "m-1");
-            rig.catalogs->setPageSize(50);
-            rig.catalogs->invalidatePlan();
-        }));
+        QCOMPARE(rig.catalogs->message(), message);
+        QVERIFY(!rig.catalogs->message().contains("kaydedilmiş olabilir"));
 
         rig.server.on("POST", path, FakeResponse::json(planAnswer()));
-        rig.catalogs->retry();
-        QVERIFY(rig.catalogs->busy());
-        QVERIFY(rig.catalogs->message().isEmpty());
-        QVERIFY(rig.quiet([&] { rig.catalogs->retry(); }));
+        preview();
         QVERIFY(rig.idle());
         const QList<FakeRequest> sent = rig.server.requestsTo(path);
-        QVERIFY(sent.size() >= 2);
-        for (const FakeRequest &again : sent) {
-            QCOMPARE(again.method, sent.at(0).method);
-            QCOMPARE(again.target, sent.at(0).target);
-            QCOMPARE(again.header("Content-Type"), sent.at(0).header("Content-Type"));
-            QCOMPARE(again.body, sent.at(0).body);
-        }
-        QCOMPARE(sent.at(0).header("Content-Type"),
-            upload ? kWorkbookType : QByteArray("application/json"));
-        const QString key = upload
-            ? sent.at(0).queryValue("idempotency_key")
-            : sent.at(0).json().toObject().value("idempotency_key").toString();
-        QVERIFY(isUuid(key));
+        QCOMPARE(sent.size(), 2);
+        const auto keyOf = [upload](const FakeRequest &request) {
+            return upload ? request.queryValue("idempotency_key")
+                          : request.json().toObject().value("idempotency_key").toString();
+        };
+        QVERIFY(isUuid(keyOf(sent.at(0))));
+        QVERIFY(keyOf(sent.at(0)) != keyOf(sent.at(1)));
         QVERIFY(!rig.catalogs->pending());
         QVERIFY(!rig.catalogs->failed());
         QCOMPARE(rig.catalogs->plan().value("id").toString(), QStringLiteral("pl-1"));
+    }
+
+    // A plan the server no longer knows: nothing applied, its apply off,
+    // and the page says to preview again.
+    void planGoneTurnsItsApplyOff()
+    {
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        QVERIFY(rig.planShown());
+        const QString id = rig.catalogs->plan().value("id").toString();
+        const QString path = kBase + "/prices/" + id + "/apply";
+        rig.server.on("POST", path, FakeResponse::error(404, "Kaynak bulunamadı."));
+        rig.catalogs->applyPlan();
+        QVERIFY(rig.idle());
+        QVERIFY(!rig.catalogs->pending());
+        QVERIFY(rig.catalogs->failed());
+        QCOMPARE(rig.catalogs->message(),
+            QStringLiteral("Bu önizleme sunucuda artık yok; hiçbir değişiklik uygulanmadı. "
+                           "Önizlemeyi yeniden yapıp sonra uygulayın."));
+        QCOMPARE(rig.catalogs->plan().value("can_apply").toBool(), false);
+        QVERIFY(rig.quiet([&] { rig.catalogs->applyPlan(); }));
+        QCOMPARE(rig.server.requestsTo(path).size(), 1);
+        QVERIFY(!rig.log.contains("saved"));
     }
 
     void definiteFailureDropsTheWrite_data()
@@ -1888,19 +1898,16 @@ private slots:
             QVERIFY(rig.idle());
             QCOMPARE(rig.catalogs->plan(), plan);
         } else if (op == "preview") {
-            // A plan is a write: one that may have been made is held.
+            // A plan records nothing until it is applied: nothing is held.
             rig.server.on("POST", kBase + "/prices/preview", wrong);
             rig.catalogs->previewPrices({ { "supplier_id", "s-1" } });
             QVERIFY(rig.idle());
-            QVERIFY(rig.catalogs->pending());
             QVERIFY(rig.catalogs->plan().isEmpty());
-            suffix = kUncertain;
         }
         QVERIFY(rig.idle());
-        QCOMPARE(rig.catalogs->message(),
-            (op == "preview" ? WrongShapes::writeSentence() : WrongShapes::sentence()) + suffix);
+        QCOMPARE(rig.catalogs->message(), WrongShapes::sentence() + suffix);
         QVERIFY(rig.catalogs->failed());
-        QCOMPARE(rig.catalogs->pending(), op == "preview");
+        QVERIFY(!rig.catalogs->pending());
         QVERIFY(ids(rig.catalogs->data()).isEmpty());
         QVERIFY(rig.catalogs->example().isEmpty());
         QVERIFY(rig.catalogs->prices().isEmpty());

@@ -491,19 +491,20 @@ private slots:
         QFETCH(bool, priceOpen);
         QVERIFY(signInAs());
         const QString price = fx->beginVisit("fxPrice");
-        rig->server.on("POST", kPreview, FakeResponse::hangUp());
-        fx->previewPrices({ { "field", "SALE" } });
+        QVERIFY(planShown());
+        rig->server.on("POST", kApply, FakeResponse::hangUp());
+        fx->applyPrices();
         QVERIFY(TestSupport::waitUntil([this] { return !fx->busy(); }));
         QVERIFY(fx->pending());
         if (!priceOpen)
             fx->endVisit(price);
         const QString basis = fx->beginVisit("fxBasis");
 
-        rig->server.on("POST", kPreview, FakeResponse::json(planAnswer()));
+        rig->server.on("POST", kApply, FakeResponse::json(QJsonObject { { "updated", 2 } }));
         fx->retry();
         QVERIFY(TestSupport::waitUntil([this] { return !fx->busy(); }));
         QVERIFY(!fx->pending());
-        QVERIFY(!fx->plan().isEmpty());
+        QVERIFY(fx->plan().contains("result"));
         QCOMPARE(fx->outcomeOwner(), basis);
         QVERIFY(!fx->failed());
         const QString said = fx->message();
@@ -774,6 +775,30 @@ private slots:
             bodyOf(sent[1]).value("idempotency_key") != bodyOf(sent[0]).value("idempotency_key"));
     }
 
+    // A plan the server no longer knows: no price changed, the plan and its
+    // apply are gone, and the sentence asks for a new preview.
+    void planGoneTurnsItsApplyOff()
+    {
+        QVERIFY(signInAs());
+        QVERIFY(planShown());
+        rig->server.on("POST", kApply, FakeResponse::error(404, QStringLiteral("Kaynak bulunamadı.")));
+        QSignalSpy saved(fx.get(), &FxController::saved);
+        fx->applyPrices();
+        QVERIFY(TestSupport::waitUntil([this] { return !fx->busy(); }));
+        QVERIFY(fx->failed());
+        QVERIFY(!fx->pending());
+        QCOMPARE(fx->message(),
+            QStringLiteral("Bu fiyat önizlemesi sunucuda artık yok; hiçbir fiyat değişmedi. "
+                           "Önizlemeyi yeniden yapıp sonra uygulayın."));
+        QVERIFY(fx->plan().isEmpty());
+        QCOMPARE(saved.count(), 0);
+        QVERIFY(quiet([this] {
+            fx->applyPrices();
+            fx->retry();
+        }));
+        QCOMPARE(rig->server.requestsTo(kApply).size(), 1);
+    }
+
     void answerOfAnEndedSessionIsIgnored()
     {
         QVERIFY(signInAs());
@@ -834,7 +859,6 @@ private slots:
             return;
         }
         QVariantMap plan;
-        QString suffix;
         if (op == "basis") {
             rig->server.on("GET", kBasis, wrong);
             fx->loadBasis("p-1");
@@ -846,25 +870,25 @@ private slots:
         } else if (op == "preview") {
             rig->server.on("POST", kPreview, wrong);
             fx->previewPrices({ { "field", "SALE" } });
-            suffix = kUncertain;
         }
         QVERIFY(TestSupport::waitUntil([this] { return !fx->busy(); }));
         QVERIFY(rig->drained());
-        // A preview is a kept write: one that may have been made says so.
-        QCOMPARE(fx->message(),
-            (op == "preview" ? WrongShapes::writeSentence() : WrongShapes::sentence()) + suffix);
+        // A preview records nothing: it fails as a read does, holds nothing,
+        // and is asked for again under a new key.
+        QCOMPARE(fx->message(), WrongShapes::sentence());
         QVERIFY(fx->failed());
-        QCOMPARE(fx->pending(), op == "preview");
+        QVERIFY(!fx->pending());
         QVERIFY(fx->basis().isEmpty());
         QCOMPARE(fx->plan(), plan);
         QCOMPARE(fx->rates(), rates);
         if (op == "preview") {
-            const QByteArray sent = rig->server.lastRequest().body;
+            const QJsonObject sent = bodyOf(rig->server.lastRequest());
             rig->server.on("POST", kPreview, FakeResponse::json(planAnswer()));
             rig->server.clearRequests();
-            fx->retry();
+            fx->previewPrices({ { "field", "SALE" } });
             QVERIFY(TestSupport::waitUntil([this] { return !fx->busy(); }));
-            QCOMPARE(rig->server.lastRequest().body, sent);
+            QVERIFY(bodyOf(rig->server.lastRequest()).value("idempotency_key")
+                != sent.value("idempotency_key"));
             QVERIFY(!fx->pending());
             QVERIFY(!fx->plan().isEmpty());
         }

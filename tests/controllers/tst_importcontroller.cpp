@@ -409,13 +409,20 @@ private slots:
     void refusedApplyDropsTheId_data()
     {
         QTest::addColumn<int>("status");
-        QTest::newRow("409") << 409;
-        QTest::newRow("422") << 422;
+        QTest::addColumn<QString>("sentence");
+        const QString told = QStringLiteral("Önizleme artık geçerli değil.");
+        QTest::newRow("409") << 409 << told;
+        QTest::newRow("422") << 422 << told;
+        // The server no longer knows the import: the person previews again.
+        QTest::newRow("404") << 404
+                             << QStringLiteral("Bu aktarım önizlemesi sunucuda artık yok; stok "
+                                               "değişmedi. Dosyayı yeniden önizleyip sonra aktarın.");
     }
 
     void refusedApplyDropsTheId()
     {
         QFETCH(int, status);
+        QFETCH(QString, sentence);
         Rig rig;
         QVERIFY(rig.signInAs());
         QVERIFY(rig.previewed(previewAnswer("imp-1", true, 2, 0)));
@@ -426,7 +433,7 @@ private slots:
         QVERIFY(!rig.imports->pending());
         QVERIFY(!rig.imports->canApply());
         QVERIFY(rig.imports->failed());
-        QCOMPARE(rig.imports->message(), QStringLiteral("Önizleme artık geçerli değil."));
+        QCOMPARE(rig.imports->message(), sentence);
         rig.server.clearRequests();
         rig.imports->apply();
         QCOMPARE(rig.api.inFlightCount(), 0);

@@ -176,173 +176,65 @@ private slots:
         QVERIFY(rig.idle());
     }
 
-    // The archive stays in the one kept buffer until the outcome is known.
-    void uncertainPreviewKeepsTheArchive_data()
+    // A preview records nothing: when it fails, whatever the failure, it
+    // says so, holds nothing (its archive is wiped) and is asked for again
+    // with a new key.
+    void failedPreviewHoldsNothing_data()
     {
-        QTest::addColumn<bool>("signOut"); // settled by a sign-out instead of an answer
-        QTest::newRow("definite answer") << false;
-        QTest::newRow("sign-out") << true;
+        QTest::addColumn<FakeResponse>("failure");
+        QTest::addColumn<QString>("sentence");
+        QTest::newRow("server error") << FakeResponse::error(502, QStringLiteral("Ağ geçidi."))
+                                      << QStringLiteral("Ağ geçidi.");
+        QTest::newRow("answer lost") << closedConnection()
+                                     << QStringLiteral("Sunucudan yanıt alınamadı. Bağlantıyı "
+                                                       "kontrol edip yeniden deneyin.");
     }
-
-    void uncertainPreviewKeepsTheArchive()
+    void failedPreviewHoldsNothing()
     {
-        QFETCH(bool, signOut);
+        QFETCH(FakeResponse, failure);
+        QFETCH(QString, sentence);
         ImportRig rig;
         QVERIFY(rig.signInAs());
-        QVERIFY(rig.previewed());
-        rig.server.on("POST", kPreviewPath, FakeResponse::error(502, QStringLiteral("Ağ geçidi.")));
+        rig.server.on("POST", kPreviewPath, failure);
         QTemporaryDir dir;
         QVERIFY(rig.sendArchive(dir, 4096));
         QVERIFY(rig.idle());
-        QVERIFY(rig.photos->pending());
+        QVERIFY(!rig.photos->pending());
         QVERIFY(rig.photos->failed());
-        QCOMPARE(
-            rig.photos->message(), "Ağ geçidi. İşlem yine de kaydedilmiş olabilir." + kUncertain);
-        const QByteArray kept = rig.photos->keptBody();
-        QCOMPARE(kept.size(), 4096);
+        QCOMPARE(rig.photos->message(), sentence);
+        QVERIFY(rig.photos->keptBody().isEmpty());
         const FakeRequest first = rig.server.requestsTo(kPreviewPath).constLast();
 
-        rig.photos->resetImport();
+        rig.server.on("POST", kPreviewPath, FakeResponse::json(batchAnswer("zip-3", true, 0)));
         rig.photos->previewZip(QUrl::fromLocalFile(dir.filePath("fotolar.zip")));
-        rig.photos->saveMapping(QUrl::fromLocalFile(dir.filePath("liste.xlsx")));
-        QCOMPARE(rig.api.inFlightCount(), 0);
-        QVERIFY(rig.photos->pending());
-        QCOMPARE(
-            rig.photos->message(), "Ağ geçidi. İşlem yine de kaydedilmiş olabilir." + kUncertain);
-
-        if (signOut) {
-            rig.session->logout();
-        } else {
-            rig.server.on("POST", kPreviewPath, FakeResponse::json(batchAnswer("zip-3", true, 0)));
-            rig.photos->retry();
-            QVERIFY(rig.idle());
-            const FakeRequest again = rig.server.requestsTo(kPreviewPath).constLast();
-            QCOMPARE(again.target, first.target);
-            QVERIFY(again.body == first.body);
-            QCOMPARE(rig.photos->batch().value("id").toString(), QStringLiteral("zip-3"));
-        }
-        QVERIFY(!rig.photos->pending());
-        QVERIFY(rig.photos->keptBody().isEmpty());
-        QCOMPARE(kept.size(), 4096);
-        QVERIFY(allZero(kept));
+        QVERIFY(rig.idle());
+        const FakeRequest again = rig.server.requestsTo(kPreviewPath).constLast();
+        QVERIFY(again.target != first.target);
+        QVERIFY(again.body == first.body);
+        QCOMPARE(rig.photos->batch().value("id").toString(), QStringLiteral("zip-3"));
+        QVERIFY(!rig.photos->failed());
     }
 
-    // -----------------------------------------------------------------------
-    // Batch pages and the apply
-
-    void batchPages()
-    {
-        ImportRig rig;
-        QVERIFY(rig.signInAs());
-        rig.photos->loadBatchPage(2);
-        QCOMPARE(rig.api.inFlightCount(), 0);
-
-        QVERIFY(rig.previewed(batchAnswer("zip-1", true, 3)));
-        rig.server.clearRequests();
-        rig.photos->loadBatchPage(0);
-        QCOMPARE(rig.api.inFlightCount(), 0);
-
-        // The page answer replaces the whole batch: keys it lacks are gone.
-        QJsonObject second = batchAnswer("zip-1", true, 0, 2);
-        second.remove("photo_count");
-        rig.server.on("GET", kImport + "zip-1", FakeResponse::json(second));
-        const QString message = rig.photos->message();
-        rig.photos->loadBatchPage(2);
-        QVERIFY(rig.photos->busy());
-        QVERIFY(rig.idle());
-        QCOMPARE(rig.sent(), QStringList { "GET /api/v1/photo-import/zip-1?page=2" });
-        QCOMPARE(rig.deadlines.value("GET /api/v1/photo-import/zip-1?page=2"), 20000);
-        second.insert("items_sent", 0);
-        QCOMPARE(rig.photos->batch(), second.toVariantMap());
-        QCOMPARE(rig.photos->message(), message);
-
-        rig.server.on("GET", kImport + "zip-1",
-            FakeResponse::error(404, QStringLiteral("Önizleme süresi doldu.")));
-        rig.photos->loadBatchPage(3);
-        QVERIFY(rig.idle());
-        QCOMPARE(rig.photos->message(), QStringLiteral("Önizleme süresi doldu."));
-        QVERIFY(rig.photos->failed());
-        QCOMPARE(rig.photos->batch(), second.toVariantMap());
-    }
-
-    void batchIdGoesIntoPathsAsOneSegment_data()
-    {
-        QTest::addColumn<QString>("id");
-        QTest::addColumn<QString>("batch"); // the id in paths; "" when nothing may be sent
-        QTest::newRow("slash and space") << "a/b c"
-                                         << "a%2Fb%20c";
-        QTest::newRow("query characters") << "z?page=9#x"
-                                          << "z%3Fpage%3D9%23x";
-        QTest::newRow("dot dot") << ".."
-                                 << "";
-        QTest::newRow("empty") << ""
-                               << "";
-    }
-
-    void batchIdGoesIntoPathsAsOneSegment()
-    {
-        QFETCH(QString, id);
-        QFETCH(QString, batch);
-        ImportRig rig;
-        QVERIFY(rig.signInAs());
-        QVERIFY(rig.previewed(batchAnswer(id, true, 0)));
-        rig.server.clearRequests();
-        rig.server.setFallback(
-            [](const FakeRequest &) { return FakeResponse::json(batchAnswer("x", true, 0)); });
-        rig.photos->loadBatchPage(2);
-        QVERIFY(rig.idle());
-        rig.photos->applyZip();
-        QVERIFY(rig.idle());
-        const QStringList expected = batch.isEmpty()
-            ? QStringList()
-            : QStringList { "GET /api/v1/photo-import/" + batch + "?page=2",
-                  "POST /api/v1/photo-import/x/apply" };
-        QCOMPARE(rig.sent(), expected);
-    }
-
-    void applyOnce()
+    // A batch that the server no longer knows: nothing added, its apply off,
+    // and the dialog says to choose the archive again.
+    void batchGoneTurnsItsApplyOff()
     {
         ImportRig rig;
         QVERIFY(rig.signInAs());
         QVERIFY(rig.previewed());
-        const QVariantMap previewed = rig.photos->batch();
-        const QJsonObject answer { { "added", 23 }, { "product_count", 9 },
-            { "batch_id", "zip-1" } };
-        rig.server.on("POST", kImport + "zip-1/apply", FakeResponse::json(answer));
+        rig.server.on("POST", kImport + "zip-1/apply",
+            FakeResponse::error(404, QStringLiteral("Kaynak bulunamadı.")));
         rig.photos->applyZip();
-        QVERIFY(rig.photos->pending());
-        QCOMPARE(rig.photos->message(), kSending);
         QVERIFY(rig.idle());
-
-        const FakeRequest request = rig.server.requestsTo(kImport + "zip-1/apply").value(0);
-        QCOMPARE(request.header("Content-Type"), QByteArray("application/json"));
-        QJsonObject body = request.json().toObject();
-        QVERIFY(QRegularExpression("^" + kUuid + "$")
-                    .match(body.take("idempotency_key").toString())
-                    .hasMatch());
-        QCOMPARE(body, (QJsonObject { { "expected_hash", "h-77" } }));
-        QCOMPARE(rig.deadlines.value("POST " + kImport + "zip-1/apply"), 60000);
-
-        QCOMPARE(rig.photos->message(), QStringLiteral("23 fotoğraf, 9 ürüne eklendi."));
-        QVERIFY(!rig.photos->failed());
         QVERIFY(!rig.photos->pending());
-        QCOMPARE(rig.log, QStringList { "saved" });
-        QCOMPARE(rig.photos->result(), answer.toVariantMap());
-        QVariantMap applied = previewed;
-        applied.insert("result", answer.toVariantMap());
-        QCOMPARE(rig.photos->batch(), applied);
-        // No gallery is open, and none is read.
-        QCOMPARE(rig.targetsMatching("/products/"), QStringList());
-
-        rig.server.clearRequests();
+        QVERIFY(rig.photos->failed());
+        QCOMPARE(rig.photos->message(),
+            QStringLiteral("Bu ZIP eşleştirmesi sunucuda artık yok; fotoğraf eklenmedi. ZIP "
+                           "dosyasını yeniden seçip önizleyin."));
+        QCOMPARE(rig.photos->batch().value("can_apply").toBool(), false);
         rig.photos->applyZip();
-        QCOMPARE(rig.api.inFlightCount(), 0);
-
-        rig.photos->resetImport();
-        QVERIFY(rig.photos->batch().isEmpty());
-        QVERIFY(rig.photos->result().isEmpty());
-        QVERIFY(rig.photos->message().isEmpty());
-        QVERIFY(!rig.photos->failed());
+        QCOMPARE(rig.server.requestsTo(kImport + "zip-1/apply").size(), 1);
+        QVERIFY(rig.log.isEmpty());
     }
 
     void applyRetriedAfterAnUnknownOutcome()

@@ -58,7 +58,12 @@ private slots:
 
     void saleReceiptIsPreparedAndCancels()
     {
+        // The term sale holds no receipt until one is prepared for it.
         m_pos->setSale(QStringLiteral("sat-0041"));
+        QVERIFY(m_rig->drained());
+        QVERIFY(!m_pos->failed());
+        QVERIFY(m_pos->receipt().value("status").toString().isEmpty());
+        m_pos->prepare(QStringLiteral("CASH"));
         QVERIFY(m_rig->drained());
         QVERIFY(!m_pos->failed());
         const QVariantMap receipt = m_pos->receipt();

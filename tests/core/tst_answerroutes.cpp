@@ -237,18 +237,11 @@ QString concrete(const Route &route)
     return path;
 }
 
+// Whether the route records: checks, calculations, previews and look-ups
+// are told by the client's one table of queries.
 bool isWrite(const Route &route)
 {
-    return ApiResult::effectOf(route.method, concrete(route)) == ApiResult::Effect::Records
-        && !concrete(route).endsWith(QLatin1String("/calculate"))
-        && !concrete(route).endsWith(QLatin1String("/preview"));
-}
-
-// How a broken answer of `route` is told: as a write whose outcome is not
-// known, or as a read that failed.
-bool toldAsWrite(const Route &route, bool write)
-{
-    return write && !route.recordsNothing;
+    return ApiResult::effectOf(route.method, concrete(route)) == ApiResult::Effect::Records;
 }
 
 } // namespace
@@ -328,7 +321,7 @@ private slots:
             return;
         }
         QVERIFY(result.uncertain);
-        if (toldAsWrite(declared, write))
+        if (write)
             QCOMPARE(result.message, ApiResult::answerUnreadableMessage());
         else
             QCOMPARE(result.message, ApiResult::defaultMessage(200));
@@ -372,12 +365,8 @@ private slots:
                         << int(r) << withValue(good, "lines", QJsonValue(QJsonValue::Undefined))
                         << sentFor(good);
                 } else {
-                    QTest::newRow(qPrintable(name + QLatin1String(agreement.name)))
-                        << int(r)
-                        << QJsonValue(QJsonObject { { "available", true },
-                               { "rates",
-                                   QJsonArray { QJsonObject { { "buy", "36.0927" } } } } })
-                        << QJsonObject();
+                    QFAIL(qPrintable(name + QLatin1String("no broken answer for ")
+                        + QLatin1String(agreement.name)));
                 }
             }
         }

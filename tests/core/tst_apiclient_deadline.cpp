@@ -60,8 +60,9 @@ void TestApiClientDeadline::deadlineBeforeTheAnswer()
 {
     const QString path = QStringLiteral("/api/v1/finance/operations");
     const QString done = QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir.");
-    const QString readLost
-        = QStringLiteral("Sunucudan yanıt alınamadı. Bağlantıyı kontrol edip yeniden deneyin.");
+    // A read past its deadline: the server was late, not the connection.
+    const QString readLate
+        = QStringLiteral("Sunucu zamanında yanıt vermedi. Biraz sonra yeniden deneyin.");
     const QString noConnection = QStringLiteral(
         "Sunucuya bağlanılamadı. Adresi, bağlantıyı ve HTTPS sertifikasını kontrol edin.");
 
@@ -115,7 +116,7 @@ void TestApiClientDeadline::deadlineBeforeTheAnswer()
         { QStringLiteral("POST"), done },
         { QStringLiteral("bodyless"), done },
         { QStringLiteral("bodyless over TLS"), done },
-        { QStringLiteral("GET"), readLost },
+        { QStringLiteral("GET"), readLate },
         { QStringLiteral("handshake never done"), noConnection },
     };
     for (auto row = expected.cbegin(); row != expected.cend(); ++row) {

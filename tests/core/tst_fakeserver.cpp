@@ -9,6 +9,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -44,6 +46,7 @@ private slots:
     void unreadAnswersStopTheReading();
     void aHalfClosedSenderGetsItsAnswers_data();
     void aHalfClosedSenderGetsItsAnswers();
+    void aMadeBodyGoesOutBetweenOtherAnswers();
 };
 
 // A client that gives up on a held answer (here: it goes away, as at a
@@ -509,6 +512,62 @@ void TestFakeServer::aHalfClosedSenderGetsItsAnswers()
     QCOMPARE(read, bodies);
     QCOMPARE(server.requestCount(), int(bodies.size()));
     QTRY_COMPARE(server.keptConnections(), 0);
+}
+
+// A body made a piece at a time goes out whole, each piece made on a turn
+// of the event loop of its own: a request of another connection, sent once
+// the first piece came, is answered while the body is still being made
+// (the maker goes on until it sees that answer). A client that goes away
+// midway leaves nothing of the maker.
+void TestFakeServer::aMadeBodyGoesOutBetweenOtherAnswers()
+{
+    FakeServer server;
+    QVERIFY(server.listen());
+    server.on("GET", QStringLiteral("/ping"), FakeResponse::json(QJsonObject { { "ok", true } }));
+    const int most = 1000000;
+    int made = 0;
+    bool pinged = false;
+    std::weak_ptr<int> maker;
+    server.on("GET", QStringLiteral("/made"), [&](const FakeRequest &) {
+        made = 0;
+        auto held = std::make_shared<int>(0);
+        maker = held;
+        return FakeResponse::made(
+            [&made, &pinged, held](QByteArray *piece) {
+                ++made;
+                piece->append(QByteArray(16, char('a' + made % 26)));
+                return !pinged && made < most;
+            },
+            "application/pdf");
+    });
+    QNetworkAccessManager network;
+    QNetworkAccessManager other;
+    const QUrl target = server.url().resolved(QUrl(QStringLiteral("/made")));
+    std::unique_ptr<QNetworkReply> reply(network.get(QNetworkRequest(target)));
+    std::unique_ptr<QNetworkReply> ping;
+    connect(reply.get(), &QNetworkReply::readyRead, this, [&] {
+        if (ping)
+            return;
+        ping.reset(other.get(QNetworkRequest(server.url().resolved(QUrl(QStringLiteral("/ping"))))));
+        connect(ping.get(), &QNetworkReply::finished, this, [&] { pinged = true; });
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 30000);
+    QVERIFY(pinged);
+    QVERIFY2(made < most, qPrintable(QString::number(made)));
+    QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+    const QByteArray body = reply->readAll();
+    QCOMPARE(body.size(), qsizetype(made) * 16);
+    QCOMPARE(body.right(1), QByteArray(1, char('a' + made % 26)));
+    QTRY_VERIFY(maker.expired());
+
+    // A client that resets its connection once the body began.
+    QTcpSocket left;
+    left.connectToHost(QHostAddress::LocalHost, server.port());
+    left.write("GET /made HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    QTRY_VERIFY(left.bytesAvailable() > 0);
+    left.abort();
+    QTRY_VERIFY(maker.expired());
+    QVERIFY(made < most);
 }
 
 QTEST_GUILESS_MAIN(TestFakeServer)

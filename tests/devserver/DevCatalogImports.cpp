@@ -142,6 +142,35 @@ QString unitOf(const QString &written)
     return units.value(folded(written));
 }
 
+// The cells of a line as the page sets them apart: a column's gap is two
+// spaces or more as the page is read (DevPdfReader); each cell with its
+// words one space apart.
+QStringList cellsOf(const QString &line)
+{
+    QStringList cells;
+    QString cell;
+    int spaces = 0;
+    const auto end = [&cells, &cell] {
+        if (!cell.isEmpty())
+            cells << cell;
+        cell.clear();
+    };
+    for (const QChar c : line) {
+        if (c.isSpace()) {
+            ++spaces;
+            continue;
+        }
+        if (spaces >= 2)
+            end();
+        else if (spaces == 1 && !cell.isEmpty())
+            cell += QLatin1Char(' ');
+        spaces = 0;
+        cell += c;
+    }
+    end();
+    return cells;
+}
+
 QJsonValue priceValue(const QString &price)
 {
     return price.isEmpty() ? QJsonValue() : QJsonValue(price);
@@ -229,12 +258,17 @@ QList<DevCatalogImports::Row> DevCatalogImports::priceRows(const QStringList &li
 {
     // A code: letters, digits and joiners, with at least one digit.
     static const QRegularExpression code(
-        QStringLiteral("^([\\p{L}0-9][\\p{L}0-9./_-]{2,})\\s+(.+)$"));
-    static const QRegularExpression price(
-        QStringLiteral("(?:\\s|^)(?:(\\$|€|£|₺|TL|USD|EUR|GBP|TRY)\\s*)?([0-9]{1,3}(?:[. "
-                       "][0-9]{3})*(?:,[0-9]{1,4})?"
-                       "|[0-9]+(?:[.,][0-9]{1,4})?)\\s*(\\$|€|£|₺|TL|USD|EUR|GBP|TRY)?$"),
+        QStringLiteral("^([\\p{L}0-9][\\p{L}0-9./_-]{2,})(?:\\s+(.+))?$"));
+    static const QString currency(QStringLiteral("(\\$|€|£|₺|TL|USD|EUR|GBP|TRY)"));
+    // A figure at the end of a cell: thousands grouped by points or spaces,
+    // or none, and a currency before or after it.
+    static const QRegularExpression price(QStringLiteral("(?:\\s|^)(?:") + currency
+            + QStringLiteral("\\s*)?([0-9]{1,3}(?:[. ][0-9]{3})*(?:,[0-9]{1,4})?"
+                             "|[0-9]+(?:[.,][0-9]{1,4})?)\\s*")
+            + currency + QStringLiteral("?$"),
         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression currencyCell(
+        QRegularExpression::anchoredPattern(currency), QRegularExpression::CaseInsensitiveOption);
     // Read on the text in small letters, the Turkish way.
     static const QRegularExpression ask(
         QStringLiteral("\\s*(fiyat sorunuz|sorunuz|teklif isteyiniz|-+)$"));
@@ -242,34 +276,71 @@ QList<DevCatalogImports::Row> DevCatalogImports::priceRows(const QStringList &li
     static const QRegularExpression digit(QStringLiteral("[0-9]"));
     QList<Row> rows;
     for (const QString &line : lines) {
-        const QString simple = line.simplified();
-        const QRegularExpressionMatch coded = code.match(simple);
+        const QStringList columns = cellsOf(line);
+        if (columns.isEmpty())
+            continue;
+        const QRegularExpressionMatch coded = code.match(columns.first());
         if (!coded.hasMatch() || !coded.captured(1).contains(digit))
             continue;
-        QString rest = coded.captured(2);
-        rest.replace(leaders, QStringLiteral(" "));
-        rest = rest.trimmed();
+        // The cells after the code, leaders ("……") left out.
+        QStringList cells;
+        for (qsizetype c = 0; c < columns.size(); ++c) {
+            QString cell = c == 0 ? coded.captured(2) : columns.at(c);
+            if (cell.contains(QLatin1String("...")) || cell.contains(QChar(0x2026)))
+                cell = cell.replace(leaders, QStringLiteral(" ")).simplified();
+            if (!cell.isEmpty())
+                cells << cell;
+        }
         Row row;
         row.code = coded.captured(1).toUpper();
         row.page = page;
-        row.evidence = simple;
-        const QRegularExpressionMatch priced = price.match(rest);
-        QRegularExpressionMatch asked;
-        if (priced.hasMatch() && (!priced.captured(1).isEmpty() || !priced.captured(3).isEmpty())) {
-            row.price = decimalOf(priced.captured(2));
-            row.currency = currencyOf(
-                priced.captured(1).isEmpty() ? priced.captured(3) : priced.captured(1));
-            rest = rest.left(priced.capturedStart()).trimmed();
-        } else if ((asked = ask.match(DevListQuery::lower(rest))).hasMatch()) {
-            rest = rest.left(asked.capturedStart()).trimmed();
-        } else if (priced.hasMatch()) {
-            // A price without a currency.
-            row.price = decimalOf(priced.captured(2));
-            rest = rest.left(priced.capturedStart()).trimmed();
+        row.evidence = line.trimmed();
+        // A currency in a column of its own.
+        if (cells.size() > 1 && currencyCell.match(cells.last()).hasMatch())
+            row.currency = currencyOf(cells.takeLast());
+        if (cells.isEmpty())
+            continue;
+        QString last = cells.takeLast();
+        const QRegularExpressionMatch priced = price.match(last);
+        const bool marked = priced.hasMatch()
+            && (!priced.captured(1).isEmpty() || !priced.captured(3).isEmpty()
+                || !row.currency.isEmpty());
+        const QRegularExpressionMatch asked
+            = marked ? QRegularExpressionMatch() : ask.match(DevListQuery::lower(last));
+        if (marked || (priced.hasMatch() && !asked.hasMatch())) {
+            if (row.currency.isEmpty())
+                row.currency = currencyOf(
+                    priced.captured(1).isEmpty() ? priced.captured(3) : priced.captured(1));
+            const QString figure = priced.captured(2);
+            const QString before = last.left(priced.capturedStart()).trimmed();
+            if (before.isEmpty() || !figure.contains(QLatin1Char(' '))) {
+                // A cell of its own, or a figure that cannot go on to the
+                // text before it: the price.
+                row.price = decimalOf(figure);
+                last = before;
+            } else {
+                // A figure grouped by spaces right after the name's words:
+                // its first groups may end the name ("… paket 100 145,00")
+                // or begin the price ("1 106,92"). The page does not say
+                // which: the name keeps every figure but the last group, and
+                // the price waits for a person.
+                row.priceUnclear = true;
+                row.warnings << QStringLiteral(
+                    "Fiyat sütunu adın sonundaki sayıdan ayırt edilemedi (\"%1\"); fiyatı "
+                    "kaynaktan kontrol edip girin.")
+                                    .arg(last.mid(priced.capturedStart()).trimmed());
+                last = before + QLatin1Char(' ') + figure.section(QLatin1Char(' '), 0, -2);
+            }
+        } else if (asked.hasMatch()) {
+            last = last.left(asked.capturedStart()).trimmed();
         } else {
             // No price, no sentence in its place: a heading or a note.
             continue;
         }
+        if (!last.isEmpty())
+            cells << last;
+        // A unit in a column of its own, or as the name's last word.
+        QString rest = cells.join(QLatin1Char(' '));
         const qsizetype space = rest.lastIndexOf(QLatin1Char(' '));
         if (space > 0 && !unitOf(rest.mid(space + 1)).isEmpty()) {
             row.unitCode = unitOf(rest.mid(space + 1));
@@ -431,11 +502,11 @@ FakeResponse DevCatalogImports::keepImport(Source source, const QJsonObject &bod
     int cards = 0;
     int review = 0;
     for (Row &row : source.rows) {
-        if (row.price.isEmpty())
+        if (row.price.isEmpty() && !row.priceUnclear)
             row.warnings << QStringLiteral("Kaynakta fiyat yok.");
         if (row.currency.isEmpty()) {
             row.currency = QStringLiteral("TRY");
-            if (!row.price.isEmpty())
+            if (!row.price.isEmpty() || row.priceUnclear)
                 row.warnings << QStringLiteral("Kaynakta para birimi yok; TRY kabul edildi.");
         }
         if (row.unitCode.isEmpty())
@@ -583,9 +654,8 @@ FakeResponse DevCatalogImports::previewPdf(const FakeRequest &request)
             for (const Row &row : std::as_const(rows))
                 read.insert(row.evidence);
             for (const QString &line : pages.at(p)) {
-                const QString simple = line.simplified();
-                if (!simple.isEmpty() && !read.contains(simple)) {
-                    source.title = simple;
+                if (!line.trimmed().isEmpty() && !read.contains(line.trimmed())) {
+                    source.title = line.simplified();
                     break;
                 }
             }

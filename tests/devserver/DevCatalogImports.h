@@ -55,13 +55,19 @@ public:
         QString currency;
         QString unitCode;
         int page = 0;
-        QString evidence; // the source line
+        QString evidence; // the source line, its columns' gaps kept
         QStringList warnings;
+        // A figure stands where the price goes that the page does not set
+        // apart from the name: the price waits for a person.
+        bool priceUnclear = false;
         QString change; // in a plan of a price list: "NEW", "CHANGED" or "SAME"
     };
-    // The rows a page of a price list PDF holds, line by line: the code,
-    // the name, an optional unit, and the price with its currency (or a
-    // sentence in place of a price); other lines are headings.
+    // The rows a page of a price list PDF holds, line by line, read by its
+    // columns: the code, the name, an optional unit, and the price with its
+    // currency, the last figure that a column's gap sets apart (or a
+    // sentence in place of a price); other lines are headings. A figure
+    // joined to the name by a plain space whose groups may belong to either
+    // gives no price, and a warning.
     static QList<Row> priceRows(const QStringList &lines, int page);
     // "14,20" or "1.234,50" or "14.20": the decimal string, or empty.
     static QString decimalOf(const QString &written);

@@ -64,8 +64,9 @@ bool DevDocumentChecks::known(const QString &list, const QString &id) const
 bool DevDocumentChecks::accepts(
     const QJsonObject &body, const QString &kind, FakeResponse *refusal) const
 {
-    if (!partyHolds(body, kind, refusal) || !datesHold(body, refusal)
-        || !currencyHolds(body, refusal) || !linesHold(body, kind, refusal))
+    if (!inUse(m_fixtures, body, refusal) || !partyHolds(body, kind, refusal)
+        || !datesHold(body, refusal) || !currencyHolds(body, refusal)
+        || !linesHold(body, kind, refusal))
         return false;
     if (kind == QLatin1String("COLLECTION") || kind == QLatin1String("PAYMENT")) {
         DevDecimal::Value amount = 0;
@@ -83,6 +84,53 @@ bool DevDocumentChecks::accepts(
                 QStringLiteral("Ödeme şekli geçersiz."), QStringLiteral("payment_method"));
             return false;
         }
+    }
+    return true;
+}
+
+bool DevDocumentChecks::inUse(
+    const DevFixtures &fixtures, const QJsonObject &body, FakeResponse *refusal)
+{
+    // The records a document names, where each is listed with its
+    // activity, and how the refusal names one out of use.
+    struct Use
+    {
+        const char *key;
+        const char *list;
+        const char *sentence;
+    };
+    static const Use uses[] = {
+        { "customer_id", "/customers", "Arşivlenen müşteri yeni işlemlerde seçilemez: %1." },
+        { "supplier_id", "/suppliers", "Arşivlenen tedarikçi yeni işlemlerde seçilemez: %1." },
+        { "warehouse_id", "/reference-data/warehouses",
+            "Kullanımdan kaldırılan depo yeni işlemlerde seçilemez: %1." },
+        { "product_id", "/products", "Pasif ürün yeni işlemlerde seçilemez: %1." },
+        { "tax_rate_id", "/reference-data/tax-rates",
+            "Kullanımdan kaldırılan vergi oranı yeni işlemlerde seçilemez: %1." },
+    };
+    const auto heldBy = [&](const QJsonObject &record, const QString &at) {
+        for (const Use &use : uses) {
+            const QJsonValue id = record.value(QLatin1String(use.key));
+            if (!id.isString() || id.toString().isEmpty())
+                continue;
+            const QJsonObject named = fixtures.row(kApi + QLatin1String(use.list), id.toString());
+            if (named.isEmpty() || named.value(QStringLiteral("is_active")).toBool(true))
+                continue;
+            QString name = text(named, QStringLiteral("name"));
+            if (!text(named, QStringLiteral("sku")).isEmpty())
+                name = text(named, QStringLiteral("sku")) + QStringLiteral(" · ") + name;
+            *refusal = refused(QString::fromUtf8(use.sentence).arg(name),
+                at + QLatin1String(use.key));
+            return false;
+        }
+        return true;
+    };
+    if (!heldBy(body, QString()))
+        return false;
+    const QJsonArray lines = body.value(QStringLiteral("lines")).toArray();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!heldBy(lines.at(i).toObject(), QStringLiteral("lines.%1.").arg(i)))
+            return false;
     }
     return true;
 }

@@ -17,6 +17,10 @@
 // from 0 to 100 percent and, on a material line, its product. Payment terms
 // must be bookable: a known mode, a real due day on term, a known method
 // and, paid at once, a treasury account that exists and takes that method.
+// A new document takes only records in use: an archived customer or
+// supplier, an inactive product, a warehouse or a tax rate taken out of use
+// is refused, naming the record ("Arşivlenen kayıt yeni işlemlerde
+// seçilemez").
 class DevDocumentChecks
 {
 public:
@@ -32,6 +36,14 @@ public:
     // settle the document now or on a due day ("CASH" or "TERM"), as a
     // delivery's must. False, with the refusal, otherwise.
     bool termsHold(const QJsonValue &terms, bool settled, FakeResponse *refusal) const;
+
+    // Whether the records `body` names (a customer, supplier, warehouse,
+    // product or tax rate, at its top and in its lines) are all in use;
+    // false, with the refusal naming the first one out of use, otherwise.
+    // Every write that starts something new checks it: a document, a stock
+    // movement, a work order and the material put on it.
+    static bool inUse(
+        const DevFixtures &fixtures, const QJsonObject &body, FakeResponse *refusal);
 
     // Whether `value` is a real day written "yyyy-MM-dd".
     static bool isDay(const QJsonValue &value);

@@ -240,14 +240,14 @@ bool DevFinanceOperation::checkPayment()
     const QString method = text(m_body, QStringLiteral("method"));
     if (!method.isEmpty() && !kMethods.contains(method))
         return refuse(QStringLiteral("Ödeme yöntemi geçersiz."), QStringLiteral("method"));
+    const bool incoming = direction == QLatin1String("IN");
     QString cash = text(m_body, QStringLiteral("treasury_account_id"));
     if (cash.isEmpty())
-        cash = m_books.mainTreasuryAccount(method);
+        cash = m_books.mainTreasuryAccount(method, incoming);
     if (m_books.treasuryAccount(cash).isEmpty())
         return refuse(
             QStringLiteral("Ödeme hesabı bulunamadı."), QStringLiteral("treasury_account_id"));
     const QString accountId = text(m_body, QStringLiteral("account_id"));
-    const bool incoming = direction == QLatin1String("IN");
     if (!checkAllocations(accountId, m_amount, incoming))
         return false;
     // Money received settles what the party owes; money paid what the
@@ -304,7 +304,7 @@ bool DevFinanceOperation::checkInstrumentEvent()
         }
         QString bank = text(m_body, QStringLiteral("treasury_account_id"));
         if (bank.isEmpty())
-            bank = m_books.mainTreasuryAccount(QStringLiteral("BANK"));
+            bank = m_books.mainTreasuryAccount(QStringLiteral("BANK"), received);
         if (m_books.treasuryAccount(bank).isEmpty())
             return refuse(
                 QStringLiteral("Ödeme hesabı bulunamadı."), QStringLiteral("treasury_account_id"));
@@ -343,7 +343,7 @@ bool DevFinanceOperation::checkLoan()
                     at + QLatin1String(key));
         }
     }
-    const QString bank = m_books.mainTreasuryAccount(QStringLiteral("BANK"));
+    const QString bank = m_books.mainTreasuryAccount(QStringLiteral("BANK"), true);
     if (bank.isEmpty())
         return refuse(
             QStringLiteral("Kredinin yatacağı banka hesabı yok."), QStringLiteral("bank"));

@@ -72,6 +72,15 @@ QString documentLine(const DevBooking &booking)
     return names.value(booking.kind) + QLatin1Char(' ') + booking.number;
 }
 
+// Whether the money of a document comes in: a sale, an invoice, a delivery
+// and a collection are paid to the company; a purchase and a payment by it.
+bool incoming(const DevBooking &booking)
+{
+    static const QSet<QString> kinds { QStringLiteral("SALE"), QStringLiteral("INVOICE"),
+        QStringLiteral("DELIVERY"), QStringLiteral("COLLECTION") };
+    return kinds.contains(booking.kind);
+}
+
 QString familyOf(const DevBooking &booking)
 {
     if (booking.family == QLatin1String("purchases"))
@@ -277,10 +286,10 @@ void DevLedgers::readDocuments()
         settlement.insert(QStringLiteral("is_reversed"), !booking.reversalId.isEmpty());
         addEntry(booking.accountId, settlement);
         // The money, in the treasury account named, else the main one of
-        // its method.
+        // its method for the direction it moves in.
         QString cash = booking.treasuryId;
         if (cash.isEmpty() || !m_treasury.contains(cash))
-            cash = mainTreasuryAccount(booking.method);
+            cash = mainTreasuryAccount(booking.method, incoming(booking));
         const QJsonObject money { { QStringLiteral("id"), QStringLiteral("tm-") + booking.id },
             { QStringLiteral("entry_date"), booking.date },
             { QStringLiteral("description"), documentLine(booking) },
@@ -651,14 +660,17 @@ int DevLedgers::unbookedSettlements() const
     return count;
 }
 
-QString DevLedgers::mainTreasuryAccount(const QString &method) const
+QString DevLedgers::mainTreasuryAccount(const QString &method, bool incoming) const
 {
     const QString kind = kindOfMethod(method);
+    const QString direction = incoming ? QStringLiteral("IN") : QStringLiteral("OUT");
     QString first;
     for (const QJsonObject &account : m_treasuryAccounts) {
         if (text(account, QStringLiteral("kind")) != kind)
             continue;
-        if (account.value(QStringLiteral("is_main")).toBool())
+        const QString serves = text(account, QStringLiteral("main_for"));
+        if (account.value(QStringLiteral("is_main")).toBool()
+            && (serves.isEmpty() || serves == direction))
             return text(account, QStringLiteral("id"));
         if (first.isEmpty())
             first = text(account, QStringLiteral("id"));

@@ -85,10 +85,14 @@ public:
     // Settlements of legacy documents that no treasury account took.
     int unbookedSettlements() const;
     // The treasury account that takes money of `method` when none is named:
-    // the main account of its kind ("is_main"; a card payment goes to the
-    // point-of-sale receivables, not to a company card), else the first of
-    // that kind.
-    QString mainTreasuryAccount(const QString &method) const;
+    // the main account of its kind for money in (`incoming`) or out, else
+    // the first of that kind. An account marked main ("is_main") is main
+    // for both directions, unless it names the one it serves ("main_for":
+    // "IN" or "OUT"): card money that comes in (a sale, an invoice, a
+    // delivery, a collection) waits on the point-of-sale receivables, card
+    // money that goes out (a purchase, a payment) is owed on the company's
+    // card.
+    QString mainTreasuryAccount(const QString &method, bool incoming) const;
 
 private:
     void readAccounts();

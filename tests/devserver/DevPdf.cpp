@@ -149,6 +149,14 @@ QByteArray hex4(uint value)
     return QByteArray::number(value, 16).rightJustified(4, '0').toUpper();
 }
 
+void appendHex4(QByteArray *out, uint value)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    const char four[4] = { digits[(value >> 12) & 15], digits[(value >> 8) & 15],
+        digits[(value >> 4) & 15], digits[value & 15] };
+    out->append(four, 4);
+}
+
 QByteArray number(double value)
 {
     return QByteArray::number(value, 'f', 2);
@@ -163,16 +171,16 @@ quint16 glyphOf(const Face &font, uint c)
 
 // A text as a string of glyph numbers; the characters it uses are noted
 // with their glyphs.
-QByteArray glyphString(const Face &font, const QString &text, QMap<quint16, uint> *used)
+void appendGlyphs(QByteArray *out, const Face &font, const QString &text, QMap<quint16, uint> *used)
 {
-    QByteArray out("<");
+    out->append('<');
     for (const uint c : text.toUcs4()) {
         const quint16 glyph = glyphOf(font, c);
         if (!used->contains(glyph))
             used->insert(glyph, glyph == font.glyphs.value('?', 0) && c != '?' ? '?' : c);
-        out += hex4(glyph);
+        appendHex4(out, glyph);
     }
-    return out + '>';
+    out->append('>');
 }
 
 // The map from the glyphs back to their characters, for copying and search.
@@ -207,10 +215,12 @@ QByteArray stream(const QByteArray &dictionary, const QByteArray &data)
 }
 
 // `data` deflated as a PDF stream wants it: zlib's format without the
-// length that qCompress puts first.
-QByteArray deflated(const QByteArray &data)
+// length that qCompress puts first. The pages of a long report are packed
+// by zlib's default level, a tenth of the time of its best for a few more
+// bytes.
+QByteArray deflated(const QByteArray &data, int level = 9)
 {
-    return qCompress(data, 9).mid(4);
+    return qCompress(data, level).mid(4);
 }
 
 // A face's file as every PDF embeds it, packed once.
@@ -289,116 +299,295 @@ double usableWidth(bool landscape)
 
 QByteArray layout(const QList<Line> &lines, bool landscape, const QString &footer)
 {
-    const double pageWidth = landscape ? kLongSide : kShortSide;
-    const double pageHeight = landscape ? kShortSide : kLongSide;
-    const double top = pageHeight - kMargin;
-    const double bottom = kMargin;
-    // Pages of lines, each line at its baseline; a table's heading comes
-    // again at the top of every page its rows go on to.
-    struct Placed
+    Flow flow(landscape, footer);
+    for (const Line &line : lines)
+        flow.add(line);
+    return flow.take() + flow.finish();
+}
+
+// ---------------------------------------------------------------------------
+// A document a page at a time
+
+// Objects 1 and 2 are the catalog and the page tree, 3 to 7 the regular
+// face, 8 to 12 the bold one; each page follows with its own three: the
+// page, its drawing and its foot, the foot written once the pages are
+// counted.
+struct Document::Private
+{
+    static constexpr int kFirstPage = 13;
+    static int pageObject(int page) { return kFirstPage + 3 * page; }
+
+    QByteArray out;
+    qint64 taken = 0;
+    QList<qint64> offsets { 0 }; // by object number
+    QMap<quint16, uint> used[2];
+    bool boldUsed = false;
+    // The page being drawn.
+    bool open = false;
+    bool pageBold = false;
+    double width = 0;
+    double height = 0;
+    QByteArray graphics;
+    QByteArray text;
+    // Each page's size and whether it draws in bold.
+    struct Size
     {
-        const Line *line;
-        double y;
+        double width;
+        double height;
+        bool bold;
     };
-    QList<QList<Placed>> pages { {} };
-    QList<const Line *> heading;
-    int headingTable = 0;
-    double y = top;
-    const auto advance = [](const Line &line) { return line.space + line.size * 1.45; };
-    for (const Line &line : lines) {
-        if (line.heading) {
-            if (headingTable != line.table)
-                heading.clear();
-            headingTable = line.table;
-            heading.append(&line);
+    QList<Size> pages;
+
+    Private()
+    {
+        used[0].insert(0, 0xFFFD);
+        used[1].insert(0, 0xFFFD);
+        out = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
+    }
+
+    void object(int number, const QByteArray &body)
+    {
+        while (offsets.size() <= number)
+            offsets.append(-1);
+        offsets[number] = taken + out.size();
+        out += QByteArray::number(number) + " 0 obj\n";
+        out += body;
+        out += "\nendobj\n";
+    }
+
+    QByteArray drawing()
+    {
+        QByteArray content = graphics;
+        if (!text.isEmpty())
+            content += "BT\n" + text + "ET\n";
+        graphics.clear();
+        text.clear();
+        return content;
+    }
+
+    void endPage()
+    {
+        if (!open)
+            return;
+        open = false;
+        const int page = int(pages.size());
+        pages.append({ width, height, pageBold });
+        const int number = pageObject(page);
+        QByteArray fonts = "/F1 3 0 R";
+        if (pageBold)
+            fonts += " /F2 8 0 R";
+        object(number,
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + ::number(width) + ' '
+                + ::number(height) + "] /Resources << /Font << " + fonts + " >> >> /Contents ["
+                + QByteArray::number(number + 1) + " 0 R " + QByteArray::number(number + 2)
+                + " 0 R] >>");
+        object(number + 1, stream("/Filter /FlateDecode", deflated(drawing(), 6)));
+    }
+};
+
+Document::Document()
+    : d(std::make_unique<Private>())
+{
+}
+
+Document::~Document() = default;
+
+void Document::page(double width, double height)
+{
+    d->endPage();
+    d->open = true;
+    d->pageBold = false;
+    d->width = width;
+    d->height = height;
+}
+
+void Document::text(const QString &shown, double x, double y, double size, Face which, Align align)
+{
+    if (shown.isEmpty() || !d->open)
+        return;
+    if (which == Face::Bold) {
+        d->boldUsed = true;
+        d->pageBold = true;
+    }
+    const double from = align == Align::Right ? x - width(shown, size, which) : x;
+    QByteArray &content = d->text;
+    content += fontResource(which);
+    content += ' ';
+    content += number(size);
+    content += " Tf 1 0 0 1 ";
+    content += number(from);
+    content += ' ';
+    content += number(y);
+    content += " Tm ";
+    appendGlyphs(&content, face(which), shown, &d->used[int(which)]);
+    content += " Tj\n";
+}
+
+void Document::fill(double x, double y, double width, double height, double grey)
+{
+    if (!d->open)
+        return;
+    QByteArray &out = d->graphics;
+    const bool black = grey <= 0;
+    if (!black)
+        out += "q " + QByteArray::number(grey, 'f', 3) + " g ";
+    out += number(x) + ' ' + number(y) + ' ' + number(width) + ' ' + number(height) + " re f";
+    out += black ? "\n" : " Q\n";
+}
+
+void Document::frame(double x, double y, double width, double height, double line, double grey)
+{
+    if (!d->open)
+        return;
+    d->graphics += "q " + QByteArray::number(grey, 'f', 3) + " G " + number(line) + " w "
+        + number(x) + ' ' + number(y) + ' ' + number(width) + ' ' + number(height) + " re S Q\n";
+}
+
+void Document::rule(double x1, double y1, double x2, double y2, double line)
+{
+    if (!d->open)
+        return;
+    d->graphics += number(line) + " w " + number(x1) + ' ' + number(y1) + " m " + number(x2)
+        + ' ' + number(y2) + " l S\n";
+}
+
+int Document::pageCount() const
+{
+    return int(d->pages.size()) + (d->open ? 1 : 0);
+}
+
+QByteArray Document::take()
+{
+    QByteArray bytes;
+    bytes.swap(d->out);
+    d->taken += bytes.size();
+    return bytes;
+}
+
+QByteArray Document::finish(const Footer &footer)
+{
+    d->endPage();
+    const int count = int(d->pages.size());
+    // Each page's foot, now that the pages are counted.
+    for (int p = 0; p < count; ++p) {
+        if (footer) {
+            d->open = true;
+            d->width = d->pages.at(p).width;
+            d->height = d->pages.at(p).height;
+            footer(*this, p, count);
+            d->open = false;
         }
-        if (y - advance(line) < bottom && !pages.last().isEmpty()) {
-            pages.append(QList<Placed>());
-            y = top;
-            if (!line.heading && line.table != 0 && line.table == headingTable) {
-                for (const Line *repeated : std::as_const(heading)) {
-                    y -= repeated->size * 1.45;
-                    pages.last().append(Placed { repeated, y });
-                }
+        d->object(Private::pageObject(p) + 2, stream("/Filter /FlateDecode", deflated(d->drawing())));
+    }
+    QByteArray kids;
+    kids.reserve(count * 10);
+    for (int p = 0; p < count; ++p)
+        kids += QByteArray::number(Private::pageObject(p)) + " 0 R ";
+    d->object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    d->object(2, "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(count) + " >>");
+    d->used[0].remove(0);
+    d->used[1].remove(0);
+    const QList<QByteArray> regular = fontObjects(Face::Regular, 3, d->used[0]);
+    for (int i = 0; i < regular.size(); ++i)
+        d->object(3 + i, regular.at(i));
+    const QList<QByteArray> bold = d->boldUsed ? fontObjects(Face::Bold, 8, d->used[1])
+                                               : QList<QByteArray>(5, QByteArrayLiteral("null"));
+    for (int i = 0; i < bold.size(); ++i)
+        d->object(8 + i, bold.at(i));
+
+    QByteArray &pdf = d->out;
+    const qint64 xref = d->taken + pdf.size();
+    const qsizetype objects = d->offsets.size();
+    pdf += "xref\n0 " + QByteArray::number(objects) + "\n0000000000 65535 f \n";
+    for (qsizetype i = 1; i < objects; ++i)
+        pdf += QByteArray::number(d->offsets.at(i)).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(objects)
+        + " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    return take();
+}
+
+struct Flow::Private
+{
+    bool landscape = false;
+    QString footer;
+    double pageWidth = 0;
+    double pageHeight = 0;
+    double top = 0;
+    double y = 0;
+    bool pageEmpty = true;
+    // The heading lines of the table met last.
+    QList<Line> heading;
+    int headingTable = 0;
+    Document document;
+
+    void place(const Line &line, double at)
+    {
+        for (const Cell &cell : line.cells)
+            document.text(cell.text, cell.x, at, line.size, cell.face, cell.align);
+        if (line.rule)
+            document.rule(kMargin, at - 4, pageWidth - kMargin, at - 4, 0.5);
+    }
+};
+
+Flow::Flow(bool landscape, const QString &footer)
+    : d(std::make_unique<Private>())
+{
+    d->landscape = landscape;
+    d->footer = footer;
+    d->pageWidth = landscape ? kLongSide : kShortSide;
+    d->pageHeight = landscape ? kShortSide : kLongSide;
+    d->top = d->pageHeight - kMargin;
+    d->y = d->top;
+    d->document.page(d->pageWidth, d->pageHeight);
+}
+
+Flow::~Flow() = default;
+
+void Flow::add(const Line &line)
+{
+    const auto advance = [](const Line &placed) { return placed.space + placed.size * 1.45; };
+    if (line.heading) {
+        if (d->headingTable != line.table)
+            d->heading.clear();
+        d->headingTable = line.table;
+        d->heading.append(line);
+    }
+    if (d->y - advance(line) < kMargin && !d->pageEmpty) {
+        d->document.page(d->pageWidth, d->pageHeight);
+        d->y = d->top;
+        if (!line.heading && line.table != 0 && line.table == d->headingTable) {
+            for (const Line &repeated : std::as_const(d->heading)) {
+                d->y -= repeated.size * 1.45;
+                d->place(repeated, d->y);
             }
         }
-        y -= advance(line);
-        pages.last().append(Placed { &line, y });
     }
+    d->y -= advance(line);
+    d->place(line, d->y);
+    d->pageEmpty = false;
+}
 
-    QMap<quint16, uint> used[2];
-    used[0].insert(0, 0xFFFD);
-    used[1].insert(0, 0xFFFD);
-    bool boldUsed = false;
-    QList<QByteArray> contents;
-    for (qsizetype p = 0; p < pages.size(); ++p) {
-        QByteArray text = "BT\n";
-        QByteArray rules;
-        const auto put
-            = [&](const QString &shown, double x, double at, double size, Face which, Align align) {
-                  if (shown.isEmpty())
-                      return;
-                  boldUsed = boldUsed || which == Face::Bold;
-                  const double from = align == Align::Right ? x - width(shown, size, which) : x;
-                  text += fontResource(which) + ' ' + number(size) + " Tf 1 0 0 1 " + number(from)
-                      + ' ' + number(at) + " Tm "
-                      + glyphString(face(which), shown, &used[int(which)]) + " Tj\n";
-              };
-        for (const Placed &placed : pages.at(p)) {
-            for (const Cell &cell : placed.line->cells)
-                put(cell.text, cell.x, placed.y, placed.line->size, cell.face, cell.align);
-            if (placed.line->rule)
-                rules += "0.5 w " + number(kMargin) + ' ' + number(placed.y - 4) + " m "
-                    + number(pageWidth - kMargin) + ' ' + number(placed.y - 4) + " l S\n";
-        }
-        if (pages.size() > 1 || !footer.isEmpty()) {
-            put(footer, kMargin, kMargin / 2, kFooterSize, Face::Regular, Align::Left);
-            put(QStringLiteral("Sayfa %1 / %2").arg(p + 1).arg(pages.size()), pageWidth - kMargin,
-                kMargin / 2, kFooterSize, Face::Regular, Align::Right);
-        }
-        contents.append(rules + text + "ET\n");
-    }
-    used[0].remove(0);
-    used[1].remove(0);
+int Flow::pageCount() const
+{
+    return d->document.pageCount();
+}
 
-    // Objects 1 and 2 are the catalog and the page tree, 3 to 7 the regular
-    // face, 8 to 12 the bold one when a page uses it; each page and its
-    // content follow.
-    const int firstPage = boldUsed ? 13 : 8;
-    const int pageCount = int(contents.size());
-    QByteArray kids;
-    for (int p = 0; p < pageCount; ++p)
-        kids += QByteArray::number(firstPage + 2 * p) + " 0 R ";
-    QList<QByteArray> objects {
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pageCount) + " >>",
-    };
-    objects += fontObjects(Face::Regular, 3, used[0]);
-    QByteArray fonts = "/F1 3 0 R";
-    if (boldUsed) {
-        objects += fontObjects(Face::Bold, 8, used[1]);
-        fonts += " /F2 8 0 R";
-    }
-    for (int p = 0; p < pageCount; ++p) {
-        objects.append("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + number(pageWidth) + ' '
-            + number(pageHeight) + "] /Resources << /Font << " + fonts + " >> >> /Contents "
-            + QByteArray::number(firstPage + 1 + 2 * p) + " 0 R >>");
-        objects.append(stream("/Filter /FlateDecode", deflated(contents.at(p))));
-    }
+QByteArray Flow::take()
+{
+    return d->document.take();
+}
 
-    QByteArray pdf("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
-    QList<qsizetype> offsets;
-    for (int i = 0; i < objects.size(); ++i) {
-        offsets.append(pdf.size());
-        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects.at(i) + "\nendobj\n";
-    }
-    const qsizetype xref = pdf.size();
-    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (const qsizetype offset : offsets)
-        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1)
-        + " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
-    return pdf;
+QByteArray Flow::finish()
+{
+    const QString footer = d->footer;
+    const double pageWidth = d->pageWidth;
+    return d->document.finish([footer, pageWidth](Document &document, int page, int pages) {
+        if (pages < 2 && footer.isEmpty())
+            return;
+        document.text(footer, kMargin, kMargin / 2, kFooterSize);
+        document.text(QStringLiteral("Sayfa %1 / %2").arg(page + 1).arg(pages),
+            pageWidth - kMargin, kMargin / 2, kFooterSize, Face::Regular, Align::Right);
+    });
 }
 
 QByteArray textPage(const QStringList &lines, bool landscape)

@@ -119,69 +119,102 @@ void DevPrintSheet::facts(const QList<QPair<QString, QString>> &facts)
 
 void DevPrintSheet::table(const QList<Column> &columns, const QList<QStringList> &rows, double size)
 {
-    const int table = ++m_tables;
-    QList<double> widths;
-    double fixed = 0;
-    int wrapping = -1;
+    Table whole = longTable(columns, size);
+    for (const QStringList &row : rows)
+        whole.measure(row);
+    for (const Line &line : whole.heading())
+        add(line);
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        for (const Line &line : whole.lines(rows.at(r), r == rows.size() - 1))
+            add(line);
+    }
+}
+
+DevPrintSheet::Table DevPrintSheet::longTable(const QList<Column> &columns, double size)
+{
+    return Table(columns, m_landscape, ++m_tables, size);
+}
+
+DevPrintSheet::Table::Table(const QList<Column> &columns, bool landscape, int number, double size)
+    : m_columns(columns)
+    , m_landscape(landscape)
+    , m_number(number)
+    , m_size(size)
+{
     for (int c = 0; c < columns.size(); ++c) {
         double width = 0;
         for (const QString &heading : columns.at(c).heading)
             width = qMax(width, DevPdf::width(heading, size, Face::Bold));
-        if (columns.at(c).wraps) {
-            wrapping = c;
-        } else {
-            for (const QStringList &row : rows)
-                width = qMax(width, DevPdf::width(row.value(c), size));
-            fixed += width;
-        }
-        widths << width;
+        if (columns.at(c).wraps)
+            m_wrapping = c;
+        m_widths << width;
     }
-    if (wrapping >= 0) {
-        const double left
-            = DevPdf::usableWidth(m_landscape) - fixed - kColumnGap * double(columns.size() - 1);
-        widths[wrapping] = qMax(widths.at(wrapping), qMax(left, 80.0));
+}
+
+void DevPrintSheet::Table::measure(const QStringList &row)
+{
+    for (int c = 0; c < m_columns.size(); ++c) {
+        if (c != m_wrapping)
+            m_widths[c] = qMax(m_widths.at(c), DevPdf::width(row.value(c), m_size));
     }
-    QList<double> xs;
+}
+
+QList<DevPdf::Line> DevPrintSheet::Table::heading()
+{
+    if (m_wrapping >= 0) {
+        double fixed = 0;
+        for (int c = 0; c < m_columns.size(); ++c)
+            fixed += c == m_wrapping ? 0 : m_widths.at(c);
+        const double left = DevPdf::usableWidth(m_landscape) - fixed
+            - kColumnGap * double(m_columns.size() - 1);
+        m_widths[m_wrapping] = qMax(m_widths.at(m_wrapping), qMax(left, 80.0));
+    }
+    m_xs.clear();
     double x = DevPdf::margin();
-    for (int c = 0; c < columns.size(); ++c) {
-        xs << (columns.at(c).align == Align::Right ? x + widths.at(c) : x);
-        x += widths.at(c) + kColumnGap;
+    for (int c = 0; c < m_columns.size(); ++c) {
+        m_xs << (m_columns.at(c).align == Align::Right ? x + m_widths.at(c) : x);
+        x += m_widths.at(c) + kColumnGap;
     }
     int headingLines = 0;
-    for (const Column &column : columns)
+    for (const Column &column : std::as_const(m_columns))
         headingLines = qMax(headingLines, int(column.heading.size()));
+    QList<Line> lines;
     for (int h = 0; h < headingLines; ++h) {
         Line line;
-        line.size = size;
+        line.size = m_size;
         line.space = h == 0 ? 6 : 0;
-        line.table = table;
+        line.table = m_number;
         line.heading = true;
         line.rule = h == headingLines - 1;
-        for (int c = 0; c < columns.size(); ++c)
-            line.cells << Cell { columns.at(c).heading.value(h), xs.at(c), columns.at(c).align,
-                Face::Bold };
-        add(line);
+        for (int c = 0; c < m_columns.size(); ++c)
+            line.cells << Cell { m_columns.at(c).heading.value(h), m_xs.at(c),
+                m_columns.at(c).align, Face::Bold };
+        lines << line;
     }
-    for (qsizetype r = 0; r < rows.size(); ++r) {
-        const QStringList &row = rows.at(r);
-        const QStringList parts = wrapping >= 0
-            ? wrapped(row.value(wrapping), widths.at(wrapping), size)
-            : QStringList { QString() };
-        for (qsizetype p = 0; p < parts.size(); ++p) {
-            Line line;
-            line.size = size;
-            line.space = p == 0 ? 2 : 0;
-            line.table = table;
-            line.rule = r == rows.size() - 1 && p == parts.size() - 1;
-            for (int c = 0; c < columns.size(); ++c) {
-                if (c == wrapping)
-                    line.cells << Cell { parts.at(p), xs.at(c), columns.at(c).align };
-                else if (p == 0)
-                    line.cells << Cell { row.value(c), xs.at(c), columns.at(c).align };
-            }
-            add(line);
+    return lines;
+}
+
+QList<DevPdf::Line> DevPrintSheet::Table::lines(const QStringList &row, bool last)
+{
+    const QStringList parts = m_wrapping >= 0
+        ? wrapped(row.value(m_wrapping), m_widths.at(m_wrapping), m_size)
+        : QStringList { QString() };
+    QList<Line> lines;
+    for (qsizetype p = 0; p < parts.size(); ++p) {
+        Line line;
+        line.size = m_size;
+        line.space = p == 0 ? 2 : 0;
+        line.table = m_number;
+        line.rule = last && p == parts.size() - 1;
+        for (int c = 0; c < m_columns.size(); ++c) {
+            if (c == m_wrapping)
+                line.cells << Cell { parts.at(p), m_xs.at(c), m_columns.at(c).align };
+            else if (p == 0)
+                line.cells << Cell { row.value(c), m_xs.at(c), m_columns.at(c).align };
         }
+        lines << line;
     }
+    return lines;
 }
 
 void DevPrintSheet::totals(const QList<QPair<QString, QString>> &totals, bool strongLast)

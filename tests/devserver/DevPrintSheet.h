@@ -31,6 +31,31 @@ public:
     // Label and value pairs, the labels in one column; empty values left out.
     void facts(const QList<QPair<QString, QString>> &facts);
     void table(const QList<Column> &columns, const QList<QStringList> &rows, double size = 8.5);
+
+    // A table whose rows come one at a time, for a table too long to hold
+    // whole: each row is measured first, then its lines are made.
+    class Table
+    {
+    public:
+        Table(const QList<Column> &columns, bool landscape, int number, double size);
+        // Widens the columns that do not wrap to the row's cells.
+        void measure(const QStringList &row);
+        // Once every row was measured: the heading's lines, then each row's.
+        QList<DevPdf::Line> heading();
+        QList<DevPdf::Line> lines(const QStringList &row, bool last);
+
+    private:
+        QList<Column> m_columns;
+        bool m_landscape = false;
+        int m_number = 0;
+        double m_size = 8.5;
+        QList<double> m_widths;
+        QList<double> m_xs;
+        int m_wrapping = -1;
+    };
+    // A table of this sheet, its lines laid by the caller after the
+    // sheet's own.
+    Table longTable(const QList<Column> &columns, double size = 8.5);
     // Label and value pairs right-aligned at the page's right margin; the
     // last one in bold when `strongLast`.
     void totals(const QList<QPair<QString, QString>> &totals, bool strongLast = true);

@@ -165,6 +165,27 @@ QByteArray priceList(const QStringList &lines)
     return DevPdf::textPage(lines);
 }
 
+QByteArray priceTable(const QList<QStringList> &rows)
+{
+    // The code at the margin, the name beside it, the figures right-aligned
+    // at the right margin, a column's width apart.
+    const double right = DevPdf::margin() + DevPdf::usableWidth(false);
+    QList<DevPdf::Line> lines;
+    for (const QStringList &row : rows) {
+        DevPdf::Line line;
+        line.size = 9;
+        for (qsizetype c = 0; c < row.size(); ++c) {
+            if (c < 2)
+                line.cells << DevPdf::Cell { row.at(c), DevPdf::margin() + 80 * double(c) };
+            else
+                line.cells << DevPdf::Cell { row.at(c), right - 60 * double(row.size() - 1 - c),
+                    DevPdf::Align::Right };
+        }
+        lines << line;
+    }
+    return DevPdf::layout(lines);
+}
+
 QJsonObject catalogJson(const QString &manufacturer, const QString &title, const QJsonArray &items)
 {
     return { { QStringLiteral("manufacturer_code"), manufacturer },

@@ -21,6 +21,10 @@ QByteArray photoArchive(const QList<QPair<QString, int>> &products);
 
 // A manufacturer's price list as a PDF of text lines.
 QByteArray priceList(const QStringList &lines);
+// A price list as a table: each row's code and name from the left, its
+// other cells (the price, a currency) right-aligned in columns of their
+// own at the right.
+QByteArray priceTable(const QList<QStringList> &rows);
 // A catalog JSON file of `manufacturer` ("NOAS") with `items`.
 QJsonObject catalogJson(const QString &manufacturer, const QString &title, const QJsonArray &items);
 // An item of a catalog file: code, name, price (empty: awaited), currency.

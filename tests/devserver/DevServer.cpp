@@ -8,6 +8,7 @@
 #include "DevRights.h"
 #include "DevServerReferences.h"
 #include "DevWriteKeys.h"
+#include "DevWriteKinds.h"
 #include "DevWriteRoutes.h"
 
 #include <QDir>
@@ -292,6 +293,8 @@ FakeResponse DevServer::answer(const FakeRequest &request)
     }
     if (m_failOnce.removeOne(QString::fromLatin1(request.method) + QLatin1Char(' ') + request.path))
         return FakeResponse::error(500, QStringLiteral("Sunucu hatası (deneme)."));
+    // Texts are stored trimmed, as a server keeps them.
+    const FakeRequest sent = write ? DevWriteKinds::trimmed(request) : request;
     const QString user = account.value(QLatin1String("username")).toString();
     m_fixtures.setActor(user);
     // A request that nothing answers gets 404, which its key never keeps:
@@ -300,15 +303,15 @@ FakeResponse DevServer::answer(const FakeRequest &request)
     const auto perform = [&] {
         FakeResponse answer;
         const FakeRequest asked
-            = m_oversized > 0 && request.method == "GET" ? original(request) : request;
+            = m_oversized > 0 && sent.method == "GET" ? original(sent) : sent;
         found = carryOut(oversizes(asked) ? unpaged(asked) : asked, &answer);
         if (found)
-            m_finance.dress(request, &answer);
-        return found ? answer : missingAnswer(request);
+            m_finance.dress(sent, &answer);
+        return found ? answer : missingAnswer(sent);
     };
     // A key is the account's own, held by its record.
     const FakeResponse answer = write
-        ? m_keys.answer(request, account.value(QLatin1String("id")).toString(), perform)
+        ? m_keys.answer(sent, account.value(QLatin1String("id")).toString(), perform)
         : perform();
     // An account that a write left inactive keeps none of its sessions: a
     // reactivation brings none back.
@@ -571,6 +574,7 @@ bool DevServer::bodyRefused(const FakeRequest &request, FakeResponse *response) 
     return DevRequestChecks::refused(
                request, DevWriteKeys::takesFile(request.method, request.path), response)
         || DevWriteKeys::refused(m_fixtures, request, response)
+        || DevWriteKinds::refused(m_fixtures, request, response)
         || DevWriteRoutes::refused(m_fixtures, request, response)
         || m_accounts.refusedChange(request, response);
 }

@@ -1,5 +1,7 @@
 #include "DevServerField.h"
 
+#include "DevDocumentChecks.h"
+
 #include "DevDocumentPrint.h"
 #include "DevListQuery.h"
 #include "DevPrintSheet.h"
@@ -519,6 +521,9 @@ FakeResponse DevServerField::openWorkOrder(const QJsonObject &body)
         kApi + QStringLiteral("/customers"), text(body, QStringLiteral("customer_id")));
     if (customer.isEmpty())
         return refused(QStringLiteral("Müşteri bulunamadı."), QStringLiteral("customer_id"));
+    FakeResponse outOfUse;
+    if (!DevDocumentChecks::inUse(m_fixtures, body, &outOfUse))
+        return outOfUse;
     const QJsonObject job
         = m_fixtures.row(kField + QStringLiteral("jobs"), text(body, QStringLiteral("job_id")));
     if (job.isEmpty() && !text(body, QStringLiteral("job_id")).isEmpty())
@@ -638,6 +643,11 @@ bool DevServerField::entryOf(const QJsonObject &work, const QJsonObject &body, Q
                     = refused(QStringLiteral("Ürün bulunamadı."), QStringLiteral("product_id"));
                 return false;
             }
+            // Material given back is taken whatever became of its product
+            // and its warehouse; new material only from records in use.
+            if (action != QLatin1String("RETURN")
+                && !DevDocumentChecks::inUse(m_fixtures, body, refusal))
+                return false;
             const QString expected = text(body, QStringLiteral("expected_unit_id"));
             if (!expected.isEmpty() && expected != text(product, QStringLiteral("unit_id"))) {
                 *refusal = refused(

@@ -1,22 +1,10 @@
 #include "DevServerLabels.h"
 
 #include "DevDecimal.h"
-#include "DevPdf.h"
+#include "DevPricing.h"
 #include "DevServerKeys.h"
 
-#include "DevPricing.h"
-
-#include <QBuffer>
-#include <QFontDatabase>
-#include <QGuiApplication>
-#include <QImage>
 #include <QJsonArray>
-#include <QPainter>
-
-#include <ZXing/BitMatrix.h>
-#include <ZXing/MultiFormatWriter.h>
-
-#include <exception>
 
 namespace {
 
@@ -55,41 +43,6 @@ int fitting(Value length, Value size, Value gap)
 
 } // namespace
 
-namespace {
-
-ZXing::BarcodeFormat formatOf(const QString &codeType)
-{
-    if (codeType == QLatin1String("EAN13"))
-        return ZXing::BarcodeFormat::EAN13;
-    if (codeType == QLatin1String("CODE128"))
-        return ZXing::BarcodeFormat::Code128;
-    return ZXing::BarcodeFormat::QRCode;
-}
-
-// The symbol of `data`, black on white, or a null picture when the code
-// type cannot hold it.
-QImage symbol(const QString &codeType, const QString &data, int width, int height)
-{
-    try {
-        ZXing::MultiFormatWriter writer(formatOf(codeType));
-        writer.setMargin(codeType == QLatin1String("QR") ? 2 : 10);
-        if (codeType == QLatin1String("QR"))
-            writer.setEncoding(ZXing::CharacterSet::UTF8);
-        const ZXing::BitMatrix matrix = writer.encode(data.toStdWString(), width, height);
-        QImage image(matrix.width(), matrix.height(), QImage::Format_Grayscale8);
-        for (int y = 0; y < matrix.height(); ++y) {
-            uchar *line = image.scanLine(y);
-            for (int x = 0; x < matrix.width(); ++x)
-                line[x] = matrix.get(x, y) ? 0 : 255;
-        }
-        return image;
-    } catch (const std::exception &) {
-        return QImage();
-    }
-}
-
-} // namespace
-
 void DevServerLabels::load(const DevFixtures &fixtures)
 {
     m_fixtures = fixtures;
@@ -115,62 +68,41 @@ QString DevServerLabels::priceText(const QJsonObject &product) const
         + QStringLiteral(" (KDV hariç)");
 }
 
-// The label at ten pixels a millimetre: the code on the left (a QR code)
-// or below (a bar code), the texts beside or above it. Texts are drawn
-// where the process can draw letters (a GUI application).
-QByteArray DevServerLabels::picture(const QJsonObject &body) const
+DevLabelSheet::Label DevServerLabels::labelOf(
+    const QJsonObject &product, const QJsonObject &body) const
 {
-    const QJsonObject item = body.value(QStringLiteral("items")).toArray().first().toObject();
-    const QJsonObject product = m_fixtures.row(
-        QStringLiteral("/api/v1/products"), text(item, QStringLiteral("product_id")));
     const QString codeType = text(body, QStringLiteral("code_type"));
-    const auto pixels = [&body](const char *key) {
-        return int(DevDecimal::parse(text(body, QLatin1String(key))) * 10 / DevDecimal::units(1));
-    };
-    const QSize size(pixels("width_mm"), pixels("height_mm"));
-    QImage label(size, QImage::Format_RGB32);
-    label.fill(Qt::white);
-    const bool square = codeType != QLatin1String("EAN13") && codeType != QLatin1String("CODE128");
-    const int pad = 12;
-    const int side = qMin(size.height() - 2 * pad, size.width() * 2 / 5);
-    const QRect codeArea = square
-        ? QRect(pad, (size.height() - side) / 2, side, side)
-        : QRect(pad, size.height() / 2, size.width() - 2 * pad, size.height() / 2 - pad);
-    const QRect textArea = square
-        ? QRect(codeArea.right() + pad, pad, size.width() - codeArea.width() - 3 * pad,
-            size.height() - 2 * pad)
-        : QRect(pad, pad, size.width() - 2 * pad, size.height() / 2 - 2 * pad);
-    QPainter painter(&label);
-    const QImage code
-        = symbol(codeType, codeText(product, codeType), codeArea.width(), codeArea.height());
-    painter.drawImage(codeArea.topLeft(), code);
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        static const int loaded
-            = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/GoogleSansFlex-Regular.ttf"));
-        const QStringList families = QFontDatabase::applicationFontFamilies(loaded);
-        QFont font(families.isEmpty() ? QString() : families.first());
-        QStringList lines { text(product, QStringLiteral("name")),
-            text(product, QStringLiteral("sku")) };
-        if (body.value(QStringLiteral("include_price")).toBool())
-            lines << priceText(product);
-        const QString shown = lines.join(QLatin1Char('\n'));
-        const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
-        // The largest letters with which every line fits the label.
-        for (int pixels = qMax(12, size.height() / 8); pixels >= 8; --pixels) {
-            font.setPixelSize(pixels);
-            painter.setFont(font);
-            if (textArea.contains(painter.boundingRect(textArea, flags, shown)))
-                break;
-        }
-        painter.setPen(Qt::black);
-        painter.drawText(textArea, flags, shown);
-    }
-    painter.end();
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    label.save(&buffer, "PNG");
-    return png;
+    DevLabelSheet::Label label;
+    label.name = text(product, QStringLiteral("name"));
+    label.stockCode = text(product, QStringLiteral("sku"));
+    if (body.value(QStringLiteral("include_price")).toBool())
+        label.price = priceText(product);
+    label.type = codeType == QLatin1String("EAN13") ? DevLabelSheet::Code::Ean13
+        : codeType == QLatin1String("CODE128")      ? DevLabelSheet::Code::Code128
+                                                    : DevLabelSheet::Code::QR;
+    label.data = codeText(product, codeType);
+    return label;
+}
+
+DevLabelSheet::Sheet DevServerLabels::sheetOf(const QJsonObject &body)
+{
+    const auto measure
+        = [&body](const char *key) { return DevDecimal::parse(text(body, QLatin1String(key))); };
+    const auto millimetres
+        = [&measure](const char *key) { return double(measure(key)) / double(DevDecimal::units(1)); };
+    DevLabelSheet::Sheet sheet;
+    sheet.width = millimetres("width_mm");
+    sheet.height = millimetres("height_mm");
+    sheet.thermal = text(body, QStringLiteral("paper")) == QLatin1String("THERMAL");
+    if (sheet.thermal)
+        return sheet;
+    sheet.margin = millimetres("margin_mm");
+    sheet.gap = millimetres("gap_mm");
+    // An A4 sheet, 210 by 297 mm, less its margins.
+    const Value margins = 2 * measure("margin_mm");
+    sheet.columns = fitting(DevDecimal::units(210) - margins, measure("width_mm"), measure("gap_mm"));
+    sheet.rows = fitting(DevDecimal::units(297) - margins, measure("height_mm"), measure("gap_mm"));
+    return sheet;
 }
 
 QStringList DevServerLabels::fixedRoutes()
@@ -216,19 +148,16 @@ FakeResponse DevServerLabels::refusalOf(const QJsonObject &body) const
                 { QStringLiteral("items") });
         total += copies;
     }
-    if (text(body, QStringLiteral("code_type")) == QLatin1String("EAN13")) {
-        for (const QJsonValue &item : items) {
-            const QJsonObject product = m_fixtures.row(QStringLiteral("/api/v1/products"),
-                text(item.toObject(), QStringLiteral("product_id")));
-            if (symbol(QStringLiteral("EAN13"), codeText(product, QStringLiteral("EAN13")), 200,
-                    80)
-                    .isNull())
-                return FakeResponse::error(422,
-                    QStringLiteral("%1 ürününün geçerli bir EAN-13 barkodu yok; Code 128 veya QR "
-                                   "seçin.")
-                        .arg(text(product, QStringLiteral("sku"))),
-                    { QStringLiteral("items") });
-        }
+    // Every code must be written, and read, on a label of the width asked.
+    const double width = sheetOf(body).width;
+    for (const QJsonValue &item : items) {
+        const QJsonObject product = m_fixtures.row(QStringLiteral("/api/v1/products"),
+            text(item.toObject(), QStringLiteral("product_id")));
+        const DevLabelSheet::Label label = labelOf(product, body);
+        QString field;
+        const QString refusal = DevLabelSheet::refusal(label, width, &field);
+        if (!refusal.isEmpty())
+            return FakeResponse::error(422, refusal, { field });
     }
     if (items.isEmpty() || items.size() > 50 || total > 200)
         return FakeResponse::error(422,
@@ -244,25 +173,22 @@ FakeResponse DevServerLabels::preview(const QJsonObject &body) const
     int labels = 0;
     for (const QJsonValue &item : body.value(QStringLiteral("items")).toArray())
         labels += item.toObject().value(QStringLiteral("copies")).toInt();
+    const DevLabelSheet::Sheet sheet = sheetOf(body);
+    const int perPage = sheet.columns * sheet.rows;
+    const QJsonObject first = body.value(QStringLiteral("items")).toArray().first().toObject();
+    const QJsonObject product = m_fixtures.row(
+        QStringLiteral("/api/v1/products"), text(first, QStringLiteral("product_id")));
     const QString paper = text(body, QStringLiteral("paper"));
-    const auto measure
-        = [&body](const char *key) { return DevDecimal::parse(text(body, QLatin1String(key))); };
-    int columns = 1;
-    int rows = 1;
-    if (paper != QLatin1String("THERMAL")) {
-        // An A4 sheet, 210 by 297 mm, less its margins.
-        const Value margins = 2 * measure("margin_mm");
-        columns = fitting(DevDecimal::units(210) - margins, measure("width_mm"), measure("gap_mm"));
-        rows = fitting(DevDecimal::units(297) - margins, measure("height_mm"), measure("gap_mm"));
-    }
-    const int perPage = columns * rows;
-    return FakeResponse::json(
-        QJsonObject { { QStringLiteral("preview_png"), QString::fromLatin1(picture(body).toBase64()) },
-            { QStringLiteral("label_count"), labels },
-            { QStringLiteral("page_count"), (labels + perPage - 1) / perPage },
-            { QStringLiteral("expected_hash"), DevServerKeys::tokenOf(body) },
-            { QStringLiteral("paper"), paper.isEmpty() ? QStringLiteral("A4") : paper },
-            { QStringLiteral("columns"), columns }, { QStringLiteral("rows"), rows } });
+    return FakeResponse::json(QJsonObject {
+        { QStringLiteral("preview_png"),
+            QString::fromLatin1(
+                DevLabelSheet::picture(labelOf(product, body), sheet.width, sheet.height)
+                    .toBase64()) },
+        { QStringLiteral("label_count"), labels },
+        { QStringLiteral("page_count"), (labels + perPage - 1) / perPage },
+        { QStringLiteral("expected_hash"), DevServerKeys::tokenOf(body) },
+        { QStringLiteral("paper"), paper.isEmpty() ? QStringLiteral("A4") : paper },
+        { QStringLiteral("columns"), sheet.columns }, { QStringLiteral("rows"), sheet.rows } });
 }
 
 FakeResponse DevServerLabels::pdf(const QJsonObject &body) const
@@ -270,21 +196,14 @@ FakeResponse DevServerLabels::pdf(const QJsonObject &body) const
     if (!DevServerKeys::previewed(body))
         return FakeResponse::error(
             409, QStringLiteral("Etiketler önizlemeden sonra değişti; yeniden önizleyin."));
-    const QString codeType = text(body, QStringLiteral("code_type"));
-    const bool priced = body.value(QStringLiteral("include_price")).toBool();
-    QStringList lines { QStringLiteral("Ürün etiketleri · %1 · %2 x %3 mm")
-                            .arg(codeType, text(body, QStringLiteral("width_mm")),
-                                text(body, QStringLiteral("height_mm"))),
-        QString() };
+    // A label for each copy, in the order of the items.
+    QList<DevLabelSheet::Label> labels;
     for (const QJsonValue &item : body.value(QStringLiteral("items")).toArray()) {
         const QJsonObject product = m_fixtures.row(QStringLiteral("/api/v1/products"),
             text(item.toObject(), QStringLiteral("product_id")));
-        lines << QStringLiteral("%1 x %2  %3")
-                     .arg(item.toObject().value(QStringLiteral("copies")).toInt())
-                     .arg(text(product, QStringLiteral("sku")),
-                         text(product, QStringLiteral("name")));
-        lines << QStringLiteral("    Kod: %1").arg(codeText(product, codeType))
-                + (priced ? QStringLiteral(" · Fiyat: ") + priceText(product) : QString());
+        const DevLabelSheet::Label label = labelOf(product, body);
+        for (int copy = item.toObject().value(QStringLiteral("copies")).toInt(); copy > 0; --copy)
+            labels << label;
     }
-    return FakeResponse::text(DevPdf::textPage(lines), "application/pdf");
+    return FakeResponse::text(DevLabelSheet::pdf(sheetOf(body), labels), "application/pdf");
 }

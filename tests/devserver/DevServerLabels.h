@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DevFixtures.h"
+#include "DevLabelSheet.h"
 #include "FakeServer.h"
 
 #include <QStringList>
@@ -11,8 +12,10 @@
 // and draws the first label: the product's name and stock code, its net
 // sale price when asked, and its code of the type asked (a QR code of the
 // product's permanent identity, a Code 128 of its stock code, or an EAN-13
-// of its barcode). The PDF of exactly that request lists the labels with
-// their codes and prices.
+// of its barcode). The PDF of exactly that request holds the labels
+// themselves, a label for each copy at its real size in the grid of its
+// paper (DevLabelSheet). A code that cannot be written, or read at the
+// width asked, is refused before anything prints.
 class DevServerLabels
 {
 public:
@@ -33,8 +36,11 @@ private:
     // product has none of the type) and its price ("27,90 TRY / MT").
     QString codeText(const QJsonObject &product, const QString &codeType) const;
     QString priceText(const QJsonObject &product) const;
-    // The first label of the request as a PNG picture.
-    QByteArray picture(const QJsonObject &body) const;
+    // What the label of `product` shows for the request `body`.
+    DevLabelSheet::Label labelOf(const QJsonObject &product, const QJsonObject &body) const;
+    // The paper and grid of the request: the labels an A4 sheet holds, or
+    // one a page of a thermal roll.
+    static DevLabelSheet::Sheet sheetOf(const QJsonObject &body);
 
     DevFixtures m_fixtures;
 };

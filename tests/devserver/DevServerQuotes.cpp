@@ -142,12 +142,21 @@ FakeResponse DevServerQuotes::change(const QString &id, const QString &action,
     const QJsonObject &body, const QJsonObject &calculation)
 {
     QJsonObject current = quote(id);
+    // Every change is made on the versions it was shown: a new revision, a
+    // status and an archive alike. A visibility change is also refused when
+    // another account archived or restored the quote meanwhile.
+    const bool revisionMoved = action.isEmpty()
+        || body.contains(QStringLiteral("expected_revision"));
+    if ((revisionMoved
+            && body.value(QStringLiteral("expected_revision")).toInt(-1)
+                != current.value(QStringLiteral("current_revision")).toInt())
+        || (body.contains(QStringLiteral("expected_visibility_revision"))
+            && body.value(QStringLiteral("expected_visibility_revision")).toInt(-1)
+                != current.value(QStringLiteral("visibility_revision")).toInt()))
+        return FakeResponse::error(
+            409, QStringLiteral("Teklif başka bir kullanıcı tarafından değiştirildi."));
     if (action.isEmpty()) {
         // A new revision of the quote; the one it follows stays readable.
-        if (body.value(QStringLiteral("expected_revision")).toInt()
-            != current.value(QStringLiteral("current_revision")).toInt())
-            return FakeResponse::error(
-                409, QStringLiteral("Teklif başka bir kullanıcı tarafından değiştirildi."));
         const int revision = current.value(QStringLiteral("current_revision")).toInt() + 1;
         m_fixtures.putObject(
             olderPath(id, current.value(QStringLiteral("revision")).toInt()), current);

@@ -22,8 +22,6 @@ using DevDecimal::Value;
 
 const QString kApi = QStringLiteral("/api/v1");
 const QString kReports = QStringLiteral("/api/v1/reports/");
-// The most rows an export holds.
-const int kExportRows = 5000;
 
 const auto text = &DevFixtures::text;
 
@@ -208,7 +206,6 @@ bool DevServerReports::answer(const FakeRequest &request, FakeResponse *response
         return true;
     const QJsonArray rows = whole.value(QStringLiteral("items")).toArray();
     if (exporting) {
-        whole.insert(QStringLiteral("items"), DevFixtures::page(rows, 1, kExportRows));
         *response = exported(kind, parts.at(2), whole);
         return true;
     }
@@ -274,7 +271,10 @@ void DevServerReports::lineAmounts(
 
 QList<DevServerReports::Sale> DevServerReports::sales(const DevFixtures &fixtures)
 {
-    static const QStringList counted { QStringLiteral("SALE"), QStringLiteral("INVOICE") };
+    // Sales only: an invoice is a draft (made from a sale, which is counted,
+    // or of its own in the document centre) and a proforma sells nothing, as
+    // the report's note tells the reader.
+    static const QStringList counted { QStringLiteral("SALE") };
     const QJsonArray rows = fixtures.rows(kApi + QStringLiteral("/sales"));
     QList<Sale> found;
     for (const QJsonValue &value : rows) {
@@ -675,15 +675,17 @@ bool DevServerReports::movementReport(
 }
 
 // The report as a file, with every filtered row: the PDF and the workbook
-// as DevReportPrint makes them.
+// as DevReportPrint makes them, a page at a time while the file goes out,
+// so that a report of tens of thousands of rows keeps no other request
+// waiting.
 FakeResponse DevServerReports::exported(
     const QString &kind, const QString &format, const QJsonObject &report) const
 {
     if (format == QLatin1String("xlsx"))
-        return FakeResponse::text(DevReportPrint::workbook(report, kind),
+        return FakeResponse::made(DevReportPrint::workbookMaker(report, kind),
             "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
-    return FakeResponse::text(
-        DevReportPrint::pdf(
+    return FakeResponse::made(
+        DevReportPrint::pdfMaker(
             report, DevDocumentPrint::issuerOf(DevDocumentPrint::companyProfile(m_fixtures)).name),
         "application/pdf");
 }

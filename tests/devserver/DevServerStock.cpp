@@ -1,5 +1,7 @@
 #include "DevServerStock.h"
 
+#include "DevDocumentChecks.h"
+
 #include "DevDecimal.h"
 #include "DevListQuery.h"
 #include "DevPricing.h"
@@ -88,6 +90,9 @@ QJsonObject DevServerStock::convert(const QJsonObject &body, QString *error, QSt
 
 FakeResponse DevServerStock::movement(const QJsonObject &body, bool receipt)
 {
+    FakeResponse outOfUse;
+    if (!DevDocumentChecks::inUse(m_fixtures, body, &outOfUse))
+        return outOfUse;
     QString error;
     QString field;
     const QJsonObject conversion = convert(body, &error, &field);

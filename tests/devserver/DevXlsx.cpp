@@ -114,59 +114,77 @@ QByteArray cellXml(const QByteArray &reference, const DevXlsx::Cell &cell)
         + "</t></is></c>";
 }
 
+const QByteArray kXmlHead("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n");
+const QByteArray kSheetHead = kXmlHead
+    + "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+      "<sheetData>";
+const QByteArray kSheetFoot("</sheetData></worksheet>");
+
+// The parts of a workbook of one sheet but the sheet itself, with the
+// styles its cells name.
+QList<QPair<QByteArray, QByteArray>> parts(const QString &sheetName)
+{
+    const QByteArray &xml = kXmlHead;
+    return {
+        { "[Content_Types].xml",
+            xml
+                + "<Types "
+                  "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                  "<Default Extension=\"rels\" "
+                  "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+                  "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+                  "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/"
+                  "vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+                  "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"application/"
+                  "vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
+                  "<Override PartName=\"/xl/styles.xml\" ContentType=\"application/"
+                  "vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/></Types>" },
+        { "_rels/.rels",
+            xml
+                + "<Relationships "
+                  "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                  "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/"
+                  "officeDocument/2006/relationships/officeDocument\" "
+                  "Target=\"xl/workbook.xml\"/></Relationships>" },
+        { "xl/workbook.xml",
+            xml
+                + "<workbook "
+                  "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                  "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                  "relationships\"><sheets><sheet name=\""
+                + escaped(sheetName.left(31))
+                + "\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>" },
+        { "xl/_rels/workbook.xml.rels",
+            xml
+                + "<Relationships "
+                  "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                  "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/"
+                  "officeDocument/2006/relationships/worksheet\" "
+                  "Target=\"worksheets/sheet1.xml\"/>"
+                  "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/"
+                  "officeDocument/2006/relationships/styles\" "
+                  "Target=\"styles.xml\"/></Relationships>" },
+        { "xl/styles.xml", xml + styles() },
+    };
+}
+
 // A workbook of one sheet of `sheetData` (its <row> elements), with the
 // styles its cells name; deflated or stored.
 QByteArray package(const QString &sheetName, const QByteArray &sheetData, bool deflate)
 {
-    const QByteArray xml("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n");
-    const QByteArray sheet = xml
-        + "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-          "<sheetData>"
-        + sheetData + "</sheetData></worksheet>";
-    return DevZip::archive(
-        {
-            { "[Content_Types].xml",
-                xml
-                    + "<Types "
-                      "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-                      "<Default Extension=\"rels\" "
-                      "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-                      "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-                      "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/"
-                      "vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
-                      "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"application/"
-                      "vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
-                      "<Override PartName=\"/xl/styles.xml\" ContentType=\"application/"
-                      "vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/></Types>" },
-            { "_rels/.rels",
-                xml
-                    + "<Relationships "
-                      "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                      "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/"
-                      "officeDocument/2006/relationships/officeDocument\" "
-                      "Target=\"xl/workbook.xml\"/></Relationships>" },
-            { "xl/workbook.xml",
-                xml
-                    + "<workbook "
-                      "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-                      "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/"
-                      "relationships\"><sheets><sheet name=\""
-                    + escaped(sheetName.left(31))
-                    + "\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>" },
-            { "xl/_rels/workbook.xml.rels",
-                xml
-                    + "<Relationships "
-                      "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                      "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/"
-                      "officeDocument/2006/relationships/worksheet\" "
-                      "Target=\"worksheets/sheet1.xml\"/>"
-                      "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/"
-                      "officeDocument/2006/relationships/styles\" "
-                      "Target=\"styles.xml\"/></Relationships>" },
-            { "xl/worksheets/sheet1.xml", sheet },
-            { "xl/styles.xml", xml + styles() },
-        },
-        deflate);
+    QList<QPair<QByteArray, QByteArray>> files = parts(sheetName);
+    files.insert(4, { "xl/worksheets/sheet1.xml", kSheetHead + sheetData + kSheetFoot });
+    return DevZip::archive(files, deflate);
+}
+
+// The XML of row `number` of `cells`.
+QByteArray rowXml(int number, const QList<DevXlsx::Cell> &cells)
+{
+    const QByteArray at = QByteArray::number(number);
+    QByteArray xml = "<row r=\"" + at + "\">";
+    for (int c = 0; c < cells.size(); ++c)
+        xml += cellXml(DevXlsx::columnName(c) + at, cells.at(c));
+    return xml + "</row>";
 }
 
 } // namespace
@@ -197,14 +215,53 @@ Cell Cell::number(const QString &decimal)
 QByteArray cellWorkbook(const QString &sheetName, const QList<QList<Cell>> &rows)
 {
     QByteArray sheetData;
-    for (int r = 0; r < rows.size(); ++r) {
-        const QByteArray number = QByteArray::number(r + 1);
-        sheetData += "<row r=\"" + number + "\">";
-        for (int c = 0; c < rows.at(r).size(); ++c)
-            sheetData += cellXml(columnName(c) + number, rows.at(r).at(c));
-        sheetData += "</row>";
-    }
+    for (int r = 0; r < rows.size(); ++r)
+        sheetData += rowXml(r + 1, rows.at(r));
     return package(sheetName, sheetData, false);
+}
+
+struct SheetWriter::Private
+{
+    explicit Private(const QString &name)
+        : sheetName(name)
+        , sheet("xl/worksheets/sheet1.xml")
+    {
+    }
+
+    QString sheetName;
+    DevZip::Deflater sheet;
+    QByteArray waiting;
+    int rows = 0;
+};
+
+SheetWriter::SheetWriter(const QString &sheetName)
+    : d(std::make_unique<Private>(sheetName))
+{
+    d->waiting = kSheetHead;
+}
+
+SheetWriter::~SheetWriter() = default;
+
+void SheetWriter::add(const QList<Cell> &row)
+{
+    d->waiting += rowXml(++d->rows, row);
+    // Packed some tens of kilobytes at a time.
+    if (d->waiting.size() >= 64 * 1024) {
+        d->sheet.add(d->waiting);
+        d->waiting.clear();
+    }
+}
+
+QByteArray SheetWriter::finish()
+{
+    d->sheet.add(d->waiting + kSheetFoot);
+    d->waiting.clear();
+    QList<DevZip::Packed> entries;
+    const QList<QPair<QByteArray, QByteArray>> files = parts(d->sheetName);
+    for (const auto &[name, data] : files)
+        entries.append(DevZip::packed(name, data));
+    entries.insert(4, d->sheet.finish());
+    return DevZip::packedArchive(entries);
 }
 
 QByteArray workbookOfSheetData(const QString &sheetName, const QByteArray &sheetData)

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 // Excel workbooks (XLSX) as the development server writes and reads them.
 namespace DevXlsx {
 
@@ -40,6 +42,23 @@ struct Cell
 // A workbook of one sheet of `rows`, as the server answers a report's
 // export; an empty text cell is left out, as a spreadsheet leaves it.
 QByteArray cellWorkbook(const QString &sheetName, const QList<QList<Cell>> &rows);
+// A workbook of one sheet written a row at a time, as a report's export
+// answers it: its sheet is packed (deflated) as its rows come, so that a
+// sheet of tens of thousands of rows is never held whole.
+class SheetWriter
+{
+public:
+    explicit SheetWriter(const QString &sheetName);
+    ~SheetWriter();
+    // The next row, from column A; an empty text cell is left out.
+    void add(const QList<Cell> &row);
+    // The workbook.
+    QByteArray finish();
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
 // A workbook of one sheet of text cells (templates, the photo mapping):
 // every cell is text, so a code keeps every digit it was written with.
 QByteArray workbook(const QString &sheetName, const QList<QStringList> &rows);

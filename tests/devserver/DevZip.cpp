@@ -62,30 +62,26 @@ QByteArray deflated(const QByteArray &data)
     return done == Z_STREAM_END ? out : QByteArray();
 }
 
-} // namespace
-
-namespace DevZip {
-
-QByteArray archive(const QList<QPair<QByteArray, QByteArray>> &files, bool deflate)
+// The archive of `entries`, each stored as it is or deflated.
+QByteArray written(const QList<DevZip::Packed> &entries, bool deflated)
 {
     QByteArray out;
     QByteArray directory;
-    for (const auto &[name, data] : files) {
+    for (const DevZip::Packed &entry : entries) {
         const quint32 offset = quint32(out.size());
-        const QByteArray packed = deflate ? deflated(data) : data;
         QByteArray header;
         put16(&header, 20); // version needed
         put16(&header, 0x0800); // names in UTF-8
-        put16(&header, deflate ? 8 : 0);
+        put16(&header, deflated ? 8 : 0);
         put16(&header, 0); // time
         put16(&header, 0x5C21); // 1 January 2026
-        put32(&header, checksum(data));
-        put32(&header, quint32(packed.size()));
-        put32(&header, quint32(data.size()));
-        put16(&header, quint16(name.size()));
+        put32(&header, entry.checksum);
+        put32(&header, quint32(entry.data.size()));
+        put32(&header, quint32(entry.size));
+        put16(&header, quint16(entry.name.size()));
         put16(&header, 0); // no extra field
         put32(&out, kLocalHeader);
-        out += header + name + packed;
+        out += header + entry.name + entry.data;
         put32(&directory, kDirectoryEntry);
         put16(&directory, 20); // made by
         directory += header;
@@ -94,19 +90,109 @@ QByteArray archive(const QList<QPair<QByteArray, QByteArray>> &files, bool defla
         put16(&directory, 0); // internal attributes
         put32(&directory, 0); // external attributes
         put32(&directory, offset);
-        directory += name;
+        directory += entry.name;
     }
     const quint32 start = quint32(out.size());
     out += directory;
     put32(&out, kDirectoryEnd);
     put16(&out, 0);
     put16(&out, 0);
-    put16(&out, quint16(files.size()));
-    put16(&out, quint16(files.size()));
+    put16(&out, quint16(entries.size()));
+    put16(&out, quint16(entries.size()));
     put32(&out, quint32(directory.size()));
     put32(&out, start);
     put16(&out, 0);
     return out;
+}
+
+} // namespace
+
+namespace DevZip {
+
+QByteArray archive(const QList<QPair<QByteArray, QByteArray>> &files, bool deflate)
+{
+    QList<Packed> entries;
+    for (const auto &[name, data] : files) {
+        if (deflate)
+            entries.append(packed(name, data));
+        else
+            entries.append({ name, data, checksum(data), data.size() });
+    }
+    return written(entries, deflate);
+}
+
+Packed packed(const QByteArray &name, const QByteArray &data)
+{
+    return { name, deflated(data), checksum(data), data.size() };
+}
+
+struct Deflater::Private
+{
+    QByteArray name;
+    z_stream stream {};
+    bool ready = false;
+    QByteArray out;
+    quint32 checksum = 0;
+    qint64 size = 0;
+
+    void run(const QByteArray &data, int flush)
+    {
+        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+        stream.avail_in = uInt(data.size());
+        int result = Z_OK;
+        do {
+            char buffer[64 * 1024];
+            stream.next_out = reinterpret_cast<Bytef *>(buffer);
+            stream.avail_out = sizeof buffer;
+            result = deflate(&stream, flush);
+            out.append(buffer, qsizetype(sizeof buffer - stream.avail_out));
+        } while (stream.avail_out == 0 || (flush == Z_FINISH && result == Z_OK));
+    }
+};
+
+Deflater::Deflater(const QByteArray &name)
+    : d(std::make_unique<Private>())
+{
+    d->name = name;
+    d->checksum = quint32(::crc32(0L, Z_NULL, 0));
+    // The default level: a long sheet packs in a fraction of the best
+    // level's time, to some more bytes.
+    d->ready = deflateInit2(&d->stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8,
+                   Z_DEFAULT_STRATEGY)
+        == Z_OK;
+}
+
+Deflater::~Deflater()
+{
+    if (d->ready)
+        deflateEnd(&d->stream);
+}
+
+void Deflater::add(const QByteArray &data)
+{
+    if (!d->ready || data.isEmpty())
+        return;
+    d->checksum = quint32(::crc32(
+        d->checksum, reinterpret_cast<const Bytef *>(data.constData()), uInt(data.size())));
+    d->size += data.size();
+    d->run(data, Z_NO_FLUSH);
+}
+
+Packed Deflater::finish()
+{
+    if (d->ready) {
+        d->run(QByteArray(), Z_FINISH);
+        deflateEnd(&d->stream);
+        d->ready = false;
+    }
+    Packed entry { d->name, std::move(d->out), d->checksum, d->size };
+    d->out = QByteArray();
+    return entry;
+}
+
+QByteArray packedArchive(const QList<Packed> &entries)
+{
+    return written(entries, true);
 }
 
 QString baseName(const QString &name)

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 // ZIP archives as the development server meets them: written for the
 // workbooks it answers (stored, or deflated as most archivers make them),
 // and read from the archives a client sends (photos, catalog packages).
@@ -23,6 +25,35 @@ struct Entry
 
 // A ZIP archive of `files` (name, bytes), stored or deflated.
 QByteArray archive(const QList<QPair<QByteArray, QByteArray>> &files, bool deflate = false);
+
+// An entry packed for an archive: its name, its bytes deflated, and the
+// checksum and length of its bytes.
+struct Packed
+{
+    QByteArray name;
+    QByteArray data;
+    quint32 checksum = 0;
+    qint64 size = 0;
+};
+// `data` packed under `name`.
+Packed packed(const QByteArray &name, const QByteArray &data);
+// An entry deflated as its bytes come, so that a long one is never held
+// whole unpacked.
+class Deflater
+{
+public:
+    explicit Deflater(const QByteArray &name);
+    ~Deflater();
+    void add(const QByteArray &data);
+    // The entry, once every byte was added.
+    Packed finish();
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+// A ZIP archive of packed entries, in their order.
+QByteArray packedArchive(const QList<Packed> &entries);
 
 // How much an archive may hold, checked against its own directory before
 // anything is unpacked, and again against the bytes each entry unpacks to.

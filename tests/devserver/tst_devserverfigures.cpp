@@ -8,16 +8,21 @@
 #include "DevZip.h"
 
 #include <QHash>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <memory>
 
 // Every figure the development server answers follows from its records:
@@ -404,15 +409,15 @@ private slots:
         // 40 m at the card's 27,90: 1116,00 net, 223,20 tax, 1339,20; the
         // day already holds SAT/2026/0043 of Anadolu Yapı (13522,50 net,
         // 16227,00) and SAT/2026/0044 of Ege Cam (150 m: 4185,00 net,
-        // 5022,00), March also FTS/2026/0007 of Anadolu Yapı (9348,00). The
-        // 40 m leave at the average, 40 × 35,0959 = 1403,84.
+        // 5022,00), March no other sale (the draft FTS/2026/0007 is no
+        // sale). The 40 m leave at the average, 40 × 35,0959 = 1403,84.
         QTest::newRow("sale of 40 m to another customer")
             << "sale"
             << QStringList {
                    "/api/v1/stock/balances?warehouse_id=wh-merkez&product_ids=prd-nym-3x25 | "
                    "items.0.quantity=1210.500",
                    "/api/v1/stock/summary?warehouse_id=wh-merkez | movement_count=30",
-                   "/api/v1/products/prd-nym-3x25/sales?page=1 | total=4; "
+                   "/api/v1/products/prd-nym-3x25/sales?page=1 | total=3; "
                    "items.0.quantity=40.000; items.0.unit_price_net=27.9000; "
                    "items.0.net_total=1116.00; items.0.grand_total=1339.20; "
                    "items.0.customer_name=Karadeniz Otel İşletmeleri Tic. Ltd. Şti.",
@@ -421,11 +426,11 @@ private slots:
                          "items.0.net_total=18823.50; items.0.grand_total=22588.20; "
                          "items.0.bar_percent=100; summary.2.value=3",
                    "/api/v1/reports/sales?" + march
-                       + "&group_by=MONTH | total=1; items.0.document_count=4; "
-                         "items.0.customer_count=3; items.0.grand_total=31936.20",
+                       + "&group_by=MONTH | total=1; items.0.document_count=3; "
+                         "items.0.customer_count=3; items.0.grand_total=22588.20",
                    // The cable's lines of the day: 697,50 + 4185,00 + 1116,00.
                    "/api/v1/reports/sales?" + march
-                       + "&product_id=prd-nym-3x25 | total=2; items.0.net_total=5998.50",
+                       + "&product_id=prd-nym-3x25 | total=1; items.0.net_total=5998.50",
                    "/api/v1/reports/movements?" + today
                        + "&product_id=prd-nym-3x25 | total=3; items.0.movement_type=SALE; "
                          "items.0.quantity_delta=-40.000; items.0.unit_cost_net=35.0959; "
@@ -767,10 +772,11 @@ private slots:
         QVERIFY(movements.contains(QStringLiteral("02.03.2026 08:00  Ters kayıt  ")));
         QVERIFY(movements.contains(QStringLiteral("02.03.2026 08:42  Satış  SAT/2026/0044")));
         QVERIFY(!movements.contains(QStringLiteral("REVERSAL")));
-        const QByteArray stock
-            = calls.get("/api/v1/reports/stock/export/xlsx?" + march + "&page=1&page_size=20").body;
-        QVERIFY(stock.contains("Kritik"));
-        QVERIFY(!stock.contains(">LOW<"));
+        const QList<QString> stock = storedCells(
+            calls.get("/api/v1/reports/stock/export/xlsx?" + march + "&page=1&page_size=20").body)
+                                         .values();
+        QVERIFY(stock.contains(QStringLiteral("text Kritik")));
+        QVERIFY(!stock.contains(QStringLiteral("text LOW")));
     }
 
     // Every movement names a document that exists, and opens: the
@@ -1028,16 +1034,15 @@ private slots:
         QCOMPARE(sale.value("created_at").toString(), stamps.at(0));
     }
 
-    // The sales report counts the sales, invoices and quote deliveries of
-    // the store (an invoice made from a sale, a proforma, are no second
-    // sale): March holds FTS/2026/0007 on the 1st (7790,00 net, 9348,00) and
-    // SAT/2026/0043 on the 2nd (13522,50 net, 16227,00), both of Anadolu
-    // Yapı, and SAT/2026/0044 of Ege Cam on the 2nd (4185,00 net, 5022,00);
-    // February SAT/2026/0041 on the 27th (15360,42 net, 18432,50) and the
-    // delivery TSL-2026-0012 of Ege Cam on the 17th (40 facade glasses,
-    // 205000,00 net, 246000,00). The 2nd makes 17707,50 net and 21249,00,
-    // the 1st 9348 / 21249 = 44,0 % of it; March 25497,50 net, 30597,00, a
-    // basket of 25497,50 / 3 = 8499,17.
+    // The sales report counts the sales and quote deliveries of the store
+    // (an invoice draft, a proforma, are no sale, as its note says): March
+    // holds SAT/2026/0043 of Anadolu Yapı on the 2nd (13522,50 net,
+    // 16227,00) and SAT/2026/0044 of Ege Cam on the 2nd (4185,00 net,
+    // 5022,00), the draft FTS/2026/0007 of the 1st left out; February
+    // SAT/2026/0041 on the 27th (15360,42 net, 18432,50) and the delivery
+    // TSL-2026-0012 of Ege Cam on the 17th (40 facade glasses, 205000,00 net,
+    // 246000,00). March is the 2nd alone: 17707,50 net, 21249,00, a basket
+    // of 17707,50 / 2 = 8853,75.
     void salesReportFollowsTheDocuments()
     {
         const auto run = start();
@@ -1045,22 +1050,21 @@ private slots:
         const QString march = QStringLiteral("start_date=2026-03-01&end_date=2026-03-31");
         verifyAll(*run->calls,
             { "/api/v1/reports/sales?" + march
-                    + " | total=2; items.0.period=2026-03-02; items.0.grand_total=21249.00; "
-                      "items.0.bar_percent=100; items.1.period=2026-03-01; "
-                      "items.1.customer_count=1; items.1.bar_percent=44; "
-                      "summary.0.value=25.497,50 TRY; summary.1.value=30.597,00 TRY; "
-                      "summary.2.value=3; summary.3.value=8.499,17 TRY; "
-                      "comparison.change_net=-194862.92; comparison.change_percent=-88.43",
-                // Three documents of two customers in the month. February
+                    + " | total=1; items.0.period=2026-03-02; items.0.grand_total=21249.00; "
+                      "items.0.bar_percent=100; "
+                      "summary.0.value=17.707,50 TRY; summary.1.value=21.249,00 TRY; "
+                      "summary.2.value=2; summary.3.value=8.853,75 TRY; "
+                      "comparison.change_net=-202652.92; comparison.change_percent=-91.96",
+                // Two documents of two customers in the month. February
                 // holds SAT/2026/0041 (15360,42 net, 18432,50) and the
                 // delivery TSL-2026-0012 (205000,00 net, 246000,00):
-                // 220360,42 net, against which March's 25497,50 is
-                // 194862,92 less, -88,43 %; its 264432,50 is the highest
-                // month, of which March's 30597,00 is 11,6 %.
+                // 220360,42 net, against which March's 17707,50 is
+                // 202652,92 less, -91,96 %; its 264432,50 is the highest
+                // month, of which March's 21249,00 is 8,0 %.
                 "/api/v1/reports/sales?start_date=2026-02-01&end_date=2026-03-31&group_by=MONTH"
-                " | total=2; items.0.period=2026-03; items.0.document_count=3; "
-                "items.0.customer_count=2; items.0.grand_total=30597.00; "
-                "items.0.bar_percent=11.6; items.1.period=2026-02; items.1.document_count=2; "
+                " | total=2; items.0.period=2026-03; items.0.document_count=2; "
+                "items.0.customer_count=2; items.0.grand_total=21249.00; "
+                "items.0.bar_percent=8; items.1.period=2026-02; items.1.document_count=2; "
                 "items.1.customer_count=2; items.1.grand_total=264432.50; "
                 "items.1.bar_percent=100; title=Aylık satış satırı",
                 "/api/v1/reports/sales?start_date=2026-02-01&end_date=2026-02-28"
@@ -1070,15 +1074,12 @@ private slots:
                 "items.0.document_no=TSL-2026-0012; items.0.quantity=40.000; "
                 "items.0.grand_total=246000.00",
                 "/api/v1/reports/sales?" + march + "&customer_id=cus-karadeniz | total=0",
-                // Only the switch's line of the invoice.
-                "/api/v1/reports/sales?" + march
-                    + "&product_id=prd-anahtar | total=1; items.0.period=2026-03-01; "
-                      "items.0.net_total=815.00; items.0.grand_total=978.00",
-                "/api/v1/reports/sales?" + march + "&search=FTS/2026/0007 | total=1",
-                "/api/v1/products/prd-nym-3x25/sales?page=1 | total=3; "
-                "items.0.document_no=SAT/2026/0044; items.1.document_no=SAT/2026/0043; "
-                "items.2.document_no=FTS/2026/0007",
-                "/api/v1/products/prd-nym-3x25/sales?page=2&page_size=1 | total=3; "
+                // The switch was only on the draft.
+                "/api/v1/reports/sales?" + march + "&product_id=prd-anahtar | total=0",
+                "/api/v1/reports/sales?" + march + "&search=FTS/2026/0007 | total=0",
+                "/api/v1/products/prd-nym-3x25/sales?page=1 | total=2; "
+                "items.0.document_no=SAT/2026/0044; items.1.document_no=SAT/2026/0043",
+                "/api/v1/products/prd-nym-3x25/sales?page=2&page_size=1 | total=2; "
                 "items.0.document_no=SAT/2026/0043",
                 "/api/v1/products/prd-md080/analysis?page=1&grain=year | total=1; "
                 "items.0.label=2026; items.0.sale_quantity=6.000",
@@ -1089,11 +1090,10 @@ private slots:
         const QHash<QString, QString> workbook = storedCells(
             run->calls->get("/api/v1/reports/sales/export/xlsx?" + march + "&page=1&page_size=20")
                 .body);
-        QCOMPARE(workbook.value("A3"), QStringLiteral("text Net satış: 25.497,50 TRY"));
+        QCOMPARE(workbook.value("A3"), QStringLiteral("text Net satış: 17.707,50 TRY"));
         QCOMPARE(workbook.value("A9"), QStringLiteral("dd.mm.yyyy 46083"));
         QCOMPARE(workbook.value("F9"), QStringLiteral("#,##0.00 21249.00"));
-        QCOMPARE(workbook.value("A10"), QStringLiteral("dd.mm.yyyy 46082"));
-        QCOMPARE(workbook.value("F10"), QStringLiteral("#,##0.00 9348.00"));
+        QVERIFY(workbook.value("A10").isEmpty());
     }
 
     // A report's workbook keeps what a spreadsheet sums and sorts: counts,
@@ -1108,8 +1108,10 @@ private slots:
         QTest::newRow("sales by month")
             << "/api/v1/reports/sales/export/xlsx?start_date=2026-02-01&end_date=2026-03-31"
                "&group_by=MONTH"
-            << QStringList { "A8=text Dönem", "A9=mm.yyyy 46082", "B9=General 3", "C9=General 2",
-                   "D9=#,##0.00 25497.50", "F9=#,##0.00 30597.00", "A10=mm.yyyy 46054" };
+            // March: SAT/2026/0043 and SAT/2026/0044 of two customers,
+            // 13522.50 + 4185.00 net, 16227.00 + 5022.00.
+            << QStringList { "A8=text Dönem", "A9=mm.yyyy 46082", "B9=General 2", "C9=General 2",
+                   "D9=#,##0.00 17707.50", "F9=#,##0.00 21249.00", "A10=mm.yyyy 46054" };
         // SAT/2026/0044 at 08:42:10 on 2 March.
         QTest::newRow("stock") << "/api/v1/reports/stock/export/xlsx?" + march
                                << QStringList { "A9=text KBL-NYM-325",
@@ -1314,15 +1316,222 @@ private slots:
         const DevServerCalls::Answer pdf
             = run->calls->send("POST", "/api/v1/product-labels/pdf", prepared);
         QCOMPARE(pdf.status, 200);
-        QVERIFY(pdfText(pdf.body).contains(QStringLiteral("Kod: ") + code));
-        QVERIFY(pdfText(pdf.body).contains(QStringLiteral(" · Fiyat: ")));
+        QVERIFY(pdfText(pdf.body).contains(QStringLiteral(" TRY / ")));
         QJsonObject plain = body;
         plain.insert("include_price", false);
         plain.insert("expected_hash",
             run->calls->send("POST", "/api/v1/product-labels/preview", plain)
                 .object.value("expected_hash"));
         QVERIFY(!pdfText(run->calls->send("POST", "/api/v1/product-labels/pdf", plain).body)
-                     .contains(QStringLiteral("Fiyat")));
+                     .contains(QStringLiteral("TRY")));
+    }
+
+private:
+    // The pages of `pdf` as pdftoppm (poppler) renders them at `dpi`, as a
+    // printer at 100 % prints them; none when it cannot.
+    static QList<QImage> rendered(const QByteArray &pdf, int dpi)
+    {
+        const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+        if (pdftoppm.isEmpty())
+            qWarning("pdftoppm is missing: scripts/yarnelit.sh installs poppler-utils");
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("labels.pdf")));
+        if (pdftoppm.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size())
+            return {};
+        file.close();
+        QProcess render;
+        render.start(pdftoppm,
+            { QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"),
+                QStringLiteral("-png"), file.fileName(), dir.filePath(QStringLiteral("page")) });
+        if (!render.waitForFinished(60000) || render.exitCode() != 0)
+            return {};
+        QList<QImage> pages;
+        QStringList names = QDir(dir.path()).entryList({ QStringLiteral("page-*.png") });
+        // page-1.png … page-10.png in their order.
+        std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+            return a.size() != b.size() ? a.size() < b.size() : a < b;
+        });
+        for (const QString &name : std::as_const(names))
+            pages << QImage(dir.filePath(name)).convertToFormat(QImage::Format_Grayscale8);
+        return pages;
+    }
+
+    // Whether `image` holds a dark pixel inside `area`.
+    static bool inked(const QImage &image, const QRect &area)
+    {
+        const QRect inside = area.intersected(image.rect());
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            const uchar *line = image.constScanLine(y);
+            for (int x = inside.left(); x <= inside.right(); ++x) {
+                if (line[x] < 128)
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    // The words of each page of `pdf` as poppler's pdftotext reads them,
+    // with their boxes in points from the page's top left corner.
+    struct Word
+    {
+        QRectF box;
+        QString text;
+    };
+    static QList<QList<Word>> words(const QByteArray &pdf)
+    {
+        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        QProcess reader;
+        reader.start(pdftotext, { QStringLiteral("-bbox"), QStringLiteral("-"), QStringLiteral("-") });
+        if (pdftotext.isEmpty() || !reader.waitForStarted())
+            return {};
+        reader.write(pdf);
+        reader.closeWriteChannel();
+        if (!reader.waitForFinished(60000) || reader.exitCode() != 0)
+            return {};
+        QList<QList<Word>> pages;
+        QXmlStreamReader xml(reader.readAllStandardOutput());
+        while (!xml.atEnd()) {
+            if (!xml.readNextStartElement())
+                continue;
+            if (xml.name() == QLatin1String("page")) {
+                pages.append(QList<Word>());
+            } else if (xml.name() == QLatin1String("word") && !pages.isEmpty()) {
+                const auto at = [&xml](const char *key) {
+                    return xml.attributes().value(QLatin1String(key)).toDouble();
+                };
+                const QRectF box(QPointF(at("xMin"), at("yMin")), QPointF(at("xMax"), at("yMax")));
+                pages.last().append(Word { box, xml.readElementText() });
+            }
+        }
+        return pages;
+    }
+
+private slots:
+    // The label PDF is the labels: on the paper asked, in the grid of its
+    // size, margins and gap, a label for each copy in the order of the
+    // items, each with its code of the type asked (read back at 300 dpi by
+    // the program's own reader), its name, stock code and, when asked, its
+    // price; the places after the last label stay blank.
+    void labelPdfHoldsTheLabels_data()
+    {
+        QTest::addColumn<QJsonObject>("options");
+        QTest::addColumn<QJsonArray>("items");
+        // Each label in order: the code it reads, then the texts it shows.
+        QTest::addColumn<QList<QStringList>>("labels");
+        const auto options = [](const char *code, const char *paper, const char *width,
+                                 const char *height, const char *margin, const char *gap,
+                                 bool price) {
+            return QJsonObject { { "code_type", code }, { "paper", paper },
+                { "include_price", price }, { "width_mm", width }, { "height_mm", height },
+                { "margin_mm", margin }, { "gap_mm", gap } };
+        };
+        const auto item = [](const char *product, int copies) {
+            return QJsonObject { { "product_id", product }, { "copies", copies } };
+        };
+        const auto copies = [](int count, const QStringList &label) {
+            return QList<QStringList>(count, label);
+        };
+        QTest::newRow("QR, A4, 64 × 40, four copies of the cable")
+            << options("QR", "A4", "64", "40", "5", "2", true)
+            << QJsonArray { item("prd-nym-3x25", 4) }
+            << copies(4,
+                   { "yarnelit:product:prd-nym-3x25", "NYM kablo 3x2,5 mm²", "KBL-NYM-325",
+                       "27,90 TRY / MT (KDV hariç)" });
+        QTest::newRow("Code 128, A4, 70 × 37 without margin or gap, two products")
+            << options("CODE128", "A4", "70", "37", "0", "0", false)
+            << QJsonArray { item("prd-priz-ak", 2), item("prd-nym-3x25", 1) }
+            << copies(2, { "AKS-PRZ-01", "Topraklı priz beyaz", "AKS-PRZ-01" })
+                + copies(1, { "KBL-NYM-325", "NYM kablo 3x2,5 mm²", "KBL-NYM-325" });
+        QTest::newRow("EAN-13, A4, 48,5 × 30 with decimals, onto a second sheet")
+            << options("EAN13", "A4", "48.5", "30", "4.5", "1.5", true)
+            << QJsonArray { item("prd-bant-19", 36), item("prd-anahtar", 2) }
+            << copies(36,
+                   { "8691234500088", "İzole bant 19 mm siyah", "AKS-BNT-19",
+                       "16,50 TRY / RULO (KDV hariç)", "8691234500088" })
+                + copies(2,
+                    { "8691234500255", "Sıva altı anahtar, beyaz", "ANH-SA-01",
+                        "40,75 TRY / ADET (KDV hariç)" });
+        QTest::newRow("QR, thermal, 50 × 30, a label a page")
+            << options("QR", "THERMAL", "50", "30", "0", "0", false)
+            << QJsonArray { item("prd-cat6", 2) }
+            << copies(2,
+                   { "yarnelit:product:prd-cat6", "Cat6 U/UTP data kablosu 305 m",
+                       "KBL-CAT6-305" });
+    }
+
+    void labelPdfHoldsTheLabels()
+    {
+        QFETCH(QJsonObject, options);
+        QFETCH(QJsonArray, items);
+        QFETCH(QList<QStringList>, labels);
+        const auto run = start();
+        QVERIFY(run);
+        QJsonObject body = options;
+        body.insert("items", items);
+        const DevServerCalls::Answer preview
+            = run->calls->send("POST", "/api/v1/product-labels/preview", body);
+        QVERIFY2(preview.status == 200, preview.body.constData());
+        body.insert("expected_hash", preview.object.value("expected_hash"));
+        const DevServerCalls::Answer pdf
+            = run->calls->send("POST", "/api/v1/product-labels/pdf", body);
+        QCOMPARE(pdf.status, 200);
+        QVERIFY(pdf.body.startsWith("%PDF-"));
+
+        const int dpi = 300;
+        const QList<QImage> pages = rendered(pdf.body, dpi);
+        const QList<QList<Word>> read = words(pdf.body);
+        QCOMPARE(pages.size(), preview.object.value("page_count").toInt());
+        QCOMPARE(read.size(), pages.size());
+        const auto measure
+            = [&options](const char *key) { return options.value(key).toString().toDouble(); };
+        const bool thermal = options.value("paper") == QStringLiteral("THERMAL");
+        const double width = measure("width_mm");
+        const double height = measure("height_mm");
+        const double margin = thermal ? 0 : measure("margin_mm");
+        const double gap = thermal ? 0 : measure("gap_mm");
+        // The paper at its real size.
+        const QSizeF paper = thermal ? QSizeF(width, height) : QSizeF(210, 297);
+        const auto pixels = [dpi](double millimetres) { return millimetres * dpi / 25.4; };
+        QVERIFY2(qAbs(pages.first().width() - pixels(paper.width())) <= 1
+                && qAbs(pages.first().height() - pixels(paper.height())) <= 1,
+            qPrintable(QStringLiteral("%1 × %2").arg(pages.first().width()).arg(pages.first().height())));
+        const int columns = preview.object.value("columns").toInt();
+        const int rows = preview.object.value("rows").toInt();
+        QCOMPARE(columns, thermal ? 1 : int((210 - 2 * margin + gap) / (width + gap)));
+        QCOMPARE(rows, thermal ? 1 : int((297 - 2 * margin + gap) / (height + gap)));
+        const int perPage = columns * rows;
+        // Each place of the grid in millimetres from the page's top left
+        // corner, a little inside its edges.
+        const auto place = [&](int index) {
+            const int slot = index % perPage;
+            const double x = margin + (slot % columns) * (width + gap);
+            const double y = margin + (slot / columns) * (height + gap);
+            return QRectF(x + 0.6, y + 0.6, width - 1.2, height - 1.2);
+        };
+        const auto scaled = [](const QRectF &area, double by) {
+            return QRectF(area.topLeft() * by, area.size() * by);
+        };
+        for (int i = 0; i < labels.size(); ++i) {
+            const QStringList &label = labels.at(i);
+            const QRect area = scaled(place(i), dpi / 25.4).toRect();
+            QCOMPARE(BarcodeDecoder::decode(pages.at(i / perPage).copy(area), 1),
+                QStringList { label.first() });
+            // Its texts, inside it.
+            const QRectF box = scaled(place(i), 72 / 25.4);
+            QStringList inside;
+            for (const Word &word : read.at(i / perPage)) {
+                if (box.contains(word.box.center()))
+                    inside << word.text;
+            }
+            const QString shown = inside.join(QLatin1Char(' '));
+            for (const QString &text : label.mid(1))
+                QVERIFY2(shown.contains(text), qPrintable(text + QStringLiteral(" in ") + shown));
+            QCOMPARE(shown.contains(QStringLiteral("TRY")), options.value("include_price").toBool());
+        }
+        // Nothing printed past the last label on its sheet.
+        for (int i = int(labels.size()); i % perPage != 0; ++i)
+            QVERIFY2(!inked(pages.last(), scaled(place(i), dpi / 25.4).toRect()),
+                qPrintable(QString::number(i)));
     }
 
     // A label of a price prints the product's net price and unit; an EAN-13
@@ -1339,8 +1548,11 @@ private slots:
         body.insert("expected_hash",
             run->calls->send("POST", "/api/v1/product-labels/preview", body)
                 .object.value("expected_hash"));
-        QVERIFY(pdfText(run->calls->send("POST", "/api/v1/product-labels/pdf", body).body)
-                    .contains(QStringLiteral("Kod: KBL-NYM-325 · Fiyat: 27,90 TRY / MT")));
+        const QString printed
+            = pdfText(run->calls->send("POST", "/api/v1/product-labels/pdf", body).body);
+        QVERIFY2(printed.contains(QStringLiteral("KBL-NYM-325"))
+                && printed.contains(QStringLiteral("27,90 TRY / MT (KDV hariç)")),
+            qPrintable(printed));
         body.insert("code_type", "EAN13");
         body.insert("items",
             QJsonArray { QJsonObject { { "product_id", "prd-dubel-8" }, { "copies", 1 } } });
@@ -1376,8 +1588,10 @@ private slots:
         QVERIFY(pdf.startsWith("%PDF-"));
         QVERIFY(pdf.contains("/FontFile2"));
         QVERIFY(pdf.contains("/BaseFont /GoogleSansFlex-Regular"));
-        QVERIFY(pdfText(pdf).contains(QStringLiteral("1 x TR-HARF-1  ğüşıöç ĞÜŞİÖÇ")));
-        QVERIFY(pdfText(pdf).contains(QStringLiteral("Ürün etiketleri · QR · 60 x 40 mm")));
+        // The name, in bold, as wide as the label lets it.
+        QVERIFY(pdf.contains("/BaseFont /GoogleSansFlex-Bold"));
+        for (const char *shown : { "ğüşıöç", "ĞÜŞİÖÇ", "TR-HARF-1" })
+            QVERIFY2(pdfText(pdf).contains(QString::fromUtf8(shown)), shown);
 
         const QByteArray report = calls.get("/api/v1/reports/stock/export/pdf?start_date=2026-03-01"
                                             "&end_date=2026-03-31&page=1&page_size=20")
@@ -1408,9 +1622,16 @@ private slots:
         QCOMPARE(workbook.status, 200);
         QVERIFY(workbook.body.startsWith("PK"));
         // Every row, the last product listed too, and the summary.
-        for (const char *text : { "KBL-NYM-325", "ANH-SA-01", "IPL-PMK-30", "Stok değeri: ",
-                 "Ürün sayısı: 19" })
-            QVERIFY2(workbook.body.contains(QByteArray(text)), text);
+        QList<DevXlsx::Row> rows;
+        QString error;
+        QVERIFY2(DevXlsx::sheet(workbook.body, &rows, &error), qPrintable(error));
+        QStringList cells;
+        for (const DevXlsx::Row &row : std::as_const(rows))
+            cells << row.cells;
+        for (const char *text : { "KBL-NYM-325", "ANH-SA-01", "IPL-PMK-30" })
+            QVERIFY2(cells.contains(QLatin1String(text)), text);
+        for (const char *text : { "Stok değeri: ", "Ürün sayısı: 19" })
+            QVERIFY2(cells.join(QLatin1Char('|')).contains(QString::fromUtf8(text)), text);
     }
 
     // A plan with a profit of 50 % flags the product whose catalog price is

@@ -1,4 +1,7 @@
+#include "DevPdfReader.h"
 #include "DevSampleFiles.h"
+#include "DevServerCalls.h"
+#include "DevXlsx.h"
 #include "DevServerProcess.h"
 #include "DevZip.h"
 #include "RawTraffic.h"
@@ -14,6 +17,7 @@
 #include <QNetworkReply>
 #include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
 
@@ -173,6 +177,63 @@ private:
         buffer.open(QIODevice::WriteOnly);
         image.save(&buffer, "JPEG", 60);
         return bytes;
+    }
+
+    // A copy of the development fixtures in `folder` with `count` more
+    // active products (STK-00001 and on), none of them moved: the stock of a
+    // trading company, one report row a product.
+    static bool largeStore(const QString &folder, int count)
+    {
+        if (!DevServerRun::copyFixtures(folder))
+            return false;
+        const QString list = QStringLiteral("resources/GET/api/v1/products.json");
+        QJsonObject products = DevServerRun::readFixture(folder, list);
+        QJsonArray items = products.value(QLatin1String("items")).toArray();
+        const QJsonObject shape = items.first().toObject();
+        for (int n = 1; n <= count; ++n) {
+            QJsonObject product = shape;
+            const QString number = QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0'));
+            product.insert(QStringLiteral("id"), QStringLiteral("prd-stk-") + number);
+            product.insert(QStringLiteral("sku"), QStringLiteral("STK-") + number);
+            product.insert(QStringLiteral("name"), QStringLiteral("Deneme ürünü ") + number);
+            product.insert(QStringLiteral("barcode"), QJsonValue());
+            items.append(product);
+        }
+        products.insert(QStringLiteral("items"), items);
+        products.insert(QStringLiteral("total"), items.size());
+        return DevServerRun::writeFixture(folder, list, products);
+    }
+
+    // `target` read, and another account's read asked for on a connection
+    // of its own once the answer's head came: while the server makes its
+    // body.
+    Sent readWhileAnotherReads(const QString &target)
+    {
+        const QNetworkRequest read = request(*m_reader, QStringLiteral("/api/v1/auth/me"));
+        QNetworkAccessManager fresh;
+        Sent sent;
+        QElapsedTimer sending;
+        QElapsedTimer reading;
+        sending.start();
+        std::unique_ptr<QNetworkReply> reader(m_uploader->network.get(request(*m_uploader, target)));
+        std::unique_ptr<QNetworkReply> answered;
+        connect(reader.get(), &QNetworkReply::metaDataChanged, this, [&] {
+            if (answered)
+                return;
+            reading.start();
+            answered.reset(fresh.get(read));
+            connect(answered.get(), &QNetworkReply::finished, this,
+                [&] { sent.readAfter = reading.elapsed(); });
+        });
+        connect(reader.get(), &QNetworkReply::finished, this,
+            [&] { sent.answeredAfter = sending.elapsed(); });
+        sent.body = finished(reader.get());
+        sent.status = reader->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (!answered)
+            return sent;
+        finished(answered.get());
+        sent.readStatus = answered->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        return sent;
     }
 
 private slots:
@@ -555,6 +616,87 @@ private slots:
         const qint64 grown = RawTraffic::residentKiB(m_server->processId()) - start;
         QVERIFY2(grown < (256 + 64) * 1024, qPrintable(QString::number(grown)));
 #endif
+    }
+
+    // A report's files hold every row of the filtered report, as the client
+    // says they do: the stock report of 30 000 products, saved as a PDF and
+    // as a workbook, holds each product once, in the report's order. Each
+    // file is made a page at a time while it goes out: another account's
+    // read is answered within a second meanwhile, and the memory the file
+    // took comes back.
+    void aLongReportIsSavedWhole()
+    {
+        const int count = 30000;
+        QTemporaryDir store;
+        QVERIFY(store.isValid());
+        QVERIFY(largeStore(store.path(), count));
+        m_server = std::make_unique<DevServerProcess>();
+        QString error;
+        QVERIFY2(m_server->start(QStringLiteral(YARNELIT_DEVSERVER_PROGRAM),
+                     { QStringLiteral("--fixtures"), store.path() }, &error),
+            qPrintable(error));
+        QVERIFY(signIn(m_uploader.get(), QStringLiteral("yonetici")));
+        QVERIFY(signIn(m_reader.get(), QStringLiteral("satis")));
+        const QString query = QStringLiteral(
+            "?end_date=2026-03-31&group_by=DAY&start_date=2026-03-01&stock_filter=ALL&page=1"
+            "&page_size=20");
+        // The report the window shows, and its rows.
+        std::unique_ptr<QNetworkReply> shown(m_uploader->network.get(
+            request(*m_uploader, QStringLiteral("/api/v1/reports/stock") + query)));
+        const QJsonObject report = QJsonDocument::fromJson(finished(shown.get())).object();
+        const int total = report.value(QLatin1String("total")).toInt();
+        QVERIFY2(total >= count, qPrintable(QString::number(total)));
+        QStringList expected;
+        for (int n = 1; n <= count; ++n)
+            expected << QStringLiteral("STK-%1").arg(n, 5, 10, QLatin1Char('0'));
+
+        for (const QString &format : { QStringLiteral("pdf"), QStringLiteral("xlsx") }) {
+            const qint64 start = resident();
+            const Sent sent = readWhileAnotherReads(
+                QStringLiteral("/api/v1/reports/stock/export/") + format + query);
+            QCOMPARE(sent.status, 200);
+            QCOMPARE(sent.readStatus, 200);
+            QVERIFY2(sent.readAfter < 1000 * kSlower, qPrintable(QString::number(sent.readAfter)));
+            // Within the client's 20 seconds, and its 16 MiB.
+            QVERIFY2(sent.answeredAfter < 20000 * kSlower,
+                qPrintable(QString::number(sent.answeredAfter)));
+            QVERIFY2(sent.body.size() < 16 * 1024 * 1024,
+                qPrintable(QString::number(sent.body.size())));
+
+            // Every product's code, once each, in the report's order.
+            QStringList codes;
+            if (format == QLatin1String("pdf")) {
+                QVERIFY(sent.body.startsWith("%PDF-"));
+                QList<QStringList> pages;
+                QVERIFY2(DevPdfReader::pages(sent.body, &pages, &error), qPrintable(error));
+                for (const QStringList &page : std::as_const(pages)) {
+                    for (const QString &line : page) {
+                        // A row's first cell is its code.
+                        const QString first = line.section(QStringLiteral("  "), 0, 0);
+                        if (first.startsWith(QLatin1String("STK-")))
+                            codes << first;
+                    }
+                }
+                // Its pages counted on each of them.
+                QVERIFY2(pages.last().last().endsWith(
+                             QStringLiteral("Sayfa %1 / %1").arg(pages.size())),
+                    qPrintable(pages.last().last()));
+            } else {
+                QVERIFY(sent.body.startsWith("PK"));
+                QList<DevXlsx::Row> rows;
+                DevXlsx::Limits limits;
+                limits.rows = count + 100;
+                QVERIFY2(DevXlsx::sheet(sent.body, &rows, &error, limits), qPrintable(error));
+                for (const DevXlsx::Row &row : std::as_const(rows)) {
+                    if (row.cells.value(0).startsWith(QLatin1String("STK-")))
+                        codes << row.cells.value(0);
+                }
+            }
+            QCOMPARE(codes.size(), count);
+            QCOMPARE(codes, expected);
+            QVERIFY2(memoryReturnsTo(start, 32 * 1024),
+                qPrintable(QStringLiteral("%1 KiB, started at %2").arg(resident()).arg(start)));
+        }
     }
 };
 

@@ -84,6 +84,15 @@ private:
         return values;
     }
 
+    // The texts of a list, one after another.
+    static QString joined(const QJsonArray &texts)
+    {
+        QStringList shown;
+        for (const QJsonValue &text : texts)
+            shown << text.toString();
+        return shown.join(QLatin1Char('|'));
+    }
+
     // The lines of the price list every PDF of the tests holds.
     static QStringList priceLines()
     {
@@ -617,6 +626,110 @@ private slots:
         const Answer page = calls.get(QStringLiteral("/api/v1/catalogs/plans/%1")
                                           .arg(plan.value(QLatin1String("id")).toString()));
         QVERIFY(!page.object.value(QLatin1String("can_apply")).toBool());
+    }
+
+    // A price is the last figure that its column's gap sets apart, never a
+    // figure that ends the name; thousands grouped by spaces stay one price
+    // inside their column. Where no gap tells them apart (a line written
+    // as one text), a figure whose groups may belong to the name or to the
+    // price gives no price, and says so.
+    void priceListReadsThePriceByItsColumn_data()
+    {
+        QTest::addColumn<QByteArray>("pdf");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<QString>("warning");
+        const auto table = [](const QStringList &row) {
+            return DevSampleFiles::priceTable(
+                { { QStringLiteral("NOAS 2026 Nisan Fiyat Listesi") }, row });
+        };
+        const auto text = [](const QString &line) {
+            return DevSampleFiles::priceList({ QStringLiteral("NOAS 2026 Nisan"), line });
+        };
+        const QString unclear = QStringLiteral("ayırt edilemedi");
+        QTest::newRow("a name ending in a count")
+            << table({ "NS-1001", "Dübel 8 mm paket 100", "145,00 TL" }) << "Dübel 8 mm paket 100"
+            << "145.0000"
+            << "TRY" << QString();
+        QTest::newRow("a name ending in a size, no currency")
+            << table({ "NS-1002", "Otomatik sigorta C 16", "189,90" }) << "Otomatik sigorta C 16"
+            << "189.9000"
+            << "TRY"
+            << "para birimi yok";
+        QTest::newRow("a name ending in 1")
+            << table({ "NS-000001", "Ürün 1", "106,92 TL" }) << "Ürün 1" << "106.9200"
+            << "TRY" << QString();
+        QTest::newRow("thousands by a space in the price column")
+            << table({ "NS-1003", "Kablo makarası 1", "1 106,92 TL" }) << "Kablo makarası 1"
+            << "1106.9200"
+            << "TRY" << QString();
+        QTest::newRow("dollars before thousands by a point")
+            << table({ "NS-1004", "Profil 40x40", "$ 1.250,50" }) << "Profil 40x40" << "1250.5000"
+            << "USD" << QString();
+        QTest::newRow("euros in a column of their own")
+            << table({ "NS-1005", "Armatür seri 2", "12,50", "EUR" }) << "Armatür seri 2"
+            << "12.5000"
+            << "EUR" << QString();
+        QTest::newRow("pounds after thousands by a space")
+            << table({ "NS-1006", "Grup priz 3", "2 245,50 £" }) << "Grup priz 3" << "2245.5000"
+            << "GBP" << QString();
+        QTest::newRow("a line as one text, a count before the price")
+            << text(QStringLiteral("NS-1001 Dübel 8 mm paket 100 145,00 TL"))
+            << "Dübel 8 mm paket 100" << QString() << "TRY" << unclear;
+        QTest::newRow("a line as one text, a series before the price")
+            << text(QStringLiteral("NS-1007 Anahtar seri 2 112,30")) << "Anahtar seri 2"
+            << QString() << "TRY" << unclear;
+        QTest::newRow("a line as one text, a size before the price")
+            << text(QStringLiteral("NS-1008 Kablo 3x2,5 mm 27,90 TL")) << "Kablo 3x2,5 mm"
+            << "27.9000"
+            << "TRY" << QString();
+        QTest::newRow("a line as one text, thousands by a point")
+            << text(QStringLiteral("NS-1009 Ürün 1 1.106,92 USD")) << "Ürün 1" << "1106.9200"
+            << "USD" << QString();
+    }
+
+    void priceListReadsThePriceByItsColumn()
+    {
+        QFETCH(QByteArray, pdf);
+        QFETCH(QString, name);
+        QFETCH(QString, price);
+        QFETCH(QString, currency);
+        QFETCH(QString, warning);
+        auto run = start();
+        QVERIFY(run);
+        DevServerCalls &calls = *run->calls;
+        const Answer preview = previewPdf(calls, pdf);
+        QVERIFY2(preview.status == 200, preview.body.constData());
+        const QJsonArray rows = preview.object.value(QLatin1String("items")).toArray();
+        QCOMPARE(rows.size(), 1);
+        const QJsonObject row = rows.first().toObject();
+        QCOMPARE(row.value(QLatin1String("name")).toString(), name);
+        QCOMPARE(row.value(QLatin1String("unit_price")).toString(), price);
+        QCOMPARE(row.value(QLatin1String("unit_price")).isNull(), price.isEmpty());
+        QCOMPARE(row.value(QLatin1String("currency")).toString(), currency);
+        const QString warnings = joined(row.value(QLatin1String("warnings")).toArray());
+        QCOMPARE(warnings.contains(QStringLiteral("ayırt edilemedi")),
+            warning == QStringLiteral("ayırt edilemedi"));
+        QVERIFY2(warnings.contains(warning), qPrintable(warnings));
+        if (!price.isEmpty())
+            return;
+        // A price that waits for a person is not "missing from the source",
+        // and the row is one to review.
+        QVERIFY2(!warnings.contains(QStringLiteral("Kaynakta fiyat yok")), qPrintable(warnings));
+        QCOMPARE(preview.object.value(QLatin1String("review_count")).toInt(), 1);
+        // Applied, the entry keeps no price, its warning, and the line as the
+        // page gives it for the person to read.
+        const Answer applied = applyPlan(calls, QStringLiteral("imports"), preview.object);
+        QVERIFY2(applied.status == 200, applied.body.constData());
+        const QJsonObject entry = rowsOf(calls,
+            QStringLiteral("/api/v1/catalogs/%1/entries")
+                .arg(applied.object.value(QLatin1String("catalog_id")).toString()))
+                                      .first()
+                                      .toObject();
+        QVERIFY(entry.value(QLatin1String("unit_price")).isNull());
+        QVERIFY(joined(entry.value(QLatin1String("warnings")).toArray()).contains(warning));
+        QVERIFY(!entry.value(QLatin1String("evidence")).toString().isEmpty());
     }
 
     // A catalog JSON file is previewed from its items the same way; what is

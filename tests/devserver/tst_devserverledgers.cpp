@@ -24,9 +24,9 @@
 // - fa-0001 Anadolu Yapı Malzemeleri: 36500 − 15000 + 27250 − 4000 − 1500
 //   + 1500 − 2750 − 950 + 950 + 2000 = 44000; SF-2026-0142 (fe-1001) owes
 //   36500 − 15000 = 21500.
-// - fa-0011 Anadolu Yapı Market (cus-anadolu): sales SAT/2026/0041 18432.50
-//   and SAT/2026/0043 16227.00 on term, less the collection TAH/2026/0007
-//   12500.00: 22159.50.
+// - fa-0011 Anadolu Yapı Market (cus-anadolu): the sale SAT/2026/0041
+//   18432.50 on term, less the collection TAH/2026/0007 12500.00: 5932.50;
+//   SAT/2026/0043 (16227.00) was paid by card at the counter.
 // - fa-0013 Karadeniz Otel (cus-karadeniz): SF-2026-0233 73200.40.
 // - fa-0012 Ege Cam (the customer cus-ege-cam and the supplier
 //   sup-ege-cam): the delivery of its quote TKL-2026-0041, TSL-2026-0012
@@ -34,9 +34,10 @@
 //   term; the payment ODM/2026/0002 of 4000.00 made to it; ALS-2026-0015
 //   9840.00 bought from it and paid at once: 246000 + 5022 + 4000 =
 //   255022.00.
-// - The open dues: 13, the delivery TSL-2026-0012, and the two of 2 March
+// - The open dues: 12, the delivery TSL-2026-0012, and the two of 2 March
 //   on term, SAT/2026/0044 of Ege Cam 5022.00 to 15 May and ALS-2026-0143
-//   of Anadolu Elektrik (fa-0017) 14880.00 to 29 May: 16.
+//   of Anadolu Elektrik (fa-0017) 14880.00 to 29 May: 15 (SAT/2026/0043,
+//   paid by card, owes nothing).
 // - ta-0001 Merkez kasa: 15000 + 4000 + 1500 − 1500 − 579.50 − 4000
 //   (ODM/2026/0002) − 9840 (ALS-2026-0015 paid in cash) = 4580.50.
 // - ta-0002 Garanti BBVA: 178590.75 + 15000 − 4000 − 50000 − 7500 − 250 + 250
@@ -44,9 +45,10 @@
 // - ta-0003 Ziraat Bankası: 46800.00.
 // - ta-0004 İş Bankası şirket kartı, the company's card: −16715.30 + 7500
 //   − 8736 (ALS-2026-0141, paid with this card) = −17951.30.
-// - ta-0005 Mağaza POS alacakları, the card terminal's receivables, where a
-//   card payment goes when no account is named: 6730 + 9348 (FTS/2026/0007
-//   paid by card) = 16078.00.
+// - ta-0005 Mağaza POS alacakları, the card terminal's receivables, where
+//   card money that comes in goes when no account is named: 6730 + 9348
+//   (FTS/2026/0007 paid by card) + 16227 (SAT/2026/0043 paid by card) =
+//   32305.00.
 // - The sales of 2 March: SAT/2026/0043 of Anadolu Yapı Market (13522.50
 //   net, 16227.00) and SAT/2026/0044 of Ege Cam (4185.00 net, 5022.00): two
 //   documents of two customers, 17707.50 net, 21249.00. Merkez depo has 29
@@ -250,7 +252,7 @@ void TestDevServerLedgers::writesShowWhereTheirRecordsShow_data()
                { "/api/v1/finance/accounts/fa-0001",
                    QJsonArray { "balance=42500.0000", "balance_meaning=Firma alacaklı" } },
                { "/api/v1/finance/dues?page=1",
-                   QJsonArray { "items[id=fe-1001].remaining=20000.0000", "total=16" } },
+                   QJsonArray { "items[id=fe-1001].remaining=20000.0000", "total=15" } },
                { "/api/v1/finance/accounts/fa-0001/entries?page=1",
                    QJsonArray { "items.0.id=fe-8002", "items.0.amount=-1500.0000",
                        "items.0.unallocated=0.0000", "items[id=fe-1001].remaining=20000.0000" } },
@@ -313,7 +315,7 @@ void TestDevServerLedgers::writesShowWhereTheirRecordsShow_data()
                                  // The principal paid into the bank: 137210.75 + 100000.
                                  { "/api/v1/treasury/accounts/ta-0002",
                                      QJsonArray { "balance=237210.7500" } },
-                                 { "/api/v1/finance/dues?page=1", QJsonArray { "total=16" } }
+                                 { "/api/v1/finance/dues?page=1", QJsonArray { "total=15" } }
                              };
     QTest::newRow("cheque received and cleared")
         << QJsonArray { step(finance,
@@ -328,9 +330,9 @@ void TestDevServerLedgers::writesShowWhereTheirRecordsShow_data()
                        { "description", "Tahsil edildi" }, { "target_id", "ins-0013" },
                        { "transition", "CLEAR" }, { "expected_revision", 1 } },
                    financePreview) }
-        << QJsonObject { // 22159.50 − 5000; the bank 137210.75 + 5000.
-               { "/api/v1/customers/cus-anadolu", QJsonArray { "balance=17159.50" } },
-               { "/api/v1/finance/accounts/fa-0011", QJsonArray { "balance=17159.5000" } },
+        << QJsonObject { // 5932.50 − 5000; the bank 137210.75 + 5000.
+               { "/api/v1/customers/cus-anadolu", QJsonArray { "balance=932.50" } },
+               { "/api/v1/finance/accounts/fa-0011", QJsonArray { "balance=932.5000" } },
                { "/api/v1/treasury/accounts/ta-0002", QJsonArray { "balance=142210.7500" } },
                { "/api/v1/finance/instruments?page=1",
                    QJsonArray {
@@ -362,11 +364,11 @@ void TestDevServerLedgers::writesShowWhereTheirRecordsShow_data()
                        QJsonObject { { "mode", "TERM" }, { "due_date", "2026-04-30" },
                            { "method", "CASH" } } } },
                financePreview) }
-        << QJsonObject { // 22159.50 + 6480 (SF-2025-1188), no document left to review.
+        << QJsonObject { // 5932.50 + 6480 (SF-2025-1188), no document left to review.
                { "/api/v1/customers/cus-anadolu",
-                   QJsonArray { "balance=28639.50", "finance_unreviewed=0" } },
+                   QJsonArray { "balance=12412.50", "finance_unreviewed=0" } },
                { "/api/v1/finance/accounts/fa-0011",
-                   QJsonArray { "balance=28639.5000", "unreviewed=0" } },
+                   QJsonArray { "balance=12412.5000", "unreviewed=0" } },
                { "/api/v1/finance/sources?page=1", QJsonArray { "total=5" } },
                { "/api/v1/finance/dues?page=1",
                    QJsonArray { "items[description=SF-2025-1188].remaining=6480.0000",
@@ -497,7 +499,7 @@ void TestDevServerLedgers::writesShowWhereTheirRecordsShow_data()
                        "items[id=fe-tsl-0013].due_date=2026-04-15",
                        "items[id=fe-tsl-0012].remaining=246000.0000",
                        "items[id=fe-tsl-0012].due_date=2026-03-19" } },
-               { "/api/v1/finance/dues?page=1", QJsonArray { "total=17" } },
+               { "/api/v1/finance/dues?page=1", QJsonArray { "total=16" } },
                // No money moved.
                { "/api/v1/treasury/accounts/ta-0001",
                    QJsonArray { "balance=4580.5000", "entry_count=7" } },
@@ -546,15 +548,18 @@ void TestDevServerLedgers::writesShowWhereTheirRecordsShow_data()
     QTest::newRow("quote delivered by card, no account named")
         << QJsonArray { step(delivery, delivered(paid("CARD"))) }
         << QJsonObject { { "/api/v1/customers/cus-ege-cam", QJsonArray { "balance=255022.00" } },
-               // The card terminal's receivables 16078.00 + 38160.00; the
+               // The card terminal's receivables 32305.00 + 38160.00; the
                // company's own card untouched.
                { "/api/v1/treasury/accounts/ta-0005",
-                   QJsonArray { "balance=54238.0000", "entry_count=3" } },
+                   QJsonArray { "balance=70465.0000", "entry_count=4" } },
                { "/api/v1/treasury/accounts/ta-0004",
                    QJsonArray { "balance=-17951.3000", "entry_count=3" } },
                { "/api/v1/treasury/accounts/ta-0005/entries?start=2026-03-02&end=2026-03-02&page=1",
-                   QJsonArray { "total=1", "items.0.document_no=TSL-2026-0013",
-                       "items.0.amount=38160.0000", "summary.closing=54238.0000" } },
+                   // SAT/2026/0043 of the same day beside it: 16078.00 before
+                   // the day, 16078.00 + 16227.00 + 38160.00 after it.
+                   QJsonArray { "total=2", "items[document_no=TSL-2026-0013].amount=38160.0000",
+                       "items[document_no=SAT/2026/0043].amount=16227.0000",
+                       "summary.closing=70465.0000" } },
                { today, soldToday } };
     // The quick sale of the demo: 10 rolls of tape at 16.50, 165.00 net,
     // 198.00, paid "Kredi kartı / POS" with no account chosen.
@@ -571,14 +576,15 @@ void TestDevServerLedgers::writesShowWhereTheirRecordsShow_data()
                            { "tax_rate_id", "tax-20" } } } } },
                QStringLiteral("/api/v1/sales/calculate")) }
         << QJsonObject { { "/api/v1/customers/cus-karadeniz", QJsonArray { "balance=73200.40" } },
-               // 16078.00 + 198.00 on the terminal's receivables.
+               // 32305.00 + 198.00 on the terminal's receivables.
                { "/api/v1/treasury/accounts/ta-0005",
-                   QJsonArray { "balance=16276.0000", "entry_count=3" } },
+                   QJsonArray { "balance=32503.0000", "entry_count=4" } },
                { "/api/v1/treasury/accounts/ta-0004",
                    QJsonArray { "balance=-17951.3000", "entry_count=3" } },
                { "/api/v1/treasury/accounts/ta-0005/entries?start=2026-03-02&end=2026-03-02&page=1",
-                   QJsonArray { "total=1", "items.0.amount=198.0000",
+                   QJsonArray { "total=2", "items.0.amount=198.0000",
                        "items.0.document_no=SAT/2026/0045", "items.0.family=SALE",
+                       "items.1.document_no=SAT/2026/0043", "summary.closing=32503.0000",
                        "items.0.party_account_id=fa-0013" } },
                // Three documents of three customers: 17707.50 + 165.00 net,
                // 21249.00 + 198.00.
@@ -745,7 +751,7 @@ void TestDevServerLedgers::fixturesAddUp()
     // The figures the demo starts from, worked out by hand (above).
     const QJsonObject reads {
         { "/api/v1/finance/accounts/fa-0001", QJsonArray { "balance=44000.0000" } },
-        { "/api/v1/customers/cus-anadolu", QJsonArray { "balance=22159.50" } },
+        { "/api/v1/customers/cus-anadolu", QJsonArray { "balance=5932.50" } },
         { "/api/v1/customers/cus-karadeniz", QJsonArray { "balance=73200.40" } },
         { "/api/v1/treasury/accounts/ta-0001",
             QJsonArray { "balance=4580.5000", "entry_count=7" } },
@@ -754,7 +760,7 @@ void TestDevServerLedgers::fixturesAddUp()
         { "/api/v1/treasury/accounts/ta-0004",
             QJsonArray { "balance=-17951.3000", "entry_count=3" } },
         { "/api/v1/treasury/accounts/ta-0005",
-            QJsonArray { "balance=16078.0000", "entry_count=2" } },
+            QJsonArray { "balance=32305.0000", "entry_count=3" } },
         { "/api/v1/treasury/accounts/ta-0005/entries?page=1",
             QJsonArray { "items[document_no=FTS/2026/0007].amount=9348.0000",
                 "items[document_no=FTS/2026/0007].party_account_id=fa-0011" } },
@@ -768,7 +774,7 @@ void TestDevServerLedgers::fixturesAddUp()
                 "items[id=fe-tsl-0012].due_date=2026-03-19",
                 "items[id=fe-tsl-0012].entry_date=2026-02-17",
                 "items[id=fe-tsl-0012].document_no=TSL-2026-0012" } },
-        { "/api/v1/finance/dues?page=1", QJsonArray { "total=16" } },
+        { "/api/v1/finance/dues?page=1", QJsonArray { "total=15" } },
         // The delivery counts among the sales of February: SAT/2026/0041
         // 18432.50 and TSL-2026-0012 246000.00.
         { "/api/v1/reports/sales?start_date=2026-02-01&end_date=2026-02-28&group_by=MONTH"

@@ -207,7 +207,7 @@ private slots:
             << QString() << QStringList { "/api/v1/quotes/tkl-0040", movements };
         QTest::newRow("quote archived")
             << QByteArray("PATCH") << "/api/v1/quotes/tkl-0037/visibility"
-            << QJsonObject { { "is_archived", true }, { "expected_revision", 1 },
+            << QJsonObject { { "is_archived", true }, { "expected_revision", 2 },
                    { "expected_visibility_revision", 1 } }
             << QString()
             << QStringList { "/api/v1/quotes?search=&page=1&is_archived=false",
@@ -752,9 +752,9 @@ private slots:
             { "fiscal receipt", "POST", "/api/v1/sales/sat-0043/pos-receipt",
                 { { "payment", "CASH" },
                     { "device", QJsonObject { { "terminal_id", "AV00012345" } } } } },
-            { "fiscal receipt cancelled", "POST", "/api/v1/pos/receipts/pos-0041/cancel",
+            { "fiscal receipt cancelled", "POST", "/api/v1/pos/receipts/pos-0043/cancel",
                 QJsonObject() },
-            { "fiscal receipt unknown", "POST", "/api/v1/pos/receipts/pos-0041/unknown",
+            { "fiscal receipt unknown", "POST", "/api/v1/pos/receipts/pos-0043/unknown",
                 { { "attempt_id", "a" } } },
             { "e-document", "POST", "/api/v1/sales/fat-0007/e-document", { { "kind", "EARSIV" } } },
             { "sale invoice", "POST", "/api/v1/sales/sat-0041/invoice", QJsonObject() },
@@ -1730,7 +1730,7 @@ private slots:
             << payment("fa-0001", "IN", "fe-1001", "1500") << "/api/v1/finance/preview"
             << "/api/v1/finance/dues?page=1"
             << QStringList { "items.1.id=fe-1001", "items.1.remaining=20000.0000",
-                   "items.1.available=20000.0000", "total=16" }
+                   "items.1.available=20000.0000", "total=15" }
             << QJsonArray();
         QTest::newRow("charge in its account's entries")
             << QByteArray("POST") << "/api/v1/finance/operations"
@@ -1743,15 +1743,15 @@ private slots:
             << QByteArray("POST") << "/api/v1/finance/operations"
             << payment("fa-0002", "OUT", "fe-2002", "5000") << "/api/v1/finance/preview"
             << "/api/v1/finance/dues?page=1"
-            << QStringList { "total=15", "items.1.id=fe-1001", "items.2.id=fe-tsl-0012",
+            << QStringList { "total=14", "items.1.id=fe-1001", "items.2.id=fe-tsl-0012",
                    "items.3.id=fe-1501" }
             << QJsonArray();
         QTest::newRow("payment entry numbered after every entry")
             << QByteArray("POST") << "/api/v1/finance/operations"
             << payment("fa-0006", "IN", "fe-6002", "150") << "/api/v1/finance/preview"
             << "/api/v1/finance/dues?page=1"
-            << QStringList { "items.12.id=fe-6002", "items.12.remaining=250.0000",
-                   "items.12.available=0.0000" }
+            << QStringList { "items.11.id=fe-6002", "items.11.remaining=250.0000",
+                   "items.11.available=0.0000" }
             << QJsonArray();
         QTest::newRow("labour entry reversed")
             << QByteArray("POST") << work + "/entries" << reversal("fe-0106")
@@ -1833,7 +1833,7 @@ private slots:
         QTest::newRow("payment reversed owes its due again")
             << QByteArray("POST") << finance << reverse("op-0417", "fe-1002") << financePreview
             << dues
-            << QStringList { "total=16", "items.1.id=fe-1001", "items.1.remaining=36500.0000",
+            << QStringList { "total=15", "items.1.id=fe-1001", "items.1.remaining=36500.0000",
                    "items.1.available=36500.0000" }
             << QJsonArray();
         QTest::newRow("payment reversed in its account's entries")
@@ -1854,7 +1854,7 @@ private slots:
         QTest::newRow("due paid in full and reversed is listed again")
             << QByteArray("POST") << finance << reverse("op-0486", "fe-8002") << financePreview
             << dues
-            << QStringList { "total=16", "items.2.id=fe-2002", "items.2.remaining=-5000.0000" }
+            << QStringList { "total=15", "items.2.id=fe-2002", "items.2.remaining=-5000.0000" }
             << paidInFull;
         QTest::newRow("payment lists what it allocated")
             << QByteArray("POST") << finance << payment("fa-0001", "IN", "fe-1001", "1500")
@@ -1874,12 +1874,12 @@ private slots:
             << QJsonArray();
         QTest::newRow("unmatch of a due paid in full lists it again")
             << QByteArray("POST") << finance << unmatch("al-0092") << financePreview << dues
-            << QStringList { "total=16", "items.2.id=fe-2002", "items.2.remaining=-5000.0000" }
+            << QStringList { "total=15", "items.2.id=fe-2002", "items.2.remaining=-5000.0000" }
             << paidInFull;
         QTest::newRow("match settles the due")
             << QByteArray("POST") << finance << match << financePreview << dues
-            << QStringList { "items.9.id=fe-1003", "items.9.remaining=23250.0000",
-                   "items.9.available=13250.0000" }
+            << QStringList { "items.8.id=fe-1003", "items.8.remaining=23250.0000",
+                   "items.8.available=13250.0000" }
             << QJsonArray();
         QTest::newRow("match allocates what was unallocated")
             << QByteArray("POST") << finance << match << financePreview

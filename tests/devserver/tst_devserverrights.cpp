@@ -159,13 +159,15 @@ private:
     public:
         explicit Wire(quint16 port) { m_socket.connectToHost(QHostAddress::LocalHost, port); }
 
-        // The status and the body of the answer to `bytes`.
+        // The status and the body of the answer to `bytes`, its length
+        // given or its body in chunks (a file made as it goes out).
         QPair<int, QByteArray> ask(const QByteArray &bytes)
         {
             m_socket.write(bytes);
             QByteArray buffer;
             qsizetype end = -1;
             qint64 length = -1;
+            bool chunked = false;
             QDeadlineTimer deadline(10000);
             while (!deadline.hasExpired()) {
                 buffer += m_socket.readAll();
@@ -173,11 +175,25 @@ private:
                     for (const QByteArray &line : buffer.left(end).split('\n')) {
                         if (line.toLower().startsWith("content-length:"))
                             length = line.mid(15).trimmed().toLongLong();
+                        chunked = chunked
+                            || line.toLower().trimmed() == "transfer-encoding: chunked";
                     }
                 }
+                const int status = buffer.left(buffer.indexOf('\r')).split(' ').value(1).toInt();
                 if (end >= 0 && length >= 0 && buffer.size() >= end + 4 + length)
-                    return { buffer.left(buffer.indexOf('\r')).split(' ').value(1).toInt(),
-                        buffer.mid(end + 4, length) };
+                    return { status, buffer.mid(end + 4, length) };
+                QByteArray body;
+                for (qsizetype at = end + 4; chunked && end >= 0;) {
+                    const qsizetype line = buffer.indexOf("\r\n", at);
+                    bool read = false;
+                    const qint64 size = line < 0 ? -1 : buffer.mid(at, line - at).toLongLong(&read, 16);
+                    if (!read || buffer.size() < line + 2 + size + 2)
+                        break;
+                    if (size == 0)
+                        return { status, body };
+                    body += buffer.mid(line + 2, size);
+                    at = line + 2 + size + 2;
+                }
                 QSignalSpy arrived(&m_socket, &QIODevice::readyRead);
                 if (!m_socket.bytesAvailable())
                     arrived.wait(100);

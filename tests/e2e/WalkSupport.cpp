@@ -1,6 +1,7 @@
 #include "WalkSupport.h"
 
 #include "AppController.h"
+#include "CatalogController.h"
 #include "ClientWindow.h"
 #include "CommerceController.h"
 #include "DevServer.h"
@@ -1139,6 +1140,60 @@ QQuickItem *WindowFixture::openManualReceipt(const QString &id) const
         || !TestSupport::waitUntil([page] { return page->property("step").toInt() == 1; }))
         return nullptr;
     return page;
+}
+
+bool WindowFixture::holdNoasCodeLink()
+{
+    const auto fail = [](const char *step) {
+        qWarning("The code link was not held: %s", step);
+        return false;
+    };
+    CatalogController *catalogs = backend()->catalogs();
+    const auto items = [catalogs] {
+        return catalogs->data().value(QStringLiteral("items")).toList();
+    };
+    const auto listed = [&items] { return !items().isEmpty(); };
+    m_client->showSlot(23);
+    QQuickItem *page = m_client->page(23);
+    if (!page || !idle(catalogs) || !TestSupport::waitUntil(listed))
+        return fail("the catalogs page");
+    QVariantMap noas;
+    for (const QVariant &row : items()) {
+        if (row.toMap().value(QStringLiteral("id")) == QStringLiteral("cat-noas-2026"))
+            noas = row.toMap();
+    }
+    // An earlier step left a catalog open: back to the list of catalogs.
+    if (noas.isEmpty()) {
+        if (!press(QStringLiteral("catalogBack")) || !idle(catalogs)
+            || !TestSupport::waitUntil(listed))
+            return fail("the list of catalogs");
+        for (const QVariant &row : items()) {
+            if (row.toMap().value(QStringLiteral("id")) == QStringLiteral("cat-noas-2026"))
+                noas = row.toMap();
+        }
+    }
+    if (noas.isEmpty())
+        return fail("NOAS's catalog");
+    QMetaObject::invokeMethod(page, "openCatalog", Q_ARG(QVariant, noas));
+    QQuickItem *body = idle(catalogs) ? shown(QStringLiteral("catalogsBody")) : nullptr;
+    auto *view = body ? body->property("item").value<QQuickItem *>() : nullptr;
+    if (!view || !TestSupport::waitUntil(listed))
+        return fail("NOAS's entries");
+    QMetaObject::invokeMethod(view, "openEntry", Q_ARG(QVariant, items().first()));
+    if (!opened("catalogEntryDialog"))
+        return fail("the entry's dialog");
+    QQuickItem *acknowledged = inPopup("catalogEntryDialog", "catalogLinkAcknowledged");
+    if (!acknowledged)
+        return fail("the link's acknowledgement");
+    clickMiddle(acknowledged);
+    if (!TestSupport::waitUntil([acknowledged] { return acknowledged->property("checked").toBool(); }))
+        return fail("the acknowledgement ticked");
+    m_server.server().hangUpOnce(
+        "PUT", QStringLiteral("/api/v1/catalogs/entries/ent-noas-0101/product"));
+    clickMiddle(inPopup("catalogEntryDialog", "catalogLink"));
+    if (!TestSupport::waitUntil([catalogs] { return catalogs->pending() && !catalogs->busy(); }))
+        return fail("the link held");
+    return true;
 }
 
 QQuickItem *WindowFixture::quickSaleWithLine() const

@@ -244,6 +244,11 @@ protected:
     // the fixtures' product added at its card price: the sale page at the
     // line step, or null when a step did not come.
     QQuickItem *quickSaleWithLine() const;
+    // The catalogs page with NOAS's catalog open and its first entry's
+    // dialog shown, the entry's code link carried out and its answer lost:
+    // held, with its retry on the page; the dialog stays open. False, with a
+    // warning, when a step did not come.
+    bool holdNoasCodeLink();
     // "Ödeme / avans" of 1500 TRY, "Mart avansı elden", to the first
     // employee, filled up to its check: that employee, or an empty map when
     // a step did not come.

@@ -72,37 +72,7 @@ private:
     // held, with its retry on the catalogs page.
     void holdLink()
     {
-        m_client->showSlot(23);
-        CatalogController *catalogs = backend()->catalogs();
-        QVERIFY(idle(catalogs));
-        QQuickItem *page = m_client->page(23);
-        QTRY_VERIFY(!catalogs->data().value(QStringLiteral("items")).toList().isEmpty());
-        QVariantMap noas;
-        for (const QVariant &row : catalogs->data().value(QStringLiteral("items")).toList()) {
-            if (row.toMap().value(QStringLiteral("id")) == QStringLiteral("cat-noas-2026"))
-                noas = row.toMap();
-        }
-        if (noas.isEmpty()) {
-            QVERIFY(press(QStringLiteral("catalogBack")));
-            QVERIFY(idle(catalogs));
-            return holdLink();
-        }
-        QMetaObject::invokeMethod(page, "openCatalog", Q_ARG(QVariant, noas));
-        QVERIFY(idle(catalogs));
-        QQuickItem *body = shown(QStringLiteral("catalogsBody"));
-        QVERIFY(body);
-        auto *view = body->property("item").value<QQuickItem *>();
-        QVERIFY(view);
-        QTRY_VERIFY(!catalogs->data().value(QStringLiteral("items")).toList().isEmpty());
-        const QVariant entry = catalogs->data().value(QStringLiteral("items")).toList().first();
-        QMetaObject::invokeMethod(view, "openEntry", Q_ARG(QVariant, entry));
-        QVERIFY(opened("catalogEntryDialog"));
-        QQuickItem *acknowledged = inPopup("catalogEntryDialog", "catalogLinkAcknowledged");
-        clickMiddle(acknowledged);
-        QTRY_VERIFY(acknowledged->property("checked").toBool());
-        m_server.server().hangUpOnce("PUT", QLatin1String(kLinkPath));
-        clickMiddle(inPopup("catalogEntryDialog", "catalogLink"));
-        QTRY_VERIFY(catalogs->pending() && !catalogs->busy());
+        QVERIFY(holdNoasCodeLink());
         closePopups();
         QVERIFY(closed("catalogEntryDialog"));
     }

@@ -325,7 +325,7 @@ private slots:
 
     // A "Hızlı satış" of 3 m of cable at the card's 27,90 (83,70 net, 100,44)
     // paid "Kredi kartı / POS" with no account chosen: the card terminal's
-    // receivables show it, 16078,00 + 100,44 = 16178,44, and the company's
+    // receivables show it, 32305,00 + 100,44 = 32405,44, and the company's
     // own card stays at −17951,30.
     void cardSaleGoesToThePointOfSaleAccount()
     {
@@ -349,7 +349,7 @@ private slots:
         QQuickItem *treasury = m_client->page(22);
         FinanceController *accounts = backend()->treasury();
         QVERIFY(WalkSupport::listShown(accounts));
-        QTRY_VERIFY(shownTexts().contains(QStringLiteral("16178.4400")));
+        QTRY_VERIFY(shownTexts().contains(QStringLiteral("32405.4400")));
         QVERIFY(shownTexts().contains(QStringLiteral("-17951.3000")));
         shot(QStringLiteral("card-sale-treasury.png"));
         const QVariant pos = QVariantMap { { QStringLiteral("id"), QStringLiteral("ta-0005") } };
@@ -364,8 +364,61 @@ private slots:
         QVERIFY(idle(accounts));
         QTRY_VERIFY(shownTexts().contains(QStringLiteral("100.4400")));
         QVERIFY(
-            shownTexts().contains(QStringLiteral("Kart / POS · Güncel bakiye: 16178.4400 TRY")));
+            shownTexts().contains(QStringLiteral("Kart / POS · Güncel bakiye: 32405.4400 TRY")));
         shot(QStringLiteral("card-sale-pos-ledger.png"));
+        QCOMPARE(m_server.missing(), QStringList());
+    }
+
+    // A delivery of 100 m of cable at 18,40 (1840,00 net, 2208,00) bought
+    // "Peşin · ödendi" by "Kredi kartı / POS" with no account chosen: the
+    // company's own card owes it, −17951,30 − 2208,00 = −20159,30, and the
+    // card terminal's receivables stay at 32405,44 (the card sale above).
+    void cardPurchaseGoesOnTheCompanysCard()
+    {
+        show(8);
+        QObject *purchases = backend()->purchases();
+        QVERIFY(idle(purchases));
+        QVERIFY(QMetaObject::invokeMethod(purchases, "newReceipt"));
+        QVERIFY(QMetaObject::invokeMethod(purchases, "addLine",
+            Q_ARG(QVariantMap,
+                (QVariantMap { { "product_id", "prd-nym-3x25" }, { "quantity", "100" },
+                    { "unit_price_net", "18.4000" }, { "discount_rate", "0" },
+                    { "tax_rate_id", "tax-20" } }))));
+        const QVariantMap fields { { "supplier_id", "sup-marmara-kablo" },
+            { "warehouse_id", "wh-merkez" }, { "reference_number", "MK2026-0302" },
+            { "document_date", "2026-03-02" },
+            { "payment_terms", QVariantMap { { "mode", "CASH" }, { "method", "CARD" } } } };
+        QVERIFY(QMetaObject::invokeMethod(purchases, "calculate", Q_ARG(QVariantMap, fields)));
+        QVERIFY(idle(purchases));
+        QVERIFY(QMetaObject::invokeMethod(purchases, "receive", Q_ARG(QVariantMap, fields)));
+        QVERIFY(idle(purchases));
+        QCOMPARE(purchases->property("receipt").toMap().value(QStringLiteral("grand_total")),
+            QVariant(QStringLiteral("2208.00")));
+
+        show(22);
+        QQuickItem *treasury = m_client->page(22);
+        FinanceController *accounts = backend()->treasury();
+        // Back from the ledger the card sale left open, to the accounts.
+        if (treasury->property("profile").toBool())
+            QVERIFY(press(QStringLiteral("treasuryBack")));
+        QVERIFY(idle(accounts));
+        QVERIFY(WalkSupport::listShown(accounts));
+        QTRY_VERIFY(shownTexts().contains(QStringLiteral("-20159.3000")));
+        QVERIFY(shownTexts().contains(QStringLiteral("32405.4400")));
+        shot(QStringLiteral("card-purchase-treasury.png"));
+        const QVariant card = QVariantMap { { QStringLiteral("id"), QStringLiteral("ta-0004") } };
+        QVERIFY(QMetaObject::invokeMethod(treasury, "openRow", Q_ARG(QVariant, card)));
+        QVERIFY(TestSupport::waitUntil([treasury, accounts] {
+            return treasury->property("profile").toBool() && !accounts->busy();
+        }));
+        QVERIFY(fill(QStringLiteral("treasuryStart"), QStringLiteral("2026-03-02")));
+        QVERIFY(fill(QStringLiteral("treasuryEnd"), QStringLiteral("2026-03-02")));
+        QVERIFY(QMetaObject::invokeMethod(treasury, "refreshPage", Q_ARG(QVariant, 1)));
+        QVERIFY(idle(accounts));
+        QTRY_VERIFY(shownTexts().contains(QStringLiteral("-2208.0000")));
+        QVERIFY(shownTexts().contains(
+            QStringLiteral("Kart / POS · Güncel bakiye: -20159.3000 TRY")));
+        shot(QStringLiteral("card-purchase-ledger.png"));
         QCOMPARE(m_server.missing(), QStringList());
     }
 

@@ -111,6 +111,17 @@ FakeResponse FakeResponse::error(int status, const QString &message, const QStri
     return json(QJsonObject{{QStringLiteral("error"), error}}, status);
 }
 
+FakeResponse FakeResponse::made(
+    std::function<bool(QByteArray *piece)> make, const QByteArray &contentType, int status)
+{
+    FakeResponse response;
+    response.status = status;
+    response.headers.append({ "Content-Type", contentType });
+    response.delivery = Delivery::Made;
+    response.make = std::move(make);
+    return response;
+}
+
 FakeResponse FakeResponse::empty(int status)
 {
     FakeResponse response;
@@ -1110,7 +1121,8 @@ void FakeServer::respond(Connection *connection, const FakeResponse &response)
         + (response.reason.isEmpty() ? reasonFor(response.status) : response.reason) + "\r\n";
     for (const auto &header : response.headers)
         head += header.first + ": " + header.second + "\r\n";
-    if (response.chunked || response.delivery == FakeResponse::Delivery::Flood) {
+    if (response.chunked || response.delivery == FakeResponse::Delivery::Flood
+        || response.delivery == FakeResponse::Delivery::Made) {
         head += "Transfer-Encoding: chunked\r\n";
     } else {
         const qint64 length
@@ -1158,6 +1170,9 @@ void FakeServer::writeBody(Connection *connection, const FakeResponse &response)
     }
     case FakeResponse::Delivery::Flood:
         flood(connection, response);
+        return;
+    case FakeResponse::Delivery::Made:
+        make(connection, response);
         return;
     case FakeResponse::Delivery::Normal:
     case FakeResponse::Delivery::CloseWithoutReply:
@@ -1217,6 +1232,48 @@ void FakeServer::flood(Connection *connection, const FakeResponse &response)
     };
     *pumping = connect(connection->socket, &QTcpSocket::bytesWritten, connection->socket, pump);
     pump();
+}
+
+void FakeServer::make(Connection *connection, const FakeResponse &response)
+{
+    // The next piece is made on the next turn of the event loop, while less
+    // than this waits for the client; past it, once the client took some.
+    constexpr qint64 kWaitingBytes = 256 * 1024;
+    auto maker = std::make_shared<std::function<bool(QByteArray *)>>(response.make);
+    auto *turn = new QTimer(connection->socket);
+    turn->setInterval(0);
+    const auto step = [this, connection, maker, turn] {
+        QTcpSocket *socket = connection->socket;
+        if (!socket || socket->state() != QAbstractSocket::ConnectedState) {
+            turn->stop();
+            *maker = nullptr;
+            return;
+        }
+        if (socket->bytesToWrite() >= kWaitingBytes) {
+            turn->stop();
+            return;
+        }
+        QByteArray piece;
+        const bool more = *maker && (*maker)(&piece);
+        if (!piece.isEmpty()) {
+            socket->write(QByteArray::number(piece.size(), 16) + "\r\n");
+            socket->write(piece);
+            socket->write("\r\n");
+        }
+        if (more)
+            return;
+        turn->stop();
+        turn->deleteLater();
+        *maker = nullptr;
+        socket->write("0\r\n\r\n");
+        finishExchange(connection);
+    };
+    connect(turn, &QTimer::timeout, turn, step);
+    connect(connection->socket, &QTcpSocket::bytesWritten, turn, [turn] {
+        if (!turn->isActive())
+            turn->start();
+    });
+    turn->start();
 }
 
 void FakeServer::finishExchange(Connection *connection)

@@ -52,6 +52,11 @@ struct FakeResponse
         // Chunked, no length: `floodBytes` bytes of the body repeated, sent as
         // fast as the connection takes them; the server holds one chunk.
         Flood,
+        // Chunked, no length: the body made a piece at a time by `make`
+        // while it goes out, each piece on a turn of the event loop of its
+        // own and only while the client takes what went before; other
+        // connections are answered between the pieces.
+        Made,
     };
 
     int status = 200;
@@ -67,6 +72,10 @@ struct FakeResponse
     int trickleIntervalMs = 1000;
     int trickleChunk = 1;
     qint64 floodBytes = 0;
+    // Of a made body: adds the next piece to `piece` (maybe none yet) and
+    // says whether more is to come. Dropped, with what it holds, when the
+    // body is whole or the connection closes.
+    std::function<bool(QByteArray *piece)> make;
 
     static FakeResponse json(const QJsonValue &value, int status = 200);
     static FakeResponse text(const QByteArray &body, const QByteArray &contentType, int status = 200);
@@ -74,6 +83,9 @@ struct FakeResponse
     static FakeResponse error(int status, const QString &message,
                               const QStringList &fields = QStringList());
     static FakeResponse empty(int status);
+    // A body of `contentType` made a piece at a time (Delivery::Made).
+    static FakeResponse made(std::function<bool(QByteArray *piece)> make,
+        const QByteArray &contentType, int status = 200);
     // No answer at all: the connection is closed, or reset, once the request is read.
     static FakeResponse hangUp(Delivery delivery = Delivery::CloseWithoutReply);
 
@@ -293,6 +305,7 @@ private:
     void respond(Connection *connection, const FakeResponse &response);
     void writeBody(Connection *connection, const FakeResponse &response);
     void flood(Connection *connection, const FakeResponse &response);
+    void make(Connection *connection, const FakeResponse &response);
     void finishExchange(Connection *connection);
     // Answers the next request that waits, or closes or reads on.
     void answerNext(Connection *connection);

@@ -826,7 +826,10 @@ Item {
             dialog.close()
         }
 
-        function test_heldManualPreviewRetriesInItsDialog() {
+        // A manual-price preview whose answer was lost records nothing: it
+        // says it could not be done, holds nothing and locks nothing, and is
+        // asked for again with a new key.
+        function test_lostManualPreviewIsAskedAgain() {
             setup()
             openEntries()
             click("catalogMorePrices")
@@ -842,19 +845,19 @@ Item {
                                         items: [{ "new": { card_price_gross: "33.48", cash_price_gross: "31.80" } }] })
             click("catalogManualPreview")
             idle()
-            verify(controller().pending)
-            const banner = child("catalogManualBanner")
-            compare(banner.severity, "pending")
-            compare(banner.heading, "Sonuç henüz doğrulanmadı")
-            verify(child("catalogManualRetry").visible)
-            // The held preview carries these: locked until it is settled.
-            for (const name of ["catalogManualProduct", "catalogManualCard", "catalogManualCash", "catalogManualTax"])
-                verify(!child(name).enabled, name + " locked")
-            click("catalogManualRetry")
-            idle()
             verify(!controller().pending)
-            const sent = sentTwice("POST", path)
-            compare(sent[1].json.idempotency_key, sent[0].json.idempotency_key)
+            const banner = child("catalogManualBanner")
+            compare(banner.severity, "error")
+            compare(banner.text, "Sunucudan yanıt alınamadı. Bağlantıyı kontrol edip yeniden deneyin.")
+            verify(!child("catalogManualRetry") || !child("catalogManualRetry").visible)
+            for (const name of ["catalogManualProduct", "catalogManualCard", "catalogManualCash", "catalogManualTax"])
+                verify(child(name).enabled, name + " open")
+            tryVerify(() => child("catalogManualPreview").enabled)
+            click("catalogManualPreview")
+            idle()
+            const sent = backend.requestsTo(path).filter(request => request.method === "POST")
+            compare(sent.length, 2)
+            verify(sent[1].json.idempotency_key !== sent[0].json.idempotency_key)
             verify(child("catalogManualSummary").visible)
             verify(child("catalogManualApply").enabled)
             dialog.close()

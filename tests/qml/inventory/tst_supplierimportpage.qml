@@ -424,11 +424,36 @@ Item {
                 compare(factValue(facts, label), data.facts[label], label)
         }
 
-        function test_uncertainWriteOffersTheRetry() {
+        // A preview records nothing: its failure is told as it came, holds
+        // nothing and the preview is simply asked for again.
+        function test_failedPreviewIsAskedAgain() {
             setup()
             backend.routeError("POST", scene.xlsxPath, 503, "Sunucu bakımda.")
             click("supplierWorkbookChoose")
             click("supplierWorkbookPreview")
+            idle()
+            verify(!page.locked)
+            const banner = child("supplierWorkbookBanner")
+            compare(banner.severity, "error")
+            compare(banner.text, "Sunucu bakımda.")
+            verify(!child("supplierWorkbookRetry").visible)
+            verify(child("supplierWorkbookPreview").enabled)
+            previewed(plan())
+            verify(page.plan.id !== undefined)
+            const sent = backend.requestsTo(scene.xlsxPath)
+            compare(sent.length, 2)
+            // Asked again under a new key.
+            verify(sent[1].target !== sent[0].target)
+        }
+
+        function test_uncertainWriteOffersTheRetry() {
+            setup()
+            previewed(plan())
+            const applyPath = scene.xlsxPath + "/x-1/apply"
+            backend.routeError("POST", applyPath, 503, "Sunucu bakımda.")
+            click("supplierWorkbookApply")
+            tryCompare(review(), "opened", true)
+            Clicks.at(this, findChild(review().footer, "supplierWorkbookConfirm"))
             idle()
             verify(page.locked)
             const banner = child("supplierWorkbookBanner")
@@ -441,20 +466,20 @@ Item {
             verify(!child("supplierWorkbookPreview").enabled)
             verify(!child("supplierWorkbookInputs").enabled)
 
-            backend.route("POST", scene.xlsxPath, plan(), { held: true })
+            backend.route("POST", applyPath, { products: 44, suppliers: 2, review: 1, already_imported: false },
+                          { held: true })
             click("supplierWorkbookRetry")
             tryVerify(() => backend.heldCount() === 1)
             // Sending: shown but not pressable, and the progress runs.
             verify(retry.visible)
             verify(!retry.enabled)
             verify(child("supplierWorkbookProgress").visible)
-            verify(page.refreshBusy)
             backend.releaseAll()
             idle()
             verify(!retry.visible)
             verify(!page.locked)
-            compare(banner.text, "")
-            const sent = backend.requestsTo(scene.xlsxPath)
+            verify(child("supplierWorkbookOutcome").visible)
+            const sent = backend.requestsTo(applyPath)
             compare(sent.length, 2)
             compare(sent[1].target, sent[0].target)
             compare(sent[1].body, sent[0].body)

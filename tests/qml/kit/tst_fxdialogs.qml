@@ -502,27 +502,26 @@ Item {
         // A preview held, retried from the basis dialog opened over it: the
         // dialog tells the preview's outcome and then reads its product's
         // references, which it could not read while the write was held.
-        function test_previewRetriedInTheBasisDialog() {
+        // A price preview whose answer was lost records nothing: it holds
+        // nothing, so the basis dialog opened next reads its basis and takes
+        // edits at once.
+        function test_lostPreviewHoldsNothing() {
             openPrice({ productId: "p-1" })
             backend.route("POST", root.previewPath, {}, { "hangUp": true })
             part("fxPricePreviewButton").clicked()
             tryCompare(backend.fx, "busy", false)
-            verify(backend.fx.pending)
+            verify(!backend.fx.pending)
+            verify(backend.fx.failed)
+            verify(backend.fx.message.indexOf("kaydedilmiş olabilir") < 0, backend.fx.message)
             dialog.close()
             tryCompare(dialog, "visible", false)
 
             backend.route("GET", "/api/v1/fx/products/p-1/basis", basis("p-1"))
             openBasis()
-            compare(backend.requestsTo("/api/v1/fx/products/p-1/basis").length, 0)
-            verify(!part("fxBasisSave").enabled)
-            backend.route("POST", root.previewPath, plan())
-            part("fxBasisRetry").clicked()
-            tryCompare(backend.fx, "pending", false)
             tryCompare(part("fxBasisSalePrice"), "text", "20.0000")
             tryCompare(backend.fx, "busy", false)
-            compare(part("fxBasisBanner").text, "Fiyat önizlemesi hazır. Eski ve yeni fiyatları kontrol edin.")
-            verify(part("fxBasisSave").enabled)
             compare(backend.requestsTo("/api/v1/fx/products/p-1/basis").length, 1)
+            verify(!part("fxBasisRetry") || !part("fxBasisRetry").visible)
         }
     }
 }

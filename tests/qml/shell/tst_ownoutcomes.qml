@@ -506,8 +506,16 @@ Item {
             screens.catalogManual.open()
             const manual = catalogDialog("catalogManualDialog")
             settle()
-            backend.routeError("POST", "/api/v1/catalogs/manual-prices/preview", 503, "Sunucu yanıt vermedi.")
+            // The manual prices' plan, then its apply held: a preview records
+            // nothing and is never held.
+            backend.route("POST", "/api/v1/catalogs/manual-prices/preview",
+                          { id: "plan-m", kind: "MANUAL", can_apply: true, expected_hash: "h", total: 1,
+                            items: [{ "new": { card_price_gross: "33.48", cash_price_gross: "31.80" } }] })
             backend.catalogs.previewManual({ "product_id": "p-1", "card_price_net": "100", "sale_tax_rate_id": "t-1" })
+            tryVerify(() => backend.catalogs.plan.id === "plan-m", 15000)
+            tryCompare(backend.catalogs, "busy", false, 15000)
+            backend.routeError("POST", "/api/v1/catalogs/manual-prices/plan-m/apply", 503, "Sunucu yanıt vermedi.")
+            backend.catalogs.applyPlan()
             tryCompare(backend.catalogs, "pending", true, 15000)
             settle()
             const held = screens.catalogManual.banner()
@@ -529,7 +537,7 @@ Item {
             tryCompare(manual, "opened", true)
             compare(screens.catalogManual.banner(), held)
             compare(findChild(manual.contentItem, "catalogManualRetry").visible, true)
-            backend.routeError("POST", "/api/v1/catalogs/manual-prices/preview", 409, "Fiyat sürümü değişti.")
+            backend.routeError("POST", "/api/v1/catalogs/manual-prices/plan-m/apply", 409, "Fiyat sürümü değişti.")
             backend.catalogs.retry()
             tryCompare(backend.catalogs, "pending", false, 15000)
             settle()
@@ -562,14 +570,22 @@ Item {
             backend.route("PUT", "/api/v1/fx/products/p-1/basis", basis)
         }
 
-        // A price preview held in its dialog and retried from the currency
+        // A price update held in its dialog and retried from the currency
         // references: the references tell its outcome, where the retry was
         // pressed; the price-by-rate dialog opened next shows it with its prices.
-        function test_retriedPreviewShowsWhereItsPricesDo() {
+        function test_retriedApplyShowsWhereItsPricesDo() {
             screens.fxPrice.open()
             settle()
-            backend.routeError("POST", "/api/v1/fx/prices/preview", 503, "Sunucu yanıt vermedi.")
+            backend.route("POST", "/api/v1/fx/prices/preview", {
+                "id": "fxp-1", "kind": "PRICES", "total": 1, "page": 1, "pages": 1, "expected_hash": "h-1",
+                "parameters": { "field": "SALE", "fx": { "currency": "USD", "rate": "35.0000" } },
+                "items": [{ "product_id": "p-1", "sku": "KBL-1", "name": "NYM kablo",
+                            "old_price": "100.00", "new_price": "110.00" }] })
             backend.fx.previewPrices({ "field": "SALE", "mode": "SAVED", "product_ids": ["p-1"] })
+            tryVerify(() => backend.fx.plan.id === "fxp-1", 15000)
+            tryCompare(backend.fx, "busy", false, 15000)
+            backend.routeError("POST", "/api/v1/fx/prices/fxp-1/apply", 503, "Sunucu yanıt vermedi.")
+            backend.fx.applyPrices()
             tryCompare(backend.fx, "pending", true, 15000)
             settle()
             screens.fxPrice.close()
@@ -577,24 +593,20 @@ Item {
             screens.fxBasis.open()
             settle()
             verify(screens.fxBasis.banner().indexOf("Sunucu yanıt vermedi.") === 0, screens.fxBasis.banner())
-            backend.route("POST", "/api/v1/fx/prices/preview", {
-                "id": "fxp-1", "kind": "PRICES", "total": 1, "page": 1, "pages": 1, "expected_hash": "h-1",
-                "parameters": { "field": "SALE", "fx": { "currency": "USD", "rate": "35.0000" } },
-                "items": [{ "product_id": "p-1", "sku": "KBL-1", "name": "NYM kablo",
-                            "old_price": "100.00", "new_price": "110.00" }] })
+            backend.route("POST", "/api/v1/fx/prices/fxp-1/apply", { "updated": 1 })
             const retry = findChild(basisDialog.contentItem, "fxBasisRetry")
             verify(retry.visible)
             retry.clicked()
             tryCompare(backend.fx, "pending", false, 15000)
             settle()
-            compare(screens.fxBasis.banner(), "Fiyat önizlemesi hazır. Eski ve yeni fiyatları kontrol edin.")
+            compare(screens.fxBasis.banner(), "1 ürünün fiyatı güncellendi.")
             screens.fxBasis.close()
 
             screens.fxPrice.open()
             settle()
-            // The preview's outcome shows with its prices, not the failure
+            // The update's outcome shows with its prices, not the failure
             // it had before the retry.
-            compare(screens.fxPrice.banner(), "Fiyat önizlemesi hazır. Eski ve yeni fiyatları kontrol edin.")
+            compare(screens.fxPrice.banner(), "1 ürünün fiyatı güncellendi.")
             compare(findChild(priceDialog.contentItem, "fxPricePreviewTable").rows.length, 1)
             screens.fxPrice.close()
         }
