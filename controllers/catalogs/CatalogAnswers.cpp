@@ -2,12 +2,28 @@
 
 #include "ProductRecord.h"
 
+#include <QJsonArray>
+
+#include <algorithm>
+
 namespace CatalogAnswers {
 
 using AnswerReader::Fields;
 using AnswerReader::Kind;
 using AnswerReader::Shape;
 using AnswerRoutes::rows;
+
+bool ratesListed(const QJsonValue &answer, const QJsonObject &)
+{
+    const QJsonObject snapshot = answer.toObject();
+    if (snapshot.value(QLatin1String("available")) != QJsonValue(true))
+        return true;
+    const QJsonArray rates = snapshot.value(QLatin1String("rates")).toArray();
+    return !rates.isEmpty() && std::all_of(rates.begin(), rates.end(), [](const QJsonValue &rate) {
+        return AnswerReader::isKind(
+            rate.toObject().value(QLatin1String("currency")), Kind::Currency);
+    });
+}
 
 AnswerRoutes::Routes routes()
 {
@@ -65,18 +81,14 @@ AnswerRoutes::Routes routes()
     // A plan is applied only when "can_apply" is true, whatever else it holds.
     const Fields plan { { "id", Kind::Text, true }, { "expected_hash", Kind::Text, true },
         { "items", Kind::Records, true } };
-    // A rates snapshot: its flags, its texts and its rates. The rate card
-    // shows every row as the server writes it, and an empty or missing list
-    // leaves its grid empty; the pages take a rate only from the row of a
-    // currency they know, so a list or a rate that cannot be read is taken
-    // away and no rate is taken from it.
+    // A rates snapshot: its flags, its texts and its rates.
     const Fields rates { { "id", Kind::Text, true }, { "available", Kind::Flag, true },
         { "rate_date", Kind::Text, true }, { "stale", Kind::Flag, true },
-        { "message", Kind::Text, true }, { "rates", Kind::Records, true, {}, true },
-        { "rates.*.currency", Kind::Text, true }, { "rates.*.buy", Kind::Rate, true, {}, true },
-        { "rates.*.sell", Kind::Rate, true, {}, true },
-        { "rates.*.buy_display", Kind::Text, true },
+        { "message", Kind::Text, true }, { "rates", Kind::Records, true },
+        { "rates.*.currency", Kind::Currency, true }, { "rates.*.buy", Kind::Rate, true },
+        { "rates.*.sell", Kind::Rate, true }, { "rates.*.buy_display", Kind::Text, true },
         { "rates.*.sell_display", Kind::Text, true } };
+    const QList<AnswerRoutes::Agreement> listed { { "rates listed when available", ratesListed } };
     // A product's basis, edited and saved again with its revision.
     const Fields basis { { "product_id", Kind::Id }, { "revision", Kind::Count, true },
         { "purchase_currency", Kind::Currency, true }, { "sale_currency", Kind::Currency, true },
@@ -108,8 +120,8 @@ AnswerRoutes::Routes routes()
         { "POST", "/api/v1/catalogs/prices/example", Shape::Object, example },
         { "GET", "/api/v1/catalogs/plans/{}", Shape::Object, plan },
         { "GET", "/api/v1/products/{}/sale-prices", Shape::Object, prices },
-        { "GET", "/api/v1/fx/rates", Shape::Object, rates },
-        { "POST", "/api/v1/fx/rates/refresh", Shape::Object, rates },
+        { "GET", "/api/v1/fx/rates", Shape::Object, rates, listed },
+        { "POST", "/api/v1/fx/rates/refresh", Shape::Object, rates, listed },
         { "GET", "/api/v1/fx/products/{}/basis", Shape::Object, basis },
         { "PUT", "/api/v1/fx/products/{}/basis", Shape::Object, savedBasis },
         { "POST", "/api/v1/fx/prices/preview", Shape::Object, pricePlan },
