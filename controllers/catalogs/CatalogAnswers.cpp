@@ -89,12 +89,20 @@ AnswerRoutes::Routes routes()
         { "rates.*.sell", Kind::Rate, true }, { "rates.*.buy_display", Kind::Text, true },
         { "rates.*.sell_display", Kind::Text, true } };
     const QList<AnswerRoutes::Agreement> listed { { "rates listed when available", ratesListed } };
-    // A product's basis, edited and saved again with its revision.
-    const Fields basis { { "product_id", Kind::Id }, { "revision", Kind::Count, true },
-        { "purchase_currency", Kind::Currency, true }, { "sale_currency", Kind::Currency, true },
+    // A product's basis, edited and saved again with its revision. A read
+    // currency the client does not know leaves its select empty, so that
+    // the save waits for one to be chosen; a save is shown only from an
+    // answer whose currencies are known.
+    const Fields basisValues { { "product_id", Kind::Id }, { "revision", Kind::Count, true },
         { "purchase_price", Kind::Price, true }, { "sale_price", Kind::Price, true },
         { "unit_matches", Kind::Flag, true } };
-    const Fields savedBasis = Fields { { "revision", Kind::Count } } + basis;
+    const Fields basis = basisValues
+        + Fields { { "purchase_currency", Kind::Currency, true, {}, true },
+              { "sale_currency", Kind::Currency, true, {}, true } };
+    const Fields savedBasis = Fields { { "revision", Kind::Count },
+                                  { "purchase_currency", Kind::Currency, true },
+                                  { "sale_currency", Kind::Currency, true } }
+        + basisValues;
     // A price-by-rate plan: its prices are shown and applied with its hash.
     const Fields pricePlan { { "id", Kind::Id }, { "expected_hash", Kind::Text },
         { "items", Kind::Records }, { "total", Kind::Count, true }, { "page", Kind::Count, true },
