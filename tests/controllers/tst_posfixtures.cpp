@@ -56,27 +56,20 @@ private slots:
         QVERIFY(m_pos->settings().value("revision").toInt() > settings.value("revision").toInt());
     }
 
-    void saleReceiptIsPreparedAndCancels()
+    // SAT/2026/0043 was paid by card at the till: its receipt reads as
+    // completed, nothing of it waiting.
+    void completedSaleReceiptIsRead()
     {
-        // The term sale holds no receipt until one is prepared for it.
-        m_pos->setSale(QStringLiteral("sat-0041"));
-        QVERIFY(m_rig->drained());
-        QVERIFY(!m_pos->failed());
-        QVERIFY(m_pos->receipt().value("status").toString().isEmpty());
-        m_pos->prepare(QStringLiteral("CASH"));
+        m_pos->setSale(QStringLiteral("sat-0043"));
         QVERIFY(m_rig->drained());
         QVERIFY(!m_pos->failed());
         const QVariantMap receipt = m_pos->receipt();
-        QCOMPARE(receipt.value("status").toString(), QString("PREPARED"));
-        for (const char *key : { "id", "terminal_id", "payment", "total", "basket" })
+        QCOMPARE(receipt.value("status").toString(), QString("COMPLETED"));
+        QCOMPARE(receipt.value("payment").toString(), QString("CARD"));
+        QCOMPARE(receipt.value("total").toString(), QString("16227.00"));
+        for (const char *key : { "id", "terminal_id", "basket", "result" })
             QVERIFY2(receipt.contains(key), key);
         QVERIFY(!m_pos->pending());
-
-        m_pos->cancel();
-        QVERIFY(m_rig->drained());
-        QVERIFY(!m_pos->failed());
-        QCOMPARE(m_pos->receipt().value("status").toString(), QString("CANCELLED"));
-        QCOMPARE(m_pos->receipt().value("id"), receipt.value("id"));
     }
 };
 

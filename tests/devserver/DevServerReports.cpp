@@ -271,10 +271,11 @@ void DevServerReports::lineAmounts(
 
 QList<DevServerReports::Sale> DevServerReports::sales(const DevFixtures &fixtures)
 {
-    // Sales only: an invoice is a draft (made from a sale, which is counted,
-    // or of its own in the document centre) and a proforma sells nothing, as
-    // the report's note tells the reader.
-    static const QStringList counted { QStringLiteral("SALE") };
+    // What the books count as sold, as the report's notes tell the reader:
+    // a sale, and an invoice recorded on its own (it issued its stock and
+    // booked its money, as DevBookings books it). An invoice draft made
+    // from a sale is its sale's second paper and a proforma sells nothing.
+    static const QStringList counted { QStringLiteral("SALE"), QStringLiteral("INVOICE") };
     const QJsonArray rows = fixtures.rows(kApi + QStringLiteral("/sales"));
     QList<Sale> found;
     for (const QJsonValue &value : rows) {

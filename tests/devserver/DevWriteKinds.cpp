@@ -323,28 +323,38 @@ bool DevWriteKinds::refused(
     if (!writesJson(request, &rule))
         return false;
     QJsonObject body = request.json().toObject();
+    // Every value of the wrong kind is named; the first one's sentence says
+    // what the field takes.
     QString sentence;
-    QString named;
+    QStringList named;
     walk(*rule, &body, QString(), QString(),
         [&](const QString &place, const QJsonValue &value, const KindOf *kind, QJsonValue *) {
+            QString why;
             if (!kind) {
                 // Inside a line, a key the client never sends there.
                 if (place.count(QLatin1Char('.')) < 2 || !place.startsWith(QLatin1String("lines.")))
                     return true;
-                sentence = QStringLiteral("\"%1\" belge satırında gönderilemez; satır yalnız "
-                                          "istemcinin gönderdiği alanları alır.")
-                               .arg(place);
+                why = QStringLiteral("\"%1\" belge satırında gönderilemez; satır yalnız "
+                                       "istemcinin gönderdiği alanları alır.")
+                            .arg(place);
             } else {
-                sentence = fault(place, value, *kind);
+                why = fault(place, value, *kind);
             }
-            named = place;
-            return sentence.isEmpty();
+            if (!why.isEmpty()) {
+                if (sentence.isEmpty())
+                    sentence = why;
+                named.append(place);
+            }
+            return true;
         });
-    if (sentence.isEmpty())
-        sentence = taxOutOfUse(fixtures, request, body, &named);
+    if (sentence.isEmpty()) {
+        QString key;
+        sentence = taxOutOfUse(fixtures, request, body, &key);
+        named = QStringList { key };
+    }
     if (sentence.isEmpty())
         return false;
-    *response = DevFixtures::refused(sentence, named);
+    *response = FakeResponse::error(422, sentence, named);
     return true;
 }
 

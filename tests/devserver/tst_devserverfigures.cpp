@@ -409,15 +409,15 @@ private slots:
         // 40 m at the card's 27,90: 1116,00 net, 223,20 tax, 1339,20; the
         // day already holds SAT/2026/0043 of Anadolu Yapı (13522,50 net,
         // 16227,00) and SAT/2026/0044 of Ege Cam (150 m: 4185,00 net,
-        // 5022,00), March no other sale (the draft FTS/2026/0007 is no
-        // sale). The 40 m leave at the average, 40 × 35,0959 = 1403,84.
+        // 5022,00), March also FTS/2026/0007 of Anadolu Yapı (9348,00). The
+        // 40 m leave at the average, 40 × 35,0959 = 1403,84.
         QTest::newRow("sale of 40 m to another customer")
             << "sale"
             << QStringList {
                    "/api/v1/stock/balances?warehouse_id=wh-merkez&product_ids=prd-nym-3x25 | "
                    "items.0.quantity=1210.500",
                    "/api/v1/stock/summary?warehouse_id=wh-merkez | movement_count=30",
-                   "/api/v1/products/prd-nym-3x25/sales?page=1 | total=3; "
+                   "/api/v1/products/prd-nym-3x25/sales?page=1 | total=4; "
                    "items.0.quantity=40.000; items.0.unit_price_net=27.9000; "
                    "items.0.net_total=1116.00; items.0.grand_total=1339.20; "
                    "items.0.customer_name=Karadeniz Otel İşletmeleri Tic. Ltd. Şti.",
@@ -426,11 +426,11 @@ private slots:
                          "items.0.net_total=18823.50; items.0.grand_total=22588.20; "
                          "items.0.bar_percent=100; summary.2.value=3",
                    "/api/v1/reports/sales?" + march
-                       + "&group_by=MONTH | total=1; items.0.document_count=3; "
-                         "items.0.customer_count=3; items.0.grand_total=22588.20",
+                       + "&group_by=MONTH | total=1; items.0.document_count=4; "
+                         "items.0.customer_count=3; items.0.grand_total=31936.20",
                    // The cable's lines of the day: 697,50 + 4185,00 + 1116,00.
                    "/api/v1/reports/sales?" + march
-                       + "&product_id=prd-nym-3x25 | total=1; items.0.net_total=5998.50",
+                       + "&product_id=prd-nym-3x25 | total=2; items.0.net_total=5998.50",
                    "/api/v1/reports/movements?" + today
                        + "&product_id=prd-nym-3x25 | total=3; items.0.movement_type=SALE; "
                          "items.0.quantity_delta=-40.000; items.0.unit_cost_net=35.0959; "
@@ -1034,15 +1034,16 @@ private slots:
         QCOMPARE(sale.value("created_at").toString(), stamps.at(0));
     }
 
-    // The sales report counts the sales and quote deliveries of the store
-    // (an invoice draft, a proforma, are no sale, as its note says): March
-    // holds SAT/2026/0043 of Anadolu Yapı on the 2nd (13522,50 net,
-    // 16227,00) and SAT/2026/0044 of Ege Cam on the 2nd (4185,00 net,
-    // 5022,00), the draft FTS/2026/0007 of the 1st left out; February
-    // SAT/2026/0041 on the 27th (15360,42 net, 18432,50) and the delivery
-    // TSL-2026-0012 of Ege Cam on the 17th (40 facade glasses, 205000,00 net,
-    // 246000,00). March is the 2nd alone: 17707,50 net, 21249,00, a basket
-    // of 17707,50 / 2 = 8853,75.
+    // The sales report counts the sales, invoices and quote deliveries of
+    // the store (an invoice made from a sale, a proforma, are no second
+    // sale): March holds FTS/2026/0007 on the 1st (7790,00 net, 9348,00) and
+    // SAT/2026/0043 on the 2nd (13522,50 net, 16227,00), both of Anadolu
+    // Yapı, and SAT/2026/0044 of Ege Cam on the 2nd (4185,00 net, 5022,00);
+    // February SAT/2026/0041 on the 27th (15360,42 net, 18432,50) and the
+    // delivery TSL-2026-0012 of Ege Cam on the 17th (40 facade glasses,
+    // 205000,00 net, 246000,00). The 2nd makes 17707,50 net and 21249,00,
+    // the 1st 9348 / 21249 = 44,0 % of it; March 25497,50 net, 30597,00, a
+    // basket of 25497,50 / 3 = 8499,17.
     void salesReportFollowsTheDocuments()
     {
         const auto run = start();
@@ -1050,21 +1051,22 @@ private slots:
         const QString march = QStringLiteral("start_date=2026-03-01&end_date=2026-03-31");
         verifyAll(*run->calls,
             { "/api/v1/reports/sales?" + march
-                    + " | total=1; items.0.period=2026-03-02; items.0.grand_total=21249.00; "
-                      "items.0.bar_percent=100; "
-                      "summary.0.value=17.707,50 TRY; summary.1.value=21.249,00 TRY; "
-                      "summary.2.value=2; summary.3.value=8.853,75 TRY; "
-                      "comparison.change_net=-202652.92; comparison.change_percent=-91.96",
-                // Two documents of two customers in the month. February
+                    + " | total=2; items.0.period=2026-03-02; items.0.grand_total=21249.00; "
+                      "items.0.bar_percent=100; items.1.period=2026-03-01; "
+                      "items.1.customer_count=1; items.1.bar_percent=44; "
+                      "summary.0.value=25.497,50 TRY; summary.1.value=30.597,00 TRY; "
+                      "summary.2.value=3; summary.3.value=8.499,17 TRY; "
+                      "comparison.change_net=-194862.92; comparison.change_percent=-88.43",
+                // Three documents of two customers in the month. February
                 // holds SAT/2026/0041 (15360,42 net, 18432,50) and the
                 // delivery TSL-2026-0012 (205000,00 net, 246000,00):
-                // 220360,42 net, against which March's 17707,50 is
-                // 202652,92 less, -91,96 %; its 264432,50 is the highest
-                // month, of which March's 21249,00 is 8,0 %.
+                // 220360,42 net, against which March's 25497,50 is
+                // 194862,92 less, -88,43 %; its 264432,50 is the highest
+                // month, of which March's 30597,00 is 11,6 %.
                 "/api/v1/reports/sales?start_date=2026-02-01&end_date=2026-03-31&group_by=MONTH"
-                " | total=2; items.0.period=2026-03; items.0.document_count=2; "
-                "items.0.customer_count=2; items.0.grand_total=21249.00; "
-                "items.0.bar_percent=8; items.1.period=2026-02; items.1.document_count=2; "
+                " | total=2; items.0.period=2026-03; items.0.document_count=3; "
+                "items.0.customer_count=2; items.0.grand_total=30597.00; "
+                "items.0.bar_percent=11.6; items.1.period=2026-02; items.1.document_count=2; "
                 "items.1.customer_count=2; items.1.grand_total=264432.50; "
                 "items.1.bar_percent=100; title=Aylık satış satırı",
                 "/api/v1/reports/sales?start_date=2026-02-01&end_date=2026-02-28"
@@ -1074,12 +1076,15 @@ private slots:
                 "items.0.document_no=TSL-2026-0012; items.0.quantity=40.000; "
                 "items.0.grand_total=246000.00",
                 "/api/v1/reports/sales?" + march + "&customer_id=cus-karadeniz | total=0",
-                // The switch was only on the draft.
-                "/api/v1/reports/sales?" + march + "&product_id=prd-anahtar | total=0",
-                "/api/v1/reports/sales?" + march + "&search=FTS/2026/0007 | total=0",
-                "/api/v1/products/prd-nym-3x25/sales?page=1 | total=2; "
-                "items.0.document_no=SAT/2026/0044; items.1.document_no=SAT/2026/0043",
-                "/api/v1/products/prd-nym-3x25/sales?page=2&page_size=1 | total=2; "
+                // Only the switch's line of the invoice.
+                "/api/v1/reports/sales?" + march
+                    + "&product_id=prd-anahtar | total=1; items.0.period=2026-03-01; "
+                      "items.0.net_total=815.00; items.0.grand_total=978.00",
+                "/api/v1/reports/sales?" + march + "&search=FTS/2026/0007 | total=1",
+                "/api/v1/products/prd-nym-3x25/sales?page=1 | total=3; "
+                "items.0.document_no=SAT/2026/0044; items.1.document_no=SAT/2026/0043; "
+                "items.2.document_no=FTS/2026/0007",
+                "/api/v1/products/prd-nym-3x25/sales?page=2&page_size=1 | total=3; "
                 "items.0.document_no=SAT/2026/0043",
                 "/api/v1/products/prd-md080/analysis?page=1&grain=year | total=1; "
                 "items.0.label=2026; items.0.sale_quantity=6.000",
@@ -1090,10 +1095,11 @@ private slots:
         const QHash<QString, QString> workbook = storedCells(
             run->calls->get("/api/v1/reports/sales/export/xlsx?" + march + "&page=1&page_size=20")
                 .body);
-        QCOMPARE(workbook.value("A3"), QStringLiteral("text Net satış: 17.707,50 TRY"));
+        QCOMPARE(workbook.value("A3"), QStringLiteral("text Net satış: 25.497,50 TRY"));
         QCOMPARE(workbook.value("A9"), QStringLiteral("dd.mm.yyyy 46083"));
         QCOMPARE(workbook.value("F9"), QStringLiteral("#,##0.00 21249.00"));
-        QVERIFY(workbook.value("A10").isEmpty());
+        QCOMPARE(workbook.value("A10"), QStringLiteral("dd.mm.yyyy 46082"));
+        QCOMPARE(workbook.value("F10"), QStringLiteral("#,##0.00 9348.00"));
     }
 
     // A report's workbook keeps what a spreadsheet sums and sorts: counts,
@@ -1108,10 +1114,11 @@ private slots:
         QTest::newRow("sales by month")
             << "/api/v1/reports/sales/export/xlsx?start_date=2026-02-01&end_date=2026-03-31"
                "&group_by=MONTH"
-            // March: SAT/2026/0043 and SAT/2026/0044 of two customers,
-            // 13522.50 + 4185.00 net, 16227.00 + 5022.00.
-            << QStringList { "A8=text Dönem", "A9=mm.yyyy 46082", "B9=General 2", "C9=General 2",
-                   "D9=#,##0.00 17707.50", "F9=#,##0.00 21249.00", "A10=mm.yyyy 46054" };
+            // March: FTS/2026/0007, SAT/2026/0043 and SAT/2026/0044 of two
+            // customers, 7790.00 + 13522.50 + 4185.00 net, 9348.00 +
+            // 16227.00 + 5022.00.
+            << QStringList { "A8=text Dönem", "A9=mm.yyyy 46082", "B9=General 3", "C9=General 2",
+                   "D9=#,##0.00 25497.50", "F9=#,##0.00 30597.00", "A10=mm.yyyy 46054" };
         // SAT/2026/0044 at 08:42:10 on 2 March.
         QTest::newRow("stock") << "/api/v1/reports/stock/export/xlsx?" + march
                                << QStringList { "A9=text KBL-NYM-325",

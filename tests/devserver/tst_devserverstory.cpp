@@ -201,32 +201,38 @@ private slots:
         QCOMPARE(pos.at(0).toObject().value("amount").toString(), QStringLiteral("16227.0000"));
     }
 
-    // "Proforma ve taslak belgeler rapora alınmaz": an invoice draft, of its
-    // own (FTS/2026/0007 on 1 March) or made in the document centre, is left
-    // out of the sales report.
-    void theSalesReportLeavesDraftsOut()
+    // The sales report counts what the books count, as its notes say: an
+    // invoice recorded on its own (FTS/2026/0007 on 1 March: 9348,00) is a
+    // sale; an invoice draft made from a sale is the sale's second paper and
+    // leaves the sale counted once.
+    void theSalesReportCountsWhatItsNotesSay()
     {
         const auto run = DevServerRun::start();
         QVERIFY(run);
         DevServerCalls &calls = *run->calls;
-        const QString firstOfMarch = QStringLiteral(
-            "/api/v1/reports/sales?start_date=2026-03-01&end_date=2026-03-01&page=1");
-        const QJsonObject report = calls.get(firstOfMarch).object;
-        QVERIFY(report.value("notes").toArray().contains(
-            QStringLiteral("Proforma ve taslak belgeler rapora alınmaz.")));
-        QCOMPARE(report.value("items").toArray().size(), 0);
-        // An invoice draft of the document centre, saved as it sends one.
-        const Answer invoiced = calls.send("POST", QStringLiteral("/api/v1/sales/invoice"),
-            QJsonObject { { "idempotency_key", newKey() }, { "kind", "INVOICE" }, { "customer_id", "cus-anadolu" },
-                { "warehouse_id", "wh-merkez" }, { "payment_terms", byCard() },
-                { "lines",
-                    QJsonArray { QJsonObject { { "line_type", "PRODUCT" },
-                        { "product_id", "prd-bant-19" }, { "quantity", "2" },
-                        { "unit_price_net", "16.50" }, { "discount_rate", "0" },
-                        { "tax_rate_id", "tax-20" } } } } });
+        const QJsonObject first = calls
+                                      .get(QStringLiteral("/api/v1/reports/sales?start_date="
+                                                          "2026-03-01&end_date=2026-03-01&page=1"))
+                                      .object;
+        const QJsonArray notes = first.value("notes").toArray();
+        QVERIFY(notes.contains(QStringLiteral("Proformalar ve satıştan oluşturulan fatura "
+                                              "taslakları rapora alınmaz; kaynak satış bir kez "
+                                              "sayılır.")));
+        QVERIFY(notes.contains(QStringLiteral("Bir satışa bağlı olmadan kaydedilen fatura, "
+                                              "stoğu ve ödemeyi kendisi kaydettiği için satış "
+                                              "olarak sayılır.")));
+        const QJsonArray firstRows = first.value("items").toArray();
+        QCOMPARE(firstRows.size(), 1);
+        QCOMPARE(firstRows.at(0).toObject().value("document_count").toVariant().toInt(), 1);
+        QCOMPARE(firstRows.at(0).toObject().value("grand_total").toString(),
+            QStringLiteral("9348.00"));
+        // The invoice draft of SAT/2026/0043, as "Satıştan fatura taslağı
+        // oluştur" asks for it: 2 March still holds SAT/2026/0043 (16227,00)
+        // and SAT/2026/0044 (5022,00) once each, 21249,00 of 2 documents.
+        const Answer invoiced = calls.send("POST", QStringLiteral("/api/v1/sales/sat-0043/invoice"),
+            QJsonObject { { "idempotency_key", newKey() } });
         QCOMPARE(invoiced.status, 201);
-        // 2 March holds SAT/2026/0043 (16227.00) and SAT/2026/0044 (5022.00)
-        // alone, the invoice draft just made left out: 21249.00.
+        QCOMPARE(invoiced.object.value("source_sale_id").toString(), QStringLiteral("sat-0043"));
         const QJsonArray today = calls
                                      .get(QStringLiteral("/api/v1/reports/sales?start_date="
                                                          "2026-03-02&end_date=2026-03-02&page=1"))
