@@ -2,28 +2,12 @@
 
 #include "ProductRecord.h"
 
-#include <QJsonArray>
-
-#include <algorithm>
-
 namespace CatalogAnswers {
 
 using AnswerReader::Fields;
 using AnswerReader::Kind;
 using AnswerReader::Shape;
 using AnswerRoutes::rows;
-
-bool ratesListed(const QJsonValue &answer, const QJsonObject &)
-{
-    const QJsonObject snapshot = answer.toObject();
-    if (snapshot.value(QLatin1String("available")) != QJsonValue(true))
-        return true;
-    const QJsonArray rates = snapshot.value(QLatin1String("rates")).toArray();
-    return !rates.isEmpty() && std::all_of(rates.begin(), rates.end(), [](const QJsonValue &rate) {
-        return AnswerReader::isKind(
-            rate.toObject().value(QLatin1String("currency")), Kind::Currency);
-    });
-}
 
 AnswerRoutes::Routes routes()
 {
@@ -81,24 +65,26 @@ AnswerRoutes::Routes routes()
     // A plan is applied only when "can_apply" is true, whatever else it holds.
     const Fields plan { { "id", Kind::Text, true }, { "expected_hash", Kind::Text, true },
         { "items", Kind::Records, true } };
-    // A rates snapshot: its flags, its texts and its rates.
+    // A rates snapshot: its flags, its texts and its rates. The rate card
+    // shows every row as the server writes it, and an empty or missing list
+    // leaves its grid empty; a page takes a rate only from the row of a
+    // currency it knows, and names a rate the snapshot does not give.
     const Fields rates { { "id", Kind::Text, true }, { "available", Kind::Flag, true },
         { "rate_date", Kind::Text, true }, { "stale", Kind::Flag, true },
         { "message", Kind::Text, true }, { "rates", Kind::Records, true },
-        { "rates.*.currency", Kind::Currency, true }, { "rates.*.buy", Kind::Rate, true },
+        { "rates.*.currency", Kind::Text }, { "rates.*.buy", Kind::Rate, true },
         { "rates.*.sell", Kind::Rate, true }, { "rates.*.buy_display", Kind::Text, true },
         { "rates.*.sell_display", Kind::Text, true } };
-    const QList<AnswerRoutes::Agreement> listed { { "rates listed when available", ratesListed } };
     // A product's basis, edited and saved again with its revision. A read
-    // currency the client does not know leaves its select empty, so that
-    // the save waits for one to be chosen; a save is shown only from an
-    // answer whose currencies are known.
+    // currency (a text) the client does not know leaves its select empty,
+    // so that the save waits for one to be chosen; a save is shown only
+    // from an answer whose currencies are known.
     const Fields basisValues { { "product_id", Kind::Id }, { "revision", Kind::Count, true },
         { "purchase_price", Kind::Price, true }, { "sale_price", Kind::Price, true },
         { "unit_matches", Kind::Flag, true } };
     const Fields basis = basisValues
-        + Fields { { "purchase_currency", Kind::Currency, true, {}, true },
-              { "sale_currency", Kind::Currency, true, {}, true } };
+        + Fields { { "purchase_currency", Kind::Text, true },
+              { "sale_currency", Kind::Text, true } };
     const Fields savedBasis = Fields { { "revision", Kind::Count },
                                   { "purchase_currency", Kind::Currency, true },
                                   { "sale_currency", Kind::Currency, true } }
@@ -128,8 +114,8 @@ AnswerRoutes::Routes routes()
         { "POST", "/api/v1/catalogs/prices/example", Shape::Object, example },
         { "GET", "/api/v1/catalogs/plans/{}", Shape::Object, plan },
         { "GET", "/api/v1/products/{}/sale-prices", Shape::Object, prices },
-        { "GET", "/api/v1/fx/rates", Shape::Object, rates, listed },
-        { "POST", "/api/v1/fx/rates/refresh", Shape::Object, rates, listed },
+        { "GET", "/api/v1/fx/rates", Shape::Object, rates },
+        { "POST", "/api/v1/fx/rates/refresh", Shape::Object, rates },
         { "GET", "/api/v1/fx/products/{}/basis", Shape::Object, basis },
         { "PUT", "/api/v1/fx/products/{}/basis", Shape::Object, savedBasis },
         { "POST", "/api/v1/fx/prices/preview", Shape::Object, pricePlan },

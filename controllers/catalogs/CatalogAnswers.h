@@ -9,9 +9,4 @@ namespace CatalogAnswers {
 
 AnswerRoutes::Routes routes();
 
-// A rates snapshot that says it is available lists its rates, each with its
-// currency; a rate it gives is above zero, and one it lacks is told where it
-// would be taken.
-bool ratesListed(const QJsonValue &answer, const QJsonObject &sent);
-
 } // namespace CatalogAnswers

@@ -251,7 +251,7 @@ const QList<Case> &cases()
             { { u"a rate without its currency"_s, { u"rates"_s },
                   QJsonArray { QJsonObject { { "buy", "36.0927" }, { "sell", "36.1578" } } } },
                 { u"a selling rate of zero"_s, { u"rates"_s, u"0"_s, u"sell"_s }, u"0"_s },
-                { u"no rates although available"_s, { u"rates"_s }, QJsonArray() } },
+                { u"a list of rates that is no list"_s, { u"rates"_s }, u"USD 36,1578"_s } },
             [](Client &c) {
                 // The stored rates are read, then refreshed: both alike.
                 c.server().on("POST", u"/api/v1/fx/rates/refresh"_s, FakeResponse::json(kRates));

@@ -365,12 +365,8 @@ private slots:
                         << int(r) << withValue(good, "lines", QJsonValue(QJsonValue::Undefined))
                         << sentFor(good);
                 } else {
-                    QTest::newRow(qPrintable(name + QLatin1String(agreement.name)))
-                        << int(r)
-                        << QJsonValue(QJsonObject { { "available", true },
-                               { "rates",
-                                   QJsonArray { QJsonObject { { "buy", "36.0927" } } } } })
-                        << QJsonObject();
+                    QFAIL(qPrintable(name + QLatin1String("no broken answer for ")
+                        + QLatin1String(agreement.name)));
                 }
             }
         }
