@@ -505,16 +505,15 @@ Item {
             return
         const snapshot = copy(fx.rates)
         rateSnapshot = snapshot
+        // Each rate comes from this snapshot: one it does not give is no
+        // longer sent as the central bank's, and the rate fields name it.
         const rows = Lists.items(snapshot.rates)
-        // A rate the snapshot does not give leaves the field as it is.
-        for (let i = 0; i < rows.length; ++i) {
-            if (!present(rows[i].sell))
-                continue
-            if (rows[i].currency === "USD")
-                usdText = text(rows[i].sell)
-            else if (rows[i].currency === "EUR")
-                eurText = text(rows[i].sell)
+        const sell = code => {
+            const row = rows.find(candidate => candidate && candidate.currency === code)
+            return row && present(row.sell) ? text(row.sell) : ""
         }
+        usdText = sell("USD")
+        eurText = sell("EUR")
         if (present(snapshot.rate_date))
             rateDate = String(snapshot.rate_date)
         controller.invalidatePlan()
