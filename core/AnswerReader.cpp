@@ -3,6 +3,7 @@
 #include "WriteOutcome.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QList>
 #include <QStringList>
 
@@ -167,21 +168,22 @@ bool knownCurrency(const QString &code)
 namespace {
 
 // The digits of a decimal string without its sign: its whole part without
-// leading zeros and its fraction without trailing ones.
+// leading zeros and its fraction without trailing ones, as views of the
+// text (no copy: a large list's every figure is looked at).
 struct Digits
 {
-    QString whole;
-    QString fraction;
+    QStringView whole;
+    QStringView fraction;
 };
 
-Digits digitsOf(const QString &text)
+Digits digitsOf(QStringView text)
 {
-    const QString magnitude = text.startsWith(QLatin1Char('-')) ? text.mid(1) : text;
+    const QStringView magnitude = text.startsWith(QLatin1Char('-')) ? text.mid(1) : text;
     const qsizetype point = magnitude.indexOf(QLatin1Char('.'));
     Digits digits { point < 0 ? magnitude : magnitude.left(point),
-        point < 0 ? QString() : magnitude.mid(point + 1) };
+        point < 0 ? QStringView() : magnitude.mid(point + 1) };
     while (digits.whole.startsWith(QLatin1Char('0')))
-        digits.whole.remove(0, 1);
+        digits.whole = digits.whole.mid(1);
     while (digits.fraction.endsWith(QLatin1Char('0')))
         digits.fraction.chop(1);
     return digits;
@@ -195,10 +197,13 @@ int compareDigits(const Digits &a, const Digits &b)
     if (const int whole = a.whole.compare(b.whole); whole != 0)
         return whole < 0 ? -1 : 1;
     const qsizetype length = std::max(a.fraction.size(), b.fraction.size());
-    const QString left = a.fraction.leftJustified(length, QLatin1Char('0'));
-    const QString right = b.fraction.leftJustified(length, QLatin1Char('0'));
-    const int fraction = left.compare(right);
-    return fraction == 0 ? 0 : (fraction < 0 ? -1 : 1);
+    for (qsizetype at = 0; at < length; ++at) {
+        const QChar left = at < a.fraction.size() ? a.fraction.at(at) : QLatin1Char('0');
+        const QChar right = at < b.fraction.size() ? b.fraction.at(at) : QLatin1Char('0');
+        if (left != right)
+            return left < right ? -1 : 1;
+    }
+    return 0;
 }
 
 bool isZero(const Digits &digits)
@@ -266,7 +271,21 @@ bool isFx(const QJsonValue &value)
 
 } // namespace
 
-bool isKind(const QJsonValue &value, Kind kind)
+namespace {
+
+bool isDate(const QJsonValue &value)
+{
+    if (!value.isString())
+        return false;
+    const QString text = value.toString();
+    if (text.size() != 10 || text.at(4) != QLatin1Char('-') || text.at(7) != QLatin1Char('-'))
+        return false;
+    return QDate::fromString(text, Qt::ISODate).isValid();
+}
+
+} // namespace
+
+bool isKind(const QJsonValue &value, Kind kind, const QStringList &codes)
 {
     switch (kind) {
     case Kind::Id:
@@ -304,50 +323,197 @@ bool isKind(const QJsonValue &value, Kind kind)
         return value.isArray()
             && std::all_of(value.toArray().begin(), value.toArray().end(),
                 [](const QJsonValue &entry) { return entry.isObject(); });
+    case Kind::Price:
+        return decimalWithin(value, QStringLiteral("0"), QStringLiteral("999999999999999.9999"), 4);
+    case Kind::Measure:
+        return decimalWithin(value, QStringLiteral("0"), QStringLiteral("999999999999999.999"), 3);
+    case Kind::Date:
+        return isDate(value);
+    case Kind::Code:
+        return value.isString() && codes.contains(value.toString());
     }
     return false;
 }
 
 namespace {
 
-// Whether the field at `path[at..]` under `value` has `field`'s kind.
-bool fieldFits(
-    const QJsonValue &value, const QList<QByteArray> &path, qsizetype at, const Field &field)
-{
-    if (at == path.size()) {
-        if (field.optional && (value.isUndefined() || value.isNull()))
-            return true;
-        return isKind(value, field.kind);
-    }
-    const QByteArray &step = path.at(at);
-    if (step == "*") {
-        if (!value.isArray())
-            return false;
-        const QJsonArray entries = value.toArray();
-        return std::all_of(entries.begin(), entries.end(),
-            [&](const QJsonValue &entry) { return fieldFits(entry, path, at + 1, field); });
-    }
-    if (!value.isObject())
-        return false;
-    const QJsonValue inner = value.toObject().value(QLatin1String(step));
-    // An optional field under a missing optional record is missing too.
-    if (field.optional && (inner.isUndefined() || inner.isNull()))
-        return true;
-    return fieldFits(inner, path, at + 1, field);
-}
-
 bool isSuccessStatus(int status)
 {
     return status >= 200 && status <= 299;
 }
 
+// A write answered with success whose answer cannot be used: it was carried
+// out or may have been, never a failure to repeat as new, never a success
+// built from this.
+ApiResult heldUnknown(const ApiResult &result)
+{
+    ApiResult unknown = result;
+    unknown.ok = false;
+    unknown.uncertain = true;
+    unknown.reached = true;
+    unknown.message.clear();
+    return WriteOutcome::told(unknown);
+}
+
 } // namespace
+
+namespace {
+
+// `value` without what breaks `field` at `path[at..]`; `changed` tells
+// whether anything was taken away.
+QJsonValue dropBroken(const QJsonValue &value, const QList<QByteArray> &path, qsizetype at,
+    const Field &field, const Fields &others, bool *changed)
+{
+    const QByteArray &step = path.at(at);
+    const bool last = at + 1 == path.size();
+    if (step == "*") {
+        if (!value.isArray())
+            return value;
+        QJsonArray entries = value.toArray();
+        bool any = false;
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            bool entryChanged = false;
+            const QJsonValue kept = last
+                ? entries.at(i)
+                : dropBroken(entries.at(i), path, at + 1, field, others, &entryChanged);
+            if (entryChanged) {
+                entries.replace(i, kept);
+                any = true;
+            }
+        }
+        if (any)
+            *changed = true;
+        return any ? QJsonValue(entries) : value;
+    }
+    if (!value.isObject())
+        return value;
+    const QString key = QString::fromLatin1(step);
+    const QJsonObject record = value.toObject();
+    const QJsonValue inner = record.value(key);
+    if (inner.isUndefined() || inner.isNull())
+        return value;
+    if (last) {
+        const bool refused = std::any_of(others.cbegin(), others.cend(),
+            [&inner](const Field &other) { return !isKind(inner, other.kind, other.codes); });
+        if (isKind(inner, field.kind, field.codes) || refused)
+            return value;
+        QJsonObject kept = record;
+        kept.remove(key);
+        *changed = true;
+        return kept;
+    }
+    bool innerChanged = false;
+    const QJsonValue kept = dropBroken(inner, path, at + 1, field, others, &innerChanged);
+    if (!innerChanged)
+        return value;
+    QJsonObject changedRecord = record;
+    changedRecord.insert(key, kept);
+    *changed = true;
+    return changedRecord;
+}
+
+} // namespace
+
+QJsonValue withoutBroken(const QJsonValue &root, const Fields &fields)
+{
+    QJsonValue kept = root;
+    for (const Field &field : fields) {
+        if (!field.unknown)
+            continue;
+        // A value that another declaration of the same key refuses is not
+        // unknown but wrong: it stays, and fails the answer.
+        Fields others;
+        for (const Field &other : fields) {
+            if (!other.unknown && other.key == field.key)
+                others.append(other);
+        }
+        bool changed = false;
+        const QJsonValue dropped
+            = dropBroken(kept, field.key.split('.'), 0, field, others, &changed);
+        if (changed)
+            kept = dropped;
+    }
+    return kept;
+}
+
+FieldTree::FieldTree(const Fields &fields)
+    : m_root(std::make_shared<Node>())
+{
+    for (const Field &field : fields) {
+        // The nodes on the field's path; a required field makes them
+        // required up to the nearest list it is in: a list that is not there
+        // has no entries to lack it, and is judged by its own field.
+        QList<Node *> path { m_root.get() };
+        QList<bool> listed { false };
+        for (const QByteArray &step : field.key.split('.')) {
+            Node *node = path.constLast();
+            std::shared_ptr<Node> &next
+                = step == "*" ? node->each : node->children[QString::fromLatin1(step)];
+            if (!next)
+                next = std::make_shared<Node>();
+            path.append(next.get());
+            listed.append(step == "*");
+        }
+        path.constLast()->here.append(field);
+        if (field.optional)
+            continue;
+        for (qsizetype at = path.size() - 1; at >= 0; --at) {
+            path.at(at)->required = true;
+            if (listed.at(at))
+                break;
+        }
+    }
+}
+
+bool FieldTree::holds(const QJsonValue &root) const
+{
+    return holds(root, *m_root);
+}
+
+bool FieldTree::holds(const QJsonValue &value, const Node &node)
+{
+    if (value.isUndefined() || value.isNull()) {
+        // What is missing may be only where all that hangs from it may.
+        return !node.required;
+    }
+    for (const Field &field : node.here) {
+        if (!isKind(value, field.kind, field.codes))
+            return false;
+    }
+    if (node.each) {
+        if (!value.isArray())
+            return false;
+        // Entries that are no records are left out of a list, as `records`
+        // leaves them, where the fields go on into them.
+        const bool inner = !node.each->children.empty() || node.each->each;
+        const QJsonArray entries = value.toArray();
+        for (const QJsonValue &entry : entries) {
+            if (inner && !entry.isObject())
+                continue;
+            if (!holds(entry, *node.each))
+                return false;
+        }
+    }
+    if (!node.children.empty()) {
+        if (!value.isObject())
+            return false;
+        const QJsonObject record = value.toObject();
+        for (const auto &[key, child] : node.children) {
+            if (!holds(record.value(key), *child))
+                return false;
+        }
+    }
+    return true;
+}
 
 bool hasFields(const QJsonObject &record, const Fields &fields)
 {
-    return std::all_of(fields.begin(), fields.end(), [&record](const Field &field) {
-        return fieldFits(record, QByteArray(field.key).split('.'), 0, field);
-    });
+    return hasFields(QJsonValue(record), fields);
+}
+
+bool hasFields(const QJsonValue &root, const Fields &fields)
+{
+    return FieldTree(fields).holds(root);
 }
 
 ApiResult written(const ApiResult &result, const Fields &fields)
@@ -359,14 +525,16 @@ ApiResult written(const ApiResult &result, const Fields &fields)
         return WriteOutcome::told(result);
     if (result.ok && result.data.isObject() && hasFields(result.data.toObject(), fields))
         return result;
-    // Answered with success, so the write was carried out or may have been:
-    // never a failure to repeat as new, never a success built from this.
-    ApiResult unknown = result;
-    unknown.ok = false;
-    unknown.uncertain = true;
-    unknown.reached = true;
-    unknown.message.clear();
-    return WriteOutcome::told(unknown);
+    return heldUnknown(result);
+}
+
+ApiResult unusable(const ApiResult &result)
+{
+    if (!result.ok)
+        return result;
+    if (!result.records)
+        return wrongShape(result);
+    return heldUnknown(result);
 }
 
 ApiResult checked(const ApiResult &result, const Fields &fields)

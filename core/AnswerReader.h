@@ -3,13 +3,17 @@
 #include "ApiResult.h"
 #include "ListEnvelope.h"
 
+#include <QByteArray>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 
 // Takes from a server answer what a controller needs, in the shape it needs
@@ -107,6 +111,16 @@ enum class Kind {
     Flag, // true or false
     Record, // an object
     Records, // an array of objects
+    // A price or a cost as a document or a card holds it: a decimal string
+    // from 0 with at most 4 decimals, at most "999999999999999.9999".
+    Price,
+    // A quantity that may be zero, as a count or a stock holds it: a decimal
+    // string from 0 with at most 3 decimals.
+    Measure,
+    // A calendar date written "YYYY-MM-DD" that exists.
+    Date,
+    // One of the codes the field lists (`Field::codes`), exactly so.
+    Code,
 };
 
 // One field that a record must carry with its kind. `key` is a key of the
@@ -115,16 +129,51 @@ enum class Kind {
 // null; when it is there, it has its kind.
 struct Field
 {
-    const char *key;
+    QByteArray key;
     Kind kind;
     bool optional = false;
+    // The codes a `Kind::Code` field may hold; a code the client does not
+    // know is never taken for one it knows.
+    QStringList codes = {};
+    // Where the rest of the record may be shown without it: a value that
+    // breaks the field is taken away, so that it is shown as missing and
+    // kept out of every total and every send (`withoutBroken`). Otherwise
+    // it makes the whole answer unusable.
+    bool unknown = false;
 };
 using Fields = QList<Field>;
 
-// Whether `value` is of `kind`.
-bool isKind(const QJsonValue &value, Kind kind);
+// Whether `value` is of `kind`; a `Kind::Code` is one of `codes`.
+bool isKind(const QJsonValue &value, Kind kind, const QStringList &codes = {});
+// `fields` made ready to check many answers: each answer is walked once,
+// every field of a list's rows checked on the same pass over its rows.
+class FieldTree
+{
+public:
+    explicit FieldTree(const Fields &fields);
+    // Whether every field is in `root` with its kind.
+    bool holds(const QJsonValue &root) const;
+
+private:
+    struct Node
+    {
+        QList<Field> here;
+        std::map<QString, std::shared_ptr<Node>> children;
+        std::shared_ptr<Node> each;
+        // A field at this node or under it must be there.
+        bool required = false;
+    };
+    static bool holds(const QJsonValue &value, const Node &node);
+    std::shared_ptr<Node> m_root;
+};
+
 // Whether every field of `fields` is in `record` with its kind.
 bool hasFields(const QJsonObject &record, const Fields &fields);
+// The same from any JSON value: a bare list's rows are "*.<key>".
+bool hasFields(const QJsonValue &root, const Fields &fields);
+// `root` without the values that break those of `fields` that may be
+// unknown (`Field::unknown`); `root` itself when none does.
+QJsonValue withoutBroken(const QJsonValue &root, const Fields &fields);
 
 // A write's answer as a controller takes it. A 2xx answer that is not a
 // record carrying `fields` with their kinds is not a success the write can
@@ -134,6 +183,12 @@ bool hasFields(const QJsonObject &record, const Fields &fields);
 // (WriteOutcome): a server error or a lost answer says that the write may
 // have been carried out.
 ApiResult written(const ApiResult &result, const Fields &fields = {});
+
+// A success whose answer breaks what it may hold, as a controller takes it:
+// of a read (or a request that records nothing) a failure with the generic
+// sentence; of a write an uncertain failure told as `written` tells it. Any
+// other result is returned unchanged.
+ApiResult unusable(const ApiResult &result);
 
 // A read's answer, or the answer of a request that writes nothing (a preview,
 // a calculation), as a controller takes it. A success that is not a record

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QRunnable>
 #include <QSslCertificate>
 #include <QTimer>
 
@@ -217,7 +218,7 @@ void ApiClient::request(const QByteArray &method, const QString &path, const QJs
         : QJsonDocument(body).toJson(QJsonDocument::Compact);
     send(method, path, bytes, QByteArrayLiteral("application/json"),
         QByteArrayLiteral("application/json"), context, std::move(callback), authorized,
-        DefaultDeadlineMs, ApiResult::effectOf(method, path));
+        DefaultDeadlineMs, ApiResult::effectOf(method, path), body);
 }
 
 void ApiClient::query(const QString &path, const QJsonObject &body, QObject *context,
@@ -225,7 +226,7 @@ void ApiClient::query(const QString &path, const QJsonObject &body, QObject *con
 {
     send(QByteArrayLiteral("POST"), path, QJsonDocument(body).toJson(QJsonDocument::Compact),
         QByteArrayLiteral("application/json"), QByteArrayLiteral("application/json"), context,
-        std::move(callback), authorized, DefaultDeadlineMs, ApiResult::Effect::Reads);
+        std::move(callback), authorized, DefaultDeadlineMs, ApiResult::Effect::Reads, body);
 }
 
 void ApiClient::transfer(const QByteArray &method, const QString &path, const QByteArray &body,
@@ -247,9 +248,22 @@ void ApiClient::transfer(const QByteArray &method, const QString &path, const QB
 
 void ApiClient::send(const QByteArray &method, const QString &path, const QByteArray &body,
     const QByteArray &contentType, const QByteArray &acceptedType, QObject *context,
-    Callback callback, bool authorized, int deadlineMs, ApiResult::Effect effect)
+    Callback callback, bool authorized, int deadlineMs, ApiResult::Effect effect,
+    const QJsonObject &sent)
 {
     Pending pending;
+    pending.declared = m_answersDeclared;
+    if (pending.declared) {
+        pending.route = AnswerRoutes::find(method, path);
+        if (pending.route) {
+            if (!pending.route->agreements.isEmpty())
+                pending.sent = sent;
+        } else {
+            AnswerRoutes::noteUndeclared(method, path);
+            qWarning("No declaration of the answer of %s %s: the answer is not used",
+                method.constData(), qUtf8Printable(path.section(QLatin1Char('?'), 0, 0)));
+        }
+    }
     pending.context = context;
     pending.hasContext = context != nullptr;
     pending.epoch = m_sessionEpoch;
@@ -408,8 +422,14 @@ void ApiClient::handleFinished(
         readAside(answer, finished);
         return;
     }
-    answer->result = ApiResult::fromReply(finished, pending.acceptedType, pending.effect);
+    answer->result = resultOf(finished, pending);
     deliver();
+}
+
+ApiResult ApiClient::resultOf(const ApiResult::Reply &finished, const Pending &pending)
+{
+    const ApiResult result = ApiResult::fromReply(finished, pending.acceptedType, pending.effect);
+    return pending.declared ? AnswerRoutes::read(pending.route, result, pending.sent) : result;
 }
 
 void ApiClient::readAside(const std::shared_ptr<Answer> &answer, const ApiResult::Reply &finished)
@@ -417,16 +437,23 @@ void ApiClient::readAside(const std::shared_ptr<Answer> &answer, const ApiResult
     // The reader gets the reply's bytes and nothing of the caller: the
     // callback and its context stay on this thread, and are checked here,
     // when the result is back, as for an answer read at once.
+    // What the answer may hold is checked there as well: a large list's rows
+    // are walked off this thread.
+    answer->readAside = true;
     ++m_reading;
-    const QByteArray acceptedType = answer->pending.acceptedType;
-    const ApiResult::Effect effect = answer->pending.effect;
+    Pending reading;
+    reading.acceptedType = answer->pending.acceptedType;
+    reading.effect = answer->pending.effect;
+    reading.declared = answer->pending.declared;
+    reading.route = answer->pending.route;
+    reading.sent = answer->pending.sent;
     const std::weak_ptr<Answer> awaited = answer;
-    m_readers.start([this, finished, acceptedType, effect, awaited, hook = m_beforeReading] {
+    m_readers.start([this, finished, reading, awaited, hook = m_beforeReading] {
         if (hook)
             hook();
         std::optional<ApiResult> result;
         if (!awaited.expired())
-            result = ApiResult::fromReply(finished, acceptedType, effect);
+            result = resultOf(finished, reading);
         QMetaObject::invokeMethod(
             this,
             [this, awaited, result = std::move(result)]() mutable {
@@ -439,6 +466,30 @@ void ApiClient::readAside(const std::shared_ptr<Answer> &answer, const ApiResult
             },
             Qt::QueuedConnection);
     });
+}
+
+namespace {
+
+// A large answer let go on the reader thread: taking apart every row of a
+// long list is no work for the window's thread.
+class AnswerDrop final : public QRunnable
+{
+public:
+    explicit AnswerDrop(ApiResult &&result)
+        : m_result(std::move(result))
+    {
+    }
+    void run() override { m_result = ApiResult(); }
+
+private:
+    ApiResult m_result;
+};
+
+} // namespace
+
+void ApiClient::dropAside(ApiResult &&result)
+{
+    m_readers.start(new AnswerDrop(std::move(result)));
 }
 
 void ApiClient::deliver()
@@ -460,6 +511,8 @@ void ApiClient::deliver()
         if (pending.epoch != m_sessionEpoch)
             continue;
         pending.callback(result);
+        if (answer->readAside)
+            dropAside(std::move(*answer->result));
         if (refused && pending.epoch == m_sessionEpoch)
             emit authenticationExpired();
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AnswerRoutes.h"
 #include "ApiResult.h"
 
 #include <QByteArray>
@@ -79,6 +80,10 @@ public:
     // Runs on the reader thread before each answer read there (a test hook:
     // while it blocks, that answer is being read).
     void setBeforeReading(std::function<void()> hook) { m_beforeReading = std::move(hook); }
+    // Whether answers are read through the declaration of their route
+    // (AnswerRoutes), which every answer of the program is. Off only for
+    // tests of the transport itself, whose routes are made up.
+    void setAnswersDeclared(bool declared) { m_answersDeclared = declared; }
 
     // The server's clock now, as the "Date" of its latest answer tells it
     // (never later than the server's own); invalid before any answer said,
@@ -125,18 +130,31 @@ private:
         QByteArray acceptedType;
         QByteArray method;
         ApiResult::Effect effect = ApiResult::Effect::Records;
+        // What the answer may hold, and the JSON body sent, which some
+        // declarations compare with it; unread when `declared` is false.
+        bool declared = false;
+        const AnswerRoutes::Route *route = nullptr;
+        QJsonObject sent;
     };
 
     void send(const QByteArray &method, const QString &path, const QByteArray &body,
         const QByteArray &contentType, const QByteArray &acceptedType, QObject *context,
-        Callback callback, bool authorized, int deadlineMs, ApiResult::Effect effect);
+        Callback callback, bool authorized, int deadlineMs, ApiResult::Effect effect,
+        const QJsonObject &sent = {});
+    // The result of `finished` as the caller takes it: by the reply rules,
+    // then by the declaration of its route.
+    static ApiResult resultOf(const ApiResult::Reply &finished, const Pending &pending);
     // A finished reply on its way to its callback. Callbacks run in the
     // order their replies finished, each once its answer has been read.
     struct Answer
     {
         Pending pending;
         std::optional<ApiResult> result;
+        // Read on the reader thread, where it is also let go once answered.
+        bool readAside = false;
     };
+    // Lets `result` go on the reader thread.
+    void dropAside(ApiResult &&result);
 
     // `taken` is what was taken of the body while it came.
     void handleFinished(QNetworkReply *reply, const Pending &pending, const QByteArray &taken);
@@ -166,4 +184,5 @@ private:
     quint64 m_sessionEpoch = 0;
     int m_tlsRebuilds = 0;
     int m_deadlineLimit = 0;
+    bool m_answersDeclared = true;
 };

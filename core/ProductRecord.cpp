@@ -8,16 +8,23 @@ using AnswerReader::Kind;
 
 AnswerReader::Fields recordValues(Kind price)
 {
+    // A price written as text out of its range is shown as missing: a line
+    // takes no price from it and no total counts it. A price of another
+    // kind breaks the record.
+    const bool unknown = price != Kind::Text;
     return { { "sku", Kind::Text, true }, { "name", Kind::Text, true },
         { "barcode", Kind::Text, true }, { "unit_id", Kind::Text, true },
         { "unit_code", Kind::Text, true }, { "category_id", Kind::Text, true },
-        { "category_name", Kind::Text, true }, { "purchase_price_net", price, true },
-        { "sale_price_net", price, true }, { "cash_sale_price_net", price, true },
+        { "category_name", Kind::Text, true }, { "purchase_price_net", Kind::Text, true },
+        { "sale_price_net", Kind::Text, true }, { "cash_sale_price_net", Kind::Text, true },
+        { "purchase_price_net", price, true, {}, unknown },
+        { "sale_price_net", price, true, {}, unknown },
+        { "cash_sale_price_net", price, true, {}, unknown },
         { "purchase_tax_rate_id", Kind::Text, true }, { "sale_tax_rate_id", Kind::Text, true },
-        { "min_stock", Kind::Decimal, true }, { "brand", Kind::Text, true },
-        { "model", Kind::Text, true }, { "description", Kind::Text, true },
-        { "is_active", Kind::Flag, true }, { "catalog_pending", Kind::Flag, true },
-        { "price_version", Kind::Count, true } };
+        { "min_stock", Kind::Text, true }, { "min_stock", Kind::Measure, true, {}, unknown },
+        { "brand", Kind::Text, true }, { "model", Kind::Text, true },
+        { "description", Kind::Text, true }, { "is_active", Kind::Flag, true },
+        { "catalog_pending", Kind::Flag, true }, { "price_version", Kind::Count, true } };
 }
 
 const AnswerReader::Fields kId { { "id", Kind::Id } };
@@ -26,7 +33,7 @@ const AnswerReader::Fields kId { { "id", Kind::Id } };
 
 const AnswerReader::Fields &values()
 {
-    static const AnswerReader::Fields fields = recordValues(Kind::Decimal);
+    static const AnswerReader::Fields fields = recordValues(Kind::Price);
     return fields;
 }
 

@@ -4,6 +4,7 @@
 #include "ApiClient.h"
 #include "ApiPath.h"
 #include "ApiResult.h"
+#include "CommerceAnswers.h"
 #include "CurrencyConversion.h"
 #include "FileSaver.h"
 #include "LinePrices.h"
@@ -79,57 +80,30 @@ using AnswerReader::Kind;
 // A quote revision, as the page opens and shows it. Its lines become the
 // draft's lines: their quantities and discounts are within what a line may
 // hold, never sent back out of range as if typed.
-const AnswerReader::Fields kQuoteFields { { "id", Kind::Id }, { "quote_no", Kind::Text },
-    { "revision", Kind::Count }, { "status", Kind::Text }, { "grand_total", Kind::Decimal },
-    { "lines", Kind::Records }, { "lines.*.quantity", Kind::Quantity, true },
-    { "lines.*.discount_rate", Kind::Percent, true }, { "current_revision", Kind::Count, true },
-    { "is_archived", Kind::Flag, true }, { "subtotal", Kind::Decimal, true },
-    { "discount_total", Kind::Decimal, true }, { "tax_total", Kind::Decimal, true },
-    { "customer_snapshot", Kind::Record, true }, { "title", Kind::Text, true },
-    { "delivery", Kind::Record, true }, { "fx_snapshot", Kind::Fx, true } };
+const AnswerReader::Fields &kQuoteFields = CommerceAnswers::quote();
 
 // A quote revision as it is opened: what the page shows and decides by, and
 // what the editor takes and sends again. Its revision goes with the next
 // save, its lines (with the prices in the quote's own currency, or the TRY
 // prices at the quote's rate) become the draft's lines, each with the price
 // it shows, and the visibility revision goes with an archive.
-const AnswerReader::Fields kOpenedQuoteFields = kQuoteFields
-    + AnswerReader::Fields { { "visibility_revision", Kind::Count, true },
-          { "customer_id", Kind::Text, true }, { "customer_snapshot.name", Kind::Text, true },
-          { "lines.*.line_type", Kind::Text, true }, { "lines.*.product_id", Kind::Text, true },
-          { "lines.*.unit_price_net", Kind::Decimal }, { "lines.*.tax_rate_id", Kind::Text, true },
-          { "lines.*.price_mode", Kind::Text, true },
-          { "lines.*.description_snapshot", Kind::Text, true },
-          { "lines.*.unit_snapshot", Kind::Text, true },
-          { "lines.*.sku_snapshot", Kind::Text, true } };
+const AnswerReader::Fields &kOpenedQuoteFields = CommerceAnswers::openedQuote();
 
 // A row of the quote list: it opens by its id, and an archive or a restore
 // from the list goes with its revisions.
-const AnswerReader::Fields kQuoteRowFields { { "id", Kind::Id },
-    { "current_revision", Kind::Count, true }, { "visibility_revision", Kind::Count, true },
-    { "is_archived", Kind::Flag, true }, { "status", Kind::Text, true } };
+const AnswerReader::Fields &kQuoteRowFields = CommerceAnswers::quoteRow();
 
 // The revisions of a quote, each opened by its number.
-const AnswerReader::Fields kRevisionFields { { "revision", Kind::Count } };
+const AnswerReader::Fields &kRevisionFields = CommerceAnswers::revision();
 
 // A quote after an archive or a restore: the message follows "is_archived".
-const AnswerReader::Fields kVisibilityFields { { "id", Kind::Id }, { "is_archived", Kind::Flag },
-    { "revision", Kind::Count, true }, { "status", Kind::Text, true },
-    { "grand_total", Kind::Decimal, true } };
+const AnswerReader::Fields &kVisibilityFields = CommerceAnswers::visibility();
 
 // A recorded delivery: its number and the stock it moved.
-const AnswerReader::Fields kDeliveryFields { { "delivery_no", Kind::Id },
-    { "lines", Kind::Records, true }, { "lines.*.quantity", Kind::Decimal, true },
-    { "lines.*.sku", Kind::Text, true }, { "lines.*.balance_before", Kind::Decimal, true },
-    { "lines.*.balance_after", Kind::Decimal, true }, { "revision", Kind::Count, true },
-    { "warehouse_code", Kind::Text, true }, { "warehouse_name", Kind::Text, true } };
+const AnswerReader::Fields &kDeliveryFields = CommerceAnswers::delivery();
 
 // A quote calculation, as the editor shows it: the totals and the lines.
-const AnswerReader::Fields kCalculationFields { { "subtotal", Kind::Decimal, true },
-    { "discount_total", Kind::Decimal, true }, { "tax_total", Kind::Decimal, true },
-    { "grand_total", Kind::Decimal, true }, { "lines", Kind::Records, true },
-    { "lines.*.quantity", Kind::Quantity, true }, { "lines.*.discount_rate", Kind::Percent, true },
-    { "fx_snapshot", Kind::Fx, true } };
+const AnswerReader::Fields &kCalculationFields = CommerceAnswers::quoteCalculation();
 
 QString newKey()
 {

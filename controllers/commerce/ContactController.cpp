@@ -4,6 +4,7 @@
 #include "ApiClient.h"
 #include "ApiPath.h"
 #include "ApiResult.h"
+#include "CommerceAnswers.h"
 #include "ListEnvelope.h"
 #include "WriteOutcome.h"
 
@@ -19,17 +20,11 @@ const QString kChangeAdvice = QStringLiteral(
 using AnswerReader::Kind;
 
 // A saved card, as the directory shows it.
-const AnswerReader::Fields kCardFields { { "id", Kind::Id }, { "name", Kind::Text, true },
-    { "is_active", Kind::Flag, true } };
+const AnswerReader::Fields &kCardFields = CommerceAnswers::card();
 
 // A row of the directory: the editor loads the card from it and a save goes
 // with its "updated_at".
-const AnswerReader::Fields kCardRowFields { { "id", Kind::Id }, { "name", Kind::Text, true },
-    { "type", Kind::Text, true }, { "tax_office", Kind::Text, true },
-    { "tax_number", Kind::Text, true }, { "phone", Kind::Text, true },
-    { "email", Kind::Text, true }, { "address", Kind::Text, true }, { "city", Kind::Text, true },
-    { "district", Kind::Text, true }, { "country", Kind::Text, true },
-    { "is_active", Kind::Flag, true }, { "updated_at", Kind::Text, true } };
+const AnswerReader::Fields &kCardRowFields = CommerceAnswers::cardRow();
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "AnswerReader.h"
 #include "ApiClient.h"
 #include "ApiPath.h"
+#include "CommerceAnswers.h"
 #include "LinePrices.h"
 #include "ListEnvelope.h"
 #include "SessionManager.h"
@@ -27,39 +28,17 @@ using AnswerReader::Kind;
 
 // A recorded receipt, as the page shows it: number, totals, lines and the
 // supplier account it was charged to.
-const AnswerReader::Fields kReceiptFields { { "id", Kind::Id }, { "receipt_no", Kind::Text },
-    { "grand_total", Kind::Decimal }, { "subtotal", Kind::Decimal, true },
-    { "discount_total", Kind::Decimal, true }, { "tax_total", Kind::Decimal, true },
-    { "lines", Kind::Records, true }, { "supplier_snapshot", Kind::Record, true },
-    { "warehouse_name", Kind::Text, true }, { "created_at", Kind::Text, true },
-    { "finance", Kind::Record, true }, { "finance.status", Kind::Text, true },
-    { "finance.remaining", Kind::Decimal, true }, { "fx_snapshot", Kind::Fx, true } };
+const AnswerReader::Fields &kReceiptFields = CommerceAnswers::receipt();
 
 // A receipt as it is opened: besides what a recorded one shows, the supplier
 // account it was charged to decides whether a payment is offered and where
 // the account button leads.
 // What remains to be paid may also come empty, which the card shows as
 // nothing paid yet.
-const AnswerReader::Fields kOpenedReceiptFields { { "id", Kind::Id }, { "receipt_no", Kind::Text },
-    { "grand_total", Kind::Decimal }, { "subtotal", Kind::Decimal, true },
-    { "discount_total", Kind::Decimal, true }, { "tax_total", Kind::Decimal, true },
-    { "lines", Kind::Records, true }, { "supplier_snapshot", Kind::Record, true },
-    { "warehouse_name", Kind::Text, true }, { "created_at", Kind::Text, true },
-    { "finance", Kind::Record, true }, { "finance.status", Kind::Text, true },
-    { "finance.remaining", Kind::Text, true }, { "finance.account_id", Kind::Text, true },
-    { "finance.charge_id", Kind::Text, true }, { "finance.paid", Kind::Decimal, true },
-    { "finance.due_date", Kind::Text, true }, { "supplier_id", Kind::Text, true },
-    { "warehouse_id", Kind::Text, true }, { "lines.*.quantity", Kind::Decimal, true },
-    { "lines.*.unit_price_net", Kind::Decimal, true }, { "lines.*.product_id", Kind::Text, true },
-    { "fx_snapshot", Kind::Fx, true } };
+const AnswerReader::Fields &kOpenedReceiptFields = CommerceAnswers::openedReceipt();
 
 // A receipt calculation, as the draft shows it and sends its hash back.
-const AnswerReader::Fields kCalculationFields { { "subtotal", Kind::Decimal, true },
-    { "discount_total", Kind::Decimal, true }, { "tax_total", Kind::Decimal, true },
-    { "grand_total", Kind::Decimal, true }, { "lines", Kind::Records, true },
-    { "lines.*.quantity", Kind::Quantity, true }, { "lines.*.discount_rate", Kind::Percent, true },
-    { "payment_terms", Kind::Record, true }, { "calculation_hash", Kind::Text, true },
-    { "fx_snapshot", Kind::Fx, true } };
+const AnswerReader::Fields &kCalculationFields = CommerceAnswers::receiptCalculation();
 
 bool isBlank(const QVariant &value)
 {

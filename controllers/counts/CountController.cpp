@@ -3,6 +3,7 @@
 #include "AnswerReader.h"
 #include "ApiClient.h"
 #include "ApiPath.h"
+#include "CountAnswers.h"
 #include "ListEnvelope.h"
 #include "SentEdit.h"
 #include "SessionManager.h"
@@ -70,19 +71,13 @@ const AnswerReader::Fields kResolvedFields { { "product_id", Kind::Text, true },
     { "unit_code", Kind::Text, true }, { "unit_id", Kind::Text, true } };
 
 // The review of a count's differences, as the page shows it and applies it.
-const AnswerReader::Fields kReviewFields { { "can_apply", Kind::Flag, true },
-    { "revision", Kind::Count, true }, { "expected_hash", Kind::Text, true },
-    { "lines", Kind::Records, true }, { "lines.*.product_id", Kind::Id, true },
-    { "lines.*.expected_quantity", Kind::Decimal, true },
-    { "lines.*.counted_quantity", Kind::Decimal, true },
-    { "lines.*.difference", Kind::Decimal, true }, { "changed_lines", Kind::Count, true } };
+const AnswerReader::Fields &kReviewFields = CountAnswers::review();
 
 // A count as it is opened: its revision goes with every entry and with its
 // completion, and its state decides what is offered. Its lines are read one
 // by one: a line that is no record is left out, a quantity that is no
 // decimal string shown as missing.
-const AnswerReader::Fields kDocumentFields { { "id", Kind::Id }, { "revision", Kind::Count, true },
-    { "state", Kind::Text, true } };
+const AnswerReader::Fields &kDocumentFields = CountAnswers::document();
 
 // A read's answer as the controller takes it: an object whose values have
 // other types than `fields` give is of the wrong shape, like one that is no
@@ -379,18 +374,7 @@ void CountController::sendPending()
 // or the whole count document of a creation, an apply or a cancel.
 AnswerReader::Fields CountController::answerFields(const QString &path)
 {
-    using AnswerReader::Kind;
-    static const AnswerReader::Fields line { { "revision", Kind::Count }, { "line", Kind::Record },
-        { "line.product_id", Kind::Id }, { "line.expected_quantity", Kind::Decimal, true },
-        { "line.counted_quantity", Kind::Decimal, true },
-        { "line.difference", Kind::Decimal, true }, { "line.stale", Kind::Flag, true } };
-    static const AnswerReader::Fields document { { "id", Kind::Id }, { "state", Kind::Text },
-        { "revision", Kind::Count }, { "lines", Kind::Records }, { "lines.*.product_id", Kind::Id },
-        { "lines.*.expected_quantity", Kind::Decimal, true },
-        { "lines.*.counted_quantity", Kind::Decimal, true },
-        { "lines.*.difference", Kind::Decimal, true }, { "count_no", Kind::Text, true },
-        { "title", Kind::Text, true }, { "warehouse_code", Kind::Text, true } };
-    return path.endsWith(QLatin1String("/entries")) ? line : document;
+    return path.endsWith(QLatin1String("/entries")) ? CountAnswers::entry() : CountAnswers::written();
 }
 
 void CountController::handleWrite(const QString &path, const ApiResult &result)

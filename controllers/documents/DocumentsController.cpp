@@ -3,6 +3,7 @@
 #include "AnswerReader.h"
 #include "ApiClient.h"
 #include "ApiPath.h"
+#include "DocumentAnswers.h"
 #include "FileOpener.h"
 #include "FileSaver.h"
 #include "LinePrices.h"
@@ -40,40 +41,11 @@ const QString kPdfNotOpened
 // What the review of a new document shows of its calculation: the totals
 // and lines, the customer, the terms, the date and the stock effect; a save
 // carries its hash.
-const AnswerReader::Fields kCalculationFields { { "expected_hash", AnswerReader::Kind::Text, true },
-    { "subtotal", AnswerReader::Kind::Decimal, true },
-    { "discount_total", AnswerReader::Kind::Decimal, true },
-    { "tax_total", AnswerReader::Kind::Decimal, true },
-    { "grand_total", AnswerReader::Kind::Decimal, true },
-    { "lines", AnswerReader::Kind::Records, true },
-    { "lines.*.quantity", AnswerReader::Kind::Quantity, true },
-    { "lines.*.discount_rate", AnswerReader::Kind::Percent, true },
-    { "lines.*.unit_price_net", AnswerReader::Kind::Decimal, true },
-    { "lines.*.line_subtotal", AnswerReader::Kind::Decimal, true },
-    { "lines.*.line_discount", AnswerReader::Kind::Decimal, true },
-    { "lines.*.line_tax", AnswerReader::Kind::Decimal, true },
-    { "lines.*.tax_rate_snapshot", AnswerReader::Kind::Decimal, true },
-    { "lines.*.grand_total", AnswerReader::Kind::Decimal, true },
-    { "lines.*.description_snapshot", AnswerReader::Kind::Text, true },
-    { "lines.*.unit_snapshot", AnswerReader::Kind::Text, true },
-    { "fx_snapshot", AnswerReader::Kind::Fx, true },
-    { "customer_snapshot", AnswerReader::Kind::Record, true },
-    { "customer_snapshot.name", AnswerReader::Kind::Text, true },
-    { "payment_terms", AnswerReader::Kind::Record, true },
-    { "document_date", AnswerReader::Kind::Text, true },
-    { "stock_effect", AnswerReader::Kind::Text, true },
-    { "source_number", AnswerReader::Kind::Text, true } };
+const AnswerReader::Fields &kCalculationFields = DocumentAnswers::calculation();
 
 // A document as it is opened: its family, kind and id name it in a reversal
 // and a PDF, and "reversed_by" says whether it may still be reversed.
-const AnswerReader::Fields kDocumentFields { { "id", AnswerReader::Kind::Id },
-    { "family", AnswerReader::Kind::Text, true }, { "kind", AnswerReader::Kind::Text, true },
-    { "reversed_by", AnswerReader::Kind::Text, true },
-    { "document_no", AnswerReader::Kind::Text, true },
-    { "grand_total", AnswerReader::Kind::Decimal, true },
-    { "snapshot", AnswerReader::Kind::Record, true },
-    { "fx_snapshot", AnswerReader::Kind::Fx, true },
-    { "snapshot.fx_snapshot", AnswerReader::Kind::Fx, true } };
+const AnswerReader::Fields &kDocumentFields = DocumentAnswers::document();
 
 const QStringList kFamilies = { QStringLiteral("forms"), QStringLiteral("sales"),
     QStringLiteral("quotes"), QStringLiteral("purchases") };

@@ -4,6 +4,7 @@
 #include "ApiClient.h"
 #include "ApiPath.h"
 #include "BusinessDay.h"
+#include "FieldAnswers.h"
 #include "FieldRules.h"
 #include "FileSaver.h"
 #include "SessionManager.h"
@@ -47,8 +48,7 @@ QString idOf(const QVariantMap &record)
 
 // A field record as it is listed or opened: its revision goes with the
 // next change of it, and its status decides what is offered.
-const AnswerReader::Fields kRecordFields { { "id", AnswerReader::Kind::Id },
-    { "revision", AnswerReader::Kind::Count, true }, { "status", AnswerReader::Kind::Text, true } };
+const AnswerReader::Fields &kRecordFields = FieldAnswers::record();
 
 int revisionOf(const QVariantMap &record)
 {
@@ -358,34 +358,7 @@ void FieldController::sendPending()
 
 AnswerReader::Fields FieldController::answerFields(const QString &kind)
 {
-    using AnswerReader::Kind;
-    // A card, a dispatch or a work order: the record the page opens and shows.
-    static const AnswerReader::Fields card { { "id", Kind::Id }, { "name", Kind::Text, true },
-        { "plate", Kind::Text, true }, { "is_active", Kind::Flag, true },
-        { "revision", Kind::Count, true } };
-    static const AnswerReader::Fields dispatch { { "id", Kind::Id },
-        { "dispatch_no", Kind::Text, true }, { "status", Kind::Text, true },
-        { "revision", Kind::Count, true }, { "snapshot", Kind::Record, true } };
-    static const AnswerReader::Fields work { { "id", Kind::Id }, { "work_no", Kind::Text, true },
-        { "title", Kind::Text, true }, { "status", Kind::Text, true },
-        { "revision", Kind::Count, true } };
-    // An entry: the entry written and the work order it changed.
-    static const AnswerReader::Fields workEntry { { "entry", Kind::Record },
-        { "entry.id", Kind::Id }, { "work_order", Kind::Record }, { "work_order.id", Kind::Id },
-        { "work_order.revision", Kind::Count, true } };
-    static const AnswerReader::Fields vehicleEntry { { "entry", Kind::Record },
-        { "entry.id", Kind::Id }, { "work_order", Kind::Record, true },
-        { "work_order.id", Kind::Id, true }, { "work_order.revision", Kind::Count, true } };
-    if (kind == QLatin1String("dispatches"))
-        return dispatch;
-    if (kind == QLatin1String("work-orders") || kind == QLatin1String("work-status")
-        || kind == QLatin1String("work-billing"))
-        return work;
-    if (kind == QLatin1String("work-entry"))
-        return workEntry;
-    if (kind == QLatin1String("vehicle-entry"))
-        return vehicleEntry;
-    return card;
+    return FieldAnswers::written(kind);
 }
 
 void FieldController::handleWrite(const ApiResult &answer)
@@ -535,50 +508,7 @@ QJsonObject FieldController::preparedBody(QJsonObject sent, const QJsonObject &a
 
 AnswerReader::Fields FieldController::previewFields(const QString &kind)
 {
-    using AnswerReader::Kind;
-    // What the reviews show of each preview, and the hash a save carries.
-    AnswerReader::Fields fields { { "expected_hash", Kind::Text, true } };
-    if (kind == QLatin1String("dispatches")) {
-        fields << AnswerReader::Fields { { "can_save", Kind::Flag, true },
-            { "period", Kind::Text, true }, { "team_name", Kind::Text, true },
-            { "plate", Kind::Text, true }, { "customer_name", Kind::Text, true },
-            { "job_code", Kind::Text, true }, { "job_name", Kind::Text, true },
-            { "address", Kind::Text, true }, { "note", Kind::Text, true },
-            { "crew", Kind::Records, true }, { "crew.*.name", Kind::Text, true },
-            { "crew.*.employee_no", Kind::Text, true }, { "crew.*.duty", Kind::Text, true },
-            { "conflicts", Kind::Records, true }, { "conflicts.*.dispatch_no", Kind::Text, true },
-            { "conflicts.*.period", Kind::Text, true },
-            { "conflicts.*.team_name", Kind::Text, true },
-            { "conflicts.*.plate", Kind::Text, true } };
-    } else if (kind == QLatin1String("entries")) {
-        fields << AnswerReader::Fields { { "quantity", Kind::Decimal, true },
-            { "billable", Kind::Flag, true }, { "snapshot", Kind::Record, true },
-            { "snapshot.line", Kind::Record, true },
-            { "snapshot.line.grand_total", Kind::Decimal, true },
-            { "snapshot.allocated_before", Kind::Decimal, true },
-            { "snapshot.allocated_after", Kind::Decimal, true },
-            { "snapshot.reason", Kind::Text, true } };
-    } else if (kind == QLatin1String("billing")) {
-        fields << AnswerReader::Fields { { "snapshot", Kind::Record, true },
-            { "snapshot.currency", Kind::Currency, true },
-            { "snapshot.subtotal", Kind::Decimal, true },
-            { "snapshot.tax_total", Kind::Decimal, true },
-            { "snapshot.grand_total", Kind::Decimal, true },
-            { "snapshot.lines", Kind::Records, true },
-            { "snapshot.payment_terms", Kind::Record, true },
-            { "snapshot.payment_terms.mode", Kind::Text, true },
-            { "snapshot.payment_terms.due_date", Kind::Text, true } };
-    } else {
-        fields << AnswerReader::Fields { { "kind", Kind::Text, true },
-            { "occurred_on", Kind::Text, true }, { "amount_total", Kind::Decimal, true },
-            { "liters", Kind::Decimal, true }, { "direction", Kind::Integer, true },
-            { "snapshot", Kind::Record, true }, { "snapshot.currency", Kind::Currency, true },
-            { "snapshot.label", Kind::Text, true }, { "snapshot.plate", Kind::Text, true },
-            { "snapshot.work_no", Kind::Text, true },
-            { "snapshot.unit_price", Kind::Decimal, true },
-            { "snapshot.correction_reason", Kind::Text, true } };
-    }
-    return fields;
+    return FieldAnswers::preview(kind);
 }
 
 void FieldController::prepareDispatch(const QVariantMap &fields)

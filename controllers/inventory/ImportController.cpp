@@ -4,6 +4,7 @@
 #include "ApiClient.h"
 #include "ApiPath.h"
 #include "FileSaver.h"
+#include "InventoryAnswers.h"
 #include "MediaTypes.h"
 #include "SessionManager.h"
 
@@ -139,19 +140,7 @@ void ImportController::preview(
     ownedTransfer(
         "POST", kPreviewPath + query, bytes, xlsxType, kJson, this,
         [this](const ApiResult &outcome) {
-            using AnswerReader::Kind;
-            // The review shows every row's number, code, operation, place and
-            // stock figures, and every refused row's reason; an apply carries the id.
-            handlePreview(AnswerReader::checked(outcome,
-                AnswerReader::Fields { { "id", Kind::Text, true },
-                    { "can_apply", Kind::Flag, true }, { "rows", Kind::Records, true },
-                    { "rows.*.row", Kind::Count, true }, { "rows.*.sku", Kind::Text, true },
-                    { "rows.*.name", Kind::Text, true }, { "rows.*.operation", Kind::Text, true },
-                    { "rows.*.warehouse", Kind::Text, true },
-                    { "rows.*.unit_code", Kind::Text, true },
-                    { "rows.*.delta", Kind::Decimal, true }, { "errors", Kind::Records, true },
-                    { "errors.*.row", Kind::Count, true },
-                    { "errors.*.message", Kind::Text, true } }));
+            handlePreview(AnswerReader::checked(outcome, InventoryAnswers::importPreview()));
         },
         ApiClient::DefaultDeadlineMs);
 }
@@ -191,11 +180,7 @@ void ImportController::apply()
     emit changed();
     ownedRequest("POST", kImports + m_importId + QStringLiteral("/apply"), QJsonObject(), this,
         [this](const ApiResult &outcome) {
-            using AnswerReader::Kind;
-            // The counts the summary shows; a "movements" that is no list counts none.
-            handleApply(AnswerReader::written(outcome,
-                { { "created", Kind::Count, true }, { "updated", Kind::Count, true },
-                    { "replayed", Kind::Flag, true } }));
+            handleApply(AnswerReader::written(outcome, InventoryAnswers::importApplied()));
         });
 }
 

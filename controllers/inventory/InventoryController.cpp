@@ -4,6 +4,7 @@
 #include "ApiClient.h"
 #include "ApiPath.h"
 #include "CreateCheck.h"
+#include "InventoryAnswers.h"
 #include "ListEnvelope.h"
 #include "ProductRecord.h"
 #include "SavedProductMatch.h"
@@ -13,6 +14,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSet>
 #include <QStringList>
 #include <QUrl>
 #include <QUuid>
@@ -68,27 +70,14 @@ const int kReferenceSteps = 4;
 using AnswerReader::Kind;
 
 // What a saved movement shows, with the kinds a movement record has.
-const AnswerReader::Fields kMovementFields { { "id", Kind::Id }, { "movement_type", Kind::Text },
-    { "warehouse_id", Kind::Text, true }, { "quantity_delta", Kind::Decimal },
-    { "balance_before", Kind::Decimal }, { "balance_after", Kind::Decimal },
-    { "unit_code", Kind::Text, true }, { "unit_cost_net", Kind::Decimal, true } };
+const AnswerReader::Fields &kMovementFields = InventoryAnswers::movement();
 
 // A row of the stock history: its direction, quantities and balances as the
 // page shows them, and the id that opens it.
-const AnswerReader::Fields kHistoryRowFields { { "id", Kind::Text, true },
-    { "movement_type", Kind::Text, true }, { "quantity_delta", Kind::Decimal },
-    { "balance_before", Kind::Decimal, true }, { "balance_after", Kind::Decimal, true },
-    { "unit_cost_net", Kind::Decimal, true }, { "unit_code", Kind::Text, true },
-    { "product_id", Kind::Text, true }, { "product_sku", Kind::Text, true },
-    { "product_name", Kind::Text, true } };
+const AnswerReader::Fields &kHistoryRowFields = InventoryAnswers::historyRow();
 
 // What a saved product shows, with the kinds a product record has.
-const AnswerReader::Fields kProductFields { { "id", Kind::Id }, { "sku", Kind::Text },
-    { "name", Kind::Text }, { "is_active", Kind::Flag },
-    { "purchase_price_net", Kind::Decimal, true }, { "sale_price_net", Kind::Decimal, true },
-    { "cash_sale_price_net", Kind::Decimal, true }, { "min_stock", Kind::Decimal, true },
-    { "barcode", Kind::Text, true }, { "unit_id", Kind::Text, true },
-    { "category_id", Kind::Text, true }, { "price_version", Kind::Count, true } };
+const AnswerReader::Fields &kProductFields = InventoryAnswers::savedProduct();
 
 QString referencePath(int step)
 {
@@ -670,7 +659,7 @@ void InventoryController::loadBalances(int chunk, int generation, const QList<QV
         query.append(
             { QStringLiteral("product_ids"), rows.at(i).value(QStringLiteral("id")).toString() });
     requestForView("GET", queryPath(QStringLiteral("/api/v1/stock/balances"), query), QJsonObject(),
-        this, [this, chunk, generation, rows, balances, end, sent](const ApiResult &reply) {
+        this, [this, chunk, generation, rows, balances, first, end, sent](const ApiResult &reply) {
             const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Envelope);
             if (generation != m_productsGeneration)
                 return;
@@ -680,12 +669,19 @@ void InventoryController::loadBalances(int chunk, int generation, const QList<QV
             }
             QHash<QString, QString> gathered = balances;
             // No page to show: every balance that came is looked at, so that
-            // each product of the chunk finds its own wherever it stands.
+            // each product of the chunk finds its own wherever it stands;
+            // only those of the page's products are kept.
+            QSet<QString> shown;
+            for (qsizetype i = first; i < end; ++i)
+                shown.insert(rows.at(i).value(QStringLiteral("id")).toString());
             const ListEnvelope page = *AnswerReader::envelope(result.data, 0);
             for (const QJsonValue &item : page.items) {
                 const QJsonObject balance = item.toObject();
+                const QString product = textOf(balance.value(QLatin1String("product_id")));
+                if (!shown.contains(product))
+                    continue;
                 // A quantity that is no decimal string is shown as missing.
-                gathered.insert(textOf(balance.value(QLatin1String("product_id"))),
+                gathered.insert(product,
                     AnswerReader::decimal(balance.value(QLatin1String("quantity")))
                         .value_or(QString()));
             }

@@ -6,6 +6,7 @@
 #include "ApiResult.h"
 #include "FileSaver.h"
 #include "LinePrices.h"
+#include "SalesAnswers.h"
 #include "SentEdit.h"
 #include "SessionManager.h"
 #include "WriteOutcome.h"
@@ -106,67 +107,24 @@ const QString kNotConnected = QStringLiteral("Entegratör bağlantıyı doğrula
 using AnswerReader::Kind;
 
 // What the documents view shows of a saved sale, proforma or invoice draft.
-const AnswerReader::Fields kDocumentFields { { "id", Kind::Id }, { "kind", Kind::Text },
-    { "grand_total", Kind::Decimal }, { "document_no", Kind::Text, true },
-    { "snapshot", Kind::Record, true }, { "snapshot.lines", Kind::Records, true },
-    { "snapshot.subtotal", Kind::Decimal, true },
-    { "snapshot.discount_total", Kind::Decimal, true },
-    { "snapshot.tax_total", Kind::Decimal, true }, { "snapshot.title", Kind::Text, true },
-    { "snapshot.warehouse_name", Kind::Text, true }, { "snapshot.fx_snapshot", Kind::Fx, true } };
+const AnswerReader::Fields &kDocumentFields = SalesAnswers::document();
 
 // What the sale's review shows of a calculation: its totals and lines, the
 // customer, the warehouse and the terms; a save carries its hash.
-const AnswerReader::Fields kCalculationFields { { "expected_hash", Kind::Text, true },
-    { "subtotal", Kind::Decimal, true }, { "discount_total", Kind::Decimal, true },
-    { "tax_total", Kind::Decimal, true }, { "grand_total", Kind::Decimal, true },
-    { "lines", Kind::Records, true }, { "lines.*.quantity", Kind::Quantity, true },
-    { "lines.*.discount_rate", Kind::Percent, true },
-    { "lines.*.unit_price_net", Kind::Decimal, true },
-    { "lines.*.line_subtotal", Kind::Decimal, true },
-    { "lines.*.line_discount", Kind::Decimal, true }, { "lines.*.line_tax", Kind::Decimal, true },
-    { "lines.*.tax_rate_snapshot", Kind::Decimal, true },
-    { "lines.*.grand_total", Kind::Decimal, true },
-    { "lines.*.description_snapshot", Kind::Text, true },
-    { "lines.*.unit_snapshot", Kind::Text, true }, { "lines.*.sku_snapshot", Kind::Text, true },
-    { "fx_snapshot", Kind::Fx, true }, { "customer_snapshot", Kind::Record, true },
-    { "customer_snapshot.name", Kind::Text, true }, { "warehouse_name", Kind::Text, true },
-    { "payment_terms", Kind::Record, true } };
+const AnswerReader::Fields &kCalculationFields = SalesAnswers::calculation();
 
 // What the company page shows of the saved settings; "revision" goes back
 // with the next save.
-const AnswerReader::Fields kCompanyFields { { "profile", Kind::Record },
-    { "integration", Kind::Record }, { "credentials_configured", Kind::Flag },
-    { "revision", Kind::Count }, { "profile.legal_name", Kind::Text, true },
-    { "profile.tax_number", Kind::Text, true }, { "profile.tax_office", Kind::Text, true },
-    { "profile.is_demo", Kind::Flag, true }, { "profile.address", Kind::Text, true },
-    { "profile.city", Kind::Text, true }, { "profile.district", Kind::Text, true },
-    { "profile.postal_code", Kind::Text, true }, { "profile.country", Kind::Text, true },
-    { "profile.phone", Kind::Text, true }, { "profile.email", Kind::Text, true },
-    { "profile.website", Kind::Text, true }, { "integration.provider", Kind::Text, true },
-    { "integration.environment", Kind::Text, true },
-    { "integration.efatura_enabled", Kind::Flag, true },
-    { "integration.earsiv_enabled", Kind::Flag, true },
-    { "integration.invoice_prefix", Kind::Text, true },
-    { "integration.sender_alias", Kind::Text, true } };
+const AnswerReader::Fields &kCompanyFields = SalesAnswers::company();
 
 // The settings as they are read: what the page shows and edits, and the
 // revision the next save goes with; a record without some of them shows
 // their defaults.
-const AnswerReader::Fields kCompanyReadFields { { "profile", Kind::Record, true },
-    { "integration", Kind::Record, true }, { "credentials_configured", Kind::Flag, true },
-    { "revision", Kind::Count, true }, { "profile.legal_name", Kind::Text, true },
-    { "profile.tax_number", Kind::Text, true }, { "profile.tax_office", Kind::Text, true },
-    { "profile.is_demo", Kind::Flag, true }, { "integration.provider", Kind::Text, true },
-    { "integration.environment", Kind::Text, true },
-    { "integration.efatura_enabled", Kind::Flag, true },
-    { "integration.earsiv_enabled", Kind::Flag, true },
-    { "integration.invoice_prefix", Kind::Text, true } };
+const AnswerReader::Fields &kCompanyReadFields = SalesAnswers::companyRead();
 
 // What the documents view shows of an electronic document; its id names it
 // in the send and query paths.
-const AnswerReader::Fields kEDocumentFields { { "id", Kind::Id }, { "status", Kind::Text },
-    { "kind", Kind::Text, true }, { "environment", Kind::Text, true },
-    { "external_id", Kind::Text, true }, { "provider_number", Kind::Text, true } };
+const AnswerReader::Fields &kEDocumentFields = SalesAnswers::eDocument();
 
 QString newKey()
 {

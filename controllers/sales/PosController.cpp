@@ -3,6 +3,7 @@
 #include "AnswerReader.h"
 #include "ApiClient.h"
 #include "ApiPath.h"
+#include "SalesAnswers.h"
 #include "SentEdit.h"
 #include "SessionManager.h"
 #include "WriteOutcome.h"
@@ -20,19 +21,13 @@ const QString kReceipts = QStringLiteral("/api/v1/pos/receipts/");
 const QString kPrepared = QStringLiteral("PREPARED");
 // What the settings panel shows of the saved settings; "revision" goes back
 // with the next save.
-const AnswerReader::Fields kSettingsFields { { "revision", AnswerReader::Kind::Count },
-    { "enabled", AnswerReader::Kind::Flag }, { "terminal_id", AnswerReader::Kind::Text, true },
-    { "departments", AnswerReader::Kind::Records, true } };
+const AnswerReader::Fields &kSettingsFields = SalesAnswers::posSettings();
 // The settings as they are read: they go back with their revision.
-const AnswerReader::Fields kSettingsReadFields { { "revision", AnswerReader::Kind::Count, true },
-    { "enabled", AnswerReader::Kind::Flag, true },
-    { "terminal_id", AnswerReader::Kind::Text, true },
-    { "departments", AnswerReader::Kind::Records, true } };
+const AnswerReader::Fields &kSettingsReadFields = SalesAnswers::posSettingsRead();
 // A sale's receipt as it is read (empty while the sale has none): its
 // status decides what is offered (cancel a prepared one, recover one whose
 // sending is unknown) and its id names it to the bridge.
-const AnswerReader::Fields kReceiptFields { { "id", AnswerReader::Kind::Text, true },
-    { "status", AnswerReader::Kind::Text, true } };
+const AnswerReader::Fields &kReceiptFields = SalesAnswers::receipt();
 // Writes that may have been carried out: what to look at before doing them again.
 const QString kSettingsAdvice
     = QStringLiteral("Ayarları yeniden açıp kontrol edin, gerekirse yeniden kaydedin.");

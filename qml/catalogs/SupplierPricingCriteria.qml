@@ -19,7 +19,8 @@ ScrollView {
     readonly property var currencies: Lists.items(page.worksheet.currencies)
     readonly property bool showUsd: currencies.indexOf("USD") >= 0 || page.usdText !== ""
     readonly property bool showEur: currencies.indexOf("EUR") >= 0 || page.eurText !== ""
-    readonly property bool showRates: page.moreSettings
+    // A missing rate shows its field, whatever "Diğer ayarlar" says.
+    readonly property bool showRates: page.missingRatesText !== "" || page.moreSettings
         && (currencies.some(code => code !== "TRY") || page.usdText !== "" || page.eurText !== "")
 
     clip: true
@@ -228,6 +229,18 @@ ScrollView {
                     }
                 }
             }
+        }
+
+        Text {
+            objectName: "supplierMissingRates"
+            Layout.fillWidth: true
+            visible: text !== ""
+            text: panel.page.missingRatesText
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.family: Theme.bodyFont
+            font.pixelSize: 12
+            color: Theme.danger
         }
 
         RowLayout {

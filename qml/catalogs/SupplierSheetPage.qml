@@ -114,10 +114,25 @@ Item {
     readonly property bool canRefresh: !locked && (!stockMode || present(supplier.id))
     readonly property bool refreshBusy: controller.busy
 
+    // The foreign currencies of the sheet whose rate field is empty: their
+    // catalog prices cannot be converted, so no price preview goes without
+    // them, and the rate fields say which rate is missing.
+    readonly property var missingRates: stockMode || !supplierDataReady ? []
+        : ["USD", "EUR"].filter(code => Lists.items(worksheet.currencies).indexOf(code) >= 0
+                                && (code === "USD" ? usdText : eurText).trim() === "")
+    readonly property string missingRatesText: {
+        if (missingRates.length === 0 || (fx && fx.ratesBusy))
+            return ""
+        const codes = missingRates.join(" ve ")
+        if (!manualRates && Object.keys(rateSnapshot).length > 0)
+            return "TCMB kurunda " + codes + " satış kuru yok. Fiyatlar bu kur olmadan hesaplanmaz; kuru elle girin."
+        return codes + " kuru boş. Fiyatlar bu kur olmadan hesaplanmaz; kuru girin veya güncel TCMB kurunu alın."
+    }
     readonly property bool previewEnabled: stockMode
         ? !locked && present(supplier.id) && present(warehouse.id) && editOrder.length >= 1
           && editOrder.length <= maxCounts
-        : !locked && present(supplier.id) && discountText !== "" && cardMarkupText !== "" && profitBasis !== 0
+        : !locked && present(supplier.id) && missingRates.length === 0
+          && discountText !== "" && cardMarkupText !== "" && profitBasis !== 0
           && (markupText !== "" || editOrder.length > 0) && present(purchaseTax.id) && present(saleTax.id)
 
     // The controller serves other screens too: the page and its review show
@@ -490,13 +505,15 @@ Item {
             return
         const snapshot = copy(fx.rates)
         rateSnapshot = snapshot
+        // Each rate comes from this snapshot: one it does not give is no
+        // longer sent as the central bank's, and the rate fields name it.
         const rows = Lists.items(snapshot.rates)
-        for (let i = 0; i < rows.length; ++i) {
-            if (rows[i].currency === "USD")
-                usdText = text(rows[i].sell)
-            else if (rows[i].currency === "EUR")
-                eurText = text(rows[i].sell)
+        const sell = code => {
+            const row = rows.find(candidate => candidate && candidate.currency === code)
+            return row && present(row.sell) ? text(row.sell) : ""
         }
+        usdText = sell("USD")
+        eurText = sell("EUR")
         if (present(snapshot.rate_date))
             rateDate = String(snapshot.rate_date)
         controller.invalidatePlan()
@@ -535,6 +552,10 @@ Item {
             })
             return
         }
+        // A foreign price without its rate is never sent to be priced; the
+        // rate fields say which rate is missing.
+        if (missingRates.length > 0)
+            return
         if (discountChanged) {
             previewAfterDiscount = true
             controller.saveSupplierDiscount(text(supplier.id), normalise(discountText), discountRevision)

@@ -558,7 +558,9 @@ LineEntryDialog {
                           ? prices.catalog_prices[0] : ({})
             dialog.calculatorRequested({
                 "initialPrice": dialog.textOf(catalog.price),
-                "initialCurrency": dialog.textOf(catalog.currency) || "TRY",
+                // A catalog price comes with its currency; without one the
+                // calculation starts in lira.
+                "initialCurrency": catalog.price !== undefined ? dialog.textOf(catalog.currency) : "TRY",
                 "initialDiscount": dialog.textOf(catalog.discount_rate),
                 "purchaseTaxPercent": dialog.textOf(prices.purchase_tax_percent) || "20",
                 "saleTaxPercent": dialog.textOf(prices.sale_tax_percent) || "20",

@@ -52,7 +52,7 @@ LineEntryDialog {
             "heading": "Dosya kapanışını kontrol et",
             "amount": text(snapshot.grand_total),
             // The total stands under the currency the preview states it in.
-            "currency": text(snapshot.currency) || "TRY",
+            "currency": text(snapshot.currency),
             "facts": [
                 { "label": "İş dosyası", "value": page.work.work_no },
                 { "label": "Kalem", "value": Lists.items(snapshot.lines).length },

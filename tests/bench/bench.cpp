@@ -62,8 +62,9 @@ constexpr int kSlots = 27;
 constexpr qsizetype kListBytes = 15 * 1024 * 1024;
 constexpr double kFrameBudgetMs = 1000.0 / 60.0;
 constexpr double kFirstVisitBudgetMs = 50.0;
-// The longest a window may stop answering while an oversized list arrives.
-constexpr double kStallBudgetMs = 250.0;
+// The longest a window may stop answering while a list of any size is shown,
+// read again and its first record opened: three frames.
+constexpr double kStallBudgetMs = 50.0;
 constexpr int kOversizedRows = 20000;
 constexpr int kPinnedCores = 2;
 

@@ -84,8 +84,10 @@ struct Rig : ControllerRig
     bool previewed()
     {
         server.on("POST", kCalculate,
-            FakeResponse::json(
-                QJsonObject { { "grand_total", "120.00" }, { "expected_hash", "h-1" } }));
+            FakeResponse::json(QJsonObject { { "grand_total", "120.00" }, { "expected_hash", "h-1" },
+                { "lines",
+                    QJsonArray { QJsonObject {
+                        { "quantity", "2.000" }, { "unit_price_net", "50.0000" } } } } }));
         business->preview(saleFields());
         if (!drained() || business->calculation().isEmpty())
             return false;

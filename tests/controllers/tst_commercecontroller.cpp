@@ -786,8 +786,11 @@ private slots:
         QCOMPARE(log, QStringList({ "changed", "changed", "changed" }));
 
         // The request carries the stored lines, nulls included.
+        // A calculation prices every line it was sent.
+        const QJsonObject priced { { "quantity", "1.000" }, { "unit_price_net", "37.5000" } };
         rig->server.on("POST", kQuotes + "/calculate",
-            FakeResponse::json(QJsonObject { { "grand_total", "90.00" } }));
+            FakeResponse::json(QJsonObject {
+                { "grand_total", "90.00" }, { "lines", QJsonArray { priced, priced } } }));
         commerce->calculate({});
         QVERIFY(settle());
         const QJsonArray sent

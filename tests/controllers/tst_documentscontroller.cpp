@@ -75,8 +75,12 @@ QVariantMap orderFields()
 
 QJsonObject calculationAnswer(const QString &hash = QStringLiteral("h-1"))
 {
+    // Its one line priced, as every line sent is.
     QJsonObject answer { { "grand_total", "16245.00" }, { "document_date", "2026-03-02" },
-        { "kind", "SALE" } };
+        { "kind", "SALE" },
+        { "lines",
+            QJsonArray { QJsonObject {
+                { "quantity", "3.000" }, { "unit_price_net", "4500.0000" } } } } };
     if (!hash.isEmpty())
         answer.insert("expected_hash", hash);
     return answer;

@@ -158,7 +158,14 @@ struct Rig : ControllerRig
         const QString base = kind == QLatin1String("vehicle-entries")
             ? kField + kind
             : kField + "work-orders/" + field->workOrder().value("id").toString() + "/" + kind;
-        server.on("POST", base + "/preview", FakeResponse::json(answer));
+        // A billing's total and a ledger entry's amount come with their
+        // currency, as the server states them.
+        QJsonObject stated = answer;
+        if ((kind == QLatin1String("billing") || kind == QLatin1String("vehicle-entries"))
+            && !stated.contains("snapshot"))
+            stated.insert("snapshot",
+                QJsonObject { { "currency", "TRY" }, { "grand_total", "1200.00" } });
+        server.on("POST", base + "/preview", FakeResponse::json(stated));
         field->prepareWork(kind, QVariantMap { { "action", "USE" }, { "quantity", "2.000" } });
         return idle();
     }

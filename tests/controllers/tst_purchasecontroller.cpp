@@ -61,7 +61,10 @@ QVariantMap header()
 QJsonObject calculation(const QString &hash = QStringLiteral("h-71c2"))
 {
     return QJsonObject { { "subtotal", "15375.00" }, { "discount_total", "0.00" },
-        { "tax_total", "3075.00" }, { "grand_total", "18450.00" }, { "lines", QJsonArray {} },
+        { "tax_total", "3075.00" }, { "grand_total", "18450.00" },
+        { "lines",
+            QJsonArray { QJsonObject { { "product_id", "p-1" }, { "quantity", "3.000" },
+                { "unit_price_net", "5125.0000" } } } },
         { "payment_terms", QJsonObject { { "mode", "TERM" }, { "due_date", "2025-04-15" } } },
         { "calculation_hash", hash } };
 }

@@ -124,6 +124,8 @@ private:
     ApiClient *clientFor(const FakeServer &server)
     {
         m_client = std::make_unique<ApiClient>();
+        // The transport's own routes are made up: their answers are taken as they come.
+        m_client->setAnswersDeclared(false);
         if (!m_client->setServerUrl(server.address()))
             qFatal("fake server address refused");
         return m_client.get();
@@ -251,6 +253,7 @@ void TestApiClient::dotSegmentWouldLeaveTheResource()
 void TestApiClient::refusedAddressKeepsPrevious()
 {
     ApiClient client;
+    client.setAnswersDeclared(false);
     QVERIFY(client.setServerUrl(QStringLiteral("https://eski:8443/")));
     QString error;
     QVERIFY(!client.setServerUrl(QStringLiteral("http://10.0.0.5:8000"), &error));
@@ -629,6 +632,7 @@ void TestApiClient::outcomeOverHttp()
 void TestApiClient::noConnection()
 {
     ApiClient client;
+    client.setAnswersDeclared(false);
     QVERIFY(client.setServerUrl(QStringLiteral("http://127.0.0.1:%1").arg(closedPort())));
     Results results;
     client.request("POST", QStringLiteral("/api/v1/x"), {}, this, results.collect());
@@ -641,6 +645,7 @@ void TestApiClient::noConnection()
 
     // Without any address the request fails the same way.
     ApiClient unset;
+    unset.setAnswersDeclared(false);
     unset.request("GET", QStringLiteral("/api/v1/x"), {}, this, results.collect());
     QVERIFY(results.waitFor(2));
     QCOMPARE(results.list.at(1).status, 0);
@@ -815,6 +820,7 @@ void TestApiClient::sentenceByFailureKind()
     server.on(method, path, response);
 
     ApiClient client;
+    client.setAnswersDeclared(false);
     if (kind == QLatin1String("refused"))
         QVERIFY(client.setServerUrl(QStringLiteral("http://127.0.0.1:%1").arg(closedPort())));
     else
@@ -989,6 +995,7 @@ void TestApiClient::tlsRefusesMismatchAndUntrusted()
 void TestApiClient::samePemRebuildsNothing()
 {
     ApiClient client;
+    client.setAnswersDeclared(false);
     const QByteArray ca = TestSupport::readFixture(QStringLiteral("certs/ca.pem"));
     QCOMPARE(client.tlsRebuildCount(), 0);
     client.setTrustedCaPem(QByteArray());

@@ -33,6 +33,7 @@ void TestApiClientDeadline::deadlineEndsATrickle()
     server.on("POST", QStringLiteral("/api/v1/slow"), response);
 
     ApiClient client;
+    client.setAnswersDeclared(false);
     QVERIFY(client.setServerUrl(server.address()));
     QList<ApiResult> results;
     QElapsedTimer clock;

@@ -94,6 +94,7 @@ void TestApiClientMemory::floodIsCutOff()
     });
     QVERIFY(listening);
     ApiClient client;
+    client.setAnswersDeclared(false);
     QVERIFY(client.setServerUrl(server.address()));
     QList<ApiResult> results;
     const auto collect = [&results](const ApiResult &result) { results.append(result); };

@@ -66,6 +66,7 @@ void TestFakeServer::aHeldAnswerGoesWithItsConnection()
     server.on("GET", path, FakeResponse::json(QJsonObject { { "items", 1 } }).held());
 
     auto gone = std::make_unique<ApiClient>();
+    gone->setAnswersDeclared(false);
     QVERIFY(gone->setServerUrl(server.address()));
     gone->request("GET", path, QJsonObject(), this, [](const ApiResult &) {});
     QVERIFY(TestSupport::waitUntil([&] { return server.heldCount() == 1; }));
@@ -73,6 +74,7 @@ void TestFakeServer::aHeldAnswerGoesWithItsConnection()
     QVERIFY(TestSupport::waitUntil([&] { return server.heldCount() == 0; }));
 
     ApiClient client;
+    client.setAnswersDeclared(false);
     QVERIFY(client.setServerUrl(server.address()));
     QList<ApiResult> answers;
     client.request("GET", path, QJsonObject(), this,

@@ -1,3 +1,4 @@
+#include "AnswerRoutes.h"
 #include "AppController.h"
 #include "ClientWindow.h"
 #include "DevDecimal.h"
@@ -417,7 +418,12 @@ private slots:
                 + missing.join(QStringLiteral(", "))));
     }
 
-    void cleanupTestCase() { m_client.reset(); }
+    void cleanupTestCase()
+    {
+        m_client.reset();
+        // Every route the walk called read its answer through a declaration.
+        QCOMPARE(AnswerRoutes::undeclaredCalls(), QStringList());
+    }
 
     // Every list page searched as a person searches it, before the flows
     // open records on them: a text no row holds shows the list's empty

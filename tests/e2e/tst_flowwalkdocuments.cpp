@@ -1,3 +1,4 @@
+#include "AnswerRoutes.h"
 #include "AppController.h"
 #include "ClientWindow.h"
 #include "DevDecimal.h"
@@ -139,7 +140,12 @@ private slots:
                 + missing.join(QStringLiteral(", "))));
     }
 
-    void cleanupTestCase() { m_client.reset(); }
+    void cleanupTestCase()
+    {
+        m_client.reset();
+        // Every route the walk called read its answer through a declaration.
+        QCOMPARE(AnswerRoutes::undeclaredCalls(), QStringList());
+    }
 
     // A purchase of 10 m of cable at 1,25 USD, the rate typed as 35,6421:
     // its calculation and the recorded receipt show 12.50 USD against

@@ -1,3 +1,4 @@
+#include "AnswerRoutes.h"
 #include "AppController.h"
 #include "ClientWindow.h"
 #include "CommerceController.h"
@@ -118,7 +119,12 @@ private slots:
             [this] { return backend()->inventory()->ready() && !backend()->inventory()->busy(); }));
     }
 
-    void cleanupTestCase() { m_client.reset(); }
+    void cleanupTestCase()
+    {
+        m_client.reset();
+        // Every route the walk called read its answer through a declaration.
+        QCOMPARE(AnswerRoutes::undeclaredCalls(), QStringList());
+    }
 
     // The stock report of Merkez depo lists the 19 active products the start
     // page counts, and calls 7 of them critical as it does: 6 below their

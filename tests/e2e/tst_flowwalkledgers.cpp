@@ -1,3 +1,4 @@
+#include "AnswerRoutes.h"
 #include "AppController.h"
 #include "ClientWindow.h"
 #include "FieldController.h"
@@ -84,7 +85,12 @@ private slots:
                 + missing.join(QStringLiteral(", "))));
     }
 
-    void cleanupTestCase() { m_client.reset(); }
+    void cleanupTestCase()
+    {
+        m_client.reset();
+        // Every route the walk called read its answer through a declaration.
+        QCOMPARE(AnswerRoutes::undeclaredCalls(), QStringList());
+    }
 
     // "Yakıt ekle" with 1500,50 TL and 30,5 L on the montage van, checked
     // and saved; from its details "Ters kayıtla düzelt" with a reason,

@@ -202,6 +202,32 @@ Rectangle {
         // while neither has more of its own to show: the criteria fit in
         // their panel, and the sheet, as tall as the view, shows (nearly) all
         // eight rows of its page.
+        // A new rates snapshot without the selling rate of the sheet's
+        // currency: the rate field is emptied and says why, in view, and
+        // the prices are not calculated without it.
+        function test_5_missingRateIsToldAtTheField() {
+            resizeScene(1064, 768)
+            const bare = { "id": "snap-10", "available": true, "rate_date": "2026-12-12",
+                           "rates": [{ "currency": "USD", "buy": "34.1000" }] }
+            backend.route("GET", "/api/v1/fx/rates", bare)
+            backend.route("POST", "/api/v1/fx/rates/refresh", bare)
+            compare(page.usdText, "34.2500")
+            const previews = backend.requestsTo(scene.previewPath).length
+            part("supplierTakeRates").clicked()
+            tryVerify(() => page.rateSnapshot.id === "snap-10", 15000)
+            idle()
+            compare(page.usdText, "")
+            const note = part("supplierMissingRates")
+            compare(note.text, "TCMB kurunda USD satış kuru yok. "
+                    + "Fiyatlar bu kur olmadan hesaplanmaz; kuru elle girin.")
+            scroller().contentItem.contentY = 0
+            inView(note, "the missing rate's sentence")
+            inView(part("supplierUsdRate"), "the USD rate field")
+            verify(!part("previewSupplierPricesButton").enabled)
+            save("missing-rate")
+            compare(backend.requestsTo(scene.previewPath).length, previews)
+        }
+
         function test_4_wheelScrollsThePage_data() {
             return [
                 { tag: "over the criteria", target: "supplierPricingCriteria" },

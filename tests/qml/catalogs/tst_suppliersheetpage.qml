@@ -699,6 +699,49 @@ Item {
             compare(rates[0].snapshot_id, "snap-9")
         }
 
+        // A snapshot without selling rates empties no field and drops no
+        // currency: the missing rates are named at the rate fields, and no
+        // preview goes without them, until each is typed.
+        function test_missingRatesAreToldAndHoldThePreview() {
+            setup()
+            const bare = { "id": "snap-10", "available": true, "rate_date": "2026-12-12",
+                           "rates": [{ "currency": "USD", "buy": "34.1000" }, { "currency": "EUR" }] }
+            backend.route("GET", "/api/v1/fx/rates", bare)
+            backend.route("POST", "/api/v1/fx/rates/refresh", bare)
+            backend.route("GET", scene.sheetPath, worksheet({ "currencies": ["TRY", "USD", "EUR"] }))
+            backend.route("POST", scene.previewPath, pricePlan("plan-1"))
+            backend.fx.loadRates(true)
+            chooseSupplier()
+            tryVerify(() => page.rateSnapshot.id === "snap-10", 15000)
+            idle()
+            compare(page.usdText, "")
+            compare(page.eurText, "")
+            verify(!page.moreSettings)
+            const note = child("supplierMissingRates")
+            verify(note.visible)
+            compare(note.text, "TCMB kurunda USD ve EUR satış kuru yok. "
+                    + "Fiyatlar bu kur olmadan hesaplanmaz; kuru elle girin.")
+            verify(child("supplierUsdRate").visible)
+            verify(child("supplierEurRate").visible)
+            verify(!child("previewSupplierPricesButton").enabled)
+            page.preview()
+            idle()
+            compare(backend.requestsTo(scene.previewPath).length, 0)
+
+            type("supplierUsdRate", "35,10")
+            compare(note.text, "EUR kuru boş. Fiyatlar bu kur olmadan hesaplanmaz; "
+                    + "kuru girin veya güncel TCMB kurunu alın.")
+            verify(!child("previewSupplierPricesButton").enabled)
+            type("supplierEurRate", "37,20")
+            verify(!note.visible)
+            verify(child("previewSupplierPricesButton").enabled)
+            page.preview()
+            idle()
+            const rates = backend.requestsTo(scene.previewPath)[0].json.fx_rates
+            compare(rates.map(rate => rate.currency + " " + rate.rate + " " + rate.source),
+                    ["USD 35.10 MANUAL", "EUR 37.20 MANUAL"])
+        }
+
         function test_liraOnlySheetHidesTheRateFields() {
             setup()
             backend.route("GET", scene.sheetPath, worksheet({ "currencies": ["TRY"] }))

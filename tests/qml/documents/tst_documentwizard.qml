@@ -54,6 +54,7 @@ Item {
             "customer_snapshot": { "name": "Anadolu Yapı Market Ltd. Şti." },
             "payment_terms": { "mode": "TERM", "due_date": "2026-04-01", "method": "BANK" },
             "lines": [{ "line_type": "PRODUCT", "product_id": "prd-md080", "quantity": "3.000",
+                        "unit_price_net": "4275.0000",
                         "description_snapshot": "Mutfak dolabı modülü 80 cm", "grand_total": "15390.00" }]
         })
         readonly property var saved: ({

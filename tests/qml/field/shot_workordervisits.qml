@@ -90,7 +90,7 @@ Rectangle {
                 "team_name": "Montaj Ekibi · Anadolu Yakası", "plate": "34ABC123",
                 "period": "14.03.2025 10:00 – 14:00", "can_save": false, "expected_hash": "v-9",
                 "crew": [{ "name": "Mehmet Yılmaz" }, { "name": "Ayşe Demir" }, { "name": "Hüseyin Kaya" }] })
-            backend.route("POST", orderPath + "/billing/preview", { "expected_hash": "b-9", "snapshot": {
+            backend.route("POST", orderPath + "/billing/preview", { "expected_hash": "b-9", "snapshot": { "currency": "TRY",
                 "grand_total": "27840.00", "lines": [{}, {}, {}, {}],
                 "payment_terms": { "mode": "TERM", "due_date": "2025-04-15" } } })
             ordersPage.visible = true

@@ -315,13 +315,16 @@ Item {
             entryDialog().cancelEntry()
         }
 
+        // A preview that does not say its amount's currency is a failed
+        // read, told in the entry dialog: no review, nothing to post.
         function test_noReviewWithoutCurrency() {
             fixture.preview = Object.assign({}, fixture.preview, { "snapshot": { "label": "Yakıt" } })
             showLedgerTab()
             beginEntry("FUEL", { "amount_total": "1850" })
             ledger().selectedVehicle = fixture.vehicles[0]
             Clicks.press(this, inDialog(entryDialog(), "vehicleEntryPreview"))
-            tryVerify(() => backend.field.canPost)
+            tryVerify(() => entryDialog().errorText !== "")
+            verify(!backend.field.canPost)
             verify(review() === null || !review().opened)
             entryDialog().cancelEntry()
         }

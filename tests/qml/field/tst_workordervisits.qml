@@ -99,7 +99,7 @@ Item {
             visitPreview = { "team_name": "Montaj Ekibi · Anadolu", "plate": "34 KLM 482",
                              "period": "17.03.2025 09:00 – 17:30", "can_save": true, "expected_hash": "v-1",
                              "crew": [{ "name": "Mehmet Yılmaz" }, { "name": "Ayşe Demir" }] }
-            billingPreview = { "expected_hash": "b-1", "snapshot": {
+            billingPreview = { "expected_hash": "b-1", "snapshot": { "currency": "TRY",
                 "grand_total": "18450.00", "lines": [{}, {}, {}],
                 "payment_terms": { "mode": "TERM", "due_date": "2025-04-30" } } }
             billed = Object.assign({}, order, { "status": "BILLED", "revision": 6,
@@ -499,7 +499,7 @@ Item {
             ]
         }
         function test_workBillReview(data) {
-            billingPreview = { "expected_hash": "b-1", "snapshot": { "grand_total": "18450.00",
+            billingPreview = { "expected_hash": "b-1", "snapshot": { "currency": "TRY", "grand_total": "18450.00",
                                "lines": [{}, {}, {}], "payment_terms": data.terms } }
             const dialog = beginBilling()
             press(inDialog(dialog, "workBillingAdd"))

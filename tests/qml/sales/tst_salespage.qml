@@ -65,6 +65,16 @@ Item {
             "lines": []
         })
 
+        // The calculation above, with every line sent priced: at its own
+        // price, or at the cable's card price where the card decides.
+        function serveCalculation(options) {
+            backend.routeFunction("POST", "/api/v1/sales/calculate", request => Object.assign({
+                "json": Object.assign({}, calculation, { "lines": (request.json.lines || []).map(line => ({
+                    "line_type": line.line_type, "product_id": line.product_id, "quantity": line.quantity,
+                    "unit_price_net": line.unit_price_net || "27.9000",
+                    "discount_rate": line.discount_rate })) }) }, options || {}))
+        }
+
         function part(name) {
             return findChild(page, name)
         }
@@ -229,7 +239,7 @@ Item {
         function test_reviewEditAndSave() {
             startDraft("SALE")
             addLine(cable, cablePrices, "10")
-            backend.route("POST", "/api/v1/sales/calculate", calculation)
+            serveCalculation()
             compare(part("saleNextButton").text, "Toplamı hesapla")
             next()
             tryCompare(page, "step", 3, 15000)
@@ -250,7 +260,7 @@ Item {
             page.addLine()
             compare(part("saleNextButton").text, "Toplamı hesapla")
             compare(JSON.stringify(backend.business.calculation), "{}")
-            backend.route("POST", "/api/v1/sales/calculate", calculation, { "held": true })
+            serveCalculation({ "held": true })
             next()
             tryVerify(() => backend.heldCount() === 1, 15000)
             compare(page.step, 3)
@@ -423,7 +433,7 @@ Item {
             compare(backend.requestsTo("/api/v1/sales/sat-0041").length, 0)
 
             // While a request runs nothing changes at all.
-            backend.route("POST", "/api/v1/sales/calculate", calculation, { "held": true })
+            serveCalculation({ "held": true })
             addLine(cable, cablePrices, "1")
             next()
             tryVerify(() => backend.heldCount() === 1, 15000)
@@ -438,7 +448,7 @@ Item {
         function test_uncertainSaveAndItsRetry() {
             startDraft("SALE")
             addLine(cable, cablePrices, "1")
-            backend.route("POST", "/api/v1/sales/calculate", calculation)
+            serveCalculation()
             next()
             tryCompare(page, "step", 3, 15000)
 
@@ -453,7 +463,7 @@ Item {
             verify(!part("saleBackButton").enabled)
             compare(part("salesBanner").severity, "pending")
 
-            backend.route("POST", "/api/v1/sales", { "id": "sat-0050", "kind": "SALE", "grand_total": "2160.00",
+            backend.route("POST", "/api/v1/sales", { "id": "sat-0050", "kind": "SALE", "document_no": "SAT/2026/0050", "grand_total": "2160.00",
                                                     "snapshot": {} })
             Clicks.at(this, retry)
             tryCompare(page, "step", 4, 15000)
@@ -484,7 +494,7 @@ Item {
         function test_definiteFailureSavesWithANewKey() {
             startDraft("SALE")
             addLine(cable, cablePrices, "1")
-            backend.route("POST", "/api/v1/sales/calculate", calculation)
+            serveCalculation()
             next()
             tryCompare(page, "step", 3, 15000)
             backend.routeError("POST", "/api/v1/sales", 409, "Fiyatlar değişti.")
@@ -492,7 +502,7 @@ Item {
             idle()
             verify(!backend.business.pending)
             compare(part("saleNextButton").text, "Satışı kaydet")
-            backend.route("POST", "/api/v1/sales", { "id": "sat-0051", "kind": "SALE", "grand_total": "2160.00",
+            backend.route("POST", "/api/v1/sales", { "id": "sat-0051", "kind": "SALE", "document_no": "SAT/2026/0051", "grand_total": "2160.00",
                                                     "snapshot": {} })
             next()
             tryCompare(page, "step", 4, 15000)
@@ -667,7 +677,7 @@ Item {
             compare(note().text, "Belgenin kuru değişti; fiyat yeniden çevrildi: 75.0000 TRY → 1.9953 EUR · "
                     + "1 EUR = 37.5890 TRY (önceki kurla 19.9526 EUR).")
             compare(note().color, Theme.warning)
-            backend.route("POST", "/api/v1/sales/calculate", calculation)
+            serveCalculation()
             next()
             tryVerify(() => posts("/api/v1/sales/calculate").length === 1, 15000)
             const sent = posts("/api/v1/sales/calculate")[0].json

@@ -1,0 +1,179 @@
+#include "CommerceAnswers.h"
+
+namespace CommerceAnswers {
+
+using AnswerReader::Fields;
+using AnswerReader::Kind;
+using AnswerReader::Shape;
+using AnswerRoutes::documentLines;
+
+const Fields &quote()
+{
+    // Its lines become the draft's lines: their quantities, prices and
+    // discounts are within what a line may hold, never sent back out of
+    // range as if typed.
+    static const Fields fields = Fields { { "id", Kind::Id }, { "quote_no", Kind::Text },
+        { "revision", Kind::Count }, { "status", Kind::Text }, { "grand_total", Kind::Decimal },
+        { "lines", Kind::Records }, { "current_revision", Kind::Count, true },
+        { "is_archived", Kind::Flag, true }, { "subtotal", Kind::Decimal, true },
+        { "discount_total", Kind::Decimal, true }, { "tax_total", Kind::Decimal, true },
+        { "customer_snapshot", Kind::Record, true }, { "title", Kind::Text, true },
+        { "delivery", Kind::Record, true }, { "currency", Kind::Currency, true },
+        { "fx_snapshot", Kind::Fx, true } }
+        + documentLines("lines");
+    return fields;
+}
+
+const Fields &openedQuote()
+{
+    // Its revision goes with the next save, its lines (with the prices in
+    // the quote's own currency, or the TRY prices at the quote's rate)
+    // become the draft's lines, each with the price it shows, and the
+    // visibility revision goes with an archive.
+    static const Fields fields = quote()
+        + Fields { { "visibility_revision", Kind::Count, true },
+              { "customer_id", Kind::Text, true }, { "customer_snapshot.name", Kind::Text, true },
+              { "lines.*.line_type", Kind::Text, true }, { "lines.*.product_id", Kind::Text, true },
+              { "lines.*.unit_price_net", Kind::Price },
+              { "lines.*.tax_rate_id", Kind::Text, true },
+              { "lines.*.price_mode", Kind::Text, true } };
+    return fields;
+}
+
+const Fields &quoteRow()
+{
+    static const Fields fields { { "id", Kind::Id }, { "current_revision", Kind::Count, true },
+        { "visibility_revision", Kind::Count, true }, { "is_archived", Kind::Flag, true },
+        { "status", Kind::Text, true }, { "grand_total", Kind::Decimal, true } };
+    return fields;
+}
+
+const Fields &revision()
+{
+    static const Fields fields { { "revision", Kind::Count } };
+    return fields;
+}
+
+const Fields &visibility()
+{
+    static const Fields fields { { "id", Kind::Id }, { "is_archived", Kind::Flag },
+        { "revision", Kind::Count, true }, { "status", Kind::Text, true },
+        { "grand_total", Kind::Decimal, true } };
+    return fields;
+}
+
+const Fields &delivery()
+{
+    static const Fields fields { { "delivery_no", Kind::Id }, { "lines", Kind::Records, true },
+        { "lines.*.quantity", Kind::Quantity, true }, { "lines.*.sku", Kind::Text, true },
+        { "lines.*.balance_before", Kind::Decimal, true },
+        { "lines.*.balance_after", Kind::Decimal, true }, { "revision", Kind::Count, true },
+        { "warehouse_code", Kind::Text, true }, { "warehouse_name", Kind::Text, true } };
+    return fields;
+}
+
+const Fields &quoteCalculation()
+{
+    static const Fields fields
+        = Fields { { "subtotal", Kind::Decimal, true }, { "discount_total", Kind::Decimal, true },
+              { "tax_total", Kind::Decimal, true }, { "grand_total", Kind::Decimal, true },
+              { "currency", Kind::Currency, true }, { "fx_snapshot", Kind::Fx, true } }
+        + documentLines("lines");
+    return fields;
+}
+
+const Fields &receipt()
+{
+    static const Fields fields = Fields { { "id", Kind::Id }, { "receipt_no", Kind::Text },
+        { "grand_total", Kind::Decimal }, { "subtotal", Kind::Decimal, true },
+        { "discount_total", Kind::Decimal, true }, { "tax_total", Kind::Decimal, true },
+        { "supplier_snapshot", Kind::Record, true }, { "warehouse_name", Kind::Text, true },
+        { "created_at", Kind::Text, true }, { "finance", Kind::Record, true },
+        { "finance.status", Kind::Text, true }, { "finance.remaining", Kind::Decimal, true },
+        { "currency", Kind::Currency, true }, { "fx_snapshot", Kind::Fx, true } }
+        + documentLines("lines");
+    return fields;
+}
+
+const Fields &openedReceipt()
+{
+    // The supplier account it was charged to decides whether a payment is
+    // offered and where the account button leads. What remains to be paid
+    // may also come empty, which the card shows as nothing paid yet.
+    static const Fields fields = Fields { { "id", Kind::Id }, { "receipt_no", Kind::Text },
+        { "grand_total", Kind::Decimal }, { "subtotal", Kind::Decimal, true },
+        { "discount_total", Kind::Decimal, true }, { "tax_total", Kind::Decimal, true },
+        { "supplier_snapshot", Kind::Record, true }, { "warehouse_name", Kind::Text, true },
+        { "created_at", Kind::Text, true }, { "finance", Kind::Record, true },
+        { "finance.status", Kind::Text, true }, { "finance.remaining", Kind::Text, true },
+        { "finance.account_id", Kind::Text, true }, { "finance.charge_id", Kind::Text, true },
+        { "finance.paid", Kind::Decimal, true }, { "finance.due_date", Kind::Text, true },
+        { "supplier_id", Kind::Text, true }, { "warehouse_id", Kind::Text, true },
+        { "lines.*.product_id", Kind::Text, true }, { "currency", Kind::Currency, true },
+        { "fx_snapshot", Kind::Fx, true } }
+        + documentLines("lines");
+    return fields;
+}
+
+const Fields &receiptCalculation()
+{
+    static const Fields fields
+        = Fields { { "subtotal", Kind::Decimal, true }, { "discount_total", Kind::Decimal, true },
+              { "tax_total", Kind::Decimal, true }, { "grand_total", Kind::Decimal, true },
+              { "payment_terms", Kind::Record, true }, { "calculation_hash", Kind::Text, true },
+              { "currency", Kind::Currency, true }, { "fx_snapshot", Kind::Fx, true } }
+        + documentLines("lines");
+    return fields;
+}
+
+const Fields &card()
+{
+    static const Fields fields { { "id", Kind::Id }, { "name", Kind::Text, true },
+        { "is_active", Kind::Flag, true } };
+    return fields;
+}
+
+const Fields &cardRow()
+{
+    static const Fields fields { { "id", Kind::Id }, { "name", Kind::Text, true },
+        { "type", Kind::Text, true }, { "tax_office", Kind::Text, true },
+        { "tax_number", Kind::Text, true }, { "phone", Kind::Text, true },
+        { "email", Kind::Text, true }, { "address", Kind::Text, true },
+        { "city", Kind::Text, true }, { "district", Kind::Text, true },
+        { "country", Kind::Text, true }, { "is_active", Kind::Flag, true },
+        { "updated_at", Kind::Text, true } };
+    return fields;
+}
+
+AnswerRoutes::Routes routes()
+{
+    const QList<AnswerRoutes::Agreement> &document = AnswerRoutes::Agree::document();
+    const QList<AnswerRoutes::Agreement> &calculation = AnswerRoutes::Agree::calculation();
+    AnswerRoutes::Routes routes {
+        { "GET", "/api/v1/quotes", Shape::Envelope, AnswerRoutes::rows(quoteRow()) },
+        { "GET", "/api/v1/quotes/{}", Shape::Object, openedQuote(), document },
+        { "GET", "/api/v1/quotes/{}/revisions", Shape::List, AnswerRoutes::under("*", revision()) },
+        { "GET", "/api/v1/quotes/{}/pdf", std::nullopt },
+        { "POST", "/api/v1/quotes/calculate", Shape::Object, quoteCalculation(), calculation },
+        { "POST", "/api/v1/quotes", Shape::Object, quote(), document },
+        { "PATCH", "/api/v1/quotes/{}", Shape::Object, quote(), document },
+        { "PATCH", "/api/v1/quotes/{}/status", Shape::Object, quote(), document },
+        { "POST", "/api/v1/quotes/{}/delivery", Shape::Object, delivery() },
+        { "PATCH", "/api/v1/quotes/{}/visibility", Shape::Object, visibility() },
+        { "GET", "/api/v1/purchase-receipts", Shape::Envelope,
+            AnswerRoutes::rows({ { "id", Kind::Id }, { "grand_total", Kind::Decimal, true } }) },
+        { "GET", "/api/v1/purchase-receipts/{}", Shape::Object, openedReceipt(), document },
+        { "POST", "/api/v1/purchase-receipts/calculate", Shape::Object, receiptCalculation(),
+            calculation },
+        { "POST", "/api/v1/purchase-receipts", Shape::Object, receipt(), document },
+    };
+    // The two directories of cards answer alike.
+    for (const QByteArray cards : { "/api/v1/customers", "/api/v1/suppliers" }) {
+        routes.append({ "GET", cards, Shape::Envelope, AnswerRoutes::rows(cardRow()) });
+        routes.append({ "POST", cards, Shape::Object, card() });
+        routes.append({ "PATCH", cards + "/{}", Shape::Object, card() });
+    }
+    return routes;
+}
+
+} // namespace CommerceAnswers

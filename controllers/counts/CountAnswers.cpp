@@ -1,0 +1,74 @@
+#include "CountAnswers.h"
+
+namespace CountAnswers {
+
+using AnswerReader::Fields;
+using AnswerReader::Kind;
+using AnswerReader::Shape;
+using AnswerRoutes::rows;
+using AnswerRoutes::under;
+
+const Fields &review()
+{
+    // The review of a count's differences, as the page shows it and applies
+    // it: a count never finds less than nothing.
+    static const Fields fields { { "can_apply", Kind::Flag, true },
+        { "revision", Kind::Count, true }, { "expected_hash", Kind::Text, true },
+        { "lines", Kind::Records, true }, { "lines.*.product_id", Kind::Id, true },
+        { "lines.*.expected_quantity", Kind::Decimal, true },
+        { "lines.*.counted_quantity", Kind::Measure, true },
+        { "lines.*.difference", Kind::Decimal, true }, { "changed_lines", Kind::Count, true } };
+    return fields;
+}
+
+const Fields &document()
+{
+    // A count as it is opened: its revision goes with every entry and with
+    // its completion, and its state decides what is offered. Its lines are
+    // read one by one, a quantity that is no decimal string shown as missing.
+    static const Fields fields { { "id", Kind::Id }, { "revision", Kind::Count, true },
+        { "state", Kind::Text, true },
+        { "lines.*.counted_quantity", Kind::Measure, true, {}, true } };
+    return fields;
+}
+
+const Fields &entry()
+{
+    // An entry's new revision and line.
+    static const Fields fields { { "revision", Kind::Count }, { "line", Kind::Record },
+        { "line.product_id", Kind::Id }, { "line.expected_quantity", Kind::Decimal, true },
+        { "line.counted_quantity", Kind::Measure, true },
+        { "line.difference", Kind::Decimal, true }, { "line.stale", Kind::Flag, true } };
+    return fields;
+}
+
+const Fields &written()
+{
+    // The whole count document of a creation, an apply or a cancel.
+    static const Fields fields { { "id", Kind::Id }, { "state", Kind::Text },
+        { "revision", Kind::Count }, { "lines", Kind::Records }, { "lines.*.product_id", Kind::Id },
+        { "lines.*.expected_quantity", Kind::Decimal, true },
+        { "lines.*.counted_quantity", Kind::Measure, true },
+        { "lines.*.difference", Kind::Decimal, true }, { "count_no", Kind::Text, true },
+        { "title", Kind::Text, true }, { "warehouse_code", Kind::Text, true } };
+    return fields;
+}
+
+AnswerRoutes::Routes routes()
+{
+    return {
+        { "GET", "/api/v1/stock-counts", Shape::Envelope, rows({ { "id", Kind::Id } }) },
+        { "GET", "/api/v1/stock-counts/{}", Shape::Object, document() },
+        { "POST", "/api/v1/stock-counts", Shape::Object, written() },
+        { "POST", "/api/v1/stock-counts/{}/preview", Shape::Object, review() },
+        { "POST", "/api/v1/stock-counts/{}/entries", Shape::Object, entry() },
+        { "POST", "/api/v1/stock-counts/{}/apply", Shape::Object, written() },
+        { "POST", "/api/v1/stock-counts/{}/cancel", Shape::Object, written() },
+        { "POST", "/api/v1/product-labels/preview", Shape::Object,
+            { { "preview_png", Kind::Text, true }, { "label_count", Kind::Count, true },
+                { "page_count", Kind::Count, true }, { "expected_hash", Kind::Text, true } } },
+        { "POST", "/api/v1/product-labels/pdf", std::nullopt },
+    };
+}
+
+} // namespace CountAnswers

@@ -1,0 +1,76 @@
+#include "HrAnswers.h"
+
+namespace HrAnswers {
+
+using AnswerReader::Fields;
+using AnswerReader::Kind;
+using AnswerReader::Shape;
+using AnswerRoutes::rows;
+
+const QStringList &employmentTypes()
+{
+    static const QStringList codes { QStringLiteral("PERMANENT"), QStringLiteral("PROJECT") };
+    return codes;
+}
+
+AnswerRoutes::Routes routes()
+{
+    const QStringList jobStatus { QStringLiteral("OPEN"), QStringLiteral("IN_PROGRESS"),
+        QStringLiteral("COMPLETED"), QStringLiteral("CANCELLED") };
+    const QStringList rateBasis { QStringLiteral("DAILY"), QStringLiteral("HOURLY"),
+        QStringLiteral("MONTHLY") };
+    const QStringList attendanceStatus { QStringLiteral("WORKED"), QStringLiteral("PAID_LEAVE"),
+        QStringLiteral("UNPAID_LEAVE"), QStringLiteral("ABSENT") };
+    // An employee as its card shows it and its editor sends it back: a type
+    // the client does not know is never shown as another, nor sent as one.
+    const Fields employee { { "id", Kind::Id }, { "revision", Kind::Count, true },
+        { "employment_type", Kind::Code, true, employmentTypes() },
+        { "is_active", Kind::Flag, true }, { "start_date", Kind::Date, true },
+        { "end_date", Kind::Date, true }, { "balance", Kind::Decimal, true } };
+    const Fields job { { "id", Kind::Id }, { "revision", Kind::Count, true },
+        { "status", Kind::Code, true, jobStatus }, { "start_date", Kind::Date, true } };
+    const Fields written { { "id", Kind::Id } };
+    // A preview writes nothing: the review shows the net amount, the
+    // balances and the server's note; a posting carries the hash.
+    const Fields preview { { "expected_hash", Kind::Text, true },
+        { "employee_id", Kind::Text, true }, { "amount_net", Kind::Decimal, true },
+        { "balance_before", Kind::Decimal, true }, { "balance_after", Kind::Decimal, true },
+        { "message", Kind::Text, true } };
+    AnswerRoutes::Routes routes {
+        { "GET", "/api/v1/hr/context", Shape::Object },
+        { "GET", "/api/v1/hr/employees", Shape::Envelope,
+            // A row shows a type it does not know as missing; the card,
+            // which is edited and sent back whole, does not open with one.
+            rows({ { "id", Kind::Id },
+                { "employment_type", Kind::Code, true, employmentTypes(), true } }) },
+        { "GET", "/api/v1/hr/employees/{}", Shape::Object, employee },
+        { "POST", "/api/v1/hr/employees", Shape::Object, employee },
+        { "PUT", "/api/v1/hr/employees/{}", Shape::Object, employee },
+        { "GET", "/api/v1/hr/employees/{}/rates", Shape::Envelope,
+            rows({ { "id", Kind::Text, true }, { "basis", Kind::Code, true, rateBasis },
+                { "net_rate", Kind::Price, true }, { "effective_from", Kind::Date, true } }) },
+        { "POST", "/api/v1/hr/employees/{}/rates", Shape::Object, written },
+        { "GET", "/api/v1/hr/employees/{}/statement", Shape::Envelope },
+        { "GET", "/api/v1/hr/jobs", Shape::Envelope,
+            rows({ { "id", Kind::Id }, { "status", Kind::Code, true, jobStatus } }) },
+        { "GET", "/api/v1/hr/jobs/{}", Shape::Object, job },
+        { "POST", "/api/v1/hr/jobs", Shape::Object, job },
+        { "PUT", "/api/v1/hr/jobs/{}", Shape::Object, job },
+        { "POST", "/api/v1/hr/jobs/{}/assignments", Shape::Object, written },
+        { "GET", "/api/v1/hr/customers", Shape::Envelope, rows({ { "id", Kind::Id } }) },
+        { "GET", "/api/v1/hr/assignments", Shape::Envelope, rows({ { "id", Kind::Text, true } }) },
+        { "GET", "/api/v1/hr/attendance", Shape::Envelope,
+            rows({ { "id", Kind::Text, true }, { "status", Kind::Code, true, attendanceStatus },
+                { "work_date", Kind::Date, true } }) },
+        { "GET", "/api/v1/hr/payroll", Shape::Envelope, rows({ { "id", Kind::Text, true } }) },
+        { "POST", "/api/v1/hr/entries/{}/reverse", Shape::Object, written },
+        { "POST", "/api/v1/hr/attendance/{}/void", Shape::Object, written },
+    };
+    for (const QByteArray kind : { "attendance", "payroll", "payments" }) {
+        routes.append({ "POST", "/api/v1/hr/" + kind + "/preview", Shape::Object, preview });
+        routes.append({ "POST", "/api/v1/hr/" + kind, Shape::Object, written });
+    }
+    return routes;
+}
+
+} // namespace HrAnswers

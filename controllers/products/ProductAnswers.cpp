@@ -1,0 +1,79 @@
+#include "ProductAnswers.h"
+
+#include "ProductRecord.h"
+
+namespace ProductAnswers {
+
+using AnswerReader::Fields;
+using AnswerReader::Kind;
+using AnswerReader::Shape;
+using AnswerRoutes::rows;
+using AnswerRoutes::under;
+
+AnswerRoutes::Routes routes()
+{
+    // The overview as the card shows it and hands its product on: the record
+    // goes with the card's commands (editing, a movement, a sale), so its
+    // id, names, prices and version are of their kinds; the stock is a figure.
+    const Fields overview = Fields { { "product", Kind::Record, true },
+        { "product.id", Kind::Text, true }, { "unit_code", Kind::Text, true },
+        { "category_name", Kind::Text, true }, { "total_stock", Kind::Decimal, true } }
+        + under("product", ProductRecord::values());
+    // A packaging: picked for a movement by its id, shown by what it holds
+    // of the base unit, and told from the others by its code.
+    const Fields packaging { { "id", Kind::Id }, { "code", Kind::Text, true },
+        { "base_quantity", Kind::Quantity, true }, { "unit_id", Kind::Text, true },
+        { "is_active", Kind::Flag, true } };
+    // A conversion, as the stock movement's confirmation shows it.
+    const Fields conversion { { "product_id", Kind::Text, true },
+        { "quantity_input", Kind::Text, true }, { "unit_input", Kind::Text, true },
+        { "quantity_base", Kind::Quantity, true }, { "unit_base", Kind::Text, true },
+        { "unit_id", Kind::Text, true } };
+    // A reference record: a save goes with its "updated_at", and its name,
+    // code, rate and state are edited as read.
+    const Fields reference { { "id", Kind::Id }, { "updated_at", Kind::Text, true },
+        { "name", Kind::Text, true }, { "code", Kind::Text, true },
+        { "rate_percent", Kind::Percent, true }, { "is_active", Kind::Flag, true } };
+    // A product's photos: each named by its id, every change of the gallery
+    // going with its version.
+    const Fields gallery = Fields { { "version", Kind::Count, true } }
+        + rows({ { "id", Kind::Id }, { "is_cover", Kind::Flag, true } });
+    const Fields searchSettings { { "revision", Kind::Count, true },
+        { "enabled", Kind::Flag, true }, { "folder_id", Kind::Text, true } };
+    // An image search: the images it found, each offered by its place.
+    const Fields search { { "id", Kind::Text, true }, { "items", Kind::Records, true } };
+    AnswerRoutes::Routes routes {
+        { "GET", "/api/v1/products/{}/overview", Shape::Object, overview },
+        { "GET", "/api/v1/products/{}/warehouse-stocks", Shape::Envelope },
+        { "GET", "/api/v1/products/{}/purchases", Shape::Envelope },
+        { "GET", "/api/v1/products/{}/sales", Shape::Envelope },
+        { "GET", "/api/v1/products/{}/analysis", Shape::Envelope },
+        { "GET", "/api/v1/products/{}/price-history", Shape::Envelope },
+        { "GET", "/api/v1/products/{}/packagings", Shape::List, under("*", packaging) },
+        { "POST", "/api/v1/products/{}/packagings", Shape::Object, packaging },
+        { "PATCH", "/api/v1/products/{}/packagings/{}", Shape::Object, packaging },
+        { "POST", "/api/v1/stock/conversion", Shape::Object, conversion },
+        { "GET", "/api/v1/products/{}/photos", Shape::Envelope, gallery },
+        { "POST", "/api/v1/products/{}/photos", Shape::Object },
+        { "GET", "/api/v1/products/{}/photos/{}/file", std::nullopt },
+        { "POST", "/api/v1/products/{}/photos/{}/action", Shape::Object },
+        { "POST", "/api/v1/products/{}/photo-search", Shape::Object, search },
+        { "GET", "/api/v1/products/{}/photo-search/{}/{}/thumbnail", std::nullopt },
+        { "POST", "/api/v1/products/{}/photos/from-search", Shape::Object },
+        { "POST", "/api/v1/photo-import/preview", Shape::Object },
+        { "GET", "/api/v1/photo-import/{}", Shape::Object },
+        { "POST", "/api/v1/photo-import/{}/apply", Shape::Object },
+        { "GET", "/api/v1/photo-import/mapping.xlsx", std::nullopt },
+        { "GET", "/api/v1/photo-search/settings", Shape::Object, searchSettings },
+        { "PUT", "/api/v1/photo-search/settings", Shape::Object },
+    };
+    for (const QByteArray kind : { "categories", "warehouses", "units", "tax-rates" }) {
+        const QByteArray path = "/api/v1/reference-data/" + kind;
+        routes.append({ "GET", path, Shape::Envelope, rows(reference) });
+        routes.append({ "POST", path, Shape::Object, reference });
+        routes.append({ "PATCH", path + "/{}", Shape::Object, reference });
+    }
+    return routes;
+}
+
+} // namespace ProductAnswers

@@ -1,0 +1,142 @@
+#include "SalesAnswers.h"
+
+namespace SalesAnswers {
+
+using AnswerReader::Fields;
+using AnswerReader::Kind;
+using AnswerReader::Shape;
+
+const Fields &document()
+{
+    static const Fields fields
+        = Fields { { "id", Kind::Id }, { "kind", Kind::Text }, { "grand_total", Kind::Decimal },
+              { "document_no", Kind::Text }, { "family", Kind::Text, true },
+              { "reversed_by", Kind::Text, true }, { "currency", Kind::Currency, true },
+              { "snapshot", Kind::Record, true }, { "snapshot.subtotal", Kind::Decimal, true },
+              { "snapshot.discount_total", Kind::Decimal, true },
+              { "snapshot.tax_total", Kind::Decimal, true }, { "snapshot.title", Kind::Text, true },
+              { "snapshot.warehouse_name", Kind::Text, true },
+              { "snapshot.fx_snapshot", Kind::Fx, true } }
+        + AnswerRoutes::documentLines("snapshot.lines") + AnswerRoutes::documentLines("lines");
+    return fields;
+}
+
+const Fields &calculation()
+{
+    // Every line sent comes back priced: "lines" is there, and so is each
+    // line's price (the agreement below counts them).
+    static const Fields fields = Fields { { "expected_hash", Kind::Text, true },
+        { "subtotal", Kind::Decimal, true }, { "discount_total", Kind::Decimal, true },
+        { "tax_total", Kind::Decimal, true }, { "grand_total", Kind::Decimal, true },
+        { "fx_snapshot", Kind::Fx, true }, { "currency", Kind::Currency, true },
+        { "customer_snapshot", Kind::Record, true }, { "customer_snapshot.name", Kind::Text, true },
+        { "warehouse_name", Kind::Text, true }, { "payment_terms", Kind::Record, true },
+        { "document_date", Kind::Text, true }, { "stock_effect", Kind::Text, true },
+        { "source_number", Kind::Text, true } }
+        + AnswerRoutes::documentLines("lines");
+    return fields;
+}
+
+const Fields &company()
+{
+    static const Fields fields { { "profile", Kind::Record }, { "integration", Kind::Record },
+        { "credentials_configured", Kind::Flag }, { "revision", Kind::Count },
+        { "profile.legal_name", Kind::Text, true }, { "profile.tax_number", Kind::Text, true },
+        { "profile.tax_office", Kind::Text, true }, { "profile.is_demo", Kind::Flag, true },
+        { "profile.address", Kind::Text, true }, { "profile.city", Kind::Text, true },
+        { "profile.district", Kind::Text, true }, { "profile.postal_code", Kind::Text, true },
+        { "profile.country", Kind::Text, true }, { "profile.phone", Kind::Text, true },
+        { "profile.email", Kind::Text, true }, { "profile.website", Kind::Text, true },
+        { "integration.provider", Kind::Text, true },
+        { "integration.environment", Kind::Text, true },
+        { "integration.efatura_enabled", Kind::Flag, true },
+        { "integration.earsiv_enabled", Kind::Flag, true },
+        { "integration.invoice_prefix", Kind::Text, true },
+        { "integration.sender_alias", Kind::Text, true } };
+    return fields;
+}
+
+const Fields &companyRead()
+{
+    // A record without some of them shows their defaults.
+    static const Fields fields { { "profile", Kind::Record, true },
+        { "integration", Kind::Record, true }, { "credentials_configured", Kind::Flag, true },
+        { "revision", Kind::Count, true }, { "profile.legal_name", Kind::Text, true },
+        { "profile.tax_number", Kind::Text, true }, { "profile.tax_office", Kind::Text, true },
+        { "profile.is_demo", Kind::Flag, true }, { "integration.provider", Kind::Text, true },
+        { "integration.environment", Kind::Text, true },
+        { "integration.efatura_enabled", Kind::Flag, true },
+        { "integration.earsiv_enabled", Kind::Flag, true },
+        { "integration.invoice_prefix", Kind::Text, true } };
+    return fields;
+}
+
+const Fields &eDocument()
+{
+    static const Fields fields { { "id", Kind::Id }, { "status", Kind::Text },
+        { "kind", Kind::Text, true }, { "environment", Kind::Text, true },
+        { "external_id", Kind::Text, true }, { "provider_number", Kind::Text, true } };
+    return fields;
+}
+
+const Fields &posSettings()
+{
+    static const Fields fields { { "revision", Kind::Count }, { "enabled", Kind::Flag },
+        { "terminal_id", Kind::Text, true }, { "departments", Kind::Records, true } };
+    return fields;
+}
+
+const Fields &posSettingsRead()
+{
+    static const Fields fields { { "revision", Kind::Count, true }, { "enabled", Kind::Flag, true },
+        { "terminal_id", Kind::Text, true }, { "departments", Kind::Records, true } };
+    return fields;
+}
+
+const Fields &receipt()
+{
+    // A status the client does not know opens and is offered nothing.
+    static const Fields fields { { "id", Kind::Text, true }, { "status", Kind::Text, true } };
+    return fields;
+}
+
+AnswerRoutes::Routes routes()
+{
+    const QList<AnswerRoutes::Agreement> &documentAgrees = AnswerRoutes::Agree::document();
+    const QList<AnswerRoutes::Agreement> &calculationAgrees
+        = AnswerRoutes::Agree::calculation();
+    const Fields listed = AnswerRoutes::rows(
+        { { "id", Kind::Id }, { "document_no", Kind::Text, true }, { "kind", Kind::Text, true },
+            { "grand_total", Kind::Decimal, true }, { "currency", Kind::Currency, true } });
+    return {
+        { "GET", "/api/v1/sales", Shape::Envelope, listed },
+        { "POST", "/api/v1/sales/calculate", Shape::Object, calculation(), calculationAgrees },
+        { "POST", "/api/v1/sales", Shape::Object, document(), documentAgrees },
+        { "POST", "/api/v1/sales/invoice", Shape::Object, document(), documentAgrees },
+        { "GET", "/api/v1/sales/{}", Shape::Object, document(), documentAgrees },
+        { "POST", "/api/v1/sales/{}/invoice", Shape::Object, document(), documentAgrees },
+        { "GET", "/api/v1/sales/{}/pdf", std::nullopt },
+        { "GET", "/api/v1/sales/{}/e-document", Shape::Object, eDocument() },
+        { "POST", "/api/v1/sales/{}/e-document", Shape::Object, eDocument() },
+        { "POST", "/api/v1/e-documents/{}/send", Shape::Object, eDocument() },
+        { "POST", "/api/v1/e-documents/{}/query", Shape::Object, eDocument() },
+        { "GET", "/api/v1/company/settings", Shape::Object, companyRead() },
+        { "PUT", "/api/v1/company/settings", Shape::Object, company() },
+        { "GET", "/api/v1/company/profile", Shape::Object,
+            { { "legal_name", Kind::Text, true }, { "tax_number", Kind::Text, true },
+                { "tax_office", Kind::Text, true }, { "is_demo", Kind::Flag, true } } },
+        // Only a "connected" that is true says the connection works.
+        { "POST", "/api/v1/company/integration/test", Shape::Object,
+            { { "environment", Kind::Text, true } } },
+        { "GET", "/api/v1/pos/settings", Shape::Object, posSettingsRead() },
+        { "PUT", "/api/v1/pos/settings", Shape::Object, posSettings() },
+        { "GET", "/api/v1/sales/{}/pos-receipt", Shape::Object, receipt() },
+        { "POST", "/api/v1/sales/{}/pos-receipt", Shape::Object, receipt() },
+        { "POST", "/api/v1/pos/receipts/{}/claim", Shape::Object, receipt() },
+        { "POST", "/api/v1/pos/receipts/{}/report", Shape::Object, receipt() },
+        { "POST", "/api/v1/pos/receipts/{}/unknown", Shape::Object, receipt() },
+        { "POST", "/api/v1/pos/receipts/{}/cancel", Shape::Object, receipt() },
+    };
+}
+
+} // namespace SalesAnswers

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "AnswerRoutes.h"
+
+// What the answers of the sales routes (the quick sale, its documents, their
+// electronic documents, the company's settings and the fiscal receipts) may
+// hold.
+namespace SalesAnswers {
+
+AnswerRoutes::Routes routes();
+
+// A saved sale, proforma or invoice draft, as the documents view shows it.
+const AnswerReader::Fields &document();
+// A sale's calculation, as its review shows it; a save carries its hash.
+const AnswerReader::Fields &calculation();
+// The company's settings as a save answers them, and as they are read.
+const AnswerReader::Fields &company();
+const AnswerReader::Fields &companyRead();
+// An electronic document; its id names it in the send and query paths.
+const AnswerReader::Fields &eDocument();
+// The fiscal receipt settings as a save answers them, and as they are read.
+const AnswerReader::Fields &posSettings();
+const AnswerReader::Fields &posSettingsRead();
+// A sale's receipt (empty while the sale has none).
+const AnswerReader::Fields &receipt();
+
+} // namespace SalesAnswers

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "AnswerReader.h"
+#include "ApiResult.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// What the answer of each route the client calls may hold, declared once by
+// the area that calls it (the "…Answers" files beside its controllers), and
+// read by the REST client for every answer before any controller or page
+// sees it. An answer that breaks its declaration reaches nobody as a
+// success: a read fails, and a write is held as of unknown outcome. The
+// checks are pure functions of the answer and the request sent, and run
+// where the answer is read: on the reader thread for a large one.
+namespace AnswerRoutes {
+
+// Two parts of an answer that must agree (a currency and its snapshot, a
+// calculation's lines and the lines it was sent), or an answer that must
+// say what the request asked (a price for every line). `sent` is the
+// request's JSON body, empty for a request without one.
+struct Agreement
+{
+    const char *name;
+    bool (*holds)(const QJsonValue &answer, const QJsonObject &sent);
+};
+
+// One route and what its answer may hold.
+struct Route
+{
+    QByteArray method;
+    // The path without its query, from "/api/v1"; "{}" stands for one
+    // segment (an id, a code, a kind), "{}..." for the rest of the path.
+    QByteArray path;
+    // The shape of the answer, or nothing for an answer that is not read as
+    // JSON (a file, a picture, an answer without a body).
+    std::optional<AnswerReader::Shape> shape;
+    // The fields, as paths from the answer's root: "items.*.id" for the
+    // rows of a paged list, "*.id" for those of a bare list.
+    AnswerReader::Fields fields = {};
+    QList<Agreement> agreements = {};
+};
+using Routes = QList<Route>;
+
+// Every route the client calls, with its answer's declaration.
+const Routes &all();
+
+// The declaration of the route that `method` and `path` (a query may follow
+// it) call, or nothing.
+const Route *find(const QByteArray &method, const QString &path);
+
+// Whether `answer` holds what `route` declares, given the body `sent`.
+bool holds(const Route &route, const QJsonValue &answer, const QJsonObject &sent);
+
+// The result as the client takes it from `route`: a success whose answer
+// breaks the declaration becomes `AnswerReader::unusable`, anything else is
+// returned unchanged. Without a route the answer cannot be trusted and is
+// unusable too.
+ApiResult read(const Route *route, const ApiResult &result, const QJsonObject &sent);
+
+// The calls made in this process to routes without a declaration, as
+// "METHOD path" (a test looks at them; the answers were not used).
+QStringList undeclaredCalls();
+void noteUndeclared(const QByteArray &method, const QString &path);
+
+// `fields` under `prefix`: "items.*" for the rows of a paged list, "*" for
+// those of a bare list, a key for a nested record.
+AnswerReader::Fields under(const QByteArray &prefix, const AnswerReader::Fields &fields);
+inline AnswerReader::Fields rows(const AnswerReader::Fields &fields)
+{
+    return under("items.*", fields);
+}
+// What a document's lines under `prefix` ("lines", "snapshot.lines") hold
+// when they are there: a quantity above zero, a price from zero, a
+// discount from 0 to 100 %, a tax rate from 0 to 100 %, figures and texts.
+AnswerReader::Fields documentLines(const QByteArray &prefix);
+
+// Agreements that many routes share.
+namespace Agree {
+// A document's "currency", when it has one, is the currency of its
+// "fx_snapshot" (a TRY document has an empty one, or none), at the root of
+// the answer, or under its "snapshot".
+bool currencyOfSnapshot(const QJsonValue &answer, const QJsonObject &sent);
+// A calculation prices every line it was sent: as many "lines" as the
+// request's, each with its "unit_price_net".
+bool pricesEveryLine(const QJsonValue &answer, const QJsonObject &sent);
+// What a document must agree in: its currency and its snapshot's.
+const QList<Agreement> &document();
+// What a calculation must agree in: a price for every line sent, and its
+// currency and its snapshot's.
+const QList<Agreement> &calculation();
+} // namespace Agree
+
+} // namespace AnswerRoutes

@@ -1,0 +1,24 @@
+#include "SessionAnswers.h"
+
+namespace SessionAnswers {
+
+using AnswerReader::Kind;
+using AnswerReader::Shape;
+
+AnswerRoutes::Routes routes()
+{
+    return {
+        { "POST", "/api/v1/auth/login", Shape::Object },
+        { "GET", "/api/v1/auth/me", Shape::Object,
+            // "hr_access" counts only when it is true, whatever else it holds.
+            { { "username", Kind::Text, true }, { "role", Kind::Text, true } } },
+        // The pickers' look-ups that no area's own routes answer.
+        { "GET", "/api/v1/documents/dispatch-sources", Shape::Envelope,
+            AnswerRoutes::rows({ { "id", Kind::Id } }) },
+        { "GET", "/api/v1/finance/dues", Shape::Envelope,
+            AnswerRoutes::rows({ { "id", Kind::Id }, { "remaining", Kind::Decimal, true },
+                { "charge_id", Kind::Text, true } }) },
+    };
+}
+
+} // namespace SessionAnswers
