@@ -29,7 +29,10 @@ QSet<QString> sendingFunctions()
         QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         QFile file(it.next());
-        if (!file.open(QIODevice::ReadOnly))
+        // An area's answer declarations name the routes whose answers they
+        // describe; they send nothing.
+        if (file.fileName().endsWith(QLatin1String("Answers.cpp"))
+            || !file.open(QIODevice::ReadOnly))
             continue;
         QString current;
         for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
@@ -39,6 +42,12 @@ QSet<QString> sendingFunctions()
             if (method.match(line).hasMatch())
                 found.insert(current);
         }
+    }
+    // They look at the method of a write their callers chose: the callers
+    // are the rows. One that no longer does is named among the missing.
+    for (const char *passedOn : { "FieldController::writtenRecord", "HrController::startWrite" }) {
+        if (!found.remove(QLatin1String(passedOn)))
+            found.insert(QStringLiteral("(no method read) ") + QLatin1String(passedOn));
     }
     return found;
 }

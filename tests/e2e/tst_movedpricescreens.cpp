@@ -42,9 +42,19 @@ private:
     // reads the version it changes first.
     static void moveCard(OtherComputer &other, const QString &product, const QString &price)
     {
-        const ApiResult read = other.call("GET", product);
+        // Read as the product list shows it, found by its code.
+        const QString id = product.section(QLatin1Char('/'), -1);
+        const QString code = id == QLatin1String("prd-kanal-40") ? QStringLiteral("BGL-KNL-4016")
+                                                                 : QStringLiteral("BGL-DBL-8");
+        const ApiResult read
+            = other.call("GET", QStringLiteral("/api/v1/products?search=%1").arg(code));
         QVERIFY2(read.ok, qPrintable(read.message));
-        const QJsonValue version = read.data.toObject().value(QStringLiteral("price_version"));
+        QJsonValue version;
+        for (const QJsonValue &row : read.data.toObject().value(QStringLiteral("items")).toArray()) {
+            if (row.toObject().value(QStringLiteral("id")).toString() == id)
+                version = row.toObject().value(QStringLiteral("price_version"));
+        }
+        QVERIFY2(!version.isUndefined(), qPrintable(id));
         const ApiResult moved = other.call("PATCH", product,
             { { "sale_price_net", price }, { "expected_price_version", version } });
         QVERIFY2(moved.ok, qPrintable(moved.message));
