@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QJsonDocument>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QQuickItem>
@@ -1372,6 +1373,57 @@ bool WindowFixture::closed(const char *popupName) const
         QObject *frame = popup(popupName);
         return frame && !frame->property("visible").toBool();
     });
+}
+
+void AnswerChange::set(const QByteArray &method, const QString &path, Change change)
+{
+    m_method = method;
+    m_path = path;
+    m_change = std::move(change);
+}
+
+FakeResponse AnswerChange::answered(const FakeRequest &request, const FakeResponse &answer) const
+{
+    if (!m_change || request.method != m_method || request.path != m_path || answer.status != 200)
+        return answer;
+    QJsonObject record = QJsonDocument::fromJson(answer.body).object();
+    m_change(record);
+    FakeResponse changed = answer;
+    changed.body = QJsonDocument(record).toJson(QJsonDocument::Compact);
+    return changed;
+}
+
+bool WindowFixture::openQuoteFromList(const QString &id, const QString &path) const
+{
+    show(8);
+    QQuickItem *commerce = m_client->page(8);
+    if (!commerceSectionShown(*m_client, commerce, 1))
+        return false;
+    CommerceController *controller = backend()->commerce();
+    if (!idle(controller))
+        return false;
+    const QVariantList rows = controller->quotes();
+    int index = -1;
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows.at(i).toMap().value(QStringLiteral("id")) == id)
+            index = i;
+    }
+    const int reads = m_server.server().requestCount("GET", path);
+    return index >= 0 && press(QStringLiteral("quoteTableOpen%1").arg(index))
+        && TestSupport::waitUntil(
+            [this, path, reads] { return m_server.server().requestCount("GET", path) > reads; })
+        && idle(controller);
+}
+
+void WindowFixture::leaveQuote() const
+{
+    closePopups();
+    QQuickItem *quotes = m_client->item(QStringLiteral("quotesPage"));
+    if (quotes && quotes->property("editing").toBool()) {
+        QVERIFY(press(QStringLiteral("showQuoteListButton")));
+        QTRY_VERIFY(!quotes->property("editing").toBool());
+    }
+    QVERIFY(idle(backend()->commerce()));
 }
 
 } // namespace WalkSupport

@@ -3,10 +3,12 @@
 #include "DevServer.h"
 #include "TestSupport.h"
 
+#include <QJsonObject>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 
 class AppController;
@@ -173,6 +175,22 @@ bool productsShown(InventoryController *inventory);
 // What a test of the client's window against the development server holds
 // and the steps it takes there. A test class derives from QObject first and
 // from this second; its pictures go to test-artifacts/`shotFolder`.
+// What a proxy changes in the answers of one route: the record as the
+// server answered it, changed in place. None: every answer as the server
+// gives it.
+class AnswerChange
+{
+public:
+    using Change = std::function<void(QJsonObject &)>;
+    void set(const QByteArray &method, const QString &path, Change change);
+    FakeResponse answered(const FakeRequest &request, const FakeResponse &answer) const;
+
+private:
+    QByteArray m_method;
+    QString m_path;
+    Change m_change;
+};
+
 class WindowFixture
 {
 protected:
@@ -262,6 +280,12 @@ protected:
     static bool idle(QObject *controller, int timeoutMs = 15000);
     // Saves a picture of the window as `name` in the test's folder.
     void shot(const QString &name) const;
+    // The quotes section of the commerce page, its list shown; the row of
+    // the quote `id` pressed as a person presses it, and its read of
+    // `path` answered.
+    bool openQuoteFromList(const QString &id, const QString &path) const;
+    // Back to the quote list with nothing open.
+    void leaveQuote() const;
     // What the person looks at now (the dialog or menu on top, else the
     // page) at the size the window opens with, 1280 by 820, and at its
     // least size, 360 by 480: a picture of each, `name` and the size, and

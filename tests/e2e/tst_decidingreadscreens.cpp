@@ -43,31 +43,12 @@ public:
 private:
     static inline const QString kQuote = QStringLiteral("/api/v1/quotes/tkl-0043");
 
-    // What the proxy changes in the answer of a read it takes: the record
-    // as the server answered it, changed in place. None: every answer as
-    // the server gives it.
-    using Change = std::function<void(QJsonObject &)>;
-    QByteArray m_method;
-    QString m_path;
-    Change m_change;
+    using Change = WalkSupport::AnswerChange::Change;
+    WalkSupport::AnswerChange m_answers;
 
     void changeAnswers(const QByteArray &method, const QString &path, Change change)
     {
-        m_method = method;
-        m_path = path;
-        m_change = std::move(change);
-    }
-
-    FakeResponse answered(const FakeRequest &request, const FakeResponse &answer) const
-    {
-        if (!m_change || request.method != m_method || request.path != m_path
-            || answer.status != 200)
-            return answer;
-        QJsonObject record = QJsonDocument::fromJson(answer.body).object();
-        m_change(record);
-        FakeResponse changed = answer;
-        changed.body = QJsonDocument(record).toJson(QJsonDocument::Compact);
-        return changed;
+        m_answers.set(method, path, std::move(change));
     }
 
     // The quote's answer with `value` under `key` of its currency record.
@@ -161,41 +142,11 @@ private:
         return page;
     }
 
-    // The quotes section of the commerce page, its list shown; the row of
-    // TKL-2026-0043 pressed as a person presses it, and its read answered.
     bool openFromTheList()
     {
-        show(8);
-        QQuickItem *commerce = m_client->page(8);
-        if (!WalkSupport::commerceSectionShown(*m_client, commerce, 1))
-            return false;
-        CommerceController *controller = backend()->commerce();
-        if (!idle(controller))
-            return false;
-        const QVariantList rows = controller->quotes();
-        int index = -1;
-        for (int i = 0; i < rows.size(); ++i) {
-            if (rows.at(i).toMap().value(QStringLiteral("id")) == QStringLiteral("tkl-0043"))
-                index = i;
-        }
-        const int reads = m_server.server().requestCount("GET", kQuote);
-        return index >= 0 && press(QStringLiteral("quoteTableOpen%1").arg(index))
-            && TestSupport::waitUntil(
-                [this, reads] { return m_server.server().requestCount("GET", kQuote) > reads; })
-            && idle(controller);
+        return openQuoteFromList(QStringLiteral("tkl-0043"), kQuote);
     }
 
-    // Back to the list with nothing open.
-    void leaveQuote()
-    {
-        closePopups();
-        QQuickItem *quotes = m_client->item(QStringLiteral("quotesPage"));
-        if (quotes && quotes->property("editing").toBool()) {
-            QVERIFY(press(QStringLiteral("showQuoteListButton")));
-            QTRY_VERIFY(!quotes->property("editing").toBool());
-        }
-        QVERIFY(idle(backend()->commerce()));
-    }
 
 private slots:
     void initTestCase()
@@ -205,7 +156,7 @@ private slots:
         QVERIFY(m_client->resize(1280, 900));
         m_server.server().setAnswerFilter(
             [this](const FakeRequest &request, const FakeResponse &answer) {
-                return answered(request, answer);
+                return m_answers.answered(request, answer);
             });
         QVERIFY(WalkSupport::startDataLoaded(backend()));
     }
