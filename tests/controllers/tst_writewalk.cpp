@@ -2,6 +2,7 @@
 #include "BusinessController.h"
 #include "CommerceController.h"
 #include "ControllerRig.h"
+#include "CountController.h"
 #include "FileSaver.h"
 #include "PackagingController.h"
 #include "PosController.h"
@@ -96,6 +97,9 @@ struct Subject
     // The record a write is answered with (and a keyed write's key keeps),
     // where it differs from how the reads show it.
     std::function<QJsonObject(const Store &)> answer;
+    // What the write makes of the record, where it is no copy of the
+    // person's value from the body (an action).
+    std::function<QJsonObject(const QJsonObject &record)> apply;
 };
 
 // What a controller tells, read as its page reads it.
@@ -386,6 +390,47 @@ QList<Subject> subjects()
     category.again
         = [](QObject *controller) { static_cast<ReferenceController *>(controller)->retry(); };
     all.append(category);
+
+    // A count cancelled: an action without a key, guarded by the count's
+    // revision; the count shows no one who cancelled it.
+    Subject cancel;
+    cancel.row = QStringLiteral("count-cancel");
+    cancel.mine = QStringLiteral("state");
+    cancel.theirs = QStringLiteral("title");
+    cancel.record = QJsonObject { { "id", "c-1" }, { "state", "OPEN" }, { "count_no", "SAY-7" },
+        { "title", "Yıl sonu sayımı" }, { "lines", QJsonArray {} } };
+    cancel.personal = QStringLiteral("CANCELLED");
+    cancel.another = QStringLiteral("Yıl sonu sayımı (Merkez)");
+    cancel.yetAnother = QStringLiteral("CANCELLED");
+    cancel.path = QStringLiteral("/api/v1/stock-counts/c-1/cancel");
+    cancel.build = [](ControllerRig &rig, std::function<FakeResponse()> read) {
+        auto *counts = new CountController(&rig.api, rig.session.get(), &rig.server);
+        rig.server.on("GET", QStringLiteral("/api/v1/stock-counts/c-1"),
+            [read](const FakeRequest &) { return read(); });
+        rig.server.on("GET", QStringLiteral("/api/v1/stock-counts"), FakeResponse::json(envelope({})));
+        rig.busy = [counts] { return counts->busy(); };
+        return counts;
+    };
+    cancel.answer = [](const Store &store) {
+        QJsonObject shown = store.record;
+        shown.insert("revision", store.revision);
+        return shown;
+    };
+    cancel.show = [answer = cancel.answer](const Store &store) {
+        return FakeResponse::json(answer(store));
+    };
+    cancel.apply = [](QJsonObject record) {
+        record.insert("state", "CANCELLED");
+        return record;
+    };
+    cancel.send = [](QObject *controller, const QJsonObject &, const QJsonValue &) {
+        auto *counts = static_cast<CountController *>(controller);
+        counts->open(QStringLiteral("c-1"));
+        QVERIFY(QTest::qWaitFor([counts] { return !counts->busy(); }));
+        counts->cancel();
+    };
+    cancel.again = [](QObject *controller) { static_cast<CountController *>(controller)->retry(); };
+    all.append(cancel);
     return all;
 }
 
@@ -401,7 +446,7 @@ const QHash<QString, QString> &notWalked()
                  "catalog-link", "catalog-apply", "fx-refresh", "fx-basis",
                  "fx-price-apply", "quote-create", "quote-revision", "quote-status",
                  "quote-delivery", "quote-visibility", "purchase-receipt", "count-start",
-                 "count-entry", "count-apply", "count-cancel", "document-create", "sale-create",
+                 "count-entry", "count-apply", "document-create", "sale-create",
                  "sale-invoice", "e-document-prepare", "e-document-send",
                  "pos-receipt-prepare", "pos-receipt-claim", "pos-receipt-report",
                  "field-card-create", "field-card-update", "field-membership",
@@ -532,7 +577,8 @@ private slots:
             }
             if (body.value(row.version) != version())
                 return FakeResponse::error(409, QStringLiteral("Kayıt başka bir işlemle değişti."));
-            store.record = with(store.record, walk.mine, at(body, walk.mine));
+            store.record = walk.apply ? walk.apply(store.record)
+                                      : with(store.record, walk.mine, at(body, walk.mine));
             ++store.revision;
             ++store.changes;
             if (!walk.answer)
@@ -663,6 +709,10 @@ private slots:
             expected = Verdict::Other;
             break;
         }
+        // An action whose record shows its result and not who brought it
+        // about is at best not known to be the person's.
+        if (row.proof().anyone)
+            expected = Verdict::Unknown;
         const QString said = controller->property("message").toString();
         switch (expected) {
         case Verdict::Saved:
