@@ -58,6 +58,9 @@ struct Store
     int changes = 0;
 };
 
+// A controller made on the rig, its reads served by `read`.
+using Build = std::function<QObject *(ControllerRig &, std::function<FakeResponse()> read)>;
+
 // One write of the table as a person makes it through its controller: what
 // it reads first, the person's change of one field, the same write again,
 // and how the server keeps and shows the record.
@@ -78,7 +81,7 @@ struct Subject
     QJsonValue another;
     QJsonValue yetAnother;
     // The controller built on the rig, with the routes its reads take.
-    std::function<QObject *(ControllerRig &, std::function<FakeResponse()> read)> build;
+    Build build;
     // The person's write of `value` into `mine`, from the record as read.
     std::function<void(QObject *, const QJsonObject &read, const QJsonValue &value)> send;
     // The same write again (a change: the retry the page offers).
@@ -146,6 +149,19 @@ QString stamp(qint64 seconds)
     return walkStart().addSecs(seconds).toString(Qt::ISODate);
 }
 
+// A controller of the rig whose record, or list, the walk's server shows at
+// `path`.
+template<typename Controller>
+Build controllerReading(const QString &path)
+{
+    return [path](ControllerRig &rig, std::function<FakeResponse()> read) {
+        auto *controller = new Controller(&rig.api, rig.session.get(), &rig.server);
+        rig.server.on("GET", path, [read](const FakeRequest &) { return read(); });
+        rig.busy = [controller] { return controller->busy(); };
+        return controller;
+    };
+}
+
 // The rows walked through their controllers, each in every case its kind
 // meets.
 QList<Subject> subjects()
@@ -202,13 +218,7 @@ QList<Subject> subjects()
     pos.personal = QStringLiteral("AV9");
     pos.another = false;
     pos.yetAnother = QStringLiteral("AV7");
-    pos.build = [](ControllerRig &rig, std::function<FakeResponse()> read) {
-        auto *controller = new PosController(&rig.api, rig.session.get(), &rig.server);
-        rig.server.on("GET", QStringLiteral("/api/v1/pos/settings"),
-            [read](const FakeRequest &) { return read(); });
-        rig.busy = [controller] { return controller->busy(); };
-        return controller;
-    };
+    pos.build = controllerReading<PosController>(QStringLiteral("/api/v1/pos/settings"));
     pos.send = [](QObject *controller, const QJsonObject &read, const QJsonValue &value) {
         static_cast<PosController *>(controller)->saveSettings(read.value("enabled").toBool(),
             value.toString(), read.value("departments").toArray().toVariantList());
@@ -314,13 +324,7 @@ QList<Subject> subjects()
     account.personal = QStringLiteral("USER");
     account.another = true;
     account.yetAnother = QStringLiteral("MASTER");
-    account.build = [](ControllerRig &rig, std::function<FakeResponse()> read) {
-        auto *accounts = new AccountsController(&rig.api, rig.session.get(), &rig.server);
-        rig.server.on("GET", QStringLiteral("/api/v1/users"),
-            [read](const FakeRequest &) { return read(); });
-        rig.busy = [accounts] { return accounts->busy(); };
-        return accounts;
-    };
+    account.build = controllerReading<AccountsController>(QStringLiteral("/api/v1/users"));
     account.send = [](QObject *controller, const QJsonObject &, const QJsonValue &value) {
         static_cast<AccountsController *>(controller)->create(
             QStringLiteral("depo"), QStringLiteral("Gizli-Parola-1"), value.toString());
@@ -340,13 +344,8 @@ QList<Subject> subjects()
     packaging.personal = QStringLiteral("50");
     packaging.another = false;
     packaging.yetAnother = QStringLiteral("25.000");
-    packaging.build = [](ControllerRig &rig, std::function<FakeResponse()> read) {
-        auto *packagings = new PackagingController(&rig.api, rig.session.get(), &rig.server);
-        rig.server.on("GET", QStringLiteral("/api/v1/products/P-1/packagings"),
-            [read](const FakeRequest &) { return read(); });
-        rig.busy = [packagings] { return packagings->busy(); };
-        return packagings;
-    };
+    packaging.build = controllerReading<PackagingController>(
+        QStringLiteral("/api/v1/products/P-1/packagings"));
     packaging.send = [](QObject *controller, const QJsonObject &, const QJsonValue &value) {
         static_cast<PackagingController *>(controller)->create(QStringLiteral("P-1"),
             { { "code", "TOP-50" }, { "base_quantity", value.toVariant() } });
@@ -369,13 +368,8 @@ QList<Subject> subjects()
     category.another = false;
     category.yetAnother = QStringLiteral("Aksesuar Baska");
     category.path = QStringLiteral("/api/v1/reference-data/categories/c-1");
-    category.build = [](ControllerRig &rig, std::function<FakeResponse()> read) {
-        auto *references = new ReferenceController(&rig.api, rig.session.get(), &rig.server);
-        rig.server.on("GET", QStringLiteral("/api/v1/reference-data/categories"),
-            [read](const FakeRequest &) { return read(); });
-        rig.busy = [references] { return references->busy(); };
-        return references;
-    };
+    category.build = controllerReading<ReferenceController>(
+        QStringLiteral("/api/v1/reference-data/categories"));
     category.answer = [](const Store &store) {
         QJsonObject shown = store.record;
         shown.insert("updated_at", stamp(-3600 + store.revision));
@@ -404,11 +398,9 @@ QList<Subject> subjects()
     cancel.yetAnother = QStringLiteral("CANCELLED");
     cancel.path = QStringLiteral("/api/v1/stock-counts/c-1/cancel");
     cancel.build = [](ControllerRig &rig, std::function<FakeResponse()> read) {
-        auto *counts = new CountController(&rig.api, rig.session.get(), &rig.server);
-        rig.server.on("GET", QStringLiteral("/api/v1/stock-counts/c-1"),
-            [read](const FakeRequest &) { return read(); });
+        QObject *counts = controllerReading<CountController>(
+            QStringLiteral("/api/v1/stock-counts/c-1"))(rig, read);
         rig.server.on("GET", QStringLiteral("/api/v1/stock-counts"), FakeResponse::json(envelope({})));
-        rig.busy = [counts] { return counts->busy(); };
         return counts;
     };
     cancel.answer = [](const Store &store) {
