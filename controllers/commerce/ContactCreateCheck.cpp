@@ -41,6 +41,12 @@ const QString kUnconfirmed = QStringLiteral(
     "“%1” adlı bir kart %3 listesinde var, ama listede her bilgisi görünmüyor (%2); önceki "
     "gönderimin bu kartı oluşturup oluşturmadığı bilinmiyor. Kart yeniden gönderilmedi; "
     "listede bu kartı açıp kontrol edin.");
+// A card of the name stood before the send (archived where a new card is
+// active, or made before it): it is another card, never the one sent.
+const QString kExisting = QStringLiteral(
+    "“%1” adlı başka bir kart %3 listesinde zaten vardı (%2); kart bu gönderimle "
+    "oluşturulmadı. Girdikleriniz düzenleyicide duruyor. Listede o kartı açıp kontrol edin; aynı "
+    "adla yeni bir kart istiyorsanız yeniden kaydedin.");
 const QString kMissing = QStringLiteral(
     "“%1” kartı %2 listesinde henüz görünmüyor; sunucu kaydı geç tamamlayabilir. "
     "“Kartı yeniden ara” ile yeniden bakın. Kart yine yoksa “Yeniden gönder…” ile gönderin; "
@@ -82,6 +88,7 @@ CreateCheck::Rules contactRules(const QString &listPath, const QString &listName
     rules.words.missing = kMissing.arg(name, listName);
     rules.words.unread = kUnread.arg(name, second, listName);
     rules.words.askedAgain = kEarlier;
+    rules.words.existing = kExisting.arg(name, second, listName);
     return rules;
 }
 

@@ -2,14 +2,18 @@
 #include "BusinessController.h"
 #include "CommerceController.h"
 #include "ControllerRig.h"
+#include "CountController.h"
 #include "FileSaver.h"
 #include "PackagingController.h"
 #include "PosController.h"
+#include "PurchaseController.h"
+#include "ReferenceController.h"
 #include "SentEdit.h"
 #include "WriteTable.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 
@@ -33,6 +37,10 @@ enum class Case {
     // every value sent: inactive, or made before the send.
     InactiveBefore,
     OlderBefore,
+    // Stored as sent, but late: the server carried the write out after the
+    // client had given up waiting for its answer, and after a create's
+    // first look for its record.
+    Late,
 };
 
 const QDateTime &walkStart()
@@ -49,6 +57,9 @@ struct Store
     int revision = 7;
     int changes = 0;
 };
+
+// A controller made on the rig, its reads served by `read`.
+using Build = std::function<QObject *(ControllerRig &, std::function<FakeResponse()> read)>;
 
 // One write of the table as a person makes it through its controller: what
 // it reads first, the person's change of one field, the same write again,
@@ -70,7 +81,7 @@ struct Subject
     QJsonValue another;
     QJsonValue yetAnother;
     // The controller built on the rig, with the routes its reads take.
-    std::function<QObject *(ControllerRig &, std::function<FakeResponse()> read)> build;
+    Build build;
     // The person's write of `value` into `mine`, from the record as read.
     std::function<void(QObject *, const QJsonObject &read, const QJsonValue &value)> send;
     // The same write again (a change: the retry the page offers).
@@ -80,12 +91,32 @@ struct Subject
     // Whether the controller keeps the edit (a change not known to be
     // saved, or not saved).
     std::function<bool(QObject *)> kept;
+    // A create's "send it again", which looks for the record first; none
+    // where the page's advice is to save it again, which looks first too.
+    const char *sendAgain = nullptr;
+    // The path written to, where the row's braces stand for more than one
+    // id; empty for the row's own path with the walk's ids.
+    QString path;
+    // The record a write is answered with (and a keyed write's key keeps),
+    // where it differs from how the reads show it.
+    std::function<QJsonObject(const Store &)> answer;
+    // What the write makes of the record, where it is no copy of the
+    // person's value from the body (an action).
+    std::function<QJsonObject(const QJsonObject &record)> apply;
 };
 
 // What a controller tells, read as its page reads it.
 bool flag(const QObject *controller, const char *name)
 {
     return controller->property(name).toBool();
+}
+
+// A sentence that tells a write saved: "may have been saved" tells nothing.
+bool claimsSaved(const QString &said)
+{
+    static const QRegularExpression saved(QStringLiteral("kaydedilmiş(?! olabilir)(?!\\w)"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    return saved.match(said).hasMatch();
 }
 
 QJsonValue at(const QJsonObject &record, const QString &key)
@@ -116,6 +147,19 @@ QJsonObject envelope(const QJsonArray &items)
 QString stamp(qint64 seconds)
 {
     return walkStart().addSecs(seconds).toString(Qt::ISODate);
+}
+
+// A controller of the rig whose record, or list, the walk's server shows at
+// `path`.
+template<typename Controller>
+Build controllerReading(const QString &path)
+{
+    return [path](ControllerRig &rig, std::function<FakeResponse()> read) {
+        auto *controller = new Controller(&rig.api, rig.session.get(), &rig.server);
+        rig.server.on("GET", path, [read](const FakeRequest &) { return read(); });
+        rig.busy = [controller] { return controller->busy(); };
+        return controller;
+    };
 }
 
 // The rows walked through their controllers, each in every case its kind
@@ -174,13 +218,7 @@ QList<Subject> subjects()
     pos.personal = QStringLiteral("AV9");
     pos.another = false;
     pos.yetAnother = QStringLiteral("AV7");
-    pos.build = [](ControllerRig &rig, std::function<FakeResponse()> read) {
-        auto *controller = new PosController(&rig.api, rig.session.get(), &rig.server);
-        rig.server.on("GET", QStringLiteral("/api/v1/pos/settings"),
-            [read](const FakeRequest &) { return read(); });
-        rig.busy = [controller] { return controller->busy(); };
-        return controller;
-    };
+    pos.build = controllerReading<PosController>(QStringLiteral("/api/v1/pos/settings"));
     pos.send = [](QObject *controller, const QJsonObject &read, const QJsonValue &value) {
         static_cast<PosController *>(controller)->saveSettings(read.value("enabled").toBool(),
             value.toString(), read.value("departments").toArray().toVariantList());
@@ -189,49 +227,92 @@ QList<Subject> subjects()
     pos.kept = [](QObject *controller) { return flag(controller, "failed"); };
     all.append(pos);
 
-    for (const char *cards : { "customers" }) {
+    // Customer and supplier cards: a change, and a create looked for by its
+    // name in the list.
+    for (const char *cards : { "customers", "suppliers" }) {
+        const bool suppliers = QLatin1String(cards) == QLatin1String("suppliers");
+        const QString list = QStringLiteral("/api/v1/") + QLatin1String(cards);
+        const auto build = [list, suppliers](ControllerRig &rig, std::function<FakeResponse()> read) {
+            static FileSaver saver;
+            QObject *controller = nullptr;
+            if (suppliers) {
+                auto *purchase = new PurchaseController(&rig.api, rig.session.get(), &rig.server);
+                rig.busy = [purchase] { return purchase->busy(); };
+                controller = purchase;
+            } else {
+                auto *commerce
+                    = new CommerceController(&rig.api, rig.session.get(), &saver, &rig.server);
+                rig.busy = [commerce] { return commerce->busy(); };
+                controller = commerce;
+            }
+            rig.server.on("GET", list, [read](const FakeRequest &) { return read(); });
+            rig.server.on("GET", QStringLiteral("/api/v1/quotes"), FakeResponse::json(envelope({})));
+            rig.server.on("GET", QStringLiteral("/api/v1/purchase-receipts"),
+                FakeResponse::json(envelope({})));
+            return controller;
+        };
+        const auto save = [suppliers](QObject *controller, const QString &id, const QVariantMap &values) {
+            if (suppliers)
+                static_cast<PurchaseController *>(controller)->saveSupplier(id, values);
+            else
+                static_cast<CommerceController *>(controller)->saveCustomer(id, values);
+        };
+        const QJsonObject record { { "name", "Anadolu Yapı" }, { "type", "COMPANY" },
+            { "phone", "0216 555 01 02" }, { "email", "satinalma@anadoluyapi.com.tr" },
+            { "tax_office", "Kadıköy" }, { "tax_number", "1234567890" },
+            { "address", QJsonValue::Null }, { "city", "İstanbul" }, { "district", "Kadıköy" },
+            { "country", "Türkiye" }, { "is_active", true } };
+
         Subject card;
         card.row = QLatin1String(cards) + QStringLiteral("-update");
         card.mine = QStringLiteral("phone");
         card.theirs = QStringLiteral("email");
         card.counts = false;
-        card.record = QJsonObject { { "id", "c-1" }, { "name", "Anadolu Yapı" },
-            { "type", "COMPANY" }, { "phone", "0216 555 01 02" },
-            { "email", "satinalma@anadoluyapi.com.tr" }, { "tax_office", "Kadıköy" },
-            { "tax_number", "1234567890" }, { "address", QJsonValue::Null },
-            { "city", "İstanbul" }, { "district", "Kadıköy" }, { "country", "Türkiye" },
-            { "is_active", true } };
+        card.record = record;
+        card.record.insert("id", "c-1");
         card.personal = QStringLiteral("0216 555 09 09");
         card.another = QStringLiteral("muhasebe@anadoluyapi.com.tr");
         card.yetAnother = QStringLiteral("0232 111 22 33");
-        card.build = [](ControllerRig &rig, std::function<FakeResponse()> read) {
-            static FileSaver saver;
-            auto *commerce
-                = new CommerceController(&rig.api, rig.session.get(), &saver, &rig.server);
-            rig.server.on("GET", QStringLiteral("/api/v1/customers"),
-                [read](const FakeRequest &) { return read(); });
-            rig.server.on("GET", QStringLiteral("/api/v1/quotes"),
-                FakeResponse::json(envelope({})));
-            rig.busy = [commerce] { return commerce->busy(); };
-            return commerce;
-        };
-        card.send = [](QObject *controller, const QJsonObject &read, const QJsonValue &value) {
+        card.build = build;
+        card.send = [save](QObject *controller, const QJsonObject &read, const QJsonValue &value) {
             QVariantMap values = read.toVariantMap();
             for (const char *key : { "id", "updated_at" })
                 values.remove(QLatin1String(key));
             values.insert("expected_updated_at", read.value("updated_at").toString());
             values.insert("phone", value.toVariant());
-            static_cast<CommerceController *>(controller)->saveCustomer("c-1", values);
+            save(controller, QStringLiteral("c-1"), values);
         };
         card.show = [](const Store &store) {
             QJsonObject shown = store.record;
             shown.insert("updated_at", stamp(-3600 + store.revision));
             return FakeResponse::json(envelope({ shown }));
         };
-        card.kept = [](QObject *controller) {
-            return !static_cast<CommerceController *>(controller)->newerCustomer().isEmpty();
+        card.kept = [suppliers](QObject *controller) {
+            return !controller->property(suppliers ? "newerSupplier" : "newerCustomer")
+                        .toMap()
+                        .isEmpty();
         };
         all.append(card);
+
+        Subject made;
+        made.row = QLatin1String(cards) + QStringLiteral("-create");
+        made.mine = QStringLiteral("phone");
+        made.theirs = QStringLiteral("email");
+        made.record = record;
+        made.personal = record.value("phone");
+        made.another = QStringLiteral("muhasebe@anadoluyapi.com.tr");
+        made.yetAnother = QStringLiteral("0232 111 22 33");
+        made.build = build;
+        made.send = [save, record](QObject *controller, const QJsonObject &, const QJsonValue &value) {
+            QVariantMap values = record.toVariantMap();
+            values.insert("phone", value.toVariant());
+            save(controller, QString(), values);
+        };
+        made.sendAgain = suppliers ? "sendSupplierAgain" : "sendCustomerAgain";
+        made.show = [](const Store &store) {
+            return FakeResponse::json(envelope(store.exists ? QJsonArray { store.record } : QJsonArray {}));
+        };
+        all.append(made);
     }
 
     Subject account;
@@ -243,13 +324,7 @@ QList<Subject> subjects()
     account.personal = QStringLiteral("USER");
     account.another = true;
     account.yetAnother = QStringLiteral("MASTER");
-    account.build = [](ControllerRig &rig, std::function<FakeResponse()> read) {
-        auto *accounts = new AccountsController(&rig.api, rig.session.get(), &rig.server);
-        rig.server.on("GET", QStringLiteral("/api/v1/users"),
-            [read](const FakeRequest &) { return read(); });
-        rig.busy = [accounts] { return accounts->busy(); };
-        return accounts;
-    };
+    account.build = controllerReading<AccountsController>(QStringLiteral("/api/v1/users"));
     account.send = [](QObject *controller, const QJsonObject &, const QJsonValue &value) {
         static_cast<AccountsController *>(controller)->create(
             QStringLiteral("depo"), QStringLiteral("Gizli-Parola-1"), value.toString());
@@ -257,6 +332,7 @@ QList<Subject> subjects()
     account.show = [](const Store &store) {
         return FakeResponse::json(envelope(store.exists ? QJsonArray { store.record } : QJsonArray {}));
     };
+    account.sendAgain = "sendAccountAgain";
     all.append(account);
 
     Subject packaging;
@@ -268,13 +344,8 @@ QList<Subject> subjects()
     packaging.personal = QStringLiteral("50");
     packaging.another = false;
     packaging.yetAnother = QStringLiteral("25.000");
-    packaging.build = [](ControllerRig &rig, std::function<FakeResponse()> read) {
-        auto *packagings = new PackagingController(&rig.api, rig.session.get(), &rig.server);
-        rig.server.on("GET", QStringLiteral("/api/v1/products/P-1/packagings"),
-            [read](const FakeRequest &) { return read(); });
-        rig.busy = [packagings] { return packagings->busy(); };
-        return packagings;
-    };
+    packaging.build = controllerReading<PackagingController>(
+        QStringLiteral("/api/v1/products/P-1/packagings"));
     packaging.send = [](QObject *controller, const QJsonObject &, const QJsonValue &value) {
         static_cast<PackagingController *>(controller)->create(QStringLiteral("P-1"),
             { { "code", "TOP-50" }, { "base_quantity", value.toVariant() } });
@@ -283,6 +354,75 @@ QList<Subject> subjects()
         return FakeResponse::json(store.exists ? QJsonArray { store.record } : QJsonArray {});
     };
     all.append(packaging);
+
+    // A category renamed, its write carrying a key: sent again, the server
+    // answers the record the key first saved.
+    Subject category;
+    category.row = QStringLiteral("reference-update");
+    category.mine = QStringLiteral("name");
+    category.theirs = QStringLiteral("is_active");
+    category.counts = false;
+    category.record = QJsonObject { { "id", "c-1" }, { "code", "AKS" }, { "name", "Aksesuar" },
+        { "is_active", true } };
+    category.personal = QStringLiteral("Aksesuar H11");
+    category.another = false;
+    category.yetAnother = QStringLiteral("Aksesuar Baska");
+    category.path = QStringLiteral("/api/v1/reference-data/categories/c-1");
+    category.build = controllerReading<ReferenceController>(
+        QStringLiteral("/api/v1/reference-data/categories"));
+    category.answer = [](const Store &store) {
+        QJsonObject shown = store.record;
+        shown.insert("updated_at", stamp(-3600 + store.revision));
+        return shown;
+    };
+    category.show = [answer = category.answer](
+                        const Store &store) { return FakeResponse::json(envelope({ answer(store) })); };
+    category.send = [](QObject *controller, const QJsonObject &read, const QJsonValue &value) {
+        static_cast<ReferenceController *>(controller)->save(
+            read.toVariantMap(), { { "name", value.toVariant() } });
+    };
+    category.again
+        = [](QObject *controller) { static_cast<ReferenceController *>(controller)->retry(); };
+    all.append(category);
+
+    // A count cancelled: an action without a key, guarded by the count's
+    // revision; the count shows no one who cancelled it.
+    Subject cancel;
+    cancel.row = QStringLiteral("count-cancel");
+    cancel.mine = QStringLiteral("state");
+    cancel.theirs = QStringLiteral("title");
+    cancel.record = QJsonObject { { "id", "c-1" }, { "state", "OPEN" }, { "count_no", "SAY-7" },
+        { "title", "Yıl sonu sayımı" }, { "lines", QJsonArray {} } };
+    cancel.personal = QStringLiteral("CANCELLED");
+    cancel.another = QStringLiteral("Yıl sonu sayımı (Merkez)");
+    cancel.yetAnother = QStringLiteral("CANCELLED");
+    cancel.path = QStringLiteral("/api/v1/stock-counts/c-1/cancel");
+    cancel.build = [](ControllerRig &rig, std::function<FakeResponse()> read) {
+        QObject *counts = controllerReading<CountController>(
+            QStringLiteral("/api/v1/stock-counts/c-1"))(rig, read);
+        rig.server.on("GET", QStringLiteral("/api/v1/stock-counts"), FakeResponse::json(envelope({})));
+        return counts;
+    };
+    cancel.answer = [](const Store &store) {
+        QJsonObject shown = store.record;
+        shown.insert("revision", store.revision);
+        return shown;
+    };
+    cancel.show = [answer = cancel.answer](const Store &store) {
+        return FakeResponse::json(answer(store));
+    };
+    cancel.apply = [](QJsonObject record) {
+        record.insert("state", "CANCELLED");
+        return record;
+    };
+    cancel.send = [](QObject *controller, const QJsonObject &, const QJsonValue &) {
+        auto *counts = static_cast<CountController *>(controller);
+        counts->open(QStringLiteral("c-1"));
+        QVERIFY(QTest::qWaitFor([counts] { return !counts->busy(); }));
+        counts->cancel();
+    };
+    cancel.again = [](QObject *controller) { static_cast<CountController *>(controller)->retry(); };
+    all.append(cancel);
     return all;
 }
 
@@ -296,10 +436,9 @@ const QHash<QString, QString> &notWalked()
         for (const char *row : { "account-rights", "account-rights-password", "account-hr-access",
                  "account-password-reset", "own-password", "catalog-rule", "supplier-discount",
                  "catalog-link", "catalog-apply", "fx-refresh", "fx-basis",
-                 "fx-price-apply", "customers-create", "suppliers-create",
-                 "suppliers-update", "quote-create", "quote-revision", "quote-status",
+                 "fx-price-apply", "quote-create", "quote-revision", "quote-status",
                  "quote-delivery", "quote-visibility", "purchase-receipt", "count-start",
-                 "count-entry", "count-apply", "count-cancel", "document-create", "sale-create",
+                 "count-entry", "count-apply", "document-create", "sale-create",
                  "sale-invoice", "e-document-prepare", "e-document-send",
                  "pos-receipt-prepare", "pos-receipt-claim", "pos-receipt-report",
                  "field-card-create", "field-card-update", "field-membership",
@@ -308,8 +447,7 @@ const QHash<QString, QString> &notWalked()
                  "finance-operation", "hr-card-create", "hr-card-update", "hr-rate",
                  "hr-assignment", "hr-entry", "hr-reverse", "hr-void", "import-apply",
                  "stock-movement", "product-create", "product-update", "packaging-active",
-                 "photo-write", "photo-import", "photo-settings", "reference-create",
-                 "reference-update" })
+                 "photo-write", "photo-import", "photo-settings", "reference-create" })
             walked.insert(QLatin1String(row), later);
         return walked;
     }();
@@ -363,6 +501,7 @@ private slots:
             add("stored, then another field changed", Case::StoredThenOther);
             add("refused, then another change", Case::RefusedThenOther);
             add("stored, then the same field changed", Case::StoredThenSame);
+            add("stored after the client gave up", Case::Late);
             if (create) {
                 add("one of the name stood before, inactive", Case::InactiveBefore);
                 add("one of the name stood before, older", Case::OlderBefore);
@@ -377,6 +516,7 @@ private slots:
         const Subject walk = subjects().at(subject);
         const WriteTable::Row &row = WriteTable::row(walk.row);
         const bool create = row.kind == WriteTable::Kind::Create;
+        const bool keyed = row.kind == WriteTable::Kind::Keyed;
 
         ControllerRig rig;
         Store store;
@@ -410,9 +550,14 @@ private slots:
                 ? QJsonValue(stamp(-3600 + store.revision))
                 : QJsonValue(store.revision);
         };
+        // The answers the server keeps by their writes' keys.
+        QHash<QString, QJsonObject> keys;
         // What the person's write makes of the record it reaches.
         const auto written = [&](const FakeRequest &request) {
             const QJsonObject body = request.json().toObject();
+            const QString key = body.value("idempotency_key").toString();
+            if (keyed && keys.contains(key))
+                return FakeResponse::json(keys.value(key));
             if (create) {
                 if (store.exists)
                     return FakeResponse::error(422, QStringLiteral("Bu ad zaten kullanılıyor."));
@@ -424,10 +569,15 @@ private slots:
             }
             if (body.value(row.version) != version())
                 return FakeResponse::error(409, QStringLiteral("Kayıt başka bir işlemle değişti."));
-            store.record = with(store.record, walk.mine, at(body, walk.mine));
+            store.record = walk.apply ? walk.apply(store.record)
+                                      : with(store.record, walk.mine, at(body, walk.mine));
             ++store.revision;
             ++store.changes;
-            return walk.show(store);
+            if (!walk.answer)
+                return walk.show(store);
+            if (keyed)
+                keys.insert(key, walk.answer(store));
+            return FakeResponse::json(walk.answer(store));
         };
 
         // The record as the page read it before the edit.
@@ -439,7 +589,7 @@ private slots:
         }
 
         int bodyRuns = 0;
-        const QString path = QString(row.path).replace(QStringLiteral("{id}"),
+        const QString path = !walk.path.isEmpty() ? walk.path : QString(row.path).replace(QStringLiteral("{id}"),
             row.path.contains(QLatin1String("products")) ? QStringLiteral("P-1") : QStringLiteral("c-1"));
         const QByteArray method = row.method.split(' ').first();
         rig.server.on(method, path, [&](const FakeRequest &request) {
@@ -482,10 +632,35 @@ private slots:
             }
             return answer;
         });
-        rig.server.hangUpOnce(method, path);
         rig.log.clear();
-        walk.send(controller, read, walk.personal);
-        QVERIFY(rig.idle());
+        if (which == Case::Late) {
+            // The client gives up at its deadline; the server is still at it.
+            rig.server.carryOutLateOnce(method, path);
+            rig.api.setDeadlineLimit(300);
+            walk.send(controller, read, walk.personal);
+            QVERIFY(rig.idle());
+            rig.api.setDeadlineLimit(0);
+            QCOMPARE(bodyRuns, 0);
+            // Nothing is known yet: neither saved nor not saved.
+            const QString said = controller->property("message").toString();
+            QVERIFY2(flag(controller, "outcomeUnknown") || flag(controller, "pending"),
+                qPrintable(said));
+            QVERIFY2(!said.contains(QStringLiteral("kaydedilmedi")) && !claimsSaved(said),
+                qPrintable(said));
+            rig.server.carryOutLate();
+            QTRY_COMPARE(bodyRuns, 1);
+            if (create) {
+                if (walk.sendAgain)
+                    QVERIFY(QMetaObject::invokeMethod(controller, walk.sendAgain));
+                else
+                    walk.send(controller, read, walk.personal);
+                QVERIFY(rig.idle());
+            }
+        } else {
+            rig.server.hangUpOnce(method, path);
+            walk.send(controller, read, walk.personal);
+            QVERIFY(rig.idle());
+        }
         if (!create) {
             QVERIFY2(flag(controller, "outcomeUnknown") || flag(controller, "pending"),
                 qPrintable(controller->property("message").toString()));
@@ -501,32 +676,46 @@ private slots:
         Verdict expected = Verdict::Unknown;
         switch (which) {
         case Case::Stored:
+        case Case::Late:
             expected = create && passwordUnread ? Verdict::Unknown : Verdict::Saved;
             break;
         case Case::StoredThenOther:
             expected = create ? Verdict::Other : Verdict::Saved;
             break;
+        // A keyed write sent again is refused only when its key saved
+        // nothing: the server's refusal is the outcome.
         case Case::RefusedOverAnother:
-            expected = create ? Verdict::Other : walk.counts ? Verdict::NotSaved : Verdict::Unknown;
+            expected = create || keyed ? Verdict::Other
+                : walk.counts          ? Verdict::NotSaved
+                                       : Verdict::Unknown;
             break;
         case Case::RefusedThenOther:
-            expected = create ? Verdict::Other : Verdict::Unknown;
+            expected = create || keyed ? Verdict::Other : Verdict::Unknown;
             break;
+        // Answered by its key, the write is proven saved, whatever came since.
         case Case::StoredThenSame:
-            expected = create ? Verdict::Other : Verdict::Unknown;
+            expected = create ? Verdict::Other : keyed ? Verdict::Saved : Verdict::Unknown;
             break;
         case Case::InactiveBefore:
         case Case::OlderBefore:
             expected = Verdict::Other;
             break;
         }
+        // An action whose record shows its result and not who brought it
+        // about is at best not known to be the person's.
+        if (row.proof().anyone)
+            expected = Verdict::Unknown;
         const QString said = controller->property("message").toString();
         switch (expected) {
         case Verdict::Saved:
             QVERIFY2(!flag(controller, "failed") && !flag(controller, "outcomeUnknown"), qPrintable(said));
             QVERIFY2(!said.contains(QStringLiteral("kaydedilmedi")), qPrintable(said));
-            if (which == Case::StoredThenOther)
+            if (which == Case::StoredThenOther || which == Case::StoredThenSame)
                 QVERIFY2(said.contains(QStringLiteral("değişti")), qPrintable(said));
+            // Replayed by its key, the answer is the record as first saved:
+            // what it holds now is told beside it.
+            if (keyed && which == Case::StoredThenSame)
+                QVERIFY2(said.contains(walk.yetAnother.toString()), qPrintable(said));
             break;
         case Verdict::NotSaved:
             QVERIFY2(flag(controller, "failed") && !flag(controller, "outcomeUnknown"), qPrintable(said));

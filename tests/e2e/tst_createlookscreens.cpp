@@ -3,6 +3,7 @@
 #include "ClientWindow.h"
 #include "CommerceController.h"
 #include "DevServer.h"
+#include "OtherComputer.h"
 #include "PackagingController.h"
 #include "TestSupport.h"
 #include "WalkSupport.h"
@@ -317,6 +318,54 @@ private slots:
         QCOMPARE(sent("POST", path), before + 1);
         m_client->settle();
         shot(QStringLiteral("customer-email-kept-small.png"));
+    }
+
+    // "Yeni müşteri" Ayşe Demir, whose card another account archived; the
+    // server makes nothing of the send and its answer is lost. A new card
+    // is active: the archived one stood before the send, and is told as
+    // another card that already existed, never as the person's own earlier
+    // send changed since. Nothing is sent again.
+    void customerOfAnArchivedCardOfTheName()
+    {
+        CommerceController *commerce = backend()->commerce();
+        const QString path = QStringLiteral("/api/v1/customers");
+        const QString card = QStringLiteral("/api/v1/customers/cus-ayse-demir");
+        OtherComputer other(m_server.url(), QStringLiteral("yonetici"));
+        const ApiResult listed = other.call("GET", path + QStringLiteral("?search=Ay%C5%9Fe"));
+        QVERIFY2(listed.ok, qPrintable(listed.message));
+        QJsonObject found;
+        for (const QJsonValue &row : listed.data.toObject().value(QLatin1String("items")).toArray()) {
+            if (row.toObject().value(QLatin1String("id")).toString() == QLatin1String("cus-ayse-demir"))
+                found = row.toObject();
+        }
+        QVERIFY(!found.isEmpty());
+        const ApiResult archived = other.call("PATCH", card,
+            QJsonObject { { "is_active", false },
+                { "expected_updated_at", found.value(QLatin1String("updated_at")) } });
+        QVERIFY2(archived.ok, qPrintable(archived.message));
+
+        show(8);
+        m_client->page(8)->setProperty("sectionIndex", 0);
+        QVERIFY(waitShown(QStringLiteral("customersPage")));
+        QTRY_VERIFY(!commerce->busy());
+        QVERIFY(press(QStringLiteral("newCustomerButton")));
+        QVERIFY(opened("customerEditor"));
+        QVERIFY(fill(QStringLiteral("customer_name"), QStringLiteral("Ayşe Demir")));
+        const int before = sent("POST", path);
+        // The send reaches no record: its connection closes unanswered.
+        m_server.server().on("POST", path, FakeResponse::hangUp());
+        QVERIFY(m_client->press(inPopup("customerEditor", "saveCustomerButton")));
+        QTRY_VERIFY(sent("POST", path) == before + 1);
+        QTRY_VERIFY(!commerce->busy());
+        QTRY_VERIFY(!banner("commerceMessage").isEmpty());
+        const QString said = banner("commerceMessage");
+        QVERIFY2(said.startsWith(QStringLiteral(
+                     "“Ayşe Demir” adlı başka bir kart müşteri listesinde zaten vardı")),
+            qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("önceki gönderim kaydedilip")), qPrintable(said));
+        QCOMPARE(sent("POST", path), before + 1);
+        m_client->settle();
+        shot(QStringLiteral("customer-archived-of-the-name.png"));
     }
 };
 
