@@ -1,0 +1,178 @@
+#pragma once
+
+// The walk of the write table through the controllers: the cases a write
+// meets when its answer is lost, and one subject per row, made in the file
+// of its area.
+#include "ControllerRig.h"
+#include "SentEdit.h"
+#include "WriteTable.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QString>
+#include <QTest>
+
+#include <functional>
+
+namespace WriteWalk {
+
+using SentEdit::Verdict;
+
+// The ways a record can stand after a write whose answer was lost, and
+// another account's write before the write is looked at again.
+enum class Case {
+    Stored, // stored as sent
+    RefusedOverAnother, // refused: another change of the same field (or
+                        // another record of the name) came first
+    StoredThenOther, // stored, then another change of another field
+    RefusedThenOther, // refused, then another change
+    StoredThenSame, // stored, then another change of the same field
+    // Creates only: a record of the name that stood before the send, with
+    // every value sent: inactive, or made before the send.
+    InactiveBefore,
+    OlderBefore,
+    // Stored as sent, but late: the server carried the write out after the
+    // client had given up waiting for its answer, and after a create's
+    // first look for its record.
+    Late,
+};
+
+inline const QDateTime &walkStart()
+{
+    static const QDateTime start = QDateTime::currentDateTimeUtc();
+    return start;
+}
+
+// The record the walk's server holds, and its revision.
+struct Store
+{
+    QJsonObject record;
+    bool exists = false;
+    int revision = 7;
+    int changes = 0;
+};
+
+// A controller made on the rig, its reads served by `read`.
+using Build = std::function<QObject *(ControllerRig &, std::function<FakeResponse()> read)>;
+
+// One write of the table as a person makes it through its controller: what
+// it reads first, the person's change of one field, the same write again,
+// and how the server keeps and shows the record.
+struct Subject
+{
+    QString row;
+    // The field the person changes, and one the person leaves: a nested
+    // field as "profile.phone".
+    QString mine;
+    QString theirs;
+    // Whether the record counts its changes (a revision); a card that
+    // keeps only the time of its last change counts none.
+    bool counts = true;
+    // The record as first read (a change), or as the create makes it.
+    QJsonObject record;
+    // Values the person and another account give the fields.
+    QJsonValue personal;
+    QJsonValue another;
+    QJsonValue yetAnother;
+    // The controller built on the rig, with the routes its reads take.
+    Build build;
+    // The person's write of `value` into `mine`, from the record as read.
+    std::function<void(QObject *, const QJsonObject &read, const QJsonValue &value)> send;
+    // The same write again (a change: the retry the page offers).
+    std::function<void(QObject *)> again;
+    // How the server shows the record to the controller's reads.
+    std::function<FakeResponse(const Store &)> show;
+    // Whether the controller keeps the edit (a change not known to be
+    // saved, or not saved).
+    std::function<bool(QObject *)> kept;
+    // A create's "send it again", which looks for the record first; none
+    // where the page's advice is to save it again, which looks first too.
+    const char *sendAgain = nullptr;
+    // The path written to, where the row's braces stand for more than one
+    // id; empty for the row's own path with the walk's ids.
+    QString path;
+    // The record a write is answered with (and a keyed write's key keeps),
+    // where it differs from how the reads show it.
+    std::function<QJsonObject(const Store &)> answer;
+    // What the write makes of the record, where it is no copy of the
+    // person's value from the body (an action).
+    std::function<QJsonObject(const QJsonObject &record)> apply;
+};
+
+// What a controller tells, read as its page reads it.
+inline bool flag(const QObject *controller, const char *name)
+{
+    return controller->property(name).toBool();
+}
+
+// A sentence that tells a write saved: "may have been saved" tells nothing.
+inline bool claimsSaved(const QString &said)
+{
+    static const QRegularExpression saved(QStringLiteral("kaydedilmiş(?! olabilir)(?!\\w)"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    return saved.match(said).hasMatch();
+}
+
+inline QJsonValue at(const QJsonObject &record, const QString &key)
+{
+    QJsonValue value = record;
+    for (const QString &part : key.split(QLatin1Char('.')))
+        value = value.toObject().value(part);
+    return value;
+}
+
+inline QJsonObject with(QJsonObject record, const QString &key, const QJsonValue &value)
+{
+    const qsizetype dot = key.indexOf(QLatin1Char('.'));
+    if (dot < 0) {
+        record.insert(key, value);
+        return record;
+    }
+    const QString head = key.left(dot);
+    record.insert(head, with(record.value(head).toObject(), key.mid(dot + 1), value));
+    return record;
+}
+
+inline QJsonObject envelope(const QJsonArray &items)
+{
+    return QJsonObject { { "items", items }, { "total", items.size() } };
+}
+
+inline QString stamp(qint64 seconds)
+{
+    return walkStart().addSecs(seconds).toString(Qt::ISODate);
+}
+
+// A controller of the rig whose record, or list, the walk's server shows at
+// `path`.
+template<typename Controller> Build controllerReading(const QString &path)
+{
+    return [path](ControllerRig &rig, std::function<FakeResponse()> read) {
+        auto *controller = new Controller(&rig.api, rig.session.get(), &rig.server);
+        rig.server.on("GET", path, [read](const FakeRequest &) { return read(); });
+        rig.busy = [controller] { return controller->busy(); };
+        return controller;
+    };
+}
+
+// The subjects of each area, and the rows of the area whose controllers the
+// walk does not drive yet, with why: a write added to the table without a
+// subject or a place in these lists fails the walk.
+QList<Subject> settingsSubjects();
+QList<Subject> contactSubjects();
+QList<Subject> inventorySubjects();
+QList<Subject> commerceSubjects();
+QList<Subject> catalogSubjects();
+QList<Subject> operationsSubjects();
+QHash<QString, QString> inventoryNotWalked();
+QHash<QString, QString> commerceNotWalked();
+QHash<QString, QString> catalogNotWalked();
+QHash<QString, QString> operationsNotWalked();
+
+} // namespace WriteWalk
+
+Q_DECLARE_METATYPE(WriteWalk::Case)
