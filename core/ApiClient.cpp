@@ -311,7 +311,11 @@ void ApiClient::send(const QByteArray &method, const QString &path, const QByteA
     // of the event loop; a bound set before then never reaches its thread.
     QMetaObject::invokeMethod(
         reply, [reply] { reply->setReadBufferSize(ReadAheadBytes); }, Qt::QueuedConnection);
-    auto taken = std::make_shared<QByteArray>();
+    // The body's pieces as they come, put together once the reply is whole:
+    // a growing buffer would be moved and copied again and again, on this
+    // thread, as a long answer comes in.
+    auto taken = std::make_shared<QByteArrayList>();
+    auto takenBytes = std::make_shared<qint64>(0);
     // The network library spaces out its progress signals, so the announced
     // length and the bytes taken are also checked as soon as they arrive.
     const auto guard = [reply](qint64 received, qint64 total) {
@@ -326,9 +330,12 @@ void ApiClient::send(const QByteArray &method, const QString &path, const QByteA
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         guard(0, length.isValid() ? length.toLongLong() : -1);
     });
-    connect(reply, &QNetworkReply::readyRead, reply, [reply, guard, taken] {
-        taken->append(reply->readAll());
-        guard(taken->size(), -1);
+    connect(reply, &QNetworkReply::readyRead, reply, [reply, guard, taken, takenBytes] {
+        QByteArray piece = reply->readAll();
+        *takenBytes += piece.size();
+        if (!piece.isEmpty())
+            taken->append(std::move(piece));
+        guard(*takenBytes, -1);
     });
     m_inFlight.insert(reply);
     // What the transport knows of a request that gets no answer: whether it
@@ -376,8 +383,7 @@ QDateTime ApiClient::serverNow() const
     return QDateTime::currentDateTimeUtc().addMSecs(*m_serverAheadMs);
 }
 
-void ApiClient::handleFinished(
-    QNetworkReply *reply, const Pending &pending, const QByteArray &taken)
+void ApiClient::handleFinished(QNetworkReply *reply, const Pending &pending, QByteArrayList &taken)
 {
     m_inFlight.remove(reply);
     reply->deleteLater();
@@ -389,8 +395,16 @@ void ApiClient::handleFinished(
     finished.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     finished.networkError = reply->error() != QNetworkReply::NoError;
     // An aborted reply is closed: what it brought is not read.
-    if (reply->isOpen())
-        finished.body = taken + reply->readAll();
+    qint64 bodyBytes = 0;
+    if (reply->isOpen()) {
+        QByteArray rest = reply->readAll();
+        if (!rest.isEmpty())
+            taken.append(std::move(rest));
+        for (const QByteArray &piece : std::as_const(taken))
+            bodyBytes += piece.size();
+    } else {
+        taken.clear();
+    }
     finished.contentTypeHeader = reply->rawHeader("Content-Type");
     // An HTTP date names its zone "GMT", which the parser takes as "+0000".
     QString date = QString::fromLatin1(reply->rawHeader("Date")).trimmed();
@@ -418,10 +432,11 @@ void ApiClient::handleFinished(
     auto answer = std::make_shared<Answer>();
     answer->pending = pending;
     m_answers.push_back(answer);
-    if (finished.body.size() > ReadAsideBytes) {
-        readAside(answer, finished);
+    if (bodyBytes > ReadAsideBytes) {
+        readAside(answer, finished, std::move(taken));
         return;
     }
+    finished.body = taken.size() == 1 ? taken.takeFirst() : taken.join();
     answer->result = resultOf(finished, pending);
     deliver();
 }
@@ -432,7 +447,8 @@ ApiResult ApiClient::resultOf(const ApiResult::Reply &finished, const Pending &p
     return pending.declared ? AnswerRoutes::read(pending.route, result, pending.sent) : result;
 }
 
-void ApiClient::readAside(const std::shared_ptr<Answer> &answer, const ApiResult::Reply &finished)
+void ApiClient::readAside(const std::shared_ptr<Answer> &answer, const ApiResult::Reply &finished,
+    QByteArrayList &&body)
 {
     // The reader gets the reply's bytes and nothing of the caller: the
     // callback and its context stay on this thread, and are checked here,
@@ -448,12 +464,18 @@ void ApiClient::readAside(const std::shared_ptr<Answer> &answer, const ApiResult
     reading.route = answer->pending.route;
     reading.sent = answer->pending.sent;
     const std::weak_ptr<Answer> awaited = answer;
-    m_readers.start([this, finished, reading, awaited, hook = m_beforeReading] {
+    // The body is put together there too, and let go there with its pieces.
+    m_readers.start([this, finished, body = std::move(body), reading, awaited,
+                        hook = m_beforeReading]() mutable {
         if (hook)
             hook();
         std::optional<ApiResult> result;
-        if (!awaited.expired())
-            result = resultOf(finished, reading);
+        if (!awaited.expired()) {
+            ApiResult::Reply whole = finished;
+            whole.body = body.join();
+            body.clear();
+            result = resultOf(whole, reading);
+        }
         QMetaObject::invokeMethod(
             this,
             [this, awaited, result = std::move(result)]() mutable {

@@ -157,10 +157,11 @@ private:
     void dropAside(ApiResult &&result);
 
     // `taken` is what was taken of the body while it came.
-    void handleFinished(QNetworkReply *reply, const Pending &pending, const QByteArray &taken);
+    void handleFinished(QNetworkReply *reply, const Pending &pending, QByteArrayList &taken);
     // Reads `finished` on the reader thread; the result comes back to this
     // thread, to `answer` if it is still awaited.
-    void readAside(const std::shared_ptr<Answer> &answer, const ApiResult::Reply &finished);
+    void readAside(const std::shared_ptr<Answer> &answer, const ApiResult::Reply &finished,
+        QByteArrayList &&body);
     // Calls the callbacks of the answers read, in order, up to the first
     // still being read.
     void deliver();

@@ -79,6 +79,14 @@ public:
     QString selectedImage() const { return m_selectedImage; }
     QVariantMap searchResults() const { return m_searchResults; }
     QVariantMap searchImages() const { return m_searchImages; }
+    // One picture as a "data:" URL, or "" while it is not read: a page reads
+    // its pictures one at a time, since `images` hands every picture over,
+    // copied, at each reading.
+    Q_INVOKABLE QString image(const QString &id) const { return m_images.value(id).toString(); }
+    Q_INVOKABLE QString searchImage(int index) const
+    {
+        return m_searchImages.value(QString::number(index)).toString();
+    }
     QVariantMap batch() const { return m_batch; }
     QVariantMap searchSettings() const { return m_searchSettings; }
     QVariantMap result() const { return m_result; }

@@ -89,22 +89,25 @@ Item {
             return ""
         return page.controller.productId + "/" + id
     }
+    // The cover's picture, read alone: the controller's `images` would hand
+    // over every picture of the gallery at each reading.
+    function coverImage() {
+        return page.photos.image(text(card.cover_photo_id))
+    }
     function coverSource() {
         const key = coverKey()
         if (key === "")
             return ""
-        const images = page.photos.images
-        const id = text(card.cover_photo_id)
-        if (images && images[id])
-            return images[id]
+        const image = coverImage()
+        if (image !== "")
+            return image
         return key === keptCoverKey ? keptCover : ""
     }
     function keepCover() {
         const key = coverKey()
-        const images = page.photos.images
-        const id = text(card.cover_photo_id)
-        if (key !== "" && images && images[id]) {
-            keptCover = images[id]
+        const image = key !== "" ? coverImage() : ""
+        if (image !== "") {
+            keptCover = image
             keptCoverKey = key
         } else if (page.photos.productId === "") {
             // Nothing of an ended session stays.

@@ -129,7 +129,10 @@ DialogFrame {
                 objectName: "productPhotoSearchResult" + index
                 width: results.cellWidth - 8
                 height: results.cellHeight - 8
-                imageSource: dialog.text(dialog.controller.searchImages[String(index)])
+                imageSource: {
+                    void dialog.controller.productId
+                    return dialog.controller.searchImage(index)
+                }
                 caption: dialog.text(modelData.title) !== "" ? dialog.text(modelData.title) : "Arama sonucu"
                 detail: dialog.text(modelData.license_name) !== "" ? dialog.text(modelData.license_name)
                                                                    : "Kaynakta izin kontrolü gerekli"

@@ -200,7 +200,12 @@ ColumnLayout {
             objectName: "productPhotoTile" + index
             width: gallery.cellWidth - 8
             height: gallery.cellHeight - 8
-            imageSource: panel.text(panel.controller.images[panel.text(modelData.id)])
+            // One picture at a time, read again at each change of the
+            // controller (its product tells of every change).
+            imageSource: {
+                void panel.controller.productId
+                return panel.controller.image(panel.text(modelData.id))
+            }
             caption: panel.text(modelData.filename) !== "" ? panel.text(modelData.filename) : "Fotoğraf"
             detail: panel.text(modelData.width) + " × " + panel.text(modelData.height) + " · "
                     + panel.text(modelData.source)
