@@ -5,7 +5,9 @@
 #include "ApiPath.h"
 #include "CatalogUpload.h"
 #include "ProductRecord.h"
+#include "SentEdit.h"
 #include "SessionManager.h"
+#include "WriteTable.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -20,6 +22,13 @@ const QByteArray kJson = QByteArrayLiteral("application/json");
 
 const QString kUncertain = QStringLiteral(" Sonuç belirsiz; aynı işlemle tekrar kontrol edin.");
 const QString kDiscountSaved = QStringLiteral("Tedarikçinin güncel iskontosu kaydedildi.");
+// A discount sent again by its key is answered as first saved; the
+// supplier's discount read after it moved on since.
+const QString kDiscountChangedSince = QStringLiteral(
+    "Tedarikçinin iskontosu kaydedilmiş; ardından başka bir işlemle yeniden değişti. Şimdiki "
+    "hâli: %%1.");
+const QString kDiscountSinceUnread
+    = QStringLiteral(" İskontonun şimdiki hâli okunamadı; sayfayı yenileyip kontrol edin.");
 const QString kLinked = QStringLiteral("Üretici kodu ürünle eşleştirildi.");
 const QString kApplied = QStringLiteral("İşlem kaydedildi.");
 const QString kShelfCounted = QStringLiteral("Raf sayımı kaydedildi: ");
@@ -733,6 +742,7 @@ void CatalogController::retry()
 {
     if (m_write.path.isEmpty() || m_busy || !signedIn())
         return;
+    m_writeResent = true;
     sendWrite();
 }
 
@@ -760,8 +770,12 @@ void CatalogController::handleWrite(const ApiResult &result)
     writeAnswered();
     if (result.ok) {
         const QString kind = m_write.kind;
+        const bool resent = m_writeResent;
         dropWrite();
-        applySuccess(kind, result.data.toObject());
+        if (resent && kind == kDiscountWrite)
+            checkDiscountSince(result.data.toObject());
+        else
+            applySuccess(kind, result.data.toObject());
     } else if (m_write.kind == kAppliedWrite && result.status == 404) {
         // The server no longer knows the plan: nothing was applied, and the
         // plan shown can no longer be.
@@ -826,8 +840,59 @@ void CatalogController::applySuccess(const QString &kind, const QJsonObject &rep
     }
 }
 
+void CatalogController::checkDiscountSince(const QJsonObject &answered)
+{
+    const QString supplier
+        = ApiPath::segment(answered.value(QLatin1String("supplier_id")).toVariant().toString());
+    if (supplier.isEmpty()) {
+        applySuccess(kDiscountWrite, answered);
+        return;
+    }
+    m_busy = true;
+    const quint64 generation = m_writeGeneration;
+    ownedRequest("GET",
+        kBase + QStringLiteral("/worksheet?supplier_id=") + supplier
+            + QStringLiteral("&page=1&page_size=") + QString::number(DefaultPageSize),
+        QJsonObject(), this, [this, generation, answered](const ApiResult &reply) {
+            if (generation != m_writeGeneration)
+                return;
+            m_busy = false;
+            const ApiResult result = AnswerReader::checked(reply, kWorksheetFields);
+            if (!result.ok) {
+                applySuccess(kDiscountWrite, answered);
+                setMessage(message() + kDiscountSinceUnread);
+                emit changed();
+                return;
+            }
+            const QJsonObject sheet = result.data.toObject();
+            QJsonObject now = answered;
+            now.insert(QStringLiteral("discount_rate"),
+                sheet.value(QLatin1String("supplier_discount_rate")));
+            now.insert(QStringLiteral("revision"),
+                sheet.value(QLatin1String("supplier_discount_revision")));
+            now.insert(QStringLiteral("updated_at"),
+                sheet.value(QLatin1String("supplier_discount_updated_at")));
+            const WriteTable::Row &row = WriteTable::row(QStringLiteral("supplier-discount"));
+            SentEdit::Rules rules = row.values();
+            rules.only = row.carried;
+            if (!SentEdit::judgeReplay(answered, now, rules).followed) {
+                applySuccess(kDiscountWrite, answered);
+                emit changed();
+                return;
+            }
+            // The discount as it stands now is the one the sheet shows.
+            applySuccess(kDiscountWrite, now);
+            const QString rate = now.value(QLatin1String("discount_rate")).toVariant().toString();
+            setMessage(
+                kDiscountChangedSince.arg(SentEdit::canonicalDecimal(rate).value_or(rate).replace(
+                    QLatin1Char('.'), QLatin1Char(','))));
+            emit changed();
+        });
+}
+
 void CatalogController::dropWrite()
 {
+    m_writeResent = false;
     m_write.path.clear();
     m_write.body.clear();
     m_write.kind.clear();

@@ -500,6 +500,10 @@ void BusinessController::sendPending()
             m_pendingPath.clear();
             emit documentLoaded();
             emit saved();
+            // An invoice answered by its key may have an electronic
+            // document by now: it shows as the server holds it.
+            if (m_document.value(QStringLiteral("kind")).toString() == QLatin1String("INVOICE"))
+                readEDocument(documentPath(QStringLiteral("/e-document")));
         } else if (!result.uncertain) {
             // Definitely not written: the draft or the sale stays for a new try.
             m_pendingBody = QJsonObject();
