@@ -858,13 +858,17 @@ void CatalogController::checkDiscountSince(const QJsonObject &answered)
                 return;
             m_busy = false;
             const ApiResult result = AnswerReader::checked(reply, kWorksheetFields);
-            if (!result.ok) {
+            const QJsonObject sheet = result.data.toObject();
+            // Only a sheet of this supplier that states its discount tells
+            // what the discount holds now.
+            if (!result.ok || !sheet.contains(QLatin1String("supplier_discount_rate"))
+                || sheet.value(QLatin1String("supplier_id"))
+                    != answered.value(QLatin1String("supplier_id"))) {
                 applySuccess(kDiscountWrite, answered);
                 setMessage(message() + kDiscountSinceUnread);
                 emit changed();
                 return;
             }
-            const QJsonObject sheet = result.data.toObject();
             QJsonObject now = answered;
             now.insert(QStringLiteral("discount_rate"),
                 sheet.value(QLatin1String("supplier_discount_rate")));

@@ -23,7 +23,7 @@
 // wrote to the same record before the person looked again, in the main
 // window against the development server, on a real display: an invoice made
 // from a sale, a point-of-sale receipt, a supplier's discount, a work
-// order's status and an employee's payment. What the person reads is only
+// order's status and an employee's attendance. What the person reads is only
 // what the record proves, nothing is sent twice, and the edit is never
 // dropped. The label page makes no server write (a preview and a PDF only),
 // so it has no case here. The pictures are written to
@@ -294,6 +294,79 @@ private slots:
         QVERIFY2(texts.contains(said), qPrintable(texts));
         QCOMPARE(sent("POST", path), before + 3);
         shot(QStringLiteral("work-status-changed-again.png"));
+    }
+
+    // "Günlük puantaj" of a paid leave day for the first employee, checked
+    // and confirmed: the server keeps it and the answer is lost; the page
+    // holds it with its retry. Another account then voids that attendance.
+    // The retry is answered by its key with the attendance as first kept:
+    // the page says it was saved and changed since, and the attendance
+    // history shows it void; it is kept once.
+    void attendanceSavedThenVoidedByAnother()
+    {
+        HrController *hr = backend()->hr();
+        const QString path = QStringLiteral("/api/v1/hr/attendance");
+        m_client->showSlot(11);
+        QTRY_VERIFY(!hr->busy() && !hr->property("employees").toList().isEmpty());
+        const QVariantMap employee = hr->property("employees").toList().constFirst().toMap();
+        const QString list = path + QStringLiteral("?employee_id=")
+            + employee.value(QStringLiteral("id")).toString();
+        OtherComputer other(m_server.url(), QStringLiteral("yonetici"));
+        const auto kept = [&other, &list] {
+            QSet<QString> ids;
+            for (const QJsonValue &row :
+                other.call("GET", list).data.toObject().value("items").toArray())
+                ids.insert(row.toObject().value("id").toString());
+            return ids;
+        };
+        const QSet<QString> before = kept();
+        QVERIFY(press(QStringLiteral("hrActionsButton")));
+        QVERIFY(press(QStringLiteral("hrTask4")));
+        QVERIFY(choose(QStringLiteral("hrOperationEmployeePicker"), employee));
+        QVERIFY(idle(hr));
+        QVERIFY(pick(QStringLiteral("hrAttendance_status"), QStringLiteral("Ücretli izin")));
+        QVERIFY(fill(QStringLiteral("hrAttendance_note"), QStringLiteral("Yıllık izin")));
+        QVERIFY(press(QStringLiteral("previewHrOperation")));
+        QVERIFY(idle(hr));
+        QVERIFY(waitShown(QStringLiteral("postHrOperation")));
+        const int sentBefore = sent("POST", path);
+        m_server.server().hangUpOnce("POST", path);
+        QVERIFY(press(QStringLiteral("postHrOperation")));
+        QTRY_VERIFY(sent("POST", path) == sentBefore + 1 && !hr->busy());
+        QVERIFY(hr->pending());
+        m_client->settle();
+        shot(QStringLiteral("attendance-held.png"));
+
+        const QSet<QString> made = kept() - before;
+        QCOMPARE(made.size(), 1);
+        const QString id = *made.cbegin();
+        const ApiResult voided
+            = other.call("POST", QStringLiteral("/api/v1/hr/attendance/%1/void").arg(id),
+                { { "reason", "İzin onaylanmadı" } });
+        QVERIFY2(voided.ok, qPrintable(voided.message));
+
+        QVERIFY(press(QStringLiteral("retryHrButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(sent("POST", path) == sentBefore + 2 && !hr->busy(), 15000);
+        QVERIFY(idle(hr));
+        m_client->settle();
+        QTRY_VERIFY(banner("hrBanner").contains(QStringLiteral("başka bir işlemle")));
+        const QString said = banner("hrBanner");
+        QVERIFY2(said.contains(QStringLiteral("iptal")), qPrintable(said));
+        QVERIFY(!hr->pending());
+        QCOMPARE(kept() - before, made);
+        bool shownVoid = false;
+        for (const QVariant &row : hr->attendance()) {
+            if (row.toMap().value(QStringLiteral("id")).toString() == id)
+                shownVoid = row.toMap().value(QStringLiteral("is_void")).toBool();
+        }
+        QVERIFY(shownVoid);
+        // The result of the posting no longer shows as a plain success.
+        QQuickItem *card = waitShown(QStringLiteral("hrResultCard"));
+        QVERIFY(card);
+        QCOMPARE(card->property("severity").toString(), QStringLiteral("warning"));
+        QCOMPARE(card->property("nextStep").toString(), said);
+        QCOMPARE(sent("POST", path), sentBefore + 2);
+        shot(QStringLiteral("attendance-voided-by-another.png"));
     }
 };
 
