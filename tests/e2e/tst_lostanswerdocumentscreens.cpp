@@ -247,6 +247,57 @@ private slots:
         shot(QStringLiteral("discount-changed-again.png"));
     }
 
+    // Anadolu Elektrik's discount typed as 44 and saved: the server fails
+    // the save with nothing stored, and the sheet holds it. Another account
+    // sets the discount to 46 meanwhile. Sent again by its key, the save is
+    // refused as a conflict: the discount read again counts that one change
+    // and lacks the 44, so the sheet says the edit was not saved, keeps the
+    // 44 in its field and shows the 46 the server holds now.
+    void supplierDiscountRefusedAfterAnotherChange()
+    {
+        CatalogController *catalogs = backend()->catalogs();
+        const QString path
+            = QStringLiteral("/api/v1/catalogs/suppliers/sup-anadolu-elektrik/discount");
+        show(24);
+        QQuickItem *sheet = m_client->page(24);
+        QTRY_VERIFY(sheet->property("supplierDataReady").toBool() && !catalogs->busy());
+        const int revision = sheet->property("discountRevision").toInt();
+        QVERIFY(fill(QStringLiteral("supplierDiscount"), QStringLiteral("44")));
+        const int before = sent("POST", path);
+        m_server.failOnce("POST", path);
+        QVERIFY(press(QStringLiteral("saveSupplierDiscountButton")));
+        QTRY_VERIFY(sent("POST", path) == before + 1 && !catalogs->busy());
+        QVERIFY(catalogs->pending());
+
+        OtherComputer other(m_server.url(), QStringLiteral("yonetici"));
+        const ApiResult changed = other.call(
+            "POST", path, { { "discount_rate", "46" }, { "expected_revision", revision } });
+        QVERIFY2(changed.ok, qPrintable(changed.message));
+
+        QVERIFY(press(QStringLiteral("sheetRetry")));
+        QTRY_VERIFY_WITH_TIMEOUT(sent("POST", path) == before + 3 && !catalogs->busy(), 15000);
+        QTRY_VERIFY(!catalogs->busy() && !catalogs->pending());
+        m_client->settle();
+        const QString said = catalogs->message();
+        QVERIFY2(said.contains(QStringLiteral("İskontonuz kaydedilmedi")), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("%46")), qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("kaydedilmiş")), qPrintable(said));
+        QCOMPARE(shown(QStringLiteral("supplierDiscount"))->property("text").toString(),
+            QStringLiteral("44"));
+        QTRY_VERIFY(shown(QStringLiteral("storedDiscount"))
+                        ->property("text")
+                        .toString()
+                        .contains(QStringLiteral("46")));
+        const QString texts = shownTexts().join(QLatin1Char('\n'));
+        QVERIFY2(texts.contains(said), qPrintable(texts));
+        // The rows take the discount the sheet shows.
+        for (const QVariant &row : catalogs->data().value(QStringLiteral("items")).toList())
+            QCOMPARE(row.toMap().value(QStringLiteral("discount_rate")).toString(),
+                catalogs->data().value(QStringLiteral("supplier_discount_rate")).toString());
+        QCOMPARE(sent("POST", path), before + 3);
+        shot(QStringLiteral("discount-not-saved.png"));
+    }
+
     // A work order moved to "Beklemede" with its reason: the server stores
     // the status and the answer is lost; the dialog holds it with its
     // retry. Another account then moves the order on to "Devam ediyor". The
