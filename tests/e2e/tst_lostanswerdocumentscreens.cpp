@@ -25,9 +25,10 @@
 // from a sale, a point-of-sale receipt, a supplier's discount (saved, and
 // refused after another change), a work order's status and an employee's
 // attendance. What the person reads is only what the record proves, nothing
-// is sent twice, and the edit is never dropped. The label page makes no server write (a preview and a PDF only),
-// so it has no case here. The pictures are written to
-// test-artifacts/lost-document-answers/ in the build folder.
+// is sent twice, and the edit is never dropped. The label page makes no
+// server write (a preview and a PDF only), so it has no case here. The
+// pictures are written to test-artifacts/lost-document-answers/ in the build
+// folder.
 class TestLostAnswerDocumentScreens : public QObject, protected WalkSupport::WindowFixture
 {
     Q_OBJECT
