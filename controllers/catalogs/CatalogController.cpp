@@ -5,12 +5,15 @@
 #include "ApiPath.h"
 #include "CatalogUpload.h"
 #include "ProductRecord.h"
+#include "SentEdit.h"
 #include "SessionManager.h"
+#include "WriteTable.h"
 
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalBlocker>
+#include <QUrl>
 #include <QUuid>
 
 namespace {
@@ -20,6 +23,32 @@ const QByteArray kJson = QByteArrayLiteral("application/json");
 
 const QString kUncertain = QStringLiteral(" Sonuç belirsiz; aynı işlemle tekrar kontrol edin.");
 const QString kDiscountSaved = QStringLiteral("Tedarikçinin güncel iskontosu kaydedildi.");
+// A discount sent again by its key is answered as first saved; the
+// supplier's discount read after it moved on since.
+const QString kDiscountChangedSince = QStringLiteral(
+    "Tedarikçinin iskontosu kaydedilmiş; ardından başka bir işlemle yeniden değişti. Şimdiki "
+    "hâli: %%1.");
+// The same discount refused as a conflict when sent again: another change
+// came between.
+const QString kDiscountHeld
+    = QStringLiteral("Tedarikçinin iskontosu sunucuda girdiğiniz oranla kayıtlı: %%1.");
+const QString kDiscountNotSaved = QStringLiteral(
+    "İskontonuz kaydedilmedi: siz düzenlerken tedarikçinin iskontosu başka bir işlemle değişti. "
+    "Şimdiki hâli: %%1. Girdiğiniz oran alanda duruyor.");
+const QString kDiscountUnknown = QStringLiteral(
+    "İskontonuzun kaydedilip kaydedilmediği bilinmiyor: tedarikçinin iskontosu siz "
+    "düzenledikten sonra birden çok kez değişti. Şimdiki hâli: %%1. Girdiğiniz oran alanda "
+    "duruyor.");
+const QString kDiscountSinceUnread
+    = QStringLiteral(" İskontonun şimdiki hâli okunamadı; sayfayı yenileyip kontrol edin.");
+
+// A discount record's rate as the sheet shows it ("47,5").
+QString percentText(const QJsonObject &discount)
+{
+    QString rate = discount.value(QLatin1String("discount_rate")).toVariant().toString();
+    rate = SentEdit::canonicalDecimal(rate).value_or(rate);
+    return rate.replace(QLatin1Char('.'), QLatin1Char(','));
+}
 const QString kLinked = QStringLiteral("Üretici kodu ürünle eşleştirildi.");
 const QString kApplied = QStringLiteral("İşlem kaydedildi.");
 const QString kShelfCounted = QStringLiteral("Raf sayımı kaydedildi: ");
@@ -733,6 +762,7 @@ void CatalogController::retry()
 {
     if (m_write.path.isEmpty() || m_busy || !signedIn())
         return;
+    m_writeResent = true;
     sendWrite();
 }
 
@@ -760,14 +790,35 @@ void CatalogController::handleWrite(const ApiResult &result)
     writeAnswered();
     if (result.ok) {
         const QString kind = m_write.kind;
+        const bool resent = m_writeResent;
         dropWrite();
-        applySuccess(kind, result.data.toObject());
+        if (resent && kind == kDiscountWrite)
+            checkDiscountSince(result.data.toObject());
+        else
+            applySuccess(kind, result.data.toObject());
     } else if (m_write.kind == kAppliedWrite && result.status == 404) {
         // The server no longer knows the plan: nothing was applied, and the
         // plan shown can no longer be.
         dropWrite();
         m_plan.insert(QStringLiteral("can_apply"), false);
         setOutcome(true, kPlanGone);
+    } else if (m_writeResent && m_write.kind == kDiscountWrite && result.status == 409
+        && !result.uncertain) {
+        // Sent again by its key and refused as a conflict: the first send was
+        // not kept, and the discount read again tells what moved since.
+        const QJsonObject sent = QJsonDocument::fromJson(m_write.body).object();
+        const QString supplier
+            = QUrl::fromPercentEncoding(m_write.path.section(QLatin1Char('/'), -2, -2).toUtf8());
+        QJsonObject base { { QStringLiteral("supplier_id"), supplier },
+            { QStringLiteral("revision"), sent.value(QLatin1String("expected_revision")) } };
+        if (m_data.value(QStringLiteral("supplier_id")).toString() == supplier)
+            base.insert(QStringLiteral("discount_rate"),
+                QJsonValue::fromVariant(m_data.value(QStringLiteral("supplier_discount_rate"))));
+        setOutcome(true, result.message);
+        dropWrite();
+        checkDiscountConflict(QJsonObject { { QStringLiteral("discount_rate"),
+                                  sent.value(QLatin1String("discount_rate")) } },
+            base);
     } else {
         setOutcome(true, result.message);
         // A preview records nothing: its failure is told as it came and it
@@ -794,23 +845,7 @@ void CatalogController::applySuccess(const QString &kind, const QJsonObject &rep
     } else if (kind == kDiscountWrite) {
         m_plan.clear();
         m_rule = answer;
-        const QString supplier = m_data.value(QStringLiteral("supplier_id")).toString();
-        if (!supplier.isEmpty()
-            && supplier == answer.value(QStringLiteral("supplier_id")).toString()) {
-            const QVariant rate = answer.value(QStringLiteral("discount_rate"));
-            m_data.insert(QStringLiteral("supplier_discount_rate"), rate);
-            m_data.insert(QStringLiteral("supplier_discount_revision"),
-                answer.value(QStringLiteral("revision")));
-            m_data.insert(QStringLiteral("supplier_discount_updated_at"),
-                answer.value(QStringLiteral("updated_at")));
-            QVariantList items = m_data.value(QStringLiteral("items")).toList();
-            for (QVariant &row : items) {
-                QVariantMap entry = row.toMap();
-                entry.insert(QStringLiteral("discount_rate"), rate);
-                row = entry;
-            }
-            m_data.insert(QStringLiteral("items"), items);
-        }
+        showDiscount(answer);
         setMessage(kDiscountSaved);
         emit supplierDiscountSaved(answer);
     } else if (kind == kLinkWrite) {
@@ -826,8 +861,123 @@ void CatalogController::applySuccess(const QString &kind, const QJsonObject &rep
     }
 }
 
+void CatalogController::showDiscount(const QVariantMap &discount)
+{
+    const QString supplier = m_data.value(QStringLiteral("supplier_id")).toString();
+    if (supplier.isEmpty() || supplier != discount.value(QStringLiteral("supplier_id")).toString())
+        return;
+    const QVariant rate = discount.value(QStringLiteral("discount_rate"));
+    m_data.insert(QStringLiteral("supplier_discount_rate"), rate);
+    m_data.insert(
+        QStringLiteral("supplier_discount_revision"), discount.value(QStringLiteral("revision")));
+    m_data.insert(QStringLiteral("supplier_discount_updated_at"),
+        discount.value(QStringLiteral("updated_at")));
+    QVariantList items = m_data.value(QStringLiteral("items")).toList();
+    for (QVariant &row : items) {
+        QVariantMap entry = row.toMap();
+        entry.insert(QStringLiteral("discount_rate"), rate);
+        row = entry;
+    }
+    m_data.insert(QStringLiteral("items"), items);
+}
+
+void CatalogController::readDiscountNow(
+    const QString &supplierId, const std::function<void(const QJsonObject &)> &then)
+{
+    const QString supplier = ApiPath::segment(supplierId);
+    if (supplier.isEmpty()) {
+        then(QJsonObject());
+        return;
+    }
+    m_busy = true;
+    const quint64 generation = m_writeGeneration;
+    ownedRequest("GET",
+        kBase + QStringLiteral("/worksheet?supplier_id=") + supplier
+            + QStringLiteral("&page=1&page_size=") + QString::number(DefaultPageSize),
+        QJsonObject(), this, [this, generation, supplierId, then](const ApiResult &reply) {
+            if (generation != m_writeGeneration)
+                return;
+            m_busy = false;
+            const ApiResult result = AnswerReader::checked(reply, kWorksheetFields);
+            const QJsonObject sheet = result.data.toObject();
+            // Only a sheet of this supplier that states its discount tells
+            // what the discount holds now.
+            if (!result.ok || !sheet.contains(QLatin1String("supplier_discount_rate"))
+                || sheet.value(QLatin1String("supplier_id")).toVariant().toString() != supplierId) {
+                then(QJsonObject());
+                return;
+            }
+            then(QJsonObject { { QStringLiteral("supplier_id"), supplierId },
+                { QStringLiteral("discount_rate"),
+                    sheet.value(QLatin1String("supplier_discount_rate")) },
+                { QStringLiteral("revision"),
+                    sheet.value(QLatin1String("supplier_discount_revision")) },
+                { QStringLiteral("updated_at"),
+                    sheet.value(QLatin1String("supplier_discount_updated_at")) } });
+        });
+}
+
+void CatalogController::checkDiscountSince(const QJsonObject &answered)
+{
+    readDiscountNow(answered.value(QLatin1String("supplier_id")).toVariant().toString(),
+        [this, answered](const QJsonObject &read) {
+            if (read.isEmpty()) {
+                applySuccess(kDiscountWrite, answered);
+                setMessage(message() + kDiscountSinceUnread);
+                emit changed();
+                return;
+            }
+            QJsonObject now = answered;
+            for (auto it = read.begin(); it != read.end(); ++it)
+                now.insert(it.key(), it.value());
+            const WriteTable::Row &row = WriteTable::row(QStringLiteral("supplier-discount"));
+            SentEdit::Rules rules = row.values();
+            rules.only = row.carried;
+            if (!SentEdit::judgeReplay(answered, now, rules).followed) {
+                applySuccess(kDiscountWrite, answered);
+                emit changed();
+                return;
+            }
+            // The discount as it stands now is the one the sheet shows.
+            applySuccess(kDiscountWrite, now);
+            setMessage(kDiscountChangedSince.arg(percentText(now)));
+            emit changed();
+        });
+}
+
+void CatalogController::checkDiscountConflict(const QJsonObject &sent, const QJsonObject &base)
+{
+    readDiscountNow(base.value(QLatin1String("supplier_id")).toString(),
+        [this, sent, base](const QJsonObject &now) {
+            if (now.isEmpty()) {
+                setMessage(message() + kDiscountSinceUnread);
+                emit changed();
+                return;
+            }
+            const WriteTable::Row &row = WriteTable::row(QStringLiteral("supplier-discount"));
+            SentEdit::Rules rules = row.values();
+            rules.only = row.carried;
+            // Each save of the discount counts one revision.
+            const qint64 since = now.value(QLatin1String("revision")).toInteger(-1)
+                - base.value(QLatin1String("revision")).toInteger();
+            const SentEdit::Judgement judged
+                = SentEdit::judgeChange(base, sent, now, since < 0 ? -1 : since, rules);
+            // The sheet shows the discount as it stands now; the rate typed
+            // stays in its field.
+            showDiscount(now.toVariantMap());
+            if (judged.verdict == SentEdit::Verdict::Saved)
+                setOutcome(false, kDiscountHeld.arg(percentText(now)));
+            else if (judged.verdict == SentEdit::Verdict::NotSaved)
+                setOutcome(true, kDiscountNotSaved.arg(percentText(now)));
+            else
+                setOutcome(true, kDiscountUnknown.arg(percentText(now)));
+            emit changed();
+        });
+}
+
 void CatalogController::dropWrite()
 {
+    m_writeResent = false;
     m_write.path.clear();
     m_write.body.clear();
     m_write.kind.clear();

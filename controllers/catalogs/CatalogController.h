@@ -170,6 +170,22 @@ private:
     void sendWrite();
     void handleWrite(const ApiResult &result);
     void applySuccess(const QString &kind, const QJsonObject &reply);
+    // A supplier's discount sent again and answered by its key as first
+    // saved: the discount is read again, and a change since is told with
+    // what it holds now.
+    void checkDiscountSince(const QJsonObject &answered);
+    // A supplier's discount sent again and refused as a conflict: the
+    // discount read again tells whether the edit `sent` on `base` (the
+    // discount as read before it) was saved, not saved, or not known.
+    void checkDiscountConflict(const QJsonObject &sent, const QJsonObject &base);
+    // The sheet shows `discount`, when it is of the sheet's supplier: its
+    // rate, revision and time, and the rate on every row.
+    void showDiscount(const QVariantMap &discount);
+    // The supplier's discount as the server holds it now ("discount_rate",
+    // "revision", "updated_at"), handed to `then`; empty when it could not
+    // be read.
+    void readDiscountNow(
+        const QString &supplierId, const std::function<void(const QJsonObject &)> &then);
     void dropWrite();
     // Brings the shared `pending` flag in line with the kept write without an
     // announcement of its own: the caller emits `changed` once, after the
@@ -189,6 +205,9 @@ private:
     QVariantMap m_prices;
     QVariantMap m_thumbnails;
     KeptWrite m_write;
+    // The kept write is being sent again: its answer may be the first one
+    // replayed by its key.
+    bool m_writeResent = false;
     // Reply generations: an answer counts only while its number is current.
     // `load` and `planPage` share the list generation.
     quint64 m_listGeneration = 0;

@@ -7,7 +7,9 @@
 #include "FieldAnswers.h"
 #include "FieldRules.h"
 #include "FileSaver.h"
+#include "SentEdit.h"
 #include "SessionManager.h"
+#include "WriteTable.h"
 
 #include <QDateTime>
 #include <QScopedValueRollback>
@@ -22,6 +24,11 @@ const QString kWorkOrders = QStringLiteral("/api/v1/field/work-orders/");
 const QString kExpectedHash = QStringLiteral("expected_hash");
 
 const QString kSaved = QStringLiteral("Saha kaydı kaydedildi.");
+// A work order's status sent again by its key is answered as first saved;
+// the order read after it moved on since.
+const QString kChangedSince = QStringLiteral(
+    "Saha kaydı kaydedilmiş; ardından başka bir işlemle yeniden değişti. İş dosyası şimdiki "
+    "hâliyle gösteriliyor: “%1”.");
 // Names the retry button of the field pages and dialogs.
 const QString kUncertain = QStringLiteral(
     " “Aynı kaydı kontrol et / tekrar dene” ile kontrol edin; yeni kayıt girmeyin.");
@@ -294,6 +301,7 @@ void FieldController::mutate(
     m_pendingMethod = method;
     m_pendingPath = path;
     m_pendingBody = body;
+    m_resent = false;
     const QVariantMap record = writtenRecord(kind, body);
     writeFor(record.value(QStringLiteral("id")).toString(),
         record.value(QStringLiteral("name")).toString());
@@ -341,6 +349,7 @@ void FieldController::retry()
 {
     if (busy() || !holdsWrite() || !roleGatePasses())
         return;
+    m_resent = true;
     sendPending();
 }
 
@@ -367,6 +376,7 @@ void FieldController::handleWrite(const ApiResult &answer)
     const QScopedValueRollback completing(m_completingWrite, true);
     const QString kind = m_pendingKind;
     const ApiResult outcome = AnswerReader::written(answer, answerFields(kind));
+    const bool replayed = outcome.ok && std::exchange(m_resent, false);
     writeOutcome(outcome, kSaved);
     if (outcome.ok || !outcome.uncertain) {
         m_pendingKind.clear();
@@ -383,8 +393,30 @@ void FieldController::handleWrite(const ApiResult &answer)
     if (outcome.ok) {
         m_lastSaved = outcome.data.toObject().toVariantMap();
         applySaved(kind);
+        if (replayed && kind == QLatin1String("work-status"))
+            checkWorkSince(outcome.data.toObject());
     }
     emit changed();
+}
+
+void FieldController::checkWorkSince(const QJsonObject &answered)
+{
+    const QString id = answered.value(QLatin1String("id")).toVariant().toString();
+    if (!FieldRules::isRecordId(id))
+        return;
+    get(
+        QStringLiteral("detail:work-orders"), kWorkOrders + ApiPath::segment(id),
+        [this, answered](const QJsonObject &now) {
+            const WriteTable::Row &row = WriteTable::row(QStringLiteral("work-order-status"));
+            SentEdit::Rules rules = row.values();
+            rules.only = row.carried;
+            m_workOrder = now.toVariantMap();
+            if (SentEdit::judgeReplay(answered, now, rules).followed)
+                setMessage(
+                    kChangedSince.arg(now.value(QLatin1String("work_no")).toVariant().toString()));
+            emit opened(QStringLiteral("work-orders"));
+        },
+        AnswerReader::Shape::Object, {}, kRecordFields);
 }
 
 void FieldController::applySaved(const QString &kind)

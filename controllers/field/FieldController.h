@@ -172,6 +172,9 @@ private:
     // What a write's answer must carry for the page to show it, by write kind.
     static AnswerReader::Fields answerFields(const QString &kind);
     void applySaved(const QString &kind);
+    // A work order's status sent again and answered by its key as first
+    // saved: the order is read again, and a change since is told.
+    void checkWorkSince(const QJsonObject &answered);
     void dropPrepared();
     // The prepared body: what a preview was sent, with the hash its answer gave.
     static QJsonObject preparedBody(QJsonObject sent, const QJsonObject &answer);
@@ -210,4 +213,7 @@ private:
     // A write's answer, or a read that completes it, is being handled: the
     // reads sent now keep what the write said.
     bool m_completingWrite = false;
+    // The held write is being sent again: its answer may be the first one
+    // replayed by its key.
+    bool m_resent = false;
 };

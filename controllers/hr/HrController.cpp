@@ -23,6 +23,14 @@ const QString kSaved = QStringLiteral("İK kaydı kaydedildi.");
 const QString kChangedSince = QStringLiteral(
     "İK kaydı kaydedilmiş; ardından başka bir işlemle yeniden değişti. Kart şimdiki hâliyle "
     "gösteriliyor: “%1”.");
+// An attendance or payroll entry sent again is answered by its key as first
+// kept; its list read after it shows it changed, or voided, since.
+const QString kEntryChangedSince = QStringLiteral(
+    "İK kaydı kaydedilmiş; ardından başka bir işlemle yeniden değişti. Kayıt geçmişte şimdiki "
+    "hâliyle gösteriliyor.");
+const QString kEntryVoidedSince = QStringLiteral(
+    "İK kaydı kaydedilmiş; ardından başka bir işlemle iptal edildi. Kaydedilen tutar ve bakiye "
+    "artık geçerli değil; kayıt geçmişte şimdiki hâliyle gösteriliyor.");
 const QString kPreviewReady
     = QStringLiteral("Önizleme hazır; kişi, dönem, net tutar ve bakiyeyi kontrol edin.");
 // Names the retry button of the HR page and its operation dialog.
@@ -151,6 +159,8 @@ void HrController::readPage(
                 *target = envelope.items.toVariantList();
             else
                 m_statement = statementOf(answer, envelope);
+            if (target)
+                noticeEntrySince(channel, *target);
             m_pagination.insert(channel + QStringLiteral("Page"), envelope.page.value_or(1));
             m_pagination.insert(channel + QStringLiteral("Total"), envelope.total);
             m_pagination.insert(channel + QStringLiteral("Sent"), envelope.sent);
@@ -330,8 +340,32 @@ void HrController::noticeChangeSince(const QString &kind, const QJsonObject &rea
     const QString name = read.value(QLatin1String(kind == QLatin1String("job") ? "name" : "full_name"))
                              .toVariant()
                              .toString();
+    m_changedSince = true;
     setMessage(kChangedSince.arg(name));
     emit changed();
+}
+
+void HrController::noticeEntrySince(const QString &kind, const QVariantList &rows)
+{
+    if (m_replayedKind != kind)
+        return;
+    const QVariant id = m_replayed.value(QLatin1String("id")).toVariant();
+    for (const QVariant &row : rows) {
+        const QJsonObject listed = QJsonObject::fromVariantMap(row.toMap());
+        if (listed.value(QLatin1String("id")).toVariant() != id)
+            continue;
+        m_replayedKind.clear();
+        const QJsonObject answered = std::exchange(m_replayed, QJsonObject());
+        if (!SentEdit::judgeReplay(
+                answered, listed, WriteTable::row(QStringLiteral("hr-entry")).values())
+                 .followed)
+            return;
+        m_changedSince = true;
+        setMessage(listed.value(QLatin1String("is_void")).toBool() ? kEntryVoidedSince
+                                                                   : kEntryChangedSince);
+        emit changed();
+        return;
+    }
 }
 
 void HrController::lookUpAssignment()
@@ -573,6 +607,7 @@ void HrController::startWrite(
     m_writeUncertain = false;
     m_replayedKind.clear();
     m_replayed = QJsonObject();
+    m_changedSince = false;
     setPending(true);
     retry();
 }
@@ -597,7 +632,8 @@ void HrController::handleWrite(const QString &kind, const ApiResult &answer)
     // Sent again by its key, a card's write is answered as first saved: the
     // card read next tells whether it changed since.
     if (std::exchange(m_writeUncertain, result.uncertain) && result.ok
-        && (kind == QLatin1String("employee") || kind == QLatin1String("job"))) {
+        && (kind == QLatin1String("employee") || kind == QLatin1String("job")
+            || kind == QLatin1String("attendance") || kind == QLatin1String("payroll"))) {
         m_replayedKind = kind;
         m_replayed = result.data.toObject();
     }
@@ -660,6 +696,7 @@ void HrController::dropSessionState()
     m_writeUncertain = false;
     m_replayedKind.clear();
     m_replayed = QJsonObject();
+    m_changedSince = false;
     m_newest.clear();
     m_listQueries.clear();
     m_today.clear();

@@ -51,6 +51,9 @@ class HrController : public AreaController
     // of it (none included). Only then may a page say the list is empty.
     Q_PROPERTY(QVariantMap listsRead READ listsRead NOTIFY changed)
     Q_PROPERTY(bool canPost READ canPost NOTIFY changed)
+    // The record of the last write, answered by its key as first saved, was
+    // read changed since: what the write's answer showed no longer stands.
+    Q_PROPERTY(bool changedSince READ changedSince NOTIFY changed)
 
 public:
     HrController(ApiClient *api, SessionManager *session, QObject *parent = nullptr);
@@ -77,6 +80,7 @@ public:
     bool busy() const { return requesting(); }
     QVariantMap listsRead() const;
     bool canPost() const;
+    bool changedSince() const { return m_changedSince; }
 
     // Reads. None but `loadCustomers` starts while a write is out or pending.
     Q_INVOKABLE void refresh();
@@ -163,6 +167,9 @@ private:
     // Tells when the card read after a write answered by its key (as first
     // saved) holds what another change made of it since.
     void noticeChangeSince(const QString &kind, const QJsonObject &read);
+    // The same for an attendance or payroll entry, found among the `rows`
+    // of its list read after the write.
+    void noticeEntrySince(const QString &kind, const QVariantList &rows);
     void lookUpAssignment();
     void dropPrepared();
 
@@ -205,4 +212,5 @@ private:
     // card is read after it.
     QString m_replayedKind;
     QJsonObject m_replayed;
+    bool m_changedSince = false;
 };

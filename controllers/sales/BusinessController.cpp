@@ -472,6 +472,7 @@ void BusinessController::retry()
     if (busy() || !pending() || m_pendingPath.isEmpty())
         return;
     m_companyResent = m_pendingPath == kCompanySettings;
+    m_documentResent = !m_companyResent;
     sendPending();
 }
 
@@ -489,6 +490,7 @@ void BusinessController::sendPending()
     }
     send("POST", m_pendingPath, m_pendingBody, [this](const ApiResult &answer) {
         const ApiResult result = AnswerReader::written(answer, kDocumentFields);
+        const bool resent = std::exchange(m_documentResent, false);
         writeOutcome(result, kDocumentSaved, kDocumentAdvice);
         if (result.ok) {
             m_document = result.data.toObject().toVariantMap();
@@ -500,6 +502,12 @@ void BusinessController::sendPending()
             m_pendingPath.clear();
             emit documentLoaded();
             emit saved();
+            // An invoice sent again is answered by its key as first made,
+            // and may have an electronic document by now: it shows as the
+            // server holds it.
+            if (resent
+                && m_document.value(QStringLiteral("kind")).toString() == QLatin1String("INVOICE"))
+                readEDocument(documentPath(QStringLiteral("/e-document")));
         } else if (!result.uncertain) {
             // Definitely not written: the draft or the sale stays for a new try.
             m_pendingBody = QJsonObject();

@@ -196,6 +196,9 @@ private:
     // The held company settings have been sent again: a conflict then may
     // answer the send before, which the server took.
     bool m_companyResent = false;
+    // The held document write is being sent again: its answer may be the
+    // first one replayed by its key.
+    bool m_documentResent = false;
     int m_total = 0;
     int m_documentsSent = 0;
     int m_page = 1;

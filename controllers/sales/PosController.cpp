@@ -72,6 +72,17 @@ const QString kCompletedReport = QStringLiteral("Yazarkasa fişi ve tahsilat do�
 const QString kUnverifiedReport = QStringLiteral(
     "Cevap kaydedildi; ödeme/fiş tam doğrulanamadı. Yazarkasa geçmişini kontrol edin.");
 const QString kCancelled = QStringLiteral("Gönderilmemiş hazırlık iptal edildi.");
+// A cancel whose answer was lost, told by the receipt read again: a
+// receipt tells neither who cancelled it nor who prepared it.
+const QString kCancelUnknownWho = QStringLiteral(
+    "Fiş iptal edilmiş, ama iptalin sizin gönderiminizle mi başka bir işlemle mi yapıldığı "
+    "bilinmiyor. Fiş sunucudaki hâliyle gösteriliyor.");
+const QString kCancelUnknownNow = QStringLiteral(
+    "İptalin kaydedilip kaydedilmediği bilinmiyor: sunucudaki fiş şimdi iptal edilmiş değil; "
+    "başka bir hesabın yeniden hazırladığı bir fiş olabilir. Fiş sunucudaki hâliyle "
+    "gösteriliyor.");
+const QString kCancelUnread
+    = QStringLiteral(" Fiş yeniden okunamadı; satışı yeniden açıp kontrol edin.");
 const QString kOutputTooLarge = QStringLiteral("Yazarkasa cevabı sınırı aşıyor.");
 const QString kDeviceRead
     = QStringLiteral("Mali cihaz bilgileri okundu. KDV/kısım eşleştirmesini kontrol edin.");
@@ -491,10 +502,57 @@ void PosController::cancel()
     if (busy() || receiptStatus() != kPrepared)
         return;
     request(
-        "POST", path(QStringLiteral("/cancel")), QJsonObject(), [this](const QJsonObject &answer) {
+        "POST", path(QStringLiteral("/cancel")), QJsonObject(),
+        [this](const QJsonObject &answer) {
             m_receipt = answer.toVariantMap();
             m_message = kCancelled;
             stampOutcome();
+        },
+        false, {},
+        [this](const ApiResult &result) {
+            if (!WriteOutcome::unknown(result))
+                return false;
+            // The cancel may have been carried out, and the receipt shown
+            // is the one read before it: the receipt is read again, and
+            // no second cancel is offered on what was shown.
+            m_failed = true;
+            m_message = WriteOutcome::sentence(result, kReceiptAdvice);
+            m_unknownSentence = m_message;
+            stampOutcome();
+            m_receipt.clear();
+            checkCancel(m_message);
+            return true;
+        });
+}
+
+void PosController::checkCancel(const QString &said)
+{
+    request(
+        "GET", salePath(m_saleId), QJsonObject(),
+        [this](const QJsonObject &answer) {
+            m_receipt = answer.toVariantMap();
+            // What a cancel makes; a receipt tells neither who nor when.
+            const QJsonObject sent { { QStringLiteral("status"), QStringLiteral("CANCELLED") } };
+            const SentEdit::Judgement judged = SentEdit::judgeCreate(
+                sent, answer, WriteTable::row(QStringLiteral("pos-receipt-report")).proof());
+            if (judged.verdict == SentEdit::Verdict::Saved) {
+                m_failed = false;
+                m_message = kCancelled;
+            } else {
+                m_failed = true;
+                m_message = judged.lacking.isEmpty() ? kCancelUnknownWho : kCancelUnknownNow;
+                m_unknownSentence = m_message;
+            }
+            stampOutcome();
+        },
+        false, kReceiptFields,
+        [this, said](const ApiResult &) {
+            m_failed = true;
+            m_message = said + kCancelUnread;
+            m_unknownSentence = m_message;
+            stampOutcome();
+            emit changed();
+            return true;
         });
 }
 

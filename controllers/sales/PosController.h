@@ -153,6 +153,9 @@ private:
     // Hands one command to the bridge.
     void command(const QJsonObject &command);
     void markUnknown(const QString &text);
+    // Reads the receipt again after a cancel whose answer was lost, and
+    // tells what it proves of the cancel; `said` is the cancel's sentence.
+    void checkCancel(const QString &said);
     // Takes the device's answer to a send or recover command.
     void report(const QJsonObject &answer);
     // Applies one event of the bridge.

@@ -233,8 +233,10 @@ Item {
                     objectName: "hrResultCard"
                     width: resultScroll.availableWidth
                     iconName: "customers"
-                    severity: "success"
-                    badge: "PERSONEL KAYDI TAMAMLANDI"
+                    // Read again after an answer replayed by its key, the
+                    // record may have changed since: the card says so.
+                    severity: view.controller.changedSince ? "warning" : "success"
+                    badge: view.controller.changedSince ? "KAYDEDİLDİ · SONRADAN DEĞİŞTİ" : "PERSONEL KAYDI TAMAMLANDI"
                     title: view.page.tasks[view.page.task] || "İşlem sonucu"
                     facts: resultDialog.opened ? view.page.reviewFacts().concat([
                         { "label": "Kayıt kimliği", "value": view.page.savedRecord.id, "mono": true }]) : []
@@ -242,6 +244,8 @@ Item {
                     amount: view.page.posting ? view.amountNet() : ""
                     amountLabel: view.page.task === 6 ? "KAYDEDİLEN ÖDEME / AVANS" : "KAYDEDİLEN HAKEDİŞ"
                     nextStep: {
+                        if (view.controller.changedSince)
+                            return view.controller.message
                         switch (view.page.task) {
                         case 0: return "Personel kartı kaydedildi. Ücret, puantaj ve ödeme işlemlerini bu karttan başlatabilirsiniz."
                         case 1: return "İş kartı kaydedildi. Personele görev verebilir; saha dosyasında ekip, malzeme ve ziyaretleri yönetebilirsiniz."

@@ -815,7 +815,8 @@ private slots:
         rig.server.on("POST", path, FakeResponse::json(answer));
         rig.catalogs->retry();
         QVERIFY(rig.idle());
-        QCOMPARE(rig.server.lastRequest().body, sent);
+        // The discount answered by its key is looked up again after it.
+        QCOMPARE(rig.server.requestsTo(path).constLast().body, sent);
         QVERIFY(!rig.catalogs->pending());
         QCOMPARE(rig.discountResults, QVariantList { answer.toVariantMap() });
         QCOMPARE(rig.catalogs->data().value("supplier_discount_rate").toString(),

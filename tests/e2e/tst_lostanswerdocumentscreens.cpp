@@ -1,0 +1,426 @@
+#include "ApiResult.h"
+#include "AppController.h"
+#include "BusinessController.h"
+#include "CatalogController.h"
+#include "ClientWindow.h"
+#include "DevServer.h"
+#include "FieldController.h"
+#include "HrController.h"
+#include "OtherComputer.h"
+#include "PosController.h"
+#include "TestSupport.h"
+#include "WalkSupport.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSet>
+#include <QTest>
+
+// Documents and records whose write lost its answer while another account
+// wrote to the same record before the person looked again, in the main
+// window against the development server, on a real display: an invoice made
+// from a sale, a point-of-sale receipt, a supplier's discount (saved, and
+// refused after another change), a work order's status and an employee's
+// attendance. What the person reads is only what the record proves, nothing
+// is sent twice, and the edit is never dropped. The label page makes no
+// server write (a preview and a PDF only), so it has no case here. The
+// pictures are written to test-artifacts/lost-document-answers/ in the build
+// folder.
+class TestLostAnswerDocumentScreens : public QObject, protected WalkSupport::WindowFixture
+{
+    Q_OBJECT
+
+public:
+    TestLostAnswerDocumentScreens()
+        : WalkSupport::WindowFixture("lost-document-answers")
+    {
+    }
+
+private:
+    int sent(const QByteArray &method, const QString &path) const
+    {
+        int count = 0;
+        for (const FakeRequest &request : m_server.server().requestsTo(path))
+            count += request.method == method ? 1 : 0;
+        return count;
+    }
+
+    // The ids of the invoices the server lists now.
+    static QSet<QString> invoices(OtherComputer &other)
+    {
+        QSet<QString> ids;
+        const QJsonArray items
+            = other.call("GET", QStringLiteral("/api/v1/sales?kind=INVOICE&page=1&page_size=100"))
+                  .data.toObject()
+                  .value("items")
+                  .toArray();
+        for (const QJsonValue &item : items)
+            ids.insert(item.toObject().value("id").toString());
+        return ids;
+    }
+
+    // The sale `id` open on the sales page, as a person opens it from the
+    // list, with its receipt read.
+    bool openSale(const QString &id)
+    {
+        BusinessController *business = backend()->business();
+        m_client->showSlot(12);
+        QQuickItem *page = m_client->page(12);
+        if (!page || !idle(business))
+            return false;
+        QMetaObject::invokeMethod(page, "showDocument", Q_ARG(QVariant, id), Q_ARG(QVariant, {}));
+        return TestSupport::waitUntil([&] {
+            return !business->busy() && !backend()->pos()->busy()
+                && business->document().value(QStringLiteral("id")).toString() == id
+                && backend()->pos()->saleId() == id;
+        });
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QString error;
+        QVERIFY2(startSignedIn(&error), qPrintable(error));
+        QVERIFY(m_client->resize(1280, 900));
+        // The price sheet opens on Öztaş's catalog, bought from Anadolu
+        // Elektrik.
+        WalkSupport::prepareFixturePages(*m_client);
+    }
+
+    void cleanup()
+    {
+        shotIfFailed();
+        closePopups();
+    }
+
+    void cleanupTestCase() { m_client.reset(); }
+
+    // SAT/2026/0041 turned into an invoice draft with "Taslağı oluştur":
+    // the server makes it and the answer is lost; the page holds the write.
+    // Another account then prepares the e-document of that invoice. "Aynı
+    // belgeyi kontrol et / tekrar dene" sends the same write by its key and
+    // is answered with the invoice as first made: the page shows the
+    // person's invoice, made once, with the e-document it has now, never an
+    // offer to prepare one again.
+    void invoiceMadeThenAnotherPreparesItsEDocument()
+    {
+        BusinessController *business = backend()->business();
+        const QString path = QStringLiteral("/api/v1/sales/sat-0041/invoice");
+        OtherComputer other(m_server.url(), QStringLiteral("yonetici"));
+        const QSet<QString> before = invoices(other);
+        QVERIFY(openSale(QStringLiteral("sat-0041")));
+        const int sentBefore = sent("POST", path);
+        m_server.server().hangUpOnce("POST", path);
+        QVERIFY(press(QStringLiteral("invoiceSaleButton")));
+        QVERIFY(opened("invoiceSaleConfirm"));
+        QVERIFY(m_client->press(inPopup("invoiceSaleConfirm", "invoiceSaleConfirmButton")));
+        QTRY_VERIFY(sent("POST", path) == sentBefore + 1 && !business->busy());
+        QVERIFY(business->pending());
+        m_client->settle();
+        shot(QStringLiteral("invoice-held.png"));
+
+        const QSet<QString> made = invoices(other) - before;
+        QCOMPARE(made.size(), 1);
+        const QString invoice = *made.cbegin();
+        const ApiResult prepared
+            = other.call("POST", QStringLiteral("/api/v1/sales/%1/e-document").arg(invoice),
+                { { "kind", "EARSIV" }, { "receiver_alias", QJsonValue::Null } });
+        QVERIFY2(prepared.ok, qPrintable(prepared.message));
+
+        QVERIFY(press(QStringLiteral("retrySaleButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(sent("POST", path) == sentBefore + 2 && !business->busy(), 15000);
+        QTRY_VERIFY(!business->busy() && !business->pending());
+        m_client->settle();
+        QCOMPARE(business->document().value(QStringLiteral("id")).toString(), invoice);
+        QCOMPARE(invoices(other) - before, made);
+        // The e-document as the server holds it now, sent from here only
+        // after the person's own confirmation.
+        QTRY_COMPARE(business->eDocument().value(QStringLiteral("status")).toString(),
+            QStringLiteral("PREPARED"));
+        QCOMPARE(business->eDocument().value(QStringLiteral("kind")).toString(),
+            QStringLiteral("EARSIV"));
+        QVERIFY(!shown(QStringLiteral("prepareEDocumentButton"))
+            || !shown(QStringLiteral("prepareEDocumentButton"))->isEnabled());
+        QVERIFY(shown(QStringLiteral("eDocumentCard")));
+        const QString said = banner("salesBanner");
+        QVERIFY2(!said.contains(QStringLiteral("bilinmiyor")), qPrintable(said));
+        QCOMPARE(sent("POST", QStringLiteral("/api/v1/sales/%1/e-document").arg(invoice)), 1);
+        QVERIFY(WalkSupport::scrollToTop(shown(QStringLiteral("eDocumentCard"))));
+        m_client->settle();
+        shot(QStringLiteral("invoice-with-their-e-document.png"));
+    }
+
+    // SAT/2026/0044 has a receipt another account prepared for cash. The
+    // person cancels it with "Gönderilmemiş hazırlığı iptal et": the server
+    // cancels it and the answer is lost. The page reads the receipt again
+    // and shows it cancelled, without saying whose cancel that was, and
+    // offers no second cancel. Another account then prepares the sale's
+    // receipt for card: opened again, the sale shows that receipt, and
+    // nothing was cancelled twice.
+    void receiptCancelledThenAnotherPreparesIt()
+    {
+        PosController *pos = backend()->pos();
+        const QString sale = QStringLiteral("/api/v1/sales/sat-0044/pos-receipt");
+        OtherComputer other(m_server.url(), QStringLiteral("yonetici"));
+        const ApiResult theirs = other.call("POST", sale, { { "payment", "CASH" } });
+        QVERIFY2(theirs.ok, qPrintable(theirs.message));
+        const QString cancel = QStringLiteral("/api/v1/pos/receipts/%1/cancel")
+                                   .arg(theirs.data.toObject().value("id").toString());
+        QVERIFY(openSale(QStringLiteral("sat-0044")));
+        QCOMPARE(
+            pos->receipt().value(QStringLiteral("status")).toString(), QStringLiteral("PREPARED"));
+        m_client->settle();
+        m_server.server().hangUpOnce("POST", cancel);
+        QVERIFY(press(QStringLiteral("posCancelPreparedButton")));
+        QTRY_VERIFY(sent("POST", cancel) == 1 && !pos->busy());
+        QTRY_VERIFY_WITH_TIMEOUT(!pos->busy()
+                && pos->receipt().value(QStringLiteral("status")).toString()
+                    == QStringLiteral("CANCELLED"),
+            15000);
+        m_client->settle();
+        const QString said = banner("posReceiptBanner");
+        QVERIFY2(said.contains(QStringLiteral("bilinmiyor")), qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("iptal edildi.")), qPrintable(said));
+        QVERIFY(!shown(QStringLiteral("posCancelPreparedButton")));
+        QVERIFY(WalkSupport::scrollToTop(shown(QStringLiteral("posReceiptHeading"))));
+        m_client->settle();
+        shot(QStringLiteral("receipt-cancel-checked.png"));
+
+        const ApiResult again = other.call("POST", sale, { { "payment", "CARD" } });
+        QVERIFY2(again.ok, qPrintable(again.message));
+        QVERIFY(openSale(QStringLiteral("sat-0041")));
+        QVERIFY(openSale(QStringLiteral("sat-0044")));
+        QCOMPARE(
+            pos->receipt().value(QStringLiteral("status")).toString(), QStringLiteral("PREPARED"));
+        QCOMPARE(
+            pos->receipt().value(QStringLiteral("payment")).toString(), QStringLiteral("CARD"));
+        QCOMPARE(sent("POST", cancel), 1);
+        m_client->settle();
+        QVERIFY(WalkSupport::scrollToTop(waitShown(QStringLiteral("posReceiptHeading"))));
+        m_client->settle();
+        shot(QStringLiteral("receipt-theirs-opened.png"));
+    }
+
+    // Anadolu Elektrik's discount typed as 45 and saved: the server stores
+    // it and the answer is lost; the sheet holds the save. Another account
+    // then sets the discount to 47,5. The retry is answered by its key with
+    // the discount as first saved: the sheet says the person's discount was
+    // saved and changed since, and shows the 47,5 the server holds now.
+    void supplierDiscountSavedThenChangedAgain()
+    {
+        CatalogController *catalogs = backend()->catalogs();
+        const QString path
+            = QStringLiteral("/api/v1/catalogs/suppliers/sup-anadolu-elektrik/discount");
+        show(24);
+        QQuickItem *sheet = m_client->page(24);
+        QTRY_VERIFY(sheet->property("supplierDataReady").toBool() && !catalogs->busy());
+        const int revision = sheet->property("discountRevision").toInt();
+        QVERIFY(fill(QStringLiteral("supplierDiscount"), QStringLiteral("45")));
+        const int before = sent("POST", path);
+        m_server.server().hangUpOnce("POST", path);
+        QVERIFY(press(QStringLiteral("saveSupplierDiscountButton")));
+        QTRY_VERIFY(sent("POST", path) == before + 1 && !catalogs->busy());
+        QVERIFY(catalogs->pending());
+        m_client->settle();
+        shot(QStringLiteral("discount-held.png"));
+
+        OtherComputer other(m_server.url(), QStringLiteral("yonetici"));
+        const ApiResult changed = other.call(
+            "POST", path, { { "discount_rate", "47.5" }, { "expected_revision", revision + 1 } });
+        QVERIFY2(changed.ok, qPrintable(changed.message));
+
+        QVERIFY(press(QStringLiteral("sheetRetry")));
+        QTRY_VERIFY_WITH_TIMEOUT(sent("POST", path) == before + 3 && !catalogs->busy(), 15000);
+        QTRY_VERIFY(!catalogs->busy() && !catalogs->pending());
+        m_client->settle();
+        const QString said = catalogs->message();
+        QVERIFY2(
+            said.contains(QStringLiteral("başka bir işlemle yeniden değişti")), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("%47,5")), qPrintable(said));
+        QTRY_VERIFY(shown(QStringLiteral("storedDiscount"))
+                        ->property("text")
+                        .toString()
+                        .contains(QStringLiteral("47,5")));
+        QCOMPARE(sent("POST", path), before + 3);
+        shot(QStringLiteral("discount-changed-again.png"));
+    }
+
+    // Anadolu Elektrik's discount typed as 44 and saved: the server fails
+    // the save with nothing stored, and the sheet holds it. Another account
+    // sets the discount to 46 meanwhile. Sent again by its key, the save is
+    // refused as a conflict: the discount read again counts that one change
+    // and lacks the 44, so the sheet says the edit was not saved, keeps the
+    // 44 in its field and shows the 46 the server holds now.
+    void supplierDiscountRefusedAfterAnotherChange()
+    {
+        CatalogController *catalogs = backend()->catalogs();
+        const QString path
+            = QStringLiteral("/api/v1/catalogs/suppliers/sup-anadolu-elektrik/discount");
+        show(24);
+        QQuickItem *sheet = m_client->page(24);
+        QTRY_VERIFY(sheet->property("supplierDataReady").toBool() && !catalogs->busy());
+        const int revision = sheet->property("discountRevision").toInt();
+        QVERIFY(fill(QStringLiteral("supplierDiscount"), QStringLiteral("44")));
+        const int before = sent("POST", path);
+        m_server.failOnce("POST", path);
+        QVERIFY(press(QStringLiteral("saveSupplierDiscountButton")));
+        QTRY_VERIFY(sent("POST", path) == before + 1 && !catalogs->busy());
+        QVERIFY(catalogs->pending());
+
+        OtherComputer other(m_server.url(), QStringLiteral("yonetici"));
+        const ApiResult changed = other.call(
+            "POST", path, { { "discount_rate", "46" }, { "expected_revision", revision } });
+        QVERIFY2(changed.ok, qPrintable(changed.message));
+
+        QVERIFY(press(QStringLiteral("sheetRetry")));
+        QTRY_VERIFY_WITH_TIMEOUT(sent("POST", path) == before + 3 && !catalogs->busy(), 15000);
+        QTRY_VERIFY(!catalogs->busy() && !catalogs->pending());
+        m_client->settle();
+        const QString said = catalogs->message();
+        QVERIFY2(said.contains(QStringLiteral("İskontonuz kaydedilmedi")), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("%46")), qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("kaydedilmiş")), qPrintable(said));
+        QCOMPARE(shown(QStringLiteral("supplierDiscount"))->property("text").toString(),
+            QStringLiteral("44"));
+        QTRY_VERIFY(shown(QStringLiteral("storedDiscount"))
+                        ->property("text")
+                        .toString()
+                        .contains(QStringLiteral("46")));
+        const QString texts = shownTexts().join(QLatin1Char('\n'));
+        QVERIFY2(texts.contains(said), qPrintable(texts));
+        // The rows take the discount the sheet shows.
+        for (const QVariant &row : catalogs->data().value(QStringLiteral("items")).toList())
+            QCOMPARE(row.toMap().value(QStringLiteral("discount_rate")).toString(),
+                catalogs->data().value(QStringLiteral("supplier_discount_rate")).toString());
+        QCOMPARE(sent("POST", path), before + 3);
+        shot(QStringLiteral("discount-not-saved.png"));
+    }
+
+    // A work order moved to "Beklemede" with its reason: the server stores
+    // the status and the answer is lost; the dialog holds it with its
+    // retry. Another account then moves the order on to "Devam ediyor". The
+    // retry is answered by its key with the status as first saved: the
+    // page says the status was saved and changed since, and shows the
+    // order as it stands now, never the status the answer replayed.
+    void workStatusSavedThenChangedAgain()
+    {
+        FieldController *field = backend()->field();
+        const QString id = QStringLiteral("9e8d7c6b-5a49-4382-a1f0-e9d8c7b6a501");
+        const QString work = QStringLiteral("/api/v1/field/work-orders/") + id;
+        const QString path = work + QStringLiteral("/status");
+        QQuickItem *orders = openWorkSection(id, 1);
+        QVERIFY(orders);
+        QMetaObject::invokeMethod(orders, "askStatus", Q_ARG(QVariant, QStringLiteral("WAITING")));
+        QVERIFY(opened("workStatusDialog"));
+        QVERIFY(fill(QStringLiteral("workStatusReason"), QStringLiteral("Parça bekleniyor")));
+        const int before = sent("POST", path);
+        m_server.server().hangUpOnce("POST", path);
+        clickMiddle(inPopup("workStatusDialog", "workStatusSave"));
+        QTRY_VERIFY(sent("POST", path) == before + 1 && field->pending() && !field->busy());
+        shot(QStringLiteral("work-status-held.png"));
+
+        OtherComputer other(m_server.url(), QStringLiteral("yonetici"));
+        const QJsonObject stored = other.call("GET", work).data.toObject();
+        QCOMPARE(stored.value("status").toString(), QStringLiteral("WAITING"));
+        const ApiResult moved = other.call("POST", path,
+            { { "status", "IN_PROGRESS" }, { "reason", "Parça geldi" },
+                { "expected_revision", stored.value("revision") } });
+        QVERIFY2(moved.ok, qPrintable(moved.message));
+
+        clickMiddle(inPopup("workStatusDialog", "workStatusRetry"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            sent("POST", path) == before + 3 && !field->pending() && !field->busy(), 15000);
+        QVERIFY(idle(field));
+        m_client->settle();
+        QTRY_COMPARE(field->workOrder().value(QStringLiteral("status")).toString(),
+            QStringLiteral("IN_PROGRESS"));
+        QCOMPARE(field->workOrder().value(QStringLiteral("revision")).toInt(),
+            stored.value("revision").toInt() + 1);
+        const QString said = field->message();
+        QVERIFY2(
+            said.contains(QStringLiteral("başka bir işlemle yeniden değişti")), qPrintable(said));
+        const QString texts = shownTexts().join(QLatin1Char('\n'));
+        QVERIFY2(texts.contains(said), qPrintable(texts));
+        QCOMPARE(sent("POST", path), before + 3);
+        shot(QStringLiteral("work-status-changed-again.png"));
+    }
+
+    // "Günlük puantaj" of a paid leave day for the first employee, checked
+    // and confirmed: the server keeps it and the answer is lost; the page
+    // holds it with its retry. Another account then voids that attendance.
+    // The retry is answered by its key with the attendance as first kept:
+    // the page says it was saved and changed since, and the attendance
+    // history shows it void; it is kept once.
+    void attendanceSavedThenVoidedByAnother()
+    {
+        HrController *hr = backend()->hr();
+        const QString path = QStringLiteral("/api/v1/hr/attendance");
+        m_client->showSlot(11);
+        QTRY_VERIFY(!hr->busy() && !hr->property("employees").toList().isEmpty());
+        const QVariantMap employee = hr->property("employees").toList().constFirst().toMap();
+        const QString list = path + QStringLiteral("?employee_id=")
+            + employee.value(QStringLiteral("id")).toString();
+        OtherComputer other(m_server.url(), QStringLiteral("yonetici"));
+        const auto kept = [&other, &list] {
+            QSet<QString> ids;
+            for (const QJsonValue &row :
+                other.call("GET", list).data.toObject().value("items").toArray())
+                ids.insert(row.toObject().value("id").toString());
+            return ids;
+        };
+        const QSet<QString> before = kept();
+        QVERIFY(press(QStringLiteral("hrActionsButton")));
+        QVERIFY(press(QStringLiteral("hrTask4")));
+        QVERIFY(choose(QStringLiteral("hrOperationEmployeePicker"), employee));
+        QVERIFY(idle(hr));
+        QVERIFY(pick(QStringLiteral("hrAttendance_status"), QStringLiteral("Ücretli izin")));
+        QVERIFY(fill(QStringLiteral("hrAttendance_note"), QStringLiteral("Yıllık izin")));
+        QVERIFY(press(QStringLiteral("previewHrOperation")));
+        QVERIFY(idle(hr));
+        QVERIFY(waitShown(QStringLiteral("postHrOperation")));
+        const int sentBefore = sent("POST", path);
+        m_server.server().hangUpOnce("POST", path);
+        QVERIFY(press(QStringLiteral("postHrOperation")));
+        QTRY_VERIFY(sent("POST", path) == sentBefore + 1 && !hr->busy());
+        QVERIFY(hr->pending());
+        m_client->settle();
+        shot(QStringLiteral("attendance-held.png"));
+
+        const QSet<QString> made = kept() - before;
+        QCOMPARE(made.size(), 1);
+        const QString id = *made.cbegin();
+        const ApiResult voided
+            = other.call("POST", QStringLiteral("/api/v1/hr/attendance/%1/void").arg(id),
+                { { "reason", "İzin onaylanmadı" } });
+        QVERIFY2(voided.ok, qPrintable(voided.message));
+
+        QVERIFY(press(QStringLiteral("retryHrButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(sent("POST", path) == sentBefore + 2 && !hr->busy(), 15000);
+        QVERIFY(idle(hr));
+        m_client->settle();
+        QTRY_VERIFY(banner("hrBanner").contains(QStringLiteral("başka bir işlemle")));
+        const QString said = banner("hrBanner");
+        QVERIFY2(said.contains(QStringLiteral("iptal")), qPrintable(said));
+        QVERIFY(!hr->pending());
+        QCOMPARE(kept() - before, made);
+        bool shownVoid = false;
+        for (const QVariant &row : hr->attendance()) {
+            if (row.toMap().value(QStringLiteral("id")).toString() == id)
+                shownVoid = row.toMap().value(QStringLiteral("is_void")).toBool();
+        }
+        QVERIFY(shownVoid);
+        // The result of the posting no longer shows as a plain success.
+        QQuickItem *card = waitShown(QStringLiteral("hrResultCard"));
+        QVERIFY(card);
+        QCOMPARE(card->property("severity").toString(), QStringLiteral("warning"));
+        QCOMPARE(card->property("nextStep").toString(), said);
+        QCOMPARE(sent("POST", path), sentBefore + 2);
+        shot(QStringLiteral("attendance-voided-by-another.png"));
+    }
+};
+
+QTEST_MAIN(TestLostAnswerDocumentScreens)
+#include "tst_lostanswerdocumentscreens.moc"
