@@ -1,12 +1,84 @@
 #include "WriteWalk.h"
 
+#include "HrController.h"
+
 namespace WriteWalk {
+
+namespace {
+
+// An empty page of a list.
+FakeResponse none()
+{
+    return FakeResponse::json(envelope({}));
+}
+
+// The HR controller over the walk's server: the lists it reads at sign-in
+// and the histories of an opened employee answer empty; the employee "c-1"
+// is the walk's record.
+QObject *hrController(ControllerRig &rig, std::function<FakeResponse()> read)
+{
+    auto *hr = new HrController(&rig.api, rig.session.get(), &rig.server);
+    rig.server.on("GET", QStringLiteral("/api/v1/hr/context"),
+        FakeResponse::json(QJsonObject { { "today", "2026-03-02" } }));
+    for (const char *list : { "employees", "jobs", "customers", "attendance", "payroll",
+             "employees/c-1/rates", "employees/c-1/statement" })
+        rig.server.on("GET", QStringLiteral("/api/v1/hr/") + QLatin1String(list),
+            [](const FakeRequest &) { return none(); });
+    rig.server.on("GET", QStringLiteral("/api/v1/hr/employees/c-1"),
+        [read](const FakeRequest &) { return read(); });
+    rig.busy = [hr] { return hr->busy(); };
+    return hr;
+}
+
+// The record with the revision it is at.
+std::function<QJsonObject(const Store &)> revised()
+{
+    return [](const Store &store) {
+        QJsonObject shown = store.record;
+        shown.insert("revision", store.revision);
+        return shown;
+    };
+}
+
+} // namespace
 
 // Field cards, work orders and their entries, the vehicle ledger, finance
 // operations and HR records.
 QList<Subject> operationsSubjects()
 {
     QList<Subject> all;
+
+    // An employee's card renamed from the HR page: the card is opened, the
+    // form sent whole with the revision it was opened at and a key.
+    Subject employee;
+    employee.row = QStringLiteral("hr-card-update");
+    employee.mine = QStringLiteral("full_name");
+    employee.theirs = QStringLiteral("phone");
+    employee.record = QJsonObject { { "id", "c-1" }, { "employee_no", "P-014" },
+        { "full_name", "Ayşe Demir" }, { "employment_type", "PERMANENT" },
+        { "phone", "0532 111 22 33" }, { "start_date", "2025-01-06" },
+        { "end_date", QJsonValue::Null }, { "is_active", true } };
+    employee.personal = QStringLiteral("Ayşe Demir Kaya");
+    employee.another = QStringLiteral("0533 444 55 66");
+    employee.yetAnother = QStringLiteral("Ayşe Kaya");
+    employee.path = QStringLiteral("/api/v1/hr/employees/c-1");
+    employee.build = hrController;
+    employee.answer = revised();
+    employee.show = [answer = employee.answer](
+                        const Store &store) { return FakeResponse::json(answer(store)); };
+    employee.send = [](QObject *controller, const QJsonObject &read, const QJsonValue &value) {
+        auto *hr = static_cast<HrController *>(controller);
+        hr->openEmployee(QStringLiteral("c-1"));
+        QVERIFY(QTest::qWaitFor([hr] { return !hr->employee().isEmpty() && !hr->busy(); }));
+        QVariantMap form;
+        for (const char *key : { "employee_no", "full_name", "employment_type", "phone",
+                 "start_date", "end_date", "is_active" })
+            form.insert(QLatin1String(key), read.value(QLatin1String(key)).toVariant());
+        form.insert("full_name", value.toVariant());
+        hr->saveEmployee(form);
+    };
+    employee.again = [](QObject *controller) { static_cast<HrController *>(controller)->retry(); };
+    all.append(employee);
     return all;
 }
 
@@ -28,7 +100,6 @@ QHash<QString, QString> operationsNotWalked()
              "vehicle-entry",
              "finance-operation",
              "hr-card-create",
-             "hr-card-update",
              "hr-rate",
              "hr-assignment",
              "hr-entry",
