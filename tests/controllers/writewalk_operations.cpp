@@ -1,5 +1,6 @@
 #include "WriteWalk.h"
 
+#include "FinanceController.h"
 #include "HrController.h"
 
 namespace WriteWalk {
@@ -38,6 +39,20 @@ std::function<QJsonObject(const Store &)> revised()
         shown.insert("revision", store.revision);
         return shown;
     };
+}
+
+// The finance controller over the walk's server: a preview of any operation
+// answers with its effects and the hash a save carries.
+QObject *financeController(ControllerRig &rig, std::function<FakeResponse()>)
+{
+    auto *finance = new FinanceController(&rig.api, rig.session.get(), &rig.server);
+    const QJsonObject effect { { "name", "Anadolu Yapı" }, { "before", "1200.00" },
+        { "after", "1050.00" } };
+    rig.server.on("POST", QStringLiteral("/api/v1/finance/preview"),
+        FakeResponse::json(QJsonObject { { "expected_hash", "h-7" },
+            { "effects", QJsonArray { effect } }, { "treasury_effects", QJsonArray {} } }));
+    rig.busy = [finance] { return finance->busy(); };
+    return finance;
 }
 
 } // namespace
@@ -79,6 +94,41 @@ QList<Subject> operationsSubjects()
     };
     employee.again = [](QObject *controller) { static_cast<HrController *>(controller)->retry(); };
     all.append(employee);
+
+    // A payment to a current account, previewed and saved with its key: the
+    // operation is posted once and never changed after.
+    Subject payment;
+    payment.row = QStringLiteral("finance-operation");
+    payment.mine = QStringLiteral("amount");
+    payment.theirs = QStringLiteral("description");
+    payment.fixed = true;
+    payment.record = QJsonObject { { "kind", "PAYMENT" }, { "account_id", "acc-1" },
+        { "treasury_account_id", "kasa-1" }, { "amount", "150.00" }, { "currency", "TRY" },
+        { "entry_date", "2026-03-02" }, { "description", "Mart ödemesi" } };
+    payment.personal = QStringLiteral("150.00");
+    payment.another = QStringLiteral("Mart ödemesi (düzeltme)");
+    payment.yetAnother = QStringLiteral("175.00");
+    payment.path = QStringLiteral("/api/v1/finance/operations");
+    payment.build = financeController;
+    payment.answer = [](const Store &store) {
+        QJsonObject shown = store.record;
+        shown.insert("entries", QJsonArray { QJsonObject { { "id", "e-1" } } });
+        shown.insert("allocation_count", 0);
+        shown.insert("instrument_event_count", 0);
+        return shown;
+    };
+    payment.show = [answer = payment.answer](
+                       const Store &store) { return FakeResponse::json(answer(store)); };
+    payment.send = [](QObject *controller, const QJsonObject &read, const QJsonValue &value) {
+        auto *finance = static_cast<FinanceController *>(controller);
+        finance->preview(with(read, "amount", value).toVariantMap());
+        QVERIFY(QTest::qWaitFor(
+            [finance] { return !finance->calculation().isEmpty() && !finance->busy(); }));
+        finance->save(QStringLiteral("Anadolu Yapı"));
+    };
+    payment.again
+        = [](QObject *controller) { static_cast<FinanceController *>(controller)->retry(); };
+    all.append(payment);
     return all;
 }
 
@@ -98,7 +148,6 @@ QHash<QString, QString> operationsNotWalked()
              "dispatch-create",
              "work-entry",
              "vehicle-entry",
-             "finance-operation",
              "hr-card-create",
              "hr-rate",
              "hr-assignment",
