@@ -1,5 +1,7 @@
 #include "WriteWalk.h"
 
+#include "FieldController.h"
+#include "FileSaver.h"
 #include "FinanceController.h"
 #include "HrController.h"
 
@@ -53,6 +55,46 @@ QObject *financeController(ControllerRig &rig, std::function<FakeResponse()>)
             { "effects", QJsonArray { effect } }, { "treasury_effects", QJsonArray {} } }));
     rig.busy = [finance] { return finance->busy(); };
     return finance;
+}
+
+// The work order the walk's field entries are booked on.
+const QString kWorkOrder = QStringLiteral("2b6c1f0e-7d3a-4c55-9a1e-0f4c8d2e6a11");
+const QString kWorkPath = QStringLiteral("/api/v1/field/work-orders/") + kWorkOrder;
+
+// The field controller over the walk's server, the work order open
+// to its entries once `openWork` is called; previews of entries and ledger
+// entries answer with the hash a post carries.
+QObject *fieldController(ControllerRig &rig, std::function<FakeResponse()>)
+{
+    static FileSaver saver;
+    auto *field = new FieldController(&rig.api, rig.session.get(), &saver, &rig.server);
+    rig.server.on("GET", kWorkPath,
+        FakeResponse::json(QJsonObject { { "id", kWorkOrder }, { "work_no", "İE-2026-0031" },
+            { "status", "IN_PROGRESS" }, { "revision", 4 } }));
+    rig.server.on("POST", kWorkPath + QStringLiteral("/entries/preview"),
+        FakeResponse::json(QJsonObject {
+            { "expected_hash", "h-entry" }, { "quantity", "3" }, { "billable", true } }));
+    rig.server.on("POST", QStringLiteral("/api/v1/field/vehicle-entries/preview"),
+        FakeResponse::json(QJsonObject { { "expected_hash", "h-ledger" }, { "kind", "FUEL" },
+            { "snapshot", QJsonObject { { "currency", "TRY" }, { "plate", "34 ABC 12" } } } }));
+    rig.busy = [field] { return field->busy(); };
+    return field;
+}
+
+void openWork(FieldController *field)
+{
+    field->open(QStringLiteral("work-orders"), kWorkOrder);
+    QVERIFY(QTest::qWaitFor([field] { return !field->workOrder().isEmpty() && !field->busy(); }));
+}
+
+// A field entry as its post answers it: the entry, and the work order it
+// changed.
+std::function<QJsonObject(const Store &)> fieldEntry()
+{
+    return [](const Store &store) {
+        return QJsonObject { { "entry", store.record },
+            { "work_order", QJsonObject { { "id", kWorkOrder }, { "revision", 5 } } } };
+    };
 }
 
 } // namespace
@@ -129,6 +171,64 @@ QList<Subject> operationsSubjects()
     payment.again
         = [](QObject *controller) { static_cast<FinanceController *>(controller)->retry(); };
     all.append(payment);
+
+    // Labour booked on a work order: previewed, then posted with its key;
+    // an entry is corrected only by a reversing entry.
+    Subject labour;
+    labour.row = QStringLiteral("work-entry");
+    labour.mine = QStringLiteral("description");
+    labour.theirs = QStringLiteral("quantity");
+    labour.fixed = true;
+    labour.record = QJsonObject { { "action", "LABOR" }, { "quantity", "3" },
+        { "description", "Kombi bakımı" }, { "unit", "SAAT" }, { "unit_price_net", "450.00" },
+        { "discount_rate", "0" }, { "billable", true } };
+    labour.personal = QStringLiteral("Kombi bakımı");
+    labour.another = QStringLiteral("4");
+    labour.yetAnother = QStringLiteral("Kombi ve petek bakımı");
+    labour.path = kWorkPath + QStringLiteral("/entries");
+    labour.build = fieldController;
+    labour.answer = fieldEntry();
+    labour.show = [answer = labour.answer](
+                      const Store &store) { return FakeResponse::json(answer(store)); };
+    labour.send = [](QObject *controller, const QJsonObject &read, const QJsonValue &value) {
+        auto *field = static_cast<FieldController *>(controller);
+        openWork(field);
+        QVariantMap fields = with(read, "description", value).toVariantMap();
+        fields.insert("expected_revision", 4);
+        field->prepareWork(QStringLiteral("entries"), fields);
+        QVERIFY(QTest::qWaitFor([field] { return field->canPost(); }));
+        field->postWork();
+    };
+    labour.again = [](QObject *controller) { static_cast<FieldController *>(controller)->retry(); };
+    all.append(labour);
+
+    // Fuel bought for a vehicle, entered in its ledger: previewed, then
+    // posted with its key; a ledger entry is corrected only by a reversal.
+    Subject fuel;
+    fuel.row = QStringLiteral("vehicle-entry");
+    fuel.mine = QStringLiteral("liters");
+    fuel.theirs = QStringLiteral("document_no");
+    fuel.fixed = true;
+    fuel.record = QJsonObject { { "kind", "FUEL" }, { "vehicle_id", "v-1" },
+        { "work_order_id", QJsonValue::Null }, { "occurred_on", "2026-03-02" }, { "note", "" },
+        { "amount_total", "2150.40" }, { "merchant", "Opet Kozyatağı" },
+        { "document_no", "FİŞ-88121" }, { "liters", "48.000" }, { "start_km", "125400" } };
+    fuel.personal = QStringLiteral("48.000");
+    fuel.another = QStringLiteral("FİŞ-88122");
+    fuel.yetAnother = QStringLiteral("52.500");
+    fuel.path = QStringLiteral("/api/v1/field/vehicle-entries");
+    fuel.build = fieldController;
+    fuel.answer = [](const Store &store) { return QJsonObject { { "entry", store.record } }; };
+    fuel.show
+        = [answer = fuel.answer](const Store &store) { return FakeResponse::json(answer(store)); };
+    fuel.send = [](QObject *controller, const QJsonObject &read, const QJsonValue &value) {
+        auto *field = static_cast<FieldController *>(controller);
+        field->prepareVehicleEntry(with(read, "liters", value).toVariantMap());
+        QVERIFY(QTest::qWaitFor([field] { return field->canPost(); }));
+        field->postWork();
+    };
+    fuel.again = labour.again;
+    all.append(fuel);
     return all;
 }
 
@@ -146,8 +246,6 @@ QHash<QString, QString> operationsNotWalked()
              "work-order-status",
              "vehicle-warehouse",
              "dispatch-create",
-             "work-entry",
-             "vehicle-entry",
              "hr-card-create",
              "hr-rate",
              "hr-assignment",
