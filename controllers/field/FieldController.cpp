@@ -7,7 +7,9 @@
 #include "FieldAnswers.h"
 #include "FieldRules.h"
 #include "FileSaver.h"
+#include "SentEdit.h"
 #include "SessionManager.h"
+#include "WriteTable.h"
 
 #include <QDateTime>
 #include <QScopedValueRollback>
@@ -25,6 +27,11 @@ const QString kSaved = QStringLiteral("Saha kaydı kaydedildi.");
 // Names the retry button of the field pages and dialogs.
 const QString kUncertain = QStringLiteral(
     " “Aynı kaydı kontrol et / tekrar dene” ile kontrol edin; yeni kayıt girmeyin.");
+// The entry a write's key was answered with holds other values than those
+// sent: it is not told as the person's entry.
+const QString kNotAsSent = QStringLiteral(
+    "Saha kaydının sonucu bilinmiyor: sunucunun bu kayıt için gösterdiği kayıtta %1 "
+    "gönderdiğinizden farklı. Kayıtları kontrol edin; yeni kayıt girmeyin.");
 const QString kBadVisitTimes = QStringLiteral("Tarihi GG.AA.YYYY, saatleri SS:DD biçiminde girin. "
                                               "Bitiş aynı gün içinde başlangıçtan sonra olmalı.");
 const QString kDispatchHint
@@ -53,6 +60,23 @@ const AnswerReader::Fields &kRecordFields = FieldAnswers::record();
 int revisionOf(const QVariantMap &record)
 {
     return record.value(QStringLiteral("revision")).toInt();
+}
+
+// The keys of `sent` that the entry a work or ledger entry's post was
+// answered with carries back otherwise, named as the person knows them;
+// none for the other writes.
+QStringList notAsSent(const QString &kind, const QJsonObject &answer, const QJsonObject &sent)
+{
+    if (kind != QLatin1String("work-entry") && kind != QLatin1String("vehicle-entry"))
+        return {};
+    const WriteTable::Row &row = WriteTable::row(kind);
+    QStringList labels;
+    for (const QString &key : SentEdit::answeredOtherwise(
+             answer.value(QLatin1String("entry")).toObject(), sent, row.carried, row.values())) {
+        const QString label = ApiResult::fieldLabel(key);
+        labels.append(label.isEmpty() ? key : label);
+    }
+    return labels;
 }
 
 } // namespace
@@ -368,6 +392,14 @@ void FieldController::handleWrite(const ApiResult &answer)
     const QString kind = m_pendingKind;
     const ApiResult outcome = AnswerReader::written(answer, answerFields(kind));
     writeOutcome(outcome, kSaved);
+    const QStringList differing
+        = outcome.ok ? notAsSent(kind, outcome.data.toObject(), m_pendingBody) : QStringList();
+    if (!differing.isEmpty()) {
+        // Not known to be the person's: nothing of it is taken as saved. The
+        // key is spent; sent again it is answered the same.
+        setOutcome(true, kNotAsSent.arg(differing.join(QStringLiteral(", "))));
+        markUnknown();
+    }
     if (outcome.ok || !outcome.uncertain) {
         m_pendingKind.clear();
         m_pendingMethod.clear();
@@ -380,7 +412,7 @@ void FieldController::handleWrite(const ApiResult &answer)
     }
     // Handlers of `saved` already see that no write is held.
     syncPending();
-    if (outcome.ok) {
+    if (outcome.ok && differing.isEmpty()) {
         m_lastSaved = outcome.data.toObject().toVariantMap();
         applySaved(kind);
     }

@@ -84,17 +84,11 @@ void dropRows(QVariantMap &page)
 }
 
 // The keys of what was sent that the operation's record carries back
-// otherwise, each compared as the server keeps it. A key the record does not
-// list tells nothing: the key the write went with names the record.
+// otherwise, each compared as the server keeps it.
 QStringList notAsSent(const QJsonObject &record, const QJsonObject &sent)
 {
     const WriteTable::Row &row = WriteTable::row(QStringLiteral("finance-operation"));
-    QJsonObject shown;
-    for (const QString &key : row.carried) {
-        if (sent.contains(key) && record.contains(key))
-            shown.insert(key, sent.value(key));
-    }
-    return SentEdit::differing(record, shown, row.values());
+    return SentEdit::answeredOtherwise(record, sent, row.carried, row.values());
 }
 
 // The person's names of `keys`.
