@@ -17,6 +17,8 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <utility>
+
 namespace {
 
 const QString kBase = QStringLiteral("/api/v1/field/");
@@ -32,6 +34,11 @@ const QString kUncertain = QStringLiteral(
 const QString kNotAsSent = QStringLiteral(
     "Saha kaydının sonucu bilinmiyor: sunucunun bu kayıt için gösterdiği kayıtta %1 "
     "gönderdiğinizden farklı. Kayıtları kontrol edin; yeni kayıt girmeyin.");
+// A write sent again by its key is answered with the record as first saved;
+// the record read after it shows another change since.
+const QString kChangedSince
+    = QStringLiteral("Saha kaydı kaydedilmiş; ardından başka bir işlemle yeniden değişti.");
+const QString kHoldsNow = QStringLiteral(" Şimdiki hâli: %1.");
 const QString kBadVisitTimes = QStringLiteral("Tarihi GG.AA.YYYY, saatleri SS:DD biçiminde girin. "
                                               "Bitiş aynı gün içinde başlangıçtan sonra olmalı.");
 const QString kDispatchHint
@@ -214,6 +221,7 @@ void FieldController::open(const QString &kind, const QString &id)
     get(
         QStringLiteral("detail:") + kind, kBase + kind + QLatin1Char('/') + ApiPath::segment(id),
         [this, kind](const QJsonObject &answer) {
+            noticeChangeSince(kind, answer);
             const QVariantMap record = answer.toVariantMap();
             if (kind == QLatin1String("teams"))
                 m_team = record;
@@ -314,6 +322,8 @@ void FieldController::mutate(
         return;
     body.insert(
         QStringLiteral("idempotency_key"), QUuid::createUuid().toString(QUuid::WithoutBraces));
+    m_writeUncertain = false;
+    m_replayed = QJsonObject();
     m_pendingKind = kind;
     m_pendingMethod = method;
     m_pendingPath = path;
@@ -394,6 +404,9 @@ void FieldController::handleWrite(const ApiResult &answer)
     writeOutcome(outcome, kSaved);
     const QStringList differing
         = outcome.ok ? notAsSent(kind, outcome.data.toObject(), m_pendingBody) : QStringList();
+    const bool resent = std::exchange(m_writeUncertain, outcome.uncertain);
+    const WriteTable::Row *row = WriteTable::rowFor(m_pendingMethod, m_pendingPath);
+    const QString rowName = row ? row->name : QString();
     if (!differing.isEmpty()) {
         // Not known to be the person's: nothing of it is taken as saved. The
         // key is spent; sent again it is answered the same.
@@ -415,8 +428,62 @@ void FieldController::handleWrite(const ApiResult &answer)
     if (outcome.ok && differing.isEmpty()) {
         m_lastSaved = outcome.data.toObject().toVariantMap();
         applySaved(kind);
+        if (resent)
+            readAfterReplay(kind, rowName, outcome.data.toObject());
     }
     emit changed();
+}
+
+void FieldController::readAfterReplay(
+    const QString &kind, const QString &row, const QJsonObject &answered)
+{
+    // The kind of record each write answers with.
+    QString recordKind = kind;
+    if (kind == QLatin1String("vehicle-warehouse"))
+        recordKind = QStringLiteral("vehicles");
+    else if (kind == QLatin1String("work-status"))
+        recordKind = QStringLiteral("work-orders");
+    static const QStringList readable { QStringLiteral("teams"), QStringLiteral("vehicles"),
+        QStringLiteral("work-orders"), QStringLiteral("dispatches") };
+    if (!readable.contains(recordKind) || row.isEmpty())
+        return;
+    m_replayed = answered;
+    m_replayedRow = row;
+    m_replayedKind = recordKind;
+    open(recordKind, idOf(answered.toVariantMap()));
+}
+
+void FieldController::noticeChangeSince(const QString &kind, const QJsonObject &read)
+{
+    if (m_replayed.isEmpty() || kind != m_replayedKind
+        || m_replayed.value(QLatin1String("id")) != read.value(QLatin1String("id")))
+        return;
+    const QJsonObject answered = std::exchange(m_replayed, QJsonObject());
+    const WriteTable::Row &row = WriteTable::row(m_replayedRow);
+    // The values the write carries back, and the revision, which moves with
+    // any other change of the record.
+    SentEdit::Rules rules = row.values();
+    rules.only = row.carried + QStringList { QStringLiteral("revision") };
+    const SentEdit::Judgement judged = SentEdit::judgeReplay(answered, read, rules);
+    if (!judged.followed)
+        return;
+    // What the record holds now of what changed, by the names the person knows.
+    QStringList now;
+    for (const QString &key : judged.since) {
+        if (!row.carried.contains(key))
+            continue;
+        const QString label = key == QLatin1String("is_active") ? QStringLiteral("Aktif")
+                                                                : ApiResult::fieldLabel(key);
+        const QJsonValue value = read.value(key);
+        const QString shown = value.isBool()
+            ? (value.toBool() ? QStringLiteral("evet") : QStringLiteral("hayır"))
+            : value.toVariant().toString();
+        now.append(
+            (label.isEmpty() ? key : label) + QStringLiteral(" “") + shown + QStringLiteral("”"));
+    }
+    setOutcome(false,
+        kChangedSince
+            + (now.isEmpty() ? QString() : kHoldsNow.arg(now.join(QStringLiteral(", ")))));
 }
 
 void FieldController::applySaved(const QString &kind)
@@ -674,6 +741,10 @@ void FieldController::dropSessionState()
     m_pendingMethod.clear();
     m_pendingPath.clear();
     m_pendingKind.clear();
+    m_writeUncertain = false;
+    m_replayed = QJsonObject();
+    m_replayedRow.clear();
+    m_replayedKind.clear();
     m_listKind.clear();
     m_membershipTeam.clear();
     m_channels.clear();

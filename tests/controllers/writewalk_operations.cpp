@@ -81,6 +81,61 @@ QObject *fieldController(ControllerRig &rig, std::function<FakeResponse()>)
     return field;
 }
 
+// Field records the walk writes, by the ids the server gives them: one that
+// stands, the one a create makes ("r-1") and another's ("r-other").
+const QString kVehicle = QStringLiteral("7a2e9c04-1b3d-4f5a-8e6c-0d9b8a7f6e01");
+const QString kDispatch = QStringLiteral("c41d8e27-6f90-4a3b-b5c2-7e1f0a9d8c01");
+const QString kMade = QStringLiteral("5d1e2f3a-4b5c-4d6e-8f70-8192a3b4c5d6");
+const QString kOthers = QStringLiteral("5d1e2f3a-4b5c-4d6e-8f70-8192a3b4c5d7");
+
+// A field record as the server answers and shows it: with its revision, and
+// the ids the walk's server makes as the field routes give them.
+QJsonObject fieldShown(const Store &store)
+{
+    QJsonObject shown = store.record;
+    shown.insert("revision", store.revision);
+    const QString id = shown.value("id").toString();
+    if (id == QLatin1String("r-1"))
+        shown.insert("id", kMade);
+    else if (id == QLatin1String("r-other"))
+        shown.insert("id", kOthers);
+    return shown;
+}
+
+// The field controller with the record of `kind` read at its id: `id` for
+// one that stands, the made one's for a create.
+Build fieldShowing(const QString &kind, const QString &id)
+{
+    return [kind, id](ControllerRig &rig, std::function<FakeResponse()> read) {
+        QObject *field = fieldController(rig, read);
+        rig.server.on("GET", QStringLiteral("/api/v1/field/") + kind + QLatin1Char('/') + id,
+            [read](const FakeRequest &) { return read(); });
+        return field;
+    };
+}
+
+template<typename Open>
+void opened(FieldController *field, Open open, const QString &kind, const QString &id)
+{
+    field->open(kind, id);
+    QVERIFY(
+        QTest::qWaitFor([field, open] { return !(field->*open)().isEmpty() && !field->busy(); }));
+}
+
+// A field subject whose server shows and answers the record as `fieldShown`.
+Subject fieldSubject(const char *row, const QString &path, Build build)
+{
+    Subject subject;
+    subject.row = QLatin1String(row);
+    subject.path = path;
+    subject.build = std::move(build);
+    subject.answer = fieldShown;
+    subject.show = [](const Store &store) { return FakeResponse::json(fieldShown(store)); };
+    subject.again
+        = [](QObject *controller) { static_cast<FieldController *>(controller)->retry(); };
+    return subject;
+}
+
 void openWork(FieldController *field)
 {
     field->open(QStringLiteral("work-orders"), kWorkOrder);
@@ -229,6 +284,97 @@ QList<Subject> operationsSubjects()
     };
     fuel.again = labour.again;
     all.append(fuel);
+
+    // A vehicle's card renamed, sent with the revision it was opened at.
+    Subject vehicle
+        = fieldSubject("field-card-update", QStringLiteral("/api/v1/field/vehicles/") + kVehicle,
+            fieldShowing(QStringLiteral("vehicles"), kVehicle));
+    vehicle.mine = QStringLiteral("name");
+    vehicle.theirs = QStringLiteral("is_active");
+    vehicle.record = QJsonObject { { "id", kVehicle }, { "plate", "34 ABC 12" },
+        { "name", "Transit Kamyonet" }, { "is_active", true } };
+    vehicle.personal = QStringLiteral("Transit Servis Aracı");
+    vehicle.another = false;
+    vehicle.yetAnother = QStringLiteral("Transit Yedek");
+    vehicle.send = [](QObject *controller, const QJsonObject &read, const QJsonValue &value) {
+        auto *field = static_cast<FieldController *>(controller);
+        opened(field, &FieldController::vehicle, QStringLiteral("vehicles"), kVehicle);
+        field->saveCard(QStringLiteral("vehicles"),
+            { { "plate", read.value("plate").toString() }, { "name", value.toString() },
+                { "is_active", read.value("is_active").toBool() },
+                { "expected_revision", read.value("revision").toInt() } },
+            kVehicle);
+    };
+    all.append(vehicle);
+
+    // A new team's card.
+    Subject team = fieldSubject("field-card-create", QStringLiteral("/api/v1/field/teams"),
+        fieldShowing(QStringLiteral("teams"), kMade));
+    team.mine = QStringLiteral("name");
+    team.theirs = QStringLiteral("is_active");
+    team.record = QJsonObject { { "name", "Montaj Ekibi 1" }, { "is_active", true } };
+    team.personal = QStringLiteral("Montaj Ekibi 1");
+    team.another = false;
+    team.yetAnother = QStringLiteral("Montaj Ekibi 2");
+    team.send = [](QObject *controller, const QJsonObject &read, const QJsonValue &value) {
+        static_cast<FieldController *>(controller)
+            ->saveCard(QStringLiteral("teams"),
+                { { "name", value.toString() }, { "is_active", read.value("is_active").toBool() },
+                    { "expected_revision", 0 } });
+    };
+    all.append(team);
+
+    // A new work order for a customer.
+    Subject work = fieldSubject("work-order-create", QStringLiteral("/api/v1/field/work-orders"),
+        fieldShowing(QStringLiteral("work-orders"), kMade));
+    work.mine = QStringLiteral("title");
+    work.theirs = QStringLiteral("status");
+    work.record = QJsonObject { { "title", "Kombi bakımı" }, { "customer_id", "cu-7" },
+        { "job_id", QJsonValue::Null }, { "start_date", "2026-03-02" },
+        { "end_date", QJsonValue::Null }, { "status", "OPEN" }, { "work_no", "İE-2026-0032" } };
+    work.personal = QStringLiteral("Kombi bakımı");
+    work.another = QStringLiteral("IN_PROGRESS");
+    work.yetAnother = QStringLiteral("Kombi ve petek bakımı");
+    work.send = [](QObject *controller, const QJsonObject &read, const QJsonValue &value) {
+        QVariantMap fields;
+        for (const char *key : { "customer_id", "job_id", "start_date", "end_date" })
+            fields.insert(QLatin1String(key), read.value(QLatin1String(key)).toVariant());
+        fields.insert("title", value.toString());
+        static_cast<FieldController *>(controller)->saveWork(fields);
+    };
+    all.append(work);
+
+    // A work order moved on, and a dispatch: status actions sent with the
+    // revision the record was opened at.
+    for (const bool dispatch : { false, true }) {
+        const QString kind
+            = dispatch ? QStringLiteral("dispatches") : QStringLiteral("work-orders");
+        const QString id = dispatch ? kDispatch : kWorkOrder;
+        Subject status = fieldSubject(dispatch ? "dispatch-status" : "work-order-status",
+            QStringLiteral("/api/v1/field/") + kind + QLatin1Char('/') + id
+                + QStringLiteral("/status"),
+            fieldShowing(kind, id));
+        status.mine = QStringLiteral("status");
+        status.theirs = QStringLiteral("reason");
+        status.record = QJsonObject { { "id", id }, { "status", "OPEN" },
+            { "reason", QJsonValue::Null },
+            { dispatch ? "dispatch_no" : "work_no", dispatch ? "SV-2026-0107" : "İE-2026-0031" } };
+        status.personal = QStringLiteral("IN_PROGRESS");
+        status.another = QStringLiteral("Müşteri randevuyu öne aldı");
+        status.yetAnother = QStringLiteral("CANCELLED");
+        status.send = [dispatch, kind, id](
+                          QObject *controller, const QJsonObject &, const QJsonValue &value) {
+            auto *field = static_cast<FieldController *>(controller);
+            if (dispatch) {
+                opened(field, &FieldController::dispatch, kind, id);
+                field->setStatus(value.toString(), QStringLiteral("Ekip yola çıktı"));
+            } else {
+                opened(field, &FieldController::workOrder, kind, id);
+                field->workStatus(value.toString(), QStringLiteral("Ekip yola çıktı"));
+            }
+        };
+        all.append(status);
+    }
     return all;
 }
 
@@ -238,12 +384,7 @@ QHash<QString, QString> operationsNotWalked()
     QHash<QString, QString> rows;
     const QString later = QStringLiteral("walked by its controller's own test");
     for (const char *row : {
-             "field-card-create",
-             "field-card-update",
              "field-membership",
-             "work-order-create",
-             "dispatch-status",
-             "work-order-status",
              "vehicle-warehouse",
              "dispatch-create",
              "hr-card-create",
