@@ -185,9 +185,10 @@ QList<Row> table()
     add({ "vehicle-warehouse", "FieldController::bindVehicle", "POST",
         "/api/v1/field/vehicles/{id}/warehouse", K::Keyed, "id", { "warehouse_id" }, {}, {}, {},
         revision, false, {}, {}, {} });
+    // A planned visit comes back with its work order, team and vehicle.
     add({ "dispatch-create", "FieldController::postDispatch", "POST", "/api/v1/field/dispatches",
-        K::Keyed, "id", { "work_order_id", "warehouse_id", "lines" }, {}, {}, made, {}, false,
-        { "quantity" }, {}, {} });
+        K::Keyed, "id", { "work_order_id", "team_id", "vehicle_id" }, {}, {}, made, {}, false, {},
+        {}, {} });
     add({ "work-entry", "FieldController::postWork", "POST",
         "/api/v1/field/work-orders/{id}/{kind}", K::Keyed, "id",
         { "employee_id", "work_date", "hours", "amount", "description" }, {}, {}, made, {}, false,

@@ -77,6 +77,9 @@ QObject *fieldController(ControllerRig &rig, std::function<FakeResponse()>)
     rig.server.on("POST", QStringLiteral("/api/v1/field/vehicle-entries/preview"),
         FakeResponse::json(QJsonObject { { "expected_hash", "h-ledger" }, { "kind", "FUEL" },
             { "snapshot", QJsonObject { { "currency", "TRY" }, { "plate", "34 ABC 12" } } } }));
+    rig.server.on("POST", QStringLiteral("/api/v1/field/dispatches/preview"),
+        FakeResponse::json(QJsonObject {
+            { "expected_hash", "h-plan" }, { "can_save", true }, { "conflicts", QJsonArray {} } }));
     rig.busy = [field] { return field->busy(); };
     return field;
 }
@@ -375,6 +378,56 @@ QList<Subject> operationsSubjects()
         };
         all.append(status);
     }
+
+    // A vehicle given its own stock warehouse, at the revision it was
+    // opened at: the server names the warehouse.
+    Subject warehouse = fieldSubject("vehicle-warehouse",
+        QStringLiteral("/api/v1/field/vehicles/") + kVehicle + QStringLiteral("/warehouse"),
+        fieldShowing(QStringLiteral("vehicles"), kVehicle));
+    warehouse.mine = QStringLiteral("warehouse_id");
+    warehouse.theirs = QStringLiteral("name");
+    warehouse.record = QJsonObject { { "id", kVehicle }, { "plate", "34 ABC 12" },
+        { "name", "Transit Kamyonet" }, { "is_active", true },
+        { "warehouse_id", QJsonValue::Null } };
+    warehouse.personal = QStringLiteral("wh-34ABC12");
+    warehouse.another = QStringLiteral("Transit Yedek");
+    warehouse.yetAnother = QStringLiteral("wh-merkez");
+    warehouse.apply = [](QJsonObject record) {
+        record.insert("warehouse_id", "wh-34ABC12");
+        return record;
+    };
+    warehouse.send = [](QObject *controller, const QJsonObject &, const QJsonValue &) {
+        auto *field = static_cast<FieldController *>(controller);
+        opened(field, &FieldController::vehicle, QStringLiteral("vehicles"), kVehicle);
+        field->bindVehicle(field->vehicle());
+    };
+    all.append(warehouse);
+
+    // A visit planned for a team and a vehicle: checked by the server, then
+    // posted with its key.
+    Subject visit = fieldSubject("dispatch-create", QStringLiteral("/api/v1/field/dispatches"),
+        fieldShowing(QStringLiteral("dispatches"), kMade));
+    visit.mine = QStringLiteral("team_id");
+    visit.theirs = QStringLiteral("status");
+    visit.record = QJsonObject { { "work_date", "2026-03-03" }, { "start_time", "09:00" },
+        { "end_time", "12:00" }, { "note", "Kapı kodu 1905" }, { "team_id", "tm-montaj-1" },
+        { "vehicle_id", kVehicle }, { "job_id", QJsonValue::Null }, { "work_order_id", kWorkOrder },
+        { "status", "PLANNED" }, { "dispatch_no", "SG-2026-0012" } };
+    visit.personal = QStringLiteral("tm-montaj-1");
+    visit.another = QStringLiteral("CANCELLED");
+    visit.yetAnother = QStringLiteral("tm-montaj-2");
+    visit.send = [](QObject *controller, const QJsonObject &read, const QJsonValue &value) {
+        auto *field = static_cast<FieldController *>(controller);
+        QVariantMap fields;
+        for (const char *key : { "work_date", "start_time", "end_time", "note", "vehicle_id",
+                 "job_id", "work_order_id" })
+            fields.insert(QLatin1String(key), read.value(QLatin1String(key)).toVariant());
+        fields.insert("team_id", value.toString());
+        field->prepareDispatch(fields);
+        QVERIFY(QTest::qWaitFor([field] { return field->canPost(); }));
+        field->postDispatch();
+    };
+    all.append(visit);
     return all;
 }
 
@@ -385,8 +438,6 @@ QHash<QString, QString> operationsNotWalked()
     const QString later = QStringLiteral("walked by its controller's own test");
     for (const char *row : {
              "field-membership",
-             "vehicle-warehouse",
-             "dispatch-create",
              "hr-card-create",
              "hr-rate",
              "hr-assignment",
