@@ -15,22 +15,56 @@ FakeResponse none()
     return FakeResponse::json(envelope({}));
 }
 
-// The HR controller over the walk's server: the lists it reads at sign-in
-// and the histories of an opened employee answer empty; the employee "c-1"
-// is the walk's record.
-QObject *hrController(ControllerRig &rig, std::function<FakeResponse()> read)
+// The employee the walk's HR writes are about, as the HR page opens it.
+QJsonObject employeeCard()
 {
-    auto *hr = new HrController(&rig.api, rig.session.get(), &rig.server);
-    rig.server.on("GET", QStringLiteral("/api/v1/hr/context"),
-        FakeResponse::json(QJsonObject { { "today", "2026-03-02" } }));
-    for (const char *list : { "employees", "jobs", "customers", "attendance", "payroll",
-             "employees/c-1/rates", "employees/c-1/statement" })
-        rig.server.on("GET", QStringLiteral("/api/v1/hr/") + QLatin1String(list),
-            [](const FakeRequest &) { return none(); });
-    rig.server.on("GET", QStringLiteral("/api/v1/hr/employees/c-1"),
-        [read](const FakeRequest &) { return read(); });
-    rig.busy = [hr] { return hr->busy(); };
-    return hr;
+    return QJsonObject { { "id", "c-1" }, { "employee_no", "P-014" }, { "full_name", "Ayşe Demir" },
+        { "employment_type", "PERMANENT" }, { "phone", "0532 111 22 33" },
+        { "start_date", "2025-01-06" }, { "end_date", QJsonValue::Null }, { "is_active", true },
+        { "revision", 3 } };
+}
+
+// The HR controller over the walk's server: the lists it reads at sign-in
+// and the histories of an opened employee answer empty, the employee "c-1"
+// as `employeeCard` shows it; the walk's record is read at `path`.
+Build hrServing(const QString &path)
+{
+    return [path](ControllerRig &rig, std::function<FakeResponse()> read) {
+        auto *hr = new HrController(&rig.api, rig.session.get(), &rig.server);
+        rig.server.on("GET", QStringLiteral("/api/v1/hr/context"),
+            FakeResponse::json(QJsonObject { { "today", "2026-03-02" } }));
+        for (const char *list :
+            { "employees", "jobs", "customers", "attendance", "payroll", "employees/c-1/rates",
+                "employees/c-1/statement", "employees/r-1/rates", "employees/r-1/statement" })
+            rig.server.on("GET", QStringLiteral("/api/v1/hr/") + QLatin1String(list),
+                [](const FakeRequest &) { return none(); });
+        rig.server.on(
+            "GET", QStringLiteral("/api/v1/hr/employees/c-1"), FakeResponse::json(employeeCard()));
+        rig.server.on("GET", path, [read](const FakeRequest &) { return read(); });
+        rig.busy = [hr] { return hr->busy(); };
+        return hr;
+    };
+}
+
+// The HR page's employee "c-1" opened, as a write about it starts.
+void openEmployee(HrController *hr)
+{
+    hr->openEmployee(QStringLiteral("c-1"));
+    QVERIFY(QTest::qWaitFor([hr] { return !hr->employee().isEmpty() && !hr->busy(); }));
+}
+
+// An HR subject whose write is answered with the record it made: its id.
+Subject hrPosting(const char *row, const QString &path)
+{
+    Subject subject;
+    subject.row = QLatin1String(row);
+    subject.path = path;
+    subject.fixed = true;
+    subject.build = hrServing(QStringLiteral("/api/v1/hr/none"));
+    subject.answer = [](const Store &store) { return store.record; };
+    subject.show = [](const Store &store) { return FakeResponse::json(store.record); };
+    subject.again = [](QObject *controller) { static_cast<HrController *>(controller)->retry(); };
+    return subject;
 }
 
 // The record with the revision it is at.
@@ -177,7 +211,7 @@ QList<Subject> operationsSubjects()
     employee.another = QStringLiteral("0533 444 55 66");
     employee.yetAnother = QStringLiteral("Ayşe Kaya");
     employee.path = QStringLiteral("/api/v1/hr/employees/c-1");
-    employee.build = hrController;
+    employee.build = hrServing(QStringLiteral("/api/v1/hr/employees/c-1"));
     employee.answer = revised();
     employee.show = [answer = employee.answer](
                         const Store &store) { return FakeResponse::json(answer(store)); };
@@ -185,6 +219,7 @@ QList<Subject> operationsSubjects()
         auto *hr = static_cast<HrController *>(controller);
         hr->openEmployee(QStringLiteral("c-1"));
         QVERIFY(QTest::qWaitFor([hr] { return !hr->employee().isEmpty() && !hr->busy(); }));
+        // The employee's form as the card shows it.
         QVariantMap form;
         for (const char *key : { "employee_no", "full_name", "employment_type", "phone",
                  "start_date", "end_date", "is_active" })
@@ -194,6 +229,85 @@ QList<Subject> operationsSubjects()
     };
     employee.again = [](QObject *controller) { static_cast<HrController *>(controller)->retry(); };
     all.append(employee);
+
+    // A new employee's card, named by its employee number.
+    Subject hired;
+    hired.row = QStringLiteral("hr-card-create");
+    hired.mine = QStringLiteral("full_name");
+    hired.theirs = QStringLiteral("phone");
+    hired.record = employee.record;
+    hired.record.remove("id");
+    hired.personal = hired.record.value("full_name");
+    hired.another = employee.another;
+    hired.yetAnother = employee.yetAnother;
+    hired.path = QStringLiteral("/api/v1/hr/employees");
+    hired.build = hrServing(QStringLiteral("/api/v1/hr/employees/r-1"));
+    hired.answer = revised();
+    hired.show = employee.show;
+    hired.send = [](QObject *controller, const QJsonObject &read, const QJsonValue &value) {
+        static_cast<HrController *>(controller)
+            ->saveEmployee(with(read, "full_name", value).toVariantMap());
+    };
+    hired.again = employee.again;
+    all.append(hired);
+
+    // A new daily rate of the employee, effective from a date.
+    Subject rate = hrPosting("hr-rate", QStringLiteral("/api/v1/hr/employees/c-1/rates"));
+    rate.mine = QStringLiteral("net_rate");
+    rate.theirs = QStringLiteral("gross_monthly");
+    rate.record = QJsonObject { { "basis", "DAILY" }, { "effective_from", "2026-03-01" },
+        { "net_rate", "1250.00" }, { "gross_monthly", QJsonValue::Null } };
+    rate.personal = QStringLiteral("1250.00");
+    rate.another = QStringLiteral("41000.00");
+    rate.yetAnother = QStringLiteral("1300.00");
+    rate.send = [](QObject *controller, const QJsonObject &read, const QJsonValue &value) {
+        auto *hr = static_cast<HrController *>(controller);
+        openEmployee(hr);
+        hr->saveRate(with(read, "net_rate", value).toVariantMap());
+    };
+    all.append(rate);
+
+    // A payment to the employee: previewed, then posted with the hash and
+    // its key; a posting is corrected only by a reversing entry.
+    Subject paid = hrPosting("hr-entry", QStringLiteral("/api/v1/hr/payments"));
+    paid.mine = QStringLiteral("amount");
+    paid.theirs = QStringLiteral("description");
+    paid.record = QJsonObject { { "entry_date", "2026-03-02" }, { "amount", "18500.00" },
+        { "method", "BANK" }, { "description", "Şubat maaşı" } };
+    paid.personal = QStringLiteral("18500.00");
+    paid.another = QStringLiteral("Şubat maaşı (banka)");
+    paid.yetAnother = QStringLiteral("18000.00");
+    paid.build = [](ControllerRig &rig, std::function<FakeResponse()> read) {
+        QObject *hr = hrServing(QStringLiteral("/api/v1/hr/none"))(rig, read);
+        rig.server.on("POST", QStringLiteral("/api/v1/hr/payments/preview"),
+            FakeResponse::json(QJsonObject { { "expected_hash", "h-pay" }, { "employee_id", "c-1" },
+                { "amount_net", "18500.00" }, { "balance_before", "18500.00" },
+                { "balance_after", "0.00" } }));
+        return hr;
+    };
+    paid.send = [](QObject *controller, const QJsonObject &read, const QJsonValue &value) {
+        auto *hr = static_cast<HrController *>(controller);
+        openEmployee(hr);
+        hr->preview(QStringLiteral("payments"), with(read, "amount", value).toVariantMap());
+        QVERIFY(QTest::qWaitFor([hr] { return hr->canPost(); }));
+        hr->post();
+    };
+    all.append(paid);
+
+    // An entry of the employee's statement corrected by a counter-entry.
+    Subject reversal = hrPosting("hr-reverse", QStringLiteral("/api/v1/hr/entries/en-4/reverse"));
+    reversal.mine = QStringLiteral("reason");
+    reversal.theirs = QStringLiteral("amount");
+    reversal.record = QJsonObject { { "reason", "Mükerrer ödeme" } };
+    reversal.personal = QStringLiteral("Mükerrer ödeme");
+    reversal.another = QStringLiteral("-18500.00");
+    reversal.yetAnother = QStringLiteral("Yanlış tutar");
+    reversal.send = [](QObject *controller, const QJsonObject &, const QJsonValue &value) {
+        auto *hr = static_cast<HrController *>(controller);
+        openEmployee(hr);
+        hr->reverse({ { "id", "en-4" }, { "source_type", "PAYMENT" } }, value.toString());
+    };
+    all.append(reversal);
 
     // A payment to a current account, previewed and saved with its key: the
     // operation is posted once and never changed after.
@@ -438,11 +552,7 @@ QHash<QString, QString> operationsNotWalked()
     const QString later = QStringLiteral("walked by its controller's own test");
     for (const char *row : {
              "field-membership",
-             "hr-card-create",
-             "hr-rate",
              "hr-assignment",
-             "hr-entry",
-             "hr-reverse",
              "hr-void",
          })
         rows.insert(QLatin1String(row), later);
