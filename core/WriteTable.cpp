@@ -224,8 +224,9 @@ QList<Row> table()
         {} });
     add({ "hr-reverse", "HrController::reverse", "POST", "/api/v1/hr/entries/{id}/reverse",
         K::Keyed, "id", { "reversal_of_id", "reason" }, {}, {}, made, {}, false, {}, {}, {} });
+    // A voided attendance record shows it, and not the reason given.
     add({ "hr-void", "HrController::voidAttendance", "POST", "/api/v1/hr/attendance/{id}/void",
-        K::Keyed, "id", { "status", "reason" }, {}, {}, {}, {}, false, {}, {}, {} });
+        K::Keyed, "id", { "is_void" }, {}, {}, {}, {}, false, {}, {}, {} });
 
     // Products, stock, packagings, photos and reference data
     add({ "import-apply", "ImportController::apply", "POST", "/api/v1/imports/{id}/apply",

@@ -23,6 +23,10 @@ const QString kSaved = QStringLiteral("İK kaydı kaydedildi.");
 const QString kChangedSince = QStringLiteral(
     "İK kaydı kaydedilmiş; ardından başka bir işlemle yeniden değişti. Kart şimdiki hâliyle "
     "gösteriliyor: “%1”.");
+// The same of an assignment or an attendance record, with what the record
+// holds now of what the write carries.
+const QString kRecordChangedSince = QStringLiteral(
+    "İK kaydı kaydedilmiş; ardından başka bir işlemle yeniden değişti. Şimdiki hâli: %1.");
 const QString kPreviewReady
     = QStringLiteral("Önizleme hazır; kişi, dönem, net tutar ve bakiyeyi kontrol edin.");
 // Names the retry button of the HR page and its operation dialog.
@@ -147,6 +151,11 @@ void HrController::readPage(
             // than the largest page a list shows.
             const ListEnvelope envelope
                 = *AnswerReader::envelope(answer, qBound(1, pageSize, kLargestPage));
+            // An attendance record voided by a write sent again is read here.
+            if (channel == QLatin1String("attendance")) {
+                for (const QJsonValue &item : envelope.items)
+                    noticeChangeSince(QStringLiteral("void"), item.toObject());
+            }
             if (target)
                 *target = envelope.items.toVariantList();
             else
@@ -322,14 +331,42 @@ void HrController::noticeChangeSince(const QString &kind, const QJsonObject &rea
         return;
     m_replayedKind.clear();
     const QJsonObject answered = std::exchange(m_replayed, QJsonObject());
+    if (kind == QLatin1String("assignment") || kind == QLatin1String("void")) {
+        // The values the write carries, and the revision, which moves with
+        // any other change of the record.
+        const WriteTable::Row &row
+            = WriteTable::row(kind == QLatin1String("void") ? QStringLiteral("hr-void")
+                                                            : QStringLiteral("hr-assignment"));
+        SentEdit::Rules rules = row.values();
+        rules.only = row.carried + QStringList { QStringLiteral("revision") };
+        if (!SentEdit::judgeReplay(answered, read, rules).followed)
+            return;
+        QStringList now;
+        for (const QString &key : row.carried) {
+            if (!read.contains(key))
+                continue;
+            const QString label = key == QLatin1String("is_void") ? QStringLiteral("İptal")
+                                                                  : ApiResult::fieldLabel(key);
+            const QJsonValue value = read.value(key);
+            const QString shown = value.isBool()
+                ? (value.toBool() ? QStringLiteral("evet") : QStringLiteral("hayır"))
+                : value.toVariant().toString();
+            now.append((label.isEmpty() ? key : label) + QStringLiteral(" “") + shown
+                + QStringLiteral("”"));
+        }
+        setMessage(kRecordChangedSince.arg(now.join(QStringLiteral(", "))));
+        emit changed();
+        return;
+    }
     const WriteTable::Row &row = WriteTable::row(QStringLiteral("hr-card-update"));
     SentEdit::Rules rules = row.values();
     rules.only = row.carried;
     if (!SentEdit::judgeReplay(answered, read, rules).followed)
         return;
-    const QString name = read.value(QLatin1String(kind == QLatin1String("job") ? "name" : "full_name"))
-                             .toVariant()
-                             .toString();
+    const QString name
+        = read.value(QLatin1String(kind == QLatin1String("job") ? "name" : "full_name"))
+              .toVariant()
+              .toString();
     setMessage(kChangedSince.arg(name));
     emit changed();
 }
@@ -346,7 +383,9 @@ void HrController::lookUpAssignment()
         kBase + QStringLiteral("/assignments?employee_id=") + ApiPath::queryValue(employeeId())
             + QStringLiteral("&job_id=") + ApiPath::queryValue(jobId()),
         [this](const QJsonObject &answer) {
-            m_assignment = AnswerReader::envelope(answer, 1)->items.at(0).toObject().toVariantMap();
+            const QJsonObject found = AnswerReader::envelope(answer, 1)->items.at(0).toObject();
+            noticeChangeSince(QStringLiteral("assignment"), found);
+            m_assignment = found.toVariantMap();
             emit assignmentLoaded();
         },
         AnswerReader::Shape::Envelope, {}, kCardFields);
@@ -594,10 +633,12 @@ void HrController::handleWrite(const QString &kind, const ApiResult &answer)
     const ApiResult result = AnswerReader::written(answer, { { "id", AnswerReader::Kind::Id } });
     m_writing = false;
     writeOutcome(result, kSaved);
-    // Sent again by its key, a card's write is answered as first saved: the
-    // card read next tells whether it changed since.
+    // Sent again by its key, a card's, an assignment's or a void's write is
+    // answered as first saved: the record read next tells whether it changed
+    // since.
     if (std::exchange(m_writeUncertain, result.uncertain) && result.ok
-        && (kind == QLatin1String("employee") || kind == QLatin1String("job"))) {
+        && (kind == QLatin1String("employee") || kind == QLatin1String("job")
+            || kind == QLatin1String("assignment") || kind == QLatin1String("void"))) {
         m_replayedKind = kind;
         m_replayed = result.data.toObject();
     }

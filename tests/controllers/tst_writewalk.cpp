@@ -145,8 +145,11 @@ private slots:
                 keys.insert(key, made);
                 return FakeResponse::json(made, 201);
             }
-            if (body.value(row.version) != version())
+            if (!row.version.isEmpty() && body.value(row.version) != version())
                 return FakeResponse::error(409, QStringLiteral("Kayıt başka bir işlemle değişti."));
+            // An action on a record already in the state it makes is refused.
+            if (walk.apply && walk.apply(store.record) == store.record)
+                return FakeResponse::error(422, QStringLiteral("Kayıt zaten bu durumda."));
             store.record = walk.apply ? walk.apply(store.record)
                                       : with(store.record, walk.mine, at(body, walk.mine));
             ++store.revision;

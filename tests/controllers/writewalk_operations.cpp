@@ -309,6 +309,66 @@ QList<Subject> operationsSubjects()
     };
     all.append(reversal);
 
+    // The employee assigned to a job from another date, at the revision of
+    // the assignment the page found.
+    Subject assigned;
+    assigned.row = QStringLiteral("hr-assignment");
+    assigned.mine = QStringLiteral("start_date");
+    assigned.theirs = QStringLiteral("end_date");
+    assigned.record = QJsonObject { { "id", "as-1" }, { "employee_id", "c-1" }, { "job_id", "j-1" },
+        { "start_date", "2026-01-05" }, { "end_date", QJsonValue::Null } };
+    assigned.personal = QStringLiteral("2026-02-02");
+    assigned.another = QStringLiteral("2026-06-30");
+    assigned.yetAnother = QStringLiteral("2026-03-02");
+    assigned.path = QStringLiteral("/api/v1/hr/jobs/j-1/assignments");
+    assigned.build = [](ControllerRig &rig, std::function<FakeResponse()> read) {
+        QObject *hr = hrServing(QStringLiteral("/api/v1/hr/assignments"))(rig, read);
+        rig.server.on("GET", QStringLiteral("/api/v1/hr/jobs/j-1"),
+            FakeResponse::json(QJsonObject { { "id", "j-1" }, { "code", "İŞ-12" },
+                { "name", "Depo rafları" }, { "status", "OPEN" }, { "revision", 2 } }));
+        return hr;
+    };
+    assigned.answer = revised();
+    assigned.show = [answer = assigned.answer](const Store &store) {
+        return FakeResponse::json(envelope({ answer(store) }));
+    };
+    assigned.send = [](QObject *controller, const QJsonObject &, const QJsonValue &value) {
+        auto *hr = static_cast<HrController *>(controller);
+        openEmployee(hr);
+        hr->openJob(QStringLiteral("j-1"));
+        QVERIFY(QTest::qWaitFor(
+            [hr] { return !hr->job().isEmpty() && !hr->assignment().isEmpty() && !hr->busy(); }));
+        hr->assign({ { "start_date", value.toString() } });
+    };
+    assigned.again = employee.again;
+    all.append(assigned);
+
+    // A day of attendance voided from the employee's account.
+    Subject voided;
+    voided.row = QStringLiteral("hr-void");
+    voided.mine = QStringLiteral("is_void");
+    voided.theirs = QStringLiteral("hours");
+    voided.record = QJsonObject { { "id", "at-1" }, { "work_date", "2026-02-27" },
+        { "status", "WORKED" }, { "days", "1" }, { "hours", "8" }, { "is_void", false } };
+    voided.personal = true;
+    voided.another = QStringLiteral("6");
+    voided.yetAnother = true;
+    voided.path = QStringLiteral("/api/v1/hr/attendance/at-1/void");
+    voided.build = hrServing(QStringLiteral("/api/v1/hr/attendance"));
+    voided.answer = revised();
+    voided.show = assigned.show;
+    voided.apply = [](QJsonObject record) {
+        record.insert("is_void", true);
+        return record;
+    };
+    voided.send = [](QObject *controller, const QJsonObject &read, const QJsonValue &) {
+        auto *hr = static_cast<HrController *>(controller);
+        openEmployee(hr);
+        hr->voidAttendance(read.value("id").toString(), QStringLiteral("Yanlış gün girildi"));
+    };
+    voided.again = employee.again;
+    all.append(voided);
+
     // A payment to a current account, previewed and saved with its key: the
     // operation is posted once and never changed after.
     Subject payment;
@@ -552,8 +612,6 @@ QHash<QString, QString> operationsNotWalked()
     const QString later = QStringLiteral("walked by its controller's own test");
     for (const char *row : {
              "field-membership",
-             "hr-assignment",
-             "hr-void",
          })
         rows.insert(QLatin1String(row), later);
     return rows;
