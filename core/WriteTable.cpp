@@ -168,10 +168,14 @@ QList<Row> table()
     add({ "field-card-update", "FieldController::saveCard", "PUT", "/api/v1/field/{kind}/{id}",
         K::Keyed, "id", { "name", "plate", "is_active" }, {}, {}, {}, revision, false, {},
         { "plate" }, {} });
-    add({ "field-membership",
-        "FieldController::saveMembership", "POST PUT",
-        "/api/v1/field/teams/{id}/memberships", K::Keyed, "id",
+    // A membership is changed at its own path, and made in its team's list.
+    add({ "field-membership", "FieldController::saveMembership", "PUT",
+        "/api/v1/field/teams/{id}/memberships/{id}", K::Keyed, "id",
         { "employee_id", "duty", "start_date", "end_date" }, {}, {}, {}, revision, false, {}, {},
+        {} });
+    add({ "field-membership-create", "FieldController::saveMembership", "POST",
+        "/api/v1/field/teams/{id}/memberships", K::Keyed, "id",
+        { "employee_id", "duty", "start_date", "end_date" }, {}, {}, made, {}, false, {}, {},
         {} });
     add({ "work-order-create", "FieldController::saveWork", "POST", "/api/v1/field/work-orders",
         K::Keyed, "id", { "title", "customer_id", "status" }, {}, {}, made, {}, false, {}, {},

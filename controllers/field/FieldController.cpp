@@ -262,6 +262,9 @@ void FieldController::members(const QString &teamId, int page)
     get(
         kChannelMembers, path,
         [this](const QJsonObject &answer) {
+            // A membership saved by a write sent again is read here.
+            for (const QJsonValue &row : answer.value(QLatin1String("items")).toArray())
+                noticeChangeSince(QStringLiteral("memberships"), row.toObject());
             m_memberships = FieldRules::bounded(answer);
             m_membershipsQuery.answered();
         },
@@ -444,13 +447,16 @@ void FieldController::readAfterReplay(
     else if (kind == QLatin1String("work-status"))
         recordKind = QStringLiteral("work-orders");
     static const QStringList readable { QStringLiteral("teams"), QStringLiteral("vehicles"),
-        QStringLiteral("work-orders"), QStringLiteral("dispatches") };
+        QStringLiteral("work-orders"), QStringLiteral("dispatches"),
+        QStringLiteral("memberships") };
     if (!readable.contains(recordKind) || row.isEmpty())
         return;
     m_replayed = answered;
     m_replayedRow = row;
     m_replayedKind = recordKind;
-    open(recordKind, idOf(answered.toVariantMap()));
+    // A membership is read with its team's, which the save reads already.
+    if (recordKind != QLatin1String("memberships"))
+        open(recordKind, idOf(answered.toVariantMap()));
 }
 
 void FieldController::noticeChangeSince(const QString &kind, const QJsonObject &read)

@@ -122,6 +122,8 @@ QObject *fieldController(ControllerRig &rig, std::function<FakeResponse()>)
 // stands, the one a create makes ("r-1") and another's ("r-other").
 const QString kVehicle = QStringLiteral("7a2e9c04-1b3d-4f5a-8e6c-0d9b8a7f6e01");
 const QString kDispatch = QStringLiteral("c41d8e27-6f90-4a3b-b5c2-7e1f0a9d8c01");
+const QString kTeam = QStringLiteral("3f6c1a52-8e0d-4b7a-9c21-5d4e3b2a1f01");
+const QString kMembership = QStringLiteral("2b4d6f81-0a3c-4e5f-9b7d-1c3e5a7f9b01");
 const QString kMade = QStringLiteral("5d1e2f3a-4b5c-4d6e-8f70-8192a3b4c5d6");
 const QString kOthers = QStringLiteral("5d1e2f3a-4b5c-4d6e-8f70-8192a3b4c5d7");
 
@@ -602,19 +604,59 @@ QList<Subject> operationsSubjects()
         field->postDispatch();
     };
     all.append(visit);
+
+    // A team's membership, changed and made from the team's list: the
+    // team's list is how the record is read.
+    const QString teamPath = QStringLiteral("/api/v1/field/teams/") + kTeam;
+    const auto memberships = [teamPath](ControllerRig &rig, std::function<FakeResponse()> read) {
+        QObject *field = fieldController(rig, read);
+        rig.server.on("GET", teamPath,
+            FakeResponse::json(QJsonObject { { "id", kTeam }, { "name", "Montaj Ekibi 1" },
+                { "status", "ACTIVE" }, { "revision", 2 } }));
+        rig.server.on("GET", teamPath + QStringLiteral("/memberships"),
+            [read](const FakeRequest &) { return read(); });
+        return field;
+    };
+    const auto listed = [](const Store &store) {
+        return FakeResponse::json(
+            envelope(store.exists ? QJsonArray { fieldShown(store) } : QJsonArray {}));
+    };
+    for (const bool made : { false, true }) {
+        Subject member = fieldSubject(made ? "field-membership-create" : "field-membership",
+            teamPath + QStringLiteral("/memberships")
+                + (made ? QString() : QLatin1Char('/') + kMembership),
+            memberships);
+        member.mine = QStringLiteral("duty");
+        member.theirs = QStringLiteral("end_date");
+        member.record = QJsonObject { { "employee_id", "e-14" }, { "duty", "MEMBER" },
+            { "start_date", "2026-01-05" }, { "end_date", QJsonValue::Null } };
+        if (!made)
+            member.record.insert("id", kMembership);
+        member.personal = made ? QStringLiteral("MEMBER") : QStringLiteral("DRIVER");
+        member.another = QStringLiteral("2026-06-30");
+        member.yetAnother = QStringLiteral("LEADER");
+        member.show = listed;
+        member.send
+            = [made](QObject *controller, const QJsonObject &read, const QJsonValue &value) {
+                  auto *field = static_cast<FieldController *>(controller);
+                  field->members(kTeam);
+                  QVERIFY(QTest::qWaitFor([field] { return !field->busy(); }));
+                  QVariantMap fields;
+                  for (const char *key : { "employee_id", "start_date", "end_date" })
+                      fields.insert(QLatin1String(key), read.value(QLatin1String(key)).toVariant());
+                  fields.insert("duty", value.toString());
+                  fields.insert("expected_revision", made ? 0 : read.value("revision").toInt());
+                  field->saveMembership(kTeam, fields, made ? QString() : kMembership);
+              };
+        all.append(member);
+    }
     return all;
 }
 
-// Rows of the area whose controllers the walk does not drive yet.
+// Rows of the area whose controllers the walk does not drive yet: none.
 QHash<QString, QString> operationsNotWalked()
 {
-    QHash<QString, QString> rows;
-    const QString later = QStringLiteral("walked by its controller's own test");
-    for (const char *row : {
-             "field-membership",
-         })
-        rows.insert(QLatin1String(row), later);
-    return rows;
+    return {};
 }
 
 } // namespace WriteWalk
