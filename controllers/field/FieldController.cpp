@@ -455,8 +455,33 @@ void FieldController::readAfterReplay(
     m_replayedRow = row;
     m_replayedKind = recordKind;
     // A membership is read with its team's, which the save reads already.
-    if (recordKind != QLatin1String("memberships"))
-        open(recordKind, idOf(answered.toVariantMap()));
+    const QString segment = ApiPath::segment(idOf(answered.toVariantMap()));
+    if (recordKind == QLatin1String("memberships") || segment.isEmpty())
+        return;
+    // A look of its own: its failure leaves the saved record shown and what
+    // was said of the write as they are.
+    send(
+        "GET", kBase + recordKind + QLatin1Char('/') + segment, QJsonObject(),
+        [this, recordKind](const ApiResult &answer) {
+            const ApiResult outcome = AnswerReader::checked(
+                answer, AnswerReader::Shape::Object, kRecordFields, FieldRules::PageSize);
+            if (!outcome.ok) {
+                m_replayed = QJsonObject();
+                emit changed();
+                return;
+            }
+            const QJsonObject now = outcome.data.toObject();
+            noticeChangeSince(recordKind, now);
+            // The record shown is the one read now, while it is still open.
+            QVariantMap *shown = recordKind == QLatin1String("teams") ? &m_team
+                : recordKind == QLatin1String("vehicles")             ? &m_vehicle
+                : recordKind == QLatin1String("work-orders")          ? &m_workOrder
+                                                                      : &m_dispatch;
+            if (idOf(*shown) == idOf(now.toVariantMap()))
+                *shown = now.toVariantMap();
+            emit changed();
+        },
+        AnswerReader::Shape::Object);
 }
 
 void FieldController::noticeChangeSince(const QString &kind, const QJsonObject &read)
