@@ -27,6 +27,11 @@ const QString kChangedSince = QStringLiteral(
 // holds now of what the write carries.
 const QString kRecordChangedSince = QStringLiteral(
     "İK kaydı kaydedilmiş; ardından başka bir işlemle yeniden değişti. Şimdiki hâli: %1.");
+// The record a write's key was answered with holds other values than those
+// sent: it is not told as the person's record.
+const QString kNotAsSent
+    = QStringLiteral("İK kaydının sonucu bilinmiyor: sunucunun bu kayıt için gösterdiği kayıtta %1 "
+                     "gönderdiğinizden farklı. Kaydı kontrol edin; yeni kayıt girmeyin.");
 const QString kPreviewReady
     = QStringLiteral("Önizleme hazır; kişi, dönem, net tutar ve bakiyeyi kontrol edin.");
 // Names the retry button of the HR page and its operation dialog.
@@ -36,6 +41,23 @@ const QString kRetryAdvice
 // revision goes with the next save.
 const AnswerReader::Fields kCardFields { { "id", AnswerReader::Kind::Id },
     { "revision", AnswerReader::Kind::Count, true } };
+
+// The row of the table a write of `kind` sent with `method` is judged by.
+QString rowOf(const QString &kind, const QByteArray &method)
+{
+    if (kind == QLatin1String("employee") || kind == QLatin1String("job"))
+        return method == "POST" ? QStringLiteral("hr-card-create")
+                                : QStringLiteral("hr-card-update");
+    if (kind == QLatin1String("rate"))
+        return QStringLiteral("hr-rate");
+    if (kind == QLatin1String("assignment"))
+        return QStringLiteral("hr-assignment");
+    if (kind == QLatin1String("reverse"))
+        return QStringLiteral("hr-reverse");
+    if (kind == QLatin1String("void"))
+        return QStringLiteral("hr-void");
+    return QStringLiteral("hr-entry");
+}
 
 // Rows a page when the answer does not say.
 constexpr int kDefaultPageSize = 20;
@@ -633,10 +655,25 @@ void HrController::handleWrite(const QString &kind, const ApiResult &answer)
     const ApiResult result = AnswerReader::written(answer, { { "id", AnswerReader::Kind::Id } });
     m_writing = false;
     writeOutcome(result, kSaved);
+    // What the record answered carries back of what was sent, as the server
+    // keeps it: another value leaves the write not known to be the person's.
+    QStringList differing;
+    if (result.ok) {
+        const WriteTable::Row &row = WriteTable::row(rowOf(kind, m_write.method));
+        for (const QString &key : SentEdit::answeredOtherwise(
+                 result.data.toObject(), m_write.body, row.carried, row.values())) {
+            const QString label = ApiResult::fieldLabel(key);
+            differing.append(label.isEmpty() ? key : label);
+        }
+    }
+    if (!differing.isEmpty()) {
+        setOutcome(true, kNotAsSent.arg(differing.join(QStringLiteral(", "))));
+        markUnknown();
+    }
     // Sent again by its key, a card's, an assignment's or a void's write is
     // answered as first saved: the record read next tells whether it changed
     // since.
-    if (std::exchange(m_writeUncertain, result.uncertain) && result.ok
+    if (std::exchange(m_writeUncertain, result.uncertain) && result.ok && differing.isEmpty()
         && (kind == QLatin1String("employee") || kind == QLatin1String("job")
             || kind == QLatin1String("assignment") || kind == QLatin1String("void"))) {
         m_replayedKind = kind;
@@ -665,7 +702,9 @@ void HrController::handleWrite(const QString &kind, const ApiResult &answer)
         } else if (!jobId().isEmpty()) {
             openJob(jobId());
         }
-        emit saved(kind, record);
+        // What the server showed is read again, but not taken as the person's.
+        if (differing.isEmpty())
+            emit saved(kind, record);
     } else if (result.uncertain) {
         // The write may have taken effect: only the same request may complete it.
         setMessage(message() + kRetryAdvice);
