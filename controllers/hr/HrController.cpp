@@ -42,12 +42,12 @@ const QString kRetryAdvice
 const AnswerReader::Fields kCardFields { { "id", AnswerReader::Kind::Id },
     { "revision", AnswerReader::Kind::Count, true } };
 
-// The row of the table a write of `kind` sent with `method` is judged by.
-QString rowOf(const QString &kind, const QByteArray &method)
+// The row of the table a write of `kind` is judged by; a card's is the row
+// its request takes, `sent` (a new card or a change).
+QString rowOf(const QString &kind, const WriteTable::Row *sent)
 {
     if (kind == QLatin1String("employee") || kind == QLatin1String("job"))
-        return method == "POST" ? QStringLiteral("hr-card-create")
-                                : QStringLiteral("hr-card-update");
+        return sent ? sent->name : QString();
     if (kind == QLatin1String("rate"))
         return QStringLiteral("hr-rate");
     if (kind == QLatin1String("assignment"))
@@ -659,7 +659,8 @@ void HrController::handleWrite(const QString &kind, const ApiResult &answer)
     // keeps it: another value leaves the write not known to be the person's.
     QStringList differing;
     if (result.ok) {
-        const WriteTable::Row &row = WriteTable::row(rowOf(kind, m_write.method));
+        const WriteTable::Row &row
+            = WriteTable::row(rowOf(kind, WriteTable::rowFor(m_write.method, m_write.path)));
         for (const QString &key : SentEdit::answeredOtherwise(
                  result.data.toObject(), m_write.body, row.carried, row.values())) {
             const QString label = ApiResult::fieldLabel(key);
