@@ -325,6 +325,17 @@ Judgement judgeCreate(const QJsonObject &sent, const QJsonObject &record, const 
     return judged;
 }
 
+QStringList answeredOtherwise(const QJsonObject &record, const QJsonObject &sent,
+    const QStringList &carried, const Rules &rules)
+{
+    QJsonObject shown;
+    for (const QString &key : carried) {
+        if (sent.contains(key) && record.contains(rules.renamed.value(key, key)))
+            shown.insert(key, sent.value(key));
+    }
+    return differing(record, shown, rules);
+}
+
 Judgement judgeReplay(const QJsonObject &answer, const QJsonObject &now, const Rules &rules)
 {
     Judgement judged;

@@ -157,6 +157,14 @@ struct Proof
 // it does not carry back.
 Judgement judgeCreate(const QJsonObject &sent, const QJsonObject &record, const Proof &proof);
 
+// A keyed write answered with its record (made, or its first answer
+// replayed): the keys of `sent` among `carried` that `record` lists and holds
+// otherwise, compared as `carries` compares. A key the record does not list
+// tells nothing: the write's key names the record. A key named here leaves
+// the record not proven the write's as sent: its outcome is not known.
+QStringList answeredOtherwise(const QJsonObject &record, const QJsonObject &sent,
+    const QStringList &carried, const Rules &rules = {});
+
 // A write the server knows again by its key, answered with the record it
 // made (the first answer replayed): saved. `now` is the record as read
 // after the answer (empty when not read); the keys the answer and `now`

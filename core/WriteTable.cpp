@@ -168,10 +168,14 @@ QList<Row> table()
     add({ "field-card-update", "FieldController::saveCard", "PUT", "/api/v1/field/{kind}/{id}",
         K::Keyed, "id", { "name", "plate", "is_active" }, {}, {}, {}, revision, false, {},
         { "plate" }, {} });
-    add({ "field-membership",
-        "FieldController::saveMembership", "POST PUT",
-        "/api/v1/field/teams/{id}/memberships", K::Keyed, "id",
+    // A membership is changed at its own path, and made in its team's list.
+    add({ "field-membership", "FieldController::saveMembership", "PUT",
+        "/api/v1/field/teams/{id}/memberships/{id}", K::Keyed, "id",
         { "employee_id", "duty", "start_date", "end_date" }, {}, {}, {}, revision, false, {}, {},
+        {} });
+    add({ "field-membership-create", "FieldController::saveMembership", "POST",
+        "/api/v1/field/teams/{id}/memberships", K::Keyed, "id",
+        { "employee_id", "duty", "start_date", "end_date" }, {}, {}, made, {}, false, {}, {},
         {} });
     add({ "work-order-create", "FieldController::saveWork", "POST", "/api/v1/field/work-orders",
         K::Keyed, "id", { "title", "customer_id", "status" }, {}, {}, made, {}, false, {}, {},
@@ -185,9 +189,10 @@ QList<Row> table()
     add({ "vehicle-warehouse", "FieldController::bindVehicle", "POST",
         "/api/v1/field/vehicles/{id}/warehouse", K::Keyed, "id", { "warehouse_id" }, {}, {}, {},
         revision, false, {}, {}, {} });
+    // A planned visit comes back with its work order, team and vehicle.
     add({ "dispatch-create", "FieldController::postDispatch", "POST", "/api/v1/field/dispatches",
-        K::Keyed, "id", { "work_order_id", "warehouse_id", "lines" }, {}, {}, made, {}, false,
-        { "quantity" }, {}, {} });
+        K::Keyed, "id", { "work_order_id", "team_id", "vehicle_id" }, {}, {}, made, {}, false, {},
+        {}, {} });
     add({ "work-entry", "FieldController::postWork", "POST",
         "/api/v1/field/work-orders/{id}/{kind}", K::Keyed, "id",
         { "employee_id", "work_date", "hours", "amount", "description" }, {}, {}, made, {}, false,
@@ -223,8 +228,9 @@ QList<Row> table()
         {} });
     add({ "hr-reverse", "HrController::reverse", "POST", "/api/v1/hr/entries/{id}/reverse",
         K::Keyed, "id", { "reversal_of_id", "reason" }, {}, {}, made, {}, false, {}, {}, {} });
+    // A voided attendance record shows it, and not the reason given.
     add({ "hr-void", "HrController::voidAttendance", "POST", "/api/v1/hr/attendance/{id}/void",
-        K::Keyed, "id", { "status", "reason" }, {}, {}, {}, {}, false, {}, {}, {} });
+        K::Keyed, "id", { "is_void" }, {}, {}, {}, {}, false, {}, {}, {} });
 
     // Products, stock, packagings, photos and reference data
     add({ "import-apply", "ImportController::apply", "POST", "/api/v1/imports/{id}/apply",

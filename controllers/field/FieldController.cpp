@@ -17,6 +17,8 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <utility>
+
 namespace {
 
 const QString kBase = QStringLiteral("/api/v1/field/");
@@ -24,14 +26,19 @@ const QString kWorkOrders = QStringLiteral("/api/v1/field/work-orders/");
 const QString kExpectedHash = QStringLiteral("expected_hash");
 
 const QString kSaved = QStringLiteral("Saha kaydı kaydedildi.");
-// A work order's status sent again by its key is answered as first saved;
-// the order read after it moved on since.
-const QString kChangedSince = QStringLiteral(
-    "Saha kaydı kaydedilmiş; ardından başka bir işlemle yeniden değişti. İş dosyası şimdiki "
-    "hâliyle gösteriliyor: “%1”.");
 // Names the retry button of the field pages and dialogs.
 const QString kUncertain = QStringLiteral(
     " “Aynı kaydı kontrol et / tekrar dene” ile kontrol edin; yeni kayıt girmeyin.");
+// The entry a write's key was answered with holds other values than those
+// sent: it is not told as the person's entry.
+const QString kNotAsSent = QStringLiteral(
+    "Saha kaydının sonucu bilinmiyor: sunucunun bu kayıt için gösterdiği kayıtta %1 "
+    "gönderdiğinizden farklı. Kayıtları kontrol edin; yeni kayıt girmeyin.");
+// A write sent again by its key is answered with the record as first saved;
+// the record read after it shows another change since.
+const QString kChangedSince
+    = QStringLiteral("Saha kaydı kaydedilmiş; ardından başka bir işlemle yeniden değişti.");
+const QString kHoldsNow = QStringLiteral(" Şimdiki hâli: %1.");
 const QString kBadVisitTimes = QStringLiteral("Tarihi GG.AA.YYYY, saatleri SS:DD biçiminde girin. "
                                               "Bitiş aynı gün içinde başlangıçtan sonra olmalı.");
 const QString kDispatchHint
@@ -60,6 +67,23 @@ const AnswerReader::Fields &kRecordFields = FieldAnswers::record();
 int revisionOf(const QVariantMap &record)
 {
     return record.value(QStringLiteral("revision")).toInt();
+}
+
+// The keys of `sent` that the entry a work or ledger entry's post was
+// answered with carries back otherwise, named as the person knows them;
+// none for the other writes.
+QStringList notAsSent(const QString &kind, const QJsonObject &answer, const QJsonObject &sent)
+{
+    if (kind != QLatin1String("work-entry") && kind != QLatin1String("vehicle-entry"))
+        return {};
+    const WriteTable::Row &row = WriteTable::row(kind);
+    QStringList labels;
+    for (const QString &key : SentEdit::answeredOtherwise(
+             answer.value(QLatin1String("entry")).toObject(), sent, row.carried, row.values())) {
+        const QString label = ApiResult::fieldLabel(key);
+        labels.append(label.isEmpty() ? key : label);
+    }
+    return labels;
 }
 
 } // namespace
@@ -197,6 +221,7 @@ void FieldController::open(const QString &kind, const QString &id)
     get(
         QStringLiteral("detail:") + kind, kBase + kind + QLatin1Char('/') + ApiPath::segment(id),
         [this, kind](const QJsonObject &answer) {
+            noticeChangeSince(kind, answer);
             const QVariantMap record = answer.toVariantMap();
             if (kind == QLatin1String("teams"))
                 m_team = record;
@@ -237,6 +262,9 @@ void FieldController::members(const QString &teamId, int page)
     get(
         kChannelMembers, path,
         [this](const QJsonObject &answer) {
+            // A membership saved by a write sent again is read here.
+            for (const QJsonValue &row : answer.value(QLatin1String("items")).toArray())
+                noticeChangeSince(QStringLiteral("memberships"), row.toObject());
             m_memberships = FieldRules::bounded(answer);
             m_membershipsQuery.answered();
         },
@@ -297,11 +325,12 @@ void FieldController::mutate(
         return;
     body.insert(
         QStringLiteral("idempotency_key"), QUuid::createUuid().toString(QUuid::WithoutBraces));
+    m_writeUncertain = false;
+    m_replayed = QJsonObject();
     m_pendingKind = kind;
     m_pendingMethod = method;
     m_pendingPath = path;
     m_pendingBody = body;
-    m_resent = false;
     const QVariantMap record = writtenRecord(kind, body);
     writeFor(record.value(QStringLiteral("id")).toString(),
         record.value(QStringLiteral("name")).toString());
@@ -349,7 +378,6 @@ void FieldController::retry()
 {
     if (busy() || !holdsWrite() || !roleGatePasses())
         return;
-    m_resent = true;
     sendPending();
 }
 
@@ -376,8 +404,18 @@ void FieldController::handleWrite(const ApiResult &answer)
     const QScopedValueRollback completing(m_completingWrite, true);
     const QString kind = m_pendingKind;
     const ApiResult outcome = AnswerReader::written(answer, answerFields(kind));
-    const bool replayed = outcome.ok && std::exchange(m_resent, false);
     writeOutcome(outcome, kSaved);
+    const QStringList differing
+        = outcome.ok ? notAsSent(kind, outcome.data.toObject(), m_pendingBody) : QStringList();
+    const bool resent = std::exchange(m_writeUncertain, outcome.uncertain);
+    const WriteTable::Row *row = WriteTable::rowFor(m_pendingMethod, m_pendingPath);
+    const QString rowName = row ? row->name : QString();
+    if (!differing.isEmpty()) {
+        // Not known to be the person's: nothing of it is taken as saved. The
+        // key is spent; sent again it is answered the same.
+        setOutcome(true, kNotAsSent.arg(differing.join(QStringLiteral(", "))));
+        markUnknown();
+    }
     if (outcome.ok || !outcome.uncertain) {
         m_pendingKind.clear();
         m_pendingMethod.clear();
@@ -390,33 +428,93 @@ void FieldController::handleWrite(const ApiResult &answer)
     }
     // Handlers of `saved` already see that no write is held.
     syncPending();
-    if (outcome.ok) {
+    if (outcome.ok && differing.isEmpty()) {
         m_lastSaved = outcome.data.toObject().toVariantMap();
         applySaved(kind);
-        if (replayed && kind == QLatin1String("work-status"))
-            checkWorkSince(outcome.data.toObject());
+        if (resent)
+            readAfterReplay(kind, rowName, outcome.data.toObject());
     }
     emit changed();
 }
 
-void FieldController::checkWorkSince(const QJsonObject &answered)
+void FieldController::readAfterReplay(
+    const QString &kind, const QString &row, const QJsonObject &answered)
 {
-    const QString id = answered.value(QLatin1String("id")).toVariant().toString();
-    if (!FieldRules::isRecordId(id))
+    // The kind of record each write answers with.
+    QString recordKind = kind;
+    if (kind == QLatin1String("vehicle-warehouse"))
+        recordKind = QStringLiteral("vehicles");
+    else if (kind == QLatin1String("work-status"))
+        recordKind = QStringLiteral("work-orders");
+    static const QStringList readable { QStringLiteral("teams"), QStringLiteral("vehicles"),
+        QStringLiteral("work-orders"), QStringLiteral("dispatches"),
+        QStringLiteral("memberships") };
+    if (!readable.contains(recordKind) || row.isEmpty())
         return;
-    get(
-        QStringLiteral("detail:work-orders"), kWorkOrders + ApiPath::segment(id),
-        [this, answered](const QJsonObject &now) {
-            const WriteTable::Row &row = WriteTable::row(QStringLiteral("work-order-status"));
-            SentEdit::Rules rules = row.values();
-            rules.only = row.carried;
-            m_workOrder = now.toVariantMap();
-            if (SentEdit::judgeReplay(answered, now, rules).followed)
-                setMessage(
-                    kChangedSince.arg(now.value(QLatin1String("work_no")).toVariant().toString()));
-            emit opened(QStringLiteral("work-orders"));
+    m_replayed = answered;
+    m_replayedRow = row;
+    m_replayedKind = recordKind;
+    // A membership is read with its team's, which the save reads already.
+    const QString segment = ApiPath::segment(idOf(answered.toVariantMap()));
+    if (recordKind == QLatin1String("memberships") || segment.isEmpty())
+        return;
+    // A look of its own: its failure leaves the saved record shown and what
+    // was said of the write as they are.
+    send(
+        "GET", kBase + recordKind + QLatin1Char('/') + segment, QJsonObject(),
+        [this, recordKind](const ApiResult &answer) {
+            const ApiResult outcome = AnswerReader::checked(
+                answer, AnswerReader::Shape::Object, kRecordFields, FieldRules::PageSize);
+            if (!outcome.ok) {
+                m_replayed = QJsonObject();
+                emit changed();
+                return;
+            }
+            const QJsonObject now = outcome.data.toObject();
+            noticeChangeSince(recordKind, now);
+            // The record shown is the one read now, while it is still open.
+            QVariantMap *shown = recordKind == QLatin1String("teams") ? &m_team
+                : recordKind == QLatin1String("vehicles")             ? &m_vehicle
+                : recordKind == QLatin1String("work-orders")          ? &m_workOrder
+                                                                      : &m_dispatch;
+            if (idOf(*shown) == idOf(now.toVariantMap()))
+                *shown = now.toVariantMap();
+            emit changed();
         },
-        AnswerReader::Shape::Object, {}, kRecordFields);
+        AnswerReader::Shape::Object);
+}
+
+void FieldController::noticeChangeSince(const QString &kind, const QJsonObject &read)
+{
+    if (m_replayed.isEmpty() || kind != m_replayedKind
+        || m_replayed.value(QLatin1String("id")) != read.value(QLatin1String("id")))
+        return;
+    const QJsonObject answered = std::exchange(m_replayed, QJsonObject());
+    const WriteTable::Row &row = WriteTable::row(m_replayedRow);
+    // The values the write carries back, and the revision, which moves with
+    // any other change of the record.
+    SentEdit::Rules rules = row.values();
+    rules.only = row.carried + QStringList { QStringLiteral("revision") };
+    const SentEdit::Judgement judged = SentEdit::judgeReplay(answered, read, rules);
+    if (!judged.followed)
+        return;
+    // What the record holds now of what changed, by the names the person knows.
+    QStringList now;
+    for (const QString &key : judged.since) {
+        if (!row.carried.contains(key))
+            continue;
+        const QString label = key == QLatin1String("is_active") ? QStringLiteral("Aktif")
+                                                                : ApiResult::fieldLabel(key);
+        const QJsonValue value = read.value(key);
+        const QString shown = value.isBool()
+            ? (value.toBool() ? QStringLiteral("evet") : QStringLiteral("hayır"))
+            : value.toVariant().toString();
+        now.append(
+            (label.isEmpty() ? key : label) + QStringLiteral(" “") + shown + QStringLiteral("”"));
+    }
+    setOutcome(false,
+        kChangedSince
+            + (now.isEmpty() ? QString() : kHoldsNow.arg(now.join(QStringLiteral(", ")))));
 }
 
 void FieldController::applySaved(const QString &kind)
@@ -674,6 +772,10 @@ void FieldController::dropSessionState()
     m_pendingMethod.clear();
     m_pendingPath.clear();
     m_pendingKind.clear();
+    m_writeUncertain = false;
+    m_replayed = QJsonObject();
+    m_replayedRow.clear();
+    m_replayedKind.clear();
     m_listKind.clear();
     m_membershipTeam.clear();
     m_channels.clear();

@@ -172,9 +172,12 @@ private:
     // What a write's answer must carry for the page to show it, by write kind.
     static AnswerReader::Fields answerFields(const QString &kind);
     void applySaved(const QString &kind);
-    // A work order's status sent again and answered by its key as first
-    // saved: the order is read again, and a change since is told.
-    void checkWorkSince(const QJsonObject &answered);
+    // After a write sent again by its key was answered (as first saved):
+    // reads its record, whose answer tells what changed since.
+    void readAfterReplay(const QString &kind, const QString &row, const QJsonObject &answered);
+    // Tells when `read`, the record of kind `kind` as read now, holds what
+    // another change made of the replayed record since.
+    void noticeChangeSince(const QString &kind, const QJsonObject &read);
     void dropPrepared();
     // The prepared body: what a preview was sent, with the hash its answer gave.
     static QJsonObject preparedBody(QJsonObject sent, const QJsonObject &answer);
@@ -213,7 +216,12 @@ private:
     // A write's answer, or a read that completes it, is being handled: the
     // reads sent now keep what the write said.
     bool m_completingWrite = false;
-    // The held write is being sent again: its answer may be the first one
-    // replayed by its key.
-    bool m_resent = false;
+    // The held write's outcome was not known when it was sent again.
+    bool m_writeUncertain = false;
+    // The record a write sent again was answered with (as first saved), the
+    // row of that write and the kind of record it is, until the record is
+    // read after it.
+    QJsonObject m_replayed;
+    QString m_replayedRow;
+    QString m_replayedKind;
 };

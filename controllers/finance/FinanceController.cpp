@@ -4,7 +4,9 @@
 #include "ApiClient.h"
 #include "ApiPath.h"
 #include "BusinessDay.h"
+#include "SentEdit.h"
 #include "SessionManager.h"
+#include "WriteTable.h"
 
 #include <QJsonArray>
 #include <QSignalBlocker>
@@ -28,6 +30,11 @@ const QString kSaved = QStringLiteral("İşlem ve bağlantılı defter kayıtlar
 const QString kUnknownAdvice = QStringLiteral(
     "Hesap hareketlerinde kontrol edin; işlemi yeniden girmeyin, aynı işlemi yeniden deneyin.");
 const QString kExpectedHash = QStringLiteral("expected_hash");
+// The record the operation's key was answered with holds other values than
+// those sent: it is not told as the person's operation.
+const QString kNotAsSent = QStringLiteral(
+    "İşlemin sonucu bilinmiyor: sunucunun bu işlem için gösterdiği kayıtta %1 gönderdiğinizden "
+    "farklı. Hesap hareketlerinde kontrol edin; işlemi yeniden girmeyin.");
 
 // The sections a list load accepts, exactly as written.
 const QStringList kSections
@@ -74,6 +81,26 @@ void dropRows(QVariantMap &page)
 {
     page.remove(QStringLiteral("items"));
     page.remove(QStringLiteral("summary"));
+}
+
+// The keys of what was sent that the operation's record carries back
+// otherwise, each compared as the server keeps it.
+QStringList notAsSent(const QJsonObject &record, const QJsonObject &sent)
+{
+    const WriteTable::Row &row = WriteTable::row(QStringLiteral("finance-operation"));
+    return SentEdit::answeredOtherwise(record, sent, row.carried, row.values());
+}
+
+// The person's names of `keys`.
+QString labelled(const QStringList &keys)
+{
+    QStringList labels;
+    for (const QString &key : keys) {
+        const QString label = key == QLatin1String("kind") ? QStringLiteral("İşlem türü")
+                                                           : ApiResult::fieldLabel(key);
+        labels.append(label.isEmpty() ? key : label);
+    }
+    return labels.join(QStringLiteral(", "));
 }
 
 bool hasHash(const QJsonObject &object)
@@ -341,6 +368,19 @@ void FinanceController::handleOperation(const ApiResult &answer)
             { "created_at", Kind::Text, true }, { "allocation_count", Kind::Count, true },
             { "instrument_event_count", Kind::Count, true } });
     writeOutcome(outcome, kSaved, kUnknownAdvice);
+    const QStringList differing
+        = outcome.ok ? notAsSent(outcome.data.toObject(), m_pendingBody) : QStringList();
+    if (!differing.isEmpty()) {
+        // The key is spent: sent again it is answered the same. The draft
+        // stays in view beside the record the server showed.
+        setOutcome(true, kNotAsSent.arg(labelled(differing)));
+        markUnknown();
+        m_result = outcome.data.toObject().toVariantMap();
+        m_pendingBody = QJsonObject();
+        if (!setPending(false))
+            emit changed();
+        return;
+    }
     // An unknown outcome keeps the write, its draft and its calculation for a retry.
     if (outcome.ok || !outcome.uncertain) {
         if (outcome.ok)

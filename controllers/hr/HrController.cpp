@@ -31,6 +31,15 @@ const QString kEntryChangedSince = QStringLiteral(
 const QString kEntryVoidedSince = QStringLiteral(
     "İK kaydı kaydedilmiş; ardından başka bir işlemle iptal edildi. Kaydedilen tutar ve bakiye "
     "artık geçerli değil; kayıt geçmişte şimdiki hâliyle gösteriliyor.");
+// The same of an assignment or an attendance record, with what the record
+// holds now of what the write carries.
+const QString kRecordChangedSince = QStringLiteral(
+    "İK kaydı kaydedilmiş; ardından başka bir işlemle yeniden değişti. Şimdiki hâli: %1.");
+// The record a write's key was answered with holds other values than those
+// sent: it is not told as the person's record.
+const QString kNotAsSent
+    = QStringLiteral("İK kaydının sonucu bilinmiyor: sunucunun bu kayıt için gösterdiği kayıtta %1 "
+                     "gönderdiğinizden farklı. Kaydı kontrol edin; yeni kayıt girmeyin.");
 const QString kPreviewReady
     = QStringLiteral("Önizleme hazır; kişi, dönem, net tutar ve bakiyeyi kontrol edin.");
 // Names the retry button of the HR page and its operation dialog.
@@ -40,6 +49,23 @@ const QString kRetryAdvice
 // revision goes with the next save.
 const AnswerReader::Fields kCardFields { { "id", AnswerReader::Kind::Id },
     { "revision", AnswerReader::Kind::Count, true } };
+
+// The row of the table a write of `kind` is judged by; a card's is the row
+// its request takes, `sent` (a new card or a change).
+QString rowOf(const QString &kind, const WriteTable::Row *sent)
+{
+    if (kind == QLatin1String("employee") || kind == QLatin1String("job"))
+        return sent ? sent->name : QString();
+    if (kind == QLatin1String("rate"))
+        return QStringLiteral("hr-rate");
+    if (kind == QLatin1String("assignment"))
+        return QStringLiteral("hr-assignment");
+    if (kind == QLatin1String("reverse"))
+        return QStringLiteral("hr-reverse");
+    if (kind == QLatin1String("void"))
+        return QStringLiteral("hr-void");
+    return QStringLiteral("hr-entry");
+}
 
 // Rows a page when the answer does not say.
 constexpr int kDefaultPageSize = 20;
@@ -155,6 +181,11 @@ void HrController::readPage(
             // than the largest page a list shows.
             const ListEnvelope envelope
                 = *AnswerReader::envelope(answer, qBound(1, pageSize, kLargestPage));
+            // An attendance record voided by a write sent again is read here.
+            if (channel == QLatin1String("attendance")) {
+                for (const QJsonValue &item : envelope.items)
+                    noticeChangeSince(QStringLiteral("void"), item.toObject());
+            }
             if (target)
                 *target = envelope.items.toVariantList();
             else
@@ -332,14 +363,43 @@ void HrController::noticeChangeSince(const QString &kind, const QJsonObject &rea
         return;
     m_replayedKind.clear();
     const QJsonObject answered = std::exchange(m_replayed, QJsonObject());
+    if (kind == QLatin1String("assignment") || kind == QLatin1String("void")) {
+        // The values the write carries, and the revision, which moves with
+        // any other change of the record.
+        const WriteTable::Row &row
+            = WriteTable::row(kind == QLatin1String("void") ? QStringLiteral("hr-void")
+                                                            : QStringLiteral("hr-assignment"));
+        SentEdit::Rules rules = row.values();
+        rules.only = row.carried + QStringList { QStringLiteral("revision") };
+        if (!SentEdit::judgeReplay(answered, read, rules).followed)
+            return;
+        QStringList now;
+        for (const QString &key : row.carried) {
+            if (!read.contains(key))
+                continue;
+            const QString label = key == QLatin1String("is_void") ? QStringLiteral("İptal")
+                                                                  : ApiResult::fieldLabel(key);
+            const QJsonValue value = read.value(key);
+            const QString shown = value.isBool()
+                ? (value.toBool() ? QStringLiteral("evet") : QStringLiteral("hayır"))
+                : value.toVariant().toString();
+            now.append((label.isEmpty() ? key : label) + QStringLiteral(" “") + shown
+                + QStringLiteral("”"));
+        }
+        m_changedSince = true;
+        setMessage(kRecordChangedSince.arg(now.join(QStringLiteral(", "))));
+        emit changed();
+        return;
+    }
     const WriteTable::Row &row = WriteTable::row(QStringLiteral("hr-card-update"));
     SentEdit::Rules rules = row.values();
     rules.only = row.carried;
     if (!SentEdit::judgeReplay(answered, read, rules).followed)
         return;
-    const QString name = read.value(QLatin1String(kind == QLatin1String("job") ? "name" : "full_name"))
-                             .toVariant()
-                             .toString();
+    const QString name
+        = read.value(QLatin1String(kind == QLatin1String("job") ? "name" : "full_name"))
+              .toVariant()
+              .toString();
     m_changedSince = true;
     setMessage(kChangedSince.arg(name));
     emit changed();
@@ -380,7 +440,9 @@ void HrController::lookUpAssignment()
         kBase + QStringLiteral("/assignments?employee_id=") + ApiPath::queryValue(employeeId())
             + QStringLiteral("&job_id=") + ApiPath::queryValue(jobId()),
         [this](const QJsonObject &answer) {
-            m_assignment = AnswerReader::envelope(answer, 1)->items.at(0).toObject().toVariantMap();
+            const QJsonObject found = AnswerReader::envelope(answer, 1)->items.at(0).toObject();
+            noticeChangeSince(QStringLiteral("assignment"), found);
+            m_assignment = found.toVariantMap();
             emit assignmentLoaded();
         },
         AnswerReader::Shape::Envelope, {}, kCardFields);
@@ -629,11 +691,29 @@ void HrController::handleWrite(const QString &kind, const ApiResult &answer)
     const ApiResult result = AnswerReader::written(answer, { { "id", AnswerReader::Kind::Id } });
     m_writing = false;
     writeOutcome(result, kSaved);
-    // Sent again by its key, a card's write is answered as first saved: the
-    // card read next tells whether it changed since.
-    if (std::exchange(m_writeUncertain, result.uncertain) && result.ok
+    // What the record answered carries back of what was sent, as the server
+    // keeps it: another value leaves the write not known to be the person's.
+    QStringList differing;
+    if (result.ok) {
+        const WriteTable::Row &row
+            = WriteTable::row(rowOf(kind, WriteTable::rowFor(m_write.method, m_write.path)));
+        for (const QString &key : SentEdit::answeredOtherwise(
+                 result.data.toObject(), m_write.body, row.carried, row.values())) {
+            const QString label = ApiResult::fieldLabel(key);
+            differing.append(label.isEmpty() ? key : label);
+        }
+    }
+    if (!differing.isEmpty()) {
+        setOutcome(true, kNotAsSent.arg(differing.join(QStringLiteral(", "))));
+        markUnknown();
+    }
+    // Sent again by its key, a card's, an entry's, an assignment's or a void's write is
+    // answered as first saved: the record read next tells whether it changed
+    // since.
+    if (std::exchange(m_writeUncertain, result.uncertain) && result.ok && differing.isEmpty()
         && (kind == QLatin1String("employee") || kind == QLatin1String("job")
-            || kind == QLatin1String("attendance") || kind == QLatin1String("payroll"))) {
+            || kind == QLatin1String("attendance") || kind == QLatin1String("payroll")
+            || kind == QLatin1String("assignment") || kind == QLatin1String("void"))) {
         m_replayedKind = kind;
         m_replayed = result.data.toObject();
     }
@@ -660,7 +740,9 @@ void HrController::handleWrite(const QString &kind, const ApiResult &answer)
         } else if (!jobId().isEmpty()) {
             openJob(jobId());
         }
-        emit saved(kind, record);
+        // What the server showed is read again, but not taken as the person's.
+        if (differing.isEmpty())
+            emit saved(kind, record);
     } else if (result.uncertain) {
         // The write may have taken effect: only the same request may complete it.
         setMessage(message() + kRetryAdvice);

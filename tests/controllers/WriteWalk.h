@@ -101,6 +101,9 @@ struct Subject
     // What the write makes of the record, where it is no copy of the
     // person's value from the body (an action).
     std::function<QJsonObject(const QJsonObject &record)> apply;
+    // The record is never changed once made (a posting, corrected only by
+    // another posting): no other account's change reaches it.
+    bool fixed = false;
 };
 
 // What a controller tells, read as its page reads it.

@@ -1440,6 +1440,87 @@ private slots:
         QCOMPARE(rig.field->workOrder().value("revision").toInt(), revision);
     }
 
+    // A work or ledger entry's post is the person's only when the entry it
+    // is answered with carries back the values sent, as the server keeps
+    // them; a value the entry does not list tells nothing.
+    void entriesAreSavedOnlyAsSent_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QVariantMap>("fields");
+        QTest::addColumn<QJsonObject>("entry");
+        QTest::addColumn<QString>("differing");
+
+        const QVariantMap fuel { { "kind", "FUEL" }, { "vehicle_id", kVehicle },
+            { "occurred_on", "2026-03-02" }, { "liters", "48.000" }, { "amount_total", "2150.40" },
+            { "document_no", "FİŞ-88121" } };
+        const QVariantMap labour { { "action", "LABOR" }, { "quantity", "3" },
+            { "description", "Kombi bakımı" } };
+        QTest::newRow("ledger entry as the server keeps it")
+            << "vehicle-entries" << fuel
+            << QJsonObject { { "id", "en-1" }, { "liters", "48" }, { "amount_total", "2150.4" },
+                   { "document_no", "FİŞ-88121" } }
+            << QString();
+        QTest::newRow("ledger entry of other litres")
+            << "vehicle-entries" << fuel
+            << QJsonObject { { "id", "en-1" }, { "liters", "52.500" },
+                   { "document_no", "FİŞ-88121" } }
+            << QStringLiteral("Yakıt litre");
+        QTest::newRow("ledger entry of another vehicle and receipt")
+            << "vehicle-entries" << fuel
+            << QJsonObject { { "id", "en-1" }, { "vehicle_id", kNil }, { "document_no", "FİŞ-1" } }
+            << QStringLiteral("Belge numarası, Araç");
+        QTest::newRow("work entry as the server keeps it")
+            << "entries" << labour
+            << QJsonObject { { "id", "en-2" }, { "description", " Kombi bakımı " } } << QString();
+        QTest::newRow("work entry of another description")
+            << "entries" << labour
+            << QJsonObject { { "id", "en-2" }, { "description", "Petek temizliği" } }
+            << QStringLiteral("Açıklama");
+    }
+
+    void entriesAreSavedOnlyAsSent()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QVariantMap, fields);
+        QFETCH(QJsonObject, entry);
+        QFETCH(QString, differing);
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        QVERIFY(rig.opened("work-orders", workOrder(kWork, 3)));
+        const QString path = kind == "entries" ? kField + "work-orders/" + kWork + "/entries"
+                                               : kField + "vehicle-entries";
+        rig.server.on("POST", path + "/preview",
+            FakeResponse::json(QJsonObject {
+                { "expected_hash", "h" }, { "snapshot", QJsonObject { { "currency", "TRY" } } } }));
+        rig.field->prepareWork(kind, fields);
+        QVERIFY(rig.idle());
+        QVERIFY(rig.field->canPost());
+        rig.server.on("POST", path,
+            FakeResponse::json(
+                QJsonObject { { "entry", entry }, { "work_order", workOrder(kWork, 4) } }));
+        rig.log.clear();
+        rig.field->postWork();
+        QVERIFY(rig.idle());
+        QVERIFY(!rig.field->pending());
+        const QString said = rig.field->message();
+        if (differing.isEmpty()) {
+            QCOMPARE(said, kSaved);
+            QCOMPARE(rig.log.filter("saved ").size(), 1);
+            return;
+        }
+        QVERIFY2(rig.field->failed() && rig.field->outcomeUnknown(), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("bilinmiyor")) && said.contains(differing),
+            qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("kaydedil")), qPrintable(said));
+        QVERIFY(rig.log.filter("saved ").isEmpty());
+        // Nothing of the answer is taken as the person's: the open work
+        // order stays as read, and nothing is held to post again.
+        QCOMPARE(rig.field->workOrder().value("revision").toInt(), 3);
+        QVERIFY(!rig.field->canPost());
+        rig.field->retry();
+        QCOMPARE(rig.api.inFlightCount(), 0);
+    }
+
     void openRecordIdsTravelAsOneSegment()
     {
         Rig rig;

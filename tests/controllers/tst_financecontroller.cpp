@@ -852,6 +852,73 @@ private slots:
         QCOMPARE(rig.operations().size(), sent);
     }
 
+    // The record an operation's key is answered with is the person's only
+    // when every value it carries back is the one sent, as the server keeps
+    // it; a value it does not list tells nothing.
+    void savedOnlyWhenTheRecordCarriesWhatWasSent_data()
+    {
+        QTest::addColumn<bool>("afterLoss");
+        QTest::addColumn<QJsonObject>("carried");
+        QTest::addColumn<QString>("differing");
+        for (const bool afterLoss : { false, true }) {
+            const auto row = [afterLoss](const char *name) -> QTestData & {
+                return QTest::newRow(qPrintable(QLatin1String(name)
+                           + (afterLoss ? QStringLiteral(", sent again") : QString())))
+                    << afterLoss;
+            };
+            row("another amount") << QJsonObject { { "amount", "1300.0000" } }
+                                  << QStringLiteral("Tutar");
+            row("another date and kind")
+                << QJsonObject { { "entry_date", "2025-03-15" }, { "kind", "COLLECTION" } }
+                << QStringLiteral("Ödeme tarihi, İşlem türü");
+            row("the values sent, as the server keeps them")
+                << QJsonObject { { "amount", "1250.5" }, { "entry_date", "2025-03-14" },
+                       { "description", " FTR-2025-0042 tahsilatı " } }
+                << QString();
+        }
+    }
+
+    void savedOnlyWhenTheRecordCarriesWhatWasSent()
+    {
+        QFETCH(bool, afterLoss);
+        QFETCH(QJsonObject, carried);
+        QFETCH(QString, differing);
+        Rig rig(false);
+        QVERIFY(rig.signInAs());
+        QVERIFY(rig.previewed());
+        QJsonObject answer = operationAnswer();
+        for (auto it = carried.constBegin(); it != carried.constEnd(); ++it)
+            answer.insert(it.key(), it.value());
+        rig.server.on("POST", kFinance + "operations", FakeResponse::json(answer));
+        if (afterLoss)
+            rig.server.hangUpOnce("POST", kFinance + "operations");
+        rig.log.clear();
+        rig.finance->save();
+        QVERIFY(rig.idle());
+        if (afterLoss) {
+            QVERIFY(rig.finance->pending());
+            rig.finance->retry();
+            QVERIFY(rig.idle());
+        }
+        QVERIFY(!rig.finance->pending());
+        const QString said = rig.finance->message();
+        if (differing.isEmpty()) {
+            QCOMPARE(said, kSaved);
+            QCOMPARE(rig.log.count("saved"), 1);
+            return;
+        }
+        QVERIFY2(rig.finance->failed() && rig.finance->outcomeUnknown(), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("bilinmiyor")) && said.contains(differing),
+            qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("kaydedil")), qPrintable(said));
+        QVERIFY(!rig.log.contains("saved"));
+        // The key is spent: nothing is held to send again.
+        const int sent = int(rig.operations().size());
+        rig.finance->retry();
+        QCOMPARE(rig.api.inFlightCount(), 0);
+        QCOMPARE(rig.operations().size(), sent);
+    }
+
     void definiteFailureDropsTheWrite_data()
     {
         QTest::addColumn<FakeResponse>("answer");

@@ -1093,6 +1093,49 @@ private slots:
         QCOMPARE(bodies.first(), bodies.last());
     }
 
+    // A write is the person's only when the record it is answered with
+    // carries back the values sent, as the server keeps them.
+    void savedOnlyWhenTheRecordCarriesWhatWasSent_data()
+    {
+        QTest::addColumn<QString>("nameAnswered");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("as sent") << "Ali Yılmaz" << true;
+        QTest::newRow("as the server keeps it") << " Ali Yılmaz " << true;
+        QTest::newRow("another name") << "Veli Yılmaz" << false;
+    }
+
+    void savedOnlyWhenTheRecordCarriesWhatWasSent()
+    {
+        QFETCH(QString, nameAnswered);
+        QFETCH(bool, saved);
+        QVERIFY(openCards(true, false));
+        const QString path = kHr + "/employees/e-1";
+        QJsonObject answered = employeeRecord("e-1");
+        answered.insert("full_name", nameAnswered);
+        answered.insert("revision", 8);
+        rig->server.on("PUT", path, FakeResponse::json(answered));
+        log.clear();
+        hr->saveEmployee(fields({ { "full_name", "Ali Yılmaz" } }));
+        QVERIFY(settled());
+        QVERIFY(!hr->pending());
+        const QString said = hr->message();
+        if (saved) {
+            QCOMPARE(said, QStringLiteral("İK kaydı kaydedildi."));
+            QCOMPARE(log.count("saved:employee"), 1);
+            return;
+        }
+        QVERIFY2(hr->failed() && hr->outcomeUnknown(), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("bilinmiyor"))
+                && said.contains(QStringLiteral("Personel adı")),
+            qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("kaydedil")), qPrintable(said));
+        QCOMPARE(log.count("saved:employee"), 0);
+        // Nothing is held to send again: the key is spent.
+        hr->retry();
+        QVERIFY(settled());
+        QCOMPARE(rig->server.requestCount("PUT", path), 1);
+    }
+
     void retrySendsTheSameBytes()
     {
         QVERIFY(openCards(true, false));

@@ -89,11 +89,14 @@ private slots:
         const WriteTable::Row &row = WriteTable::row(walk.row);
         const bool create = row.kind == WriteTable::Kind::Create;
         const bool keyed = row.kind == WriteTable::Kind::Keyed;
+        // A keyed write that makes a record (the server stamps when): none
+        // stands before it, as before a create, and its key answers it again.
+        const bool makes = keyed && !row.made.isEmpty();
 
         ControllerRig rig;
         Store store;
         store.record = walk.record;
-        store.exists = !create;
+        store.exists = !create && !makes;
         QObject *controller = walk.build(rig, [&store, &walk] { return walk.show(store); });
         QVERIFY(controller);
         rig.serveSignIn();
@@ -129,17 +132,24 @@ private slots:
             const QString key = body.value("idempotency_key").toString();
             if (keyed && keys.contains(key))
                 return FakeResponse::json(keys.value(key));
-            if (create) {
+            if (create || makes) {
                 if (store.exists)
                     return FakeResponse::error(422, QStringLiteral("Bu ad zaten kullanılıyor."));
                 store.record = with(walk.record, walk.mine, at(walk.record, walk.mine));
                 store.record.insert("id", "r-1");
                 store.record.insert("created_at", stamp(60));
                 store.exists = true;
-                return FakeResponse::json(store.record, 201);
+                if (!makes)
+                    return FakeResponse::json(store.record, 201);
+                const QJsonObject made = walk.answer ? walk.answer(store) : store.record;
+                keys.insert(key, made);
+                return FakeResponse::json(made, 201);
             }
-            if (body.value(row.version) != version())
+            if (!row.version.isEmpty() && body.value(row.version) != version())
                 return FakeResponse::error(409, QStringLiteral("Kayıt başka bir işlemle değişti."));
+            // An action on a record already in the state it makes is refused.
+            if (walk.apply && walk.apply(store.record) == store.record)
+                return FakeResponse::error(422, QStringLiteral("Kayıt zaten bu durumda."));
             store.record = walk.apply ? walk.apply(store.record)
                                       : with(store.record, walk.mine, at(body, walk.mine));
             ++store.revision;
@@ -153,7 +163,7 @@ private slots:
 
         // The record as the page read it before the edit.
         QJsonObject read = walk.record;
-        if (!create) {
+        if (!create && !makes) {
             const QJsonObject answer = QJsonDocument::fromJson(walk.show(store).body).object();
             read = answer.contains("items") ? answer.value("items").toArray().first().toObject()
                                             : answer;
@@ -172,7 +182,7 @@ private slots:
             // Before the send: another change of the same field, or another
             // record of the name.
             if (first && which == Case::RefusedOverAnother) {
-                if (create)
+                if (create || makes)
                     made(-30, true, walk.mine, walk.yetAnother);
                 else
                     another(walk.mine, walk.yetAnother);
@@ -188,15 +198,18 @@ private slots:
             if (!first)
                 return answer;
             // After it, before the page looks again: another account's write.
+            // A record no one changes once made is left as it is.
             switch (which) {
             case Case::StoredThenOther:
-                another(walk.theirs, walk.another);
+                if (!walk.fixed)
+                    another(walk.theirs, walk.another);
                 break;
             case Case::StoredThenSame:
-                another(walk.mine, walk.yetAnother);
+                if (!walk.fixed)
+                    another(walk.mine, walk.yetAnother);
                 break;
             case Case::RefusedThenOther:
-                if (create)
+                if (create || makes)
                     made(30, true, walk.mine, walk.yetAnother);
                 else
                     another(walk.theirs, walk.another), another(walk.mine, walk.yetAnother);
@@ -285,11 +298,11 @@ private slots:
             QVERIFY2(!flag(controller, "failed") && !flag(controller, "outcomeUnknown"),
                 qPrintable(said));
             QVERIFY2(!said.contains(QStringLiteral("kaydedilmedi")), qPrintable(said));
-            if (which == Case::StoredThenOther || which == Case::StoredThenSame)
+            if ((which == Case::StoredThenOther || which == Case::StoredThenSame) && !walk.fixed)
                 QVERIFY2(said.contains(QStringLiteral("değişti")), qPrintable(said));
             // Replayed by its key, the answer is the record as first saved:
             // what it holds now is told beside it.
-            if (keyed && which == Case::StoredThenSame)
+            if (keyed && which == Case::StoredThenSame && !walk.fixed)
                 QVERIFY2(said.contains(walk.yetAnother.toString()), qPrintable(said));
             break;
         case Verdict::NotSaved:

@@ -267,6 +267,38 @@ private slots:
         QCOMPARE(SentEdit::carries(record, sent, rules), differing.isEmpty());
     }
 
+    // A keyed write's answer is looked at only for the keys its record
+    // carries back: a value it holds otherwise names it, one it does not
+    // list tells nothing, and one sent that it does not carry is not looked at.
+    void answeredOtherwise_data()
+    {
+        QTest::addColumn<QJsonObject>("record");
+        QTest::addColumn<QStringList>("differing");
+        QTest::newRow("as sent, decimals on their digits")
+            << QJsonObject { { "amount", "150" }, { "currency", "TRY" }, { "note", "başka" } }
+            << QStringList {};
+        QTest::newRow("another amount")
+            << QJsonObject { { "amount", "175.00" }, { "currency", "TRY" } }
+            << QStringList { "amount" };
+        QTest::newRow("nothing carried listed") << QJsonObject { { "id", "op-1" } }
+                                                << QStringList {};
+        QTest::newRow("a value not sent") << QJsonObject { { "description", "Mart" } }
+                                          << QStringList {};
+    }
+
+    void answeredOtherwise()
+    {
+        QFETCH(QJsonObject, record);
+        QFETCH(QStringList, differing);
+        SentEdit::Rules rules;
+        rules.decimals = QStringList { "amount" };
+        const QJsonObject sent { { "amount", "150.00" }, { "currency", "TRY" },
+            { "note", "Mart ödemesi" } };
+        QCOMPARE(SentEdit::answeredOtherwise(record, sent,
+                     { "amount", "currency", "description" }, rules),
+            differing);
+    }
+
     // The keys of a new card's values that a listed card holds otherwise,
     // its texts compared as the server keeps them: trimmed, an e-mail
     // address whatever the case of its letters, a decimal on its digits.

@@ -349,7 +349,7 @@ Item {
         function test_heldEntryRetriesInItsDialog() {
             backend.routeFunction("POST", listing, request => (
                 backend.requestsTo(listing).filter(sent => sent.method === "POST").length === 1
-                    ? { "hangUp": true } : { "json": fixture.saved }))
+                    ? { "hangUp": true } : { "json": fixture.savedAs(request) }))
             showLedgerTab()
             fuelReview()
             Clicks.press(this, inDialog(review(), "vehicleEntryConfirm"))
@@ -391,7 +391,7 @@ Item {
             showLedgerTab()
             fuelReview()
             fixture.holdListing = true
-            backend.route("POST", listing, fixture.saved, { "held": true })
+            backend.routeFunction("POST", listing, request => ({ "json": fixture.savedAs(request), "held": true }))
             Clicks.press(this, inDialog(review(), "vehicleEntryConfirm"))
             tryVerify(() => backend.heldCount() === 1)
             workspace.visible = false

@@ -111,8 +111,9 @@ Item {
                           "summary": summary }
             }))
             backend.routeFunction("POST", "/api/v1/treasury/preview", request => ({ "json": preview }))
-            backend.route("POST", "/api/v1/treasury/operations",
-                          { "id": "op-9", "kind": "INCOME", "entries": [{ "id": "m-9" }] })
+            // The operation comes back of the kind sent.
+            backend.routeFunction("POST", "/api/v1/treasury/operations", request => ({
+                "json": { "id": "op-9", "kind": request.json.kind, "entries": [{ "id": "m-9" }] } }))
             if (backend.session.authenticated) {
                 backend.signOut()
                 tryCompare(backend.session, "authenticated", false)

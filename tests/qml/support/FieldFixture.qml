@@ -58,6 +58,16 @@ QtObject {
                    "start_km": null, "merchant": "Shell Ümraniye", "document_no": "F-220931", "note": "" },
         "work_order": { "id": "wo-7", "work_no": "SAH-2025-0031", "status": "IN_PROGRESS" }
     })
+    // The saved entry as the server answers a post: what the entry carries
+    // back is what was sent.
+    function savedAs(request) {
+        const entry = Object.assign({}, saved.entry)
+        for (const key of ["vehicle_id", "occurred_on", "liters", "amount_total", "document_no"]) {
+            if (request.json[key] !== undefined)
+                entry[key] = request.json[key]
+        }
+        return { "entry": entry, "work_order": saved.work_order }
+    }
     // Listing answers held until the test releases them.
     property bool holdListing: false
 
@@ -76,7 +86,7 @@ QtObject {
         backend.routeFunction("GET", "/api/v1/field/vehicles", request => page(vehicles, request))
         backend.routeFunction("GET", "/api/v1/field/work-orders", request => page(workOrders, request))
         backend.routeFunction("POST", "/api/v1/field/vehicle-entries/preview", request => ({ "json": preview }))
-        backend.routeFunction("POST", "/api/v1/field/vehicle-entries", request => ({ "json": saved }))
+        backend.routeFunction("POST", "/api/v1/field/vehicle-entries", request => ({ "json": savedAs(request) }))
     }
 
     function signIn(testCase) {
