@@ -54,6 +54,9 @@ struct Store
     bool exists = false;
     int revision = 7;
     int changes = 0;
+    // Each revision the record went through, by its number: what a server
+    // that keeps the revisions answers for one of them.
+    QHash<int, QJsonObject> kept;
 };
 
 // A controller made on the rig, its reads served by `read`.
@@ -101,6 +104,13 @@ struct Subject
     // What the write makes of the record, where it is no copy of the
     // person's value from the body (an action).
     std::function<QJsonObject(const QJsonObject &record)> apply;
+    // Routes that read the store beyond the controller's first read (a
+    // revision asked for by its number), added once the controller is built.
+    std::function<void(ControllerRig &, const Store &)> serve;
+    // The page offers no retry of the write, which keeps nothing to send
+    // again (a status set): it goes once, and what the controller tells
+    // after its answer was lost is its outcome.
+    bool once = false;
 };
 
 // What a controller tells, read as its page reads it.

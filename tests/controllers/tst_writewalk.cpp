@@ -96,6 +96,10 @@ private slots:
         store.exists = !create;
         QObject *controller = walk.build(rig, [&store, &walk] { return walk.show(store); });
         QVERIFY(controller);
+        if (walk.serve)
+            walk.serve(rig, store);
+        if (store.exists)
+            store.kept.insert(store.revision, store.record);
         rig.serveSignIn();
         QVERIFY(rig.signIn());
         QVERIFY(rig.idle());
@@ -105,6 +109,7 @@ private slots:
             store.record = with(store.record, key, value);
             ++store.revision;
             ++store.changes;
+            store.kept.insert(store.revision, store.record);
         };
         // A record of the name made by another account, `seconds` from now.
         const auto made
@@ -138,12 +143,15 @@ private slots:
                 store.exists = true;
                 return FakeResponse::json(store.record, 201);
             }
-            if (body.value(row.version) != version())
+            // A write sent with no version reaches the record whatever
+            // changed since.
+            if (!row.version.isEmpty() && body.value(row.version) != version())
                 return FakeResponse::error(409, QStringLiteral("Kayıt başka bir işlemle değişti."));
             store.record = walk.apply ? walk.apply(store.record)
                                       : with(store.record, walk.mine, at(body, walk.mine));
             ++store.revision;
             ++store.changes;
+            store.kept.insert(store.revision, store.record);
             if (!walk.answer)
                 return walk.show(store);
             if (keyed)
@@ -238,10 +246,13 @@ private slots:
         if (!create) {
             QVERIFY2(flag(controller, "outcomeUnknown") || flag(controller, "pending"),
                 qPrintable(controller->property("message").toString()));
-            if (walk.again)
+            if (walk.once) {
+                // Nothing to send again.
+            } else if (walk.again) {
                 walk.again(controller);
-            else
+            } else {
                 walk.send(controller, read, walk.personal);
+            }
             QVERIFY(rig.idle());
         }
 
@@ -274,6 +285,16 @@ private slots:
         case Case::OlderBefore:
             expected = Verdict::Other;
             break;
+        }
+        // Where the server keeps every revision, the one right after the
+        // edit's base tells a change: the person's when it holds the value
+        // changed (a change on any other base is refused), another's
+        // otherwise, whatever came after it.
+        if (row.revisions && row.kind == WriteTable::Kind::Change) {
+            if (which == Case::RefusedThenOther)
+                expected = Verdict::NotSaved;
+            if (which == Case::StoredThenSame)
+                expected = Verdict::Saved;
         }
         // An action whose record shows its result and not who brought it
         // about is at best not known to be the person's.
@@ -315,8 +336,9 @@ private slots:
                 QVERIFY2(said.contains(QStringLiteral("zaten vardı")), qPrintable(said));
             break;
         }
-        // Nothing goes twice: a change is sent again once, a create never.
-        QCOMPARE(rig.server.requestCount(method, path), create ? 1 : 2);
+        // Nothing goes twice: a change is sent again once, a create and a
+        // write the page offers no retry of never.
+        QCOMPARE(rig.server.requestCount(method, path), create || walk.once ? 1 : 2);
         // The edit stays wherever it is not known to be saved.
         if (!create && expected != Verdict::Saved && walk.kept)
             QVERIFY2(walk.kept(controller), qPrintable(said));

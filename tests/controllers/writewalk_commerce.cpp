@@ -1,12 +1,190 @@
 #include "WriteWalk.h"
 
+#include "CommerceController.h"
+#include "FileSaver.h"
+
 namespace WriteWalk {
+
+namespace {
+
+const QString kQuote = QStringLiteral("/api/v1/quotes/c-1");
+
+// A quote as the server shows it at `revision`, the newest being `current`.
+QJsonObject quoteAt(QJsonObject record, int revision, int current)
+{
+    record.insert("revision", revision);
+    record.insert("current_revision", current);
+    record.insert("revision_created_at", stamp(-3600 + revision));
+    return record;
+}
+
+// A quote of a product line and a labour line, as it was read before the
+// edit: `status` as given.
+QJsonObject quoteRecord(const QString &status)
+{
+    const QJsonObject product { { "line_type", "PRODUCT" }, { "product_id", "p-7" },
+        { "quantity", "2.000" }, { "unit_price_net", "4500.0000" }, { "discount_rate", "0" },
+        { "tax_rate_id", "kdv-20" }, { "price_mode", "CARD" },
+        { "description_snapshot", "Mutfak dolabı modülü 80 cm" }, { "unit_snapshot", "Adet" },
+        { "sku_snapshot", "MD-080" }, { "tax_rate_snapshot", "20" },
+        { "grand_total", "10800.00" } };
+    const QJsonObject labour { { "line_type", "LABOR" }, { "product_id", QJsonValue::Null },
+        { "quantity", "3" }, { "unit_price_net", "1000.0000" }, { "discount_rate", "10" },
+        { "tax_rate_id", "kdv-20" }, { "description_snapshot", "Montaj işçiliği" },
+        { "unit_snapshot", "Saat" }, { "grand_total", "3240.00" } };
+    return QJsonObject { { "id", "c-1" }, { "quote_no", "TKL-2025-0042" }, { "status", status },
+        { "is_archived", false }, { "customer_id", "m-1" },
+        { "customer_snapshot", QJsonObject { { "name", "Anadolu Yapı Market Ltd. Şti." } } },
+        { "title", "Mutfak dolabı ve montaj" }, { "issuer_name", "Yarnelit Mobilya" },
+        { "notes", QJsonValue::Null }, { "lines", QJsonArray { product, labour } },
+        { "subtotal", "12000.00" }, { "discount_total", "300.00" }, { "tax_total", "2340.00" },
+        { "grand_total", "14040.00" } };
+}
+
+// The quote page's controller over the walk's server: the quote read at its
+// current revision, or at the one asked for, its revisions, and empty lists
+// of quotes and customers.
+Subject quoteSubject(const QString &row, const QString &status)
+{
+    Subject quote;
+    quote.row = row;
+    quote.record = quoteRecord(status);
+    quote.build = [](ControllerRig &rig, std::function<FakeResponse()> read) {
+        static FileSaver saver;
+        auto *commerce = new CommerceController(&rig.api, rig.session.get(), &saver, &rig.server);
+        rig.busy = [commerce] { return commerce->busy(); };
+        rig.server.on("GET", kQuote, [read](const FakeRequest &) { return read(); });
+        rig.server.on("GET", QStringLiteral("/api/v1/quotes"), FakeResponse::json(envelope({})));
+        rig.server.on(
+            "GET", QStringLiteral("/api/v1/customers"), FakeResponse::json(envelope({})));
+        return commerce;
+    };
+    quote.show = [](const Store &store) {
+        return FakeResponse::json(quoteAt(store.record, store.revision, store.revision));
+    };
+    quote.serve = [](ControllerRig &rig, const Store &store) {
+        rig.server.on("GET", kQuote, [&store](const FakeRequest &request) {
+            const QString asked = request.queryValue("revision");
+            if (asked.isEmpty())
+                return FakeResponse::json(quoteAt(store.record, store.revision, store.revision));
+            if (!store.kept.contains(asked.toInt()))
+                return FakeResponse::error(404, QStringLiteral("Teklif sürümü bulunamadı."));
+            return FakeResponse::json(
+                quoteAt(store.kept.value(asked.toInt()), asked.toInt(), store.revision));
+        });
+        rig.server.on("GET", kQuote + QStringLiteral("/revisions"), [&store](const FakeRequest &) {
+            QJsonArray listed;
+            for (int revision = store.revision; revision >= 1; --revision) {
+                if (store.kept.contains(revision))
+                    listed.append(QJsonObject { { "revision", revision },
+                        { "grand_total", "14040.00" }, { "created_at", stamp(-3600 + revision) } });
+            }
+            return FakeResponse::json(listed);
+        });
+    };
+    quote.again = [](QObject *controller) { static_cast<CommerceController *>(controller)->retryQuote(); };
+    return quote;
+}
+
+// Opens the walk's quote as the list opens it, and waits for it.
+CommerceController *opened(QObject *controller)
+{
+    auto *commerce = static_cast<CommerceController *>(controller);
+    commerce->openQuote(QStringLiteral("c-1"));
+    QTest::qVerify(QTest::qWaitFor([commerce] { return !commerce->busy(); }), "quote opened", "",
+        __FILE__, __LINE__);
+    return commerce;
+}
+
+} // namespace
 
 // Quotes, purchase receipts, documents, sales, invoices, e-documents and
 // point-of-sale receipts.
 QList<Subject> commerceSubjects()
 {
     QList<Subject> all;
+
+    // A new revision of a quote: its title edited. The server keeps every
+    // revision, and refuses a save made on any but the newest.
+    Subject revision = quoteSubject(QStringLiteral("quote-revision"), QStringLiteral("DRAFT"));
+    revision.mine = QStringLiteral("title");
+    revision.theirs = QStringLiteral("notes");
+    revision.personal = QStringLiteral("Mutfak dolabı ve montaj B");
+    revision.another = QStringLiteral("Teslim mart sonunda.");
+    revision.yetAnother = QStringLiteral("Mutfak dolabı (satış ekibi)");
+    revision.send = [](QObject *controller, const QJsonObject &read, const QJsonValue &value) {
+        CommerceController *commerce = opened(controller);
+        // The header edited, as the editor tells it.
+        commerce->invalidateCalculation();
+        commerce->saveQuote({ { "fx", QVariant() },
+            { "customer_id", read.value("customer_id").toString() },
+            { "issuer_name", read.value("issuer_name").toString() }, { "issuer_details", "" },
+            { "title", value.toString() }, { "valid_until", "" }, { "notes", "" } });
+    };
+    revision.kept = [](QObject *controller) {
+        auto *commerce = static_cast<CommerceController *>(controller);
+        return commerce->dirty() && !commerce->newerQuote().isEmpty();
+    };
+    all.append(revision);
+
+    // An accepted quote delivered from a warehouse, on cash terms. The quote
+    // records one delivery, with the revision it was made on, its reference
+    // and note and its warehouse by code: never the warehouse by id nor the
+    // payment terms. Another account's delivery of the same revision and
+    // reference, from another warehouse on term, reads the same.
+    Subject delivery = quoteSubject(QStringLiteral("quote-delivery"), QStringLiteral("ACCEPTED"));
+    delivery.mine = QStringLiteral("delivery");
+    delivery.theirs = QStringLiteral("title");
+    delivery.personal = QJsonObject { { "delivery_no", "TES-0001" }, { "revision", 7 },
+        { "reference_number", "İRS-7" }, { "note", QJsonValue::Null },
+        { "warehouse_code", "MRK" }, { "warehouse_name", "Merkez depo" } };
+    delivery.another = QStringLiteral("Mutfak dolabı (satış ekibi)");
+    delivery.yetAnother = QJsonObject { { "delivery_no", "TES-0002" }, { "revision", 7 },
+        { "reference_number", "İRS-7" }, { "note", QJsonValue::Null },
+        { "warehouse_code", "KDK" }, { "warehouse_name", "Kadıköy şube deposu" } };
+    delivery.apply = [personal = delivery.personal](QJsonObject record) {
+        record.insert("delivery", personal);
+        return record;
+    };
+    delivery.send = [](QObject *controller, const QJsonObject &, const QJsonValue &) {
+        opened(controller)->deliverQuote(QStringLiteral("wh-merkez"), QStringLiteral("İRS-7"),
+            QString(), { { "type", "CASH" } });
+    };
+    all.append(delivery);
+
+    // A quote marked as sent. Nothing is kept for a retry: after a lost
+    // answer the quote is read again, and its status shows no one who set
+    // it, so another account's same change reads the same.
+    Subject status = quoteSubject(QStringLiteral("quote-status"), QStringLiteral("DRAFT"));
+    status.mine = QStringLiteral("status");
+    status.theirs = QStringLiteral("title");
+    status.personal = QStringLiteral("SENT");
+    status.another = QStringLiteral("Mutfak dolabı (satış ekibi)");
+    status.yetAnother = QStringLiteral("SENT");
+    status.once = true;
+    status.send = [](QObject *controller, const QJsonObject &, const QJsonValue &value) {
+        opened(controller)->setStatus(value.toString());
+    };
+    all.append(status);
+
+    // A quote archived from the list, under a key: sent again, the server
+    // answers what the key first saved.
+    Subject visibility = quoteSubject(QStringLiteral("quote-visibility"), QStringLiteral("SENT"));
+    visibility.mine = QStringLiteral("is_archived");
+    visibility.theirs = QStringLiteral("title");
+    visibility.personal = true;
+    visibility.another = QStringLiteral("Mutfak dolabı (satış ekibi)");
+    visibility.yetAnother = true;
+    visibility.answer = [](const Store &store) {
+        return QJsonObject { { "id", "c-1" },
+            { "is_archived", store.record.value("is_archived") }, { "revision", store.revision },
+            { "status", store.record.value("status") }, { "grand_total", "14040.00" } };
+    };
+    visibility.send = [](QObject *controller, const QJsonObject &read, const QJsonValue &value) {
+        static_cast<CommerceController *>(controller)->setQuoteArchived(
+            read.toVariantMap(), value.toBool());
+    };
+    all.append(visibility);
     return all;
 }
 
@@ -17,10 +195,6 @@ QHash<QString, QString> commerceNotWalked()
     const QString later = QStringLiteral("walked by its controller's own test");
     for (const char *row : {
              "quote-create",
-             "quote-revision",
-             "quote-status",
-             "quote-delivery",
-             "quote-visibility",
              "purchase-receipt",
              "document-create",
              "sale-create",
