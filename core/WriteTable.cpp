@@ -133,7 +133,8 @@ QList<Row> table()
         "POST", "/api/v1/sales", K::Keyed, "id", { "kind", "customer_id", "lines" }, {}, {}, made,
         {}, false, { "quantity", "unit_price_net", "discount_rate" }, {}, {} });
     add({ "sale-invoice", "BusinessController::sendPending DocumentsController::sendPending",
-        "POST", "/api/v1/sales/{id}/invoice", K::Keyed, "id", { "kind", "source_sale_id" }, {},
+        "POST", "/api/v1/sales/{id}/invoice", K::Keyed, "id",
+        { "kind", "source_sale_id", "document_no", "status", "reversed_by" }, {},
         {}, made, {}, false, {}, {}, {} });
     add({ "e-document-prepare", "BusinessController::prepareEDocument", "POST",
         "/api/v1/sales/{id}/e-document", K::Keyed, "id", { "kind", "status" }, {}, {}, made, {},

@@ -67,13 +67,13 @@ const QString kResentVisibilityNotSaved
 // another's change as well as the person's; one that shows another may
 // have come after the person's, or the person's was never carried out.
 const QString kStatusHeld = QStringLiteral(
-    "Teklif şu an gönderdiğiniz durumda (sürüm %1), ama durumu sizin gönderiminizin mi başka bir "
-    "işlemin mi değiştirdiği bilinmiyor. Durum yeniden gönderilmedi. Güncel sürümü yeniden açıp "
-    "kontrol edin.");
+    "Teklif yeniden açıldı: şu an gönderdiğiniz durumda (sürüm %1), ama durumu sizin "
+    "gönderiminizin mi başka bir işlemin mi değiştirdiği bilinmiyor. Durum yeniden gönderilmedi; "
+    "teklifin güncel hâlini kontrol edin.");
 const QString kStatusOther = QStringLiteral(
-    "Durum değişikliğinizin sonucu bilinmiyor: teklif şu an başka bir durumda (sürüm %1); "
-    "değişikliğiniz hiç yapılmamış ya da ardından başka bir işlemle değişmiş olabilir. Durum "
-    "yeniden gönderilmedi. Güncel sürümü yeniden açıp kontrol edin.");
+    "Teklif yeniden açıldı: şu an başka bir durumda (sürüm %1). Durum değişikliğinizin sonucu "
+    "bilinmiyor: hiç yapılmamış ya da ardından başka bir işlemle değişmiş olabilir. Durum "
+    "yeniden gönderilmedi; teklifin güncel hâlini kontrol edin.");
 const QString kArchived = QStringLiteral("Teklif arşive taşındı.");
 const QString kRestored = QStringLiteral("Teklif etkin listeye geri alındı.");
 const QString kDelivered = QStringLiteral("Teslim kaydedildi. Malzeme stokları güncellendi.");
@@ -549,7 +549,9 @@ void CommerceController::checkStatus(const QJsonObject &sent)
             QJsonObject { { QStringLiteral("status"), sent.value(QLatin1String("status")) } },
             quote, WriteTable::row(QStringLiteral("quote-status")).proof());
         const int revision = quote.value(QLatin1String("revision")).toVariant().toInt();
-        setOutcome(true, (judged.lacking.isEmpty() ? kStatusHeld : kStatusOther).arg(revision));
+        setOutcome(true,
+            said + QLatin1Char(' ')
+                + (judged.lacking.isEmpty() ? kStatusHeld : kStatusOther).arg(revision));
         markUnknown();
         readRevisions(quotePath);
         emit changed();

@@ -12,6 +12,7 @@
 #include "WriteOutcome.h"
 #include "WriteTable.h"
 
+#include <QHash>
 #include <QSignalBlocker>
 #include <QUrlQuery>
 #include <QUuid>
@@ -101,6 +102,10 @@ const QString kCompanyAdvice = QStringLiteral("Ayarları yeniden girmeyin; aynı
                                               "deneyin. Kaydedildiyse ayarlar yeniden okunur.");
 const QString kEDocumentAdvice
     = QStringLiteral("E-belge yeniden okundu; belgenin e-belge durumunu kontrol edin.");
+// A document write sent again and answered with the record its key first
+// saved: the record changed since, and what it holds now is named.
+const QString kDocumentChangedSince
+    = QStringLiteral(" Belge ardından başka bir işlemle değişti; şu an: %1.");
 const QString kConnected = QStringLiteral("Entegratör bağlantısı doğrulandı / ");
 const QString kNotConnected = QStringLiteral("Entegratör bağlantıyı doğrulamadı.");
 
@@ -377,6 +382,7 @@ void BusinessController::saveCompany(const QVariantMap &profile, const QVariantM
     m_pendingPath = kCompanySettings;
     m_companyBase = QJsonObject::fromVariantMap(m_company);
     m_companyResent = false;
+    m_documentResent = false;
     writeFor(kCompanyRecord, QStringLiteral("Şirket ayarları"));
     sendPending();
 }
@@ -472,6 +478,7 @@ void BusinessController::retry()
     if (busy() || !pending() || m_pendingPath.isEmpty())
         return;
     m_companyResent = m_pendingPath == kCompanySettings;
+    m_documentResent = !m_companyResent;
     sendPending();
 }
 
@@ -487,9 +494,15 @@ void BusinessController::sendPending()
         sendCompany();
         return;
     }
-    send("POST", m_pendingPath, m_pendingBody, [this](const ApiResult &answer) {
+    const QString path = m_pendingPath;
+    const bool resent = std::exchange(m_documentResent, false);
+    send("POST", m_pendingPath, m_pendingBody, [this, path, resent](const ApiResult &answer) {
         const ApiResult result = AnswerReader::written(answer, kDocumentFields);
         writeOutcome(result, kDocumentSaved, kDocumentAdvice);
+        // Sent again, the answer may be the one the server kept under the
+        // write's key since its first send: what came after it is told.
+        if (result.ok && resent)
+            tellSinceDocument(path, result.data.toObject());
         if (result.ok) {
             m_document = result.data.toObject().toVariantMap();
             m_eDocument.clear();
@@ -507,6 +520,48 @@ void BusinessController::sendPending()
         }
         finish();
     });
+}
+
+void BusinessController::tellSinceDocument(const QString &path, const QJsonObject &answer)
+{
+    const WriteTable::Row *row = WriteTable::rowFor("POST", path);
+    const QString segment
+        = ApiPath::segment(answer.value(QLatin1String("id")).toVariant().toString());
+    if (!row || segment.isEmpty())
+        return;
+    SentEdit::Rules rules = row->values();
+    rules.only = row->carried;
+    const QString said = message();
+    send("GET", kSales + QLatin1Char('/') + segment, QJsonObject(),
+        [this, answer, rules, said](const ApiResult &reply) {
+            const ApiResult result = AnswerReader::checked(reply, kDocumentFields);
+            // Unread, the document tells nothing more: the write is saved.
+            if (!result.ok)
+                return;
+            const QJsonObject now = result.data.toObject();
+            const SentEdit::Judgement judged = SentEdit::judgeReplay(answer, now, rules);
+            if (!judged.followed)
+                return;
+            static const QHash<QString, QString> labels {
+                { QStringLiteral("kind"), QStringLiteral("tür") },
+                { QStringLiteral("source_sale_id"), QStringLiteral("kaynak satış") },
+                { QStringLiteral("document_no"), QStringLiteral("belge no") },
+                { QStringLiteral("status"), QStringLiteral("durum") },
+                { QStringLiteral("reversed_by"), QStringLiteral("iptal belgesi") },
+            };
+            QStringList held;
+            for (const QString &key : judged.since) {
+                const QJsonValue value = now.value(key);
+                const QString text = value.isNull() || value.isUndefined()
+                    ? QStringLiteral("yok")
+                    : QStringLiteral("“") + value.toVariant().toString() + QStringLiteral("”");
+                held.append(labels.value(key, key) + QLatin1Char(' ') + text);
+            }
+            setOutcome(false, said + kDocumentChangedSince.arg(held.join(QStringLiteral(", "))));
+            if (m_document.value(QStringLiteral("id")) == now.value(QLatin1String("id")).toVariant())
+                m_document = now.toVariantMap();
+            finish();
+        });
 }
 
 void BusinessController::sendCompany()

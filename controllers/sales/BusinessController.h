@@ -161,6 +161,10 @@ private:
     // Reads the settings again after a resend of the save `sent` was refused
     // as a conflict: the earlier send was saved when they hold what was sent.
     void checkResentCompany(const QJsonObject &sent);
+    // A sale or an invoice written at `path` was answered with `answer` to
+    // a resend: the document is read, and a change made since the answer
+    // was first kept is told.
+    void tellSinceDocument(const QString &path, const QJsonObject &answer);
     void readEDocument(const QString &documentPath);
     // Announces the end of an answer, with the pending flag brought in line.
     void finish();
@@ -196,6 +200,9 @@ private:
     // The held company settings have been sent again: a conflict then may
     // answer the send before, which the server took.
     bool m_companyResent = false;
+    // The held sale or invoice has been sent again: its answer may be the
+    // one its key kept from an earlier send.
+    bool m_documentResent = false;
     int m_total = 0;
     int m_documentsSent = 0;
     int m_page = 1;

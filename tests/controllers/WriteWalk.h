@@ -111,6 +111,10 @@ struct Subject
     // again (a status set): it goes once, and what the controller tells
     // after its answer was lost is its outcome.
     bool once = false;
+    // Whether the server refuses the write on the record as it stands,
+    // whatever version it goes with (a sale that has its invoice already):
+    // answered with a conflict, unless its key saved it before.
+    std::function<bool(const Store &)> refuses;
 };
 
 // What a controller tells, read as its page reads it.

@@ -134,6 +134,8 @@ private slots:
             const QString key = body.value("idempotency_key").toString();
             if (keyed && keys.contains(key))
                 return FakeResponse::json(keys.value(key));
+            if (walk.refuses && walk.refuses(store))
+                return FakeResponse::error(409, QStringLiteral("Kayıt başka bir işlemle değişti."));
             if (create) {
                 if (store.exists)
                     return FakeResponse::error(422, QStringLiteral("Bu ad zaten kullanılıyor."));
@@ -323,7 +325,8 @@ private slots:
             QVERIFY2(
                 flag(controller, "failed") && flag(controller, "outcomeUnknown"), qPrintable(said));
             QVERIFY2(said.contains(QStringLiteral("bilinmiyor")), qPrintable(said));
-            QVERIFY2(!said.contains(QStringLiteral("kaydedilmiş")), qPrintable(said));
+            // "May have been saved", the sentence of an answer lost, tells nothing.
+            QVERIFY2(!claimsSaved(said), qPrintable(said));
             break;
         case Verdict::Other:
             QVERIFY2(flag(controller, "failed"), qPrintable(said));

@@ -1,5 +1,6 @@
 #include "WriteWalk.h"
 
+#include "BusinessController.h"
 #include "CommerceController.h"
 #include "FileSaver.h"
 
@@ -185,6 +186,54 @@ QList<Subject> commerceSubjects()
             read.toVariantMap(), value.toBool());
     };
     all.append(visibility);
+
+    // A saved sale turned into its invoice, under a key: sent again, the
+    // server answers the invoice the key first made. The sale takes one
+    // invoice: another's made first refuses the person's. The invoice can
+    // change after it is made (another account reverses it).
+    Subject invoice;
+    invoice.row = QStringLiteral("sale-invoice");
+    invoice.mine = QStringLiteral("status");
+    invoice.theirs = QStringLiteral("reversed_by");
+    invoice.record = QJsonObject { { "id", "inv-1" }, { "kind", "INVOICE" },
+        { "document_no", "FTR/2026/0001" }, { "source_sale_id", "c-1" },
+        { "status", QJsonValue::Null }, { "reversed_by", QJsonValue::Null },
+        { "grand_total", "5022.00" }, { "currency", "TRY" } };
+    invoice.personal = QStringLiteral("RECORDED");
+    invoice.another = QStringLiteral("IPT/2026/0003");
+    invoice.yetAnother = QStringLiteral("CANCELLED");
+    invoice.build = [](ControllerRig &rig, std::function<FakeResponse()> read) {
+        static FileSaver saver;
+        auto *business = new BusinessController(&rig.api, rig.session.get(), &saver, &rig.server);
+        rig.busy = [business] { return business->busy(); };
+        rig.server.on("GET", QStringLiteral("/api/v1/sales/c-1"),
+            FakeResponse::json(QJsonObject { { "id", "c-1" }, { "kind", "SALE" },
+                { "document_no", "SAT/2026/0044" }, { "status", "RECORDED" },
+                { "grand_total", "5022.00" }, { "currency", "TRY" } }));
+        rig.server.on(
+            "GET", QStringLiteral("/api/v1/sales/inv-1"), [read](const FakeRequest &) { return read(); });
+        rig.server.on("GET", QStringLiteral("/api/v1/sales"), FakeResponse::json(envelope({})));
+        rig.server.on("GET", QStringLiteral("/api/v1/company/settings"),
+            FakeResponse::json(QJsonObject { { "profile", QJsonObject() } }));
+        return business;
+    };
+    invoice.show = [](const Store &store) { return FakeResponse::json(store.record); };
+    invoice.answer = [](const Store &store) { return store.record; };
+    invoice.apply = [](QJsonObject record) {
+        record.insert("status", "RECORDED");
+        return record;
+    };
+    // The sale has an invoice once one was made of it.
+    invoice.refuses = [](const Store &store) { return !store.record.value("status").isNull(); };
+    invoice.send = [](QObject *controller, const QJsonObject &, const QJsonValue &) {
+        auto *business = static_cast<BusinessController *>(controller);
+        business->openDocument(QStringLiteral("c-1"));
+        QVERIFY(QTest::qWaitFor([business] { return !business->busy(); }));
+        business->invoice();
+    };
+    invoice.again
+        = [](QObject *controller) { static_cast<BusinessController *>(controller)->retry(); };
+    all.append(invoice);
     return all;
 }
 
@@ -198,7 +247,6 @@ QHash<QString, QString> commerceNotWalked()
              "purchase-receipt",
              "document-create",
              "sale-create",
-             "sale-invoice",
              "e-document-prepare",
              "e-document-send",
              "pos-receipt-prepare",
