@@ -130,7 +130,8 @@ QList<Row> table()
         K::Keyed, "id", { "kind", "customer_id", "lines" }, {}, {}, made, {}, false,
         { "quantity", "unit_price_net", "discount_rate" }, {}, {} });
     add({ "sale-create", "BusinessController::sendPending DocumentsController::sendPending",
-        "POST", "/api/v1/sales", K::Keyed, "id", { "kind", "customer_id", "lines" }, {}, {}, made,
+        "POST", "/api/v1/sales", K::Keyed, "id",
+        { "kind", "customer_id", "lines", "document_no", "status", "reversed_by" }, {}, {}, made,
         {}, false, { "quantity", "unit_price_net", "discount_rate" }, {}, {} });
     add({ "sale-invoice", "BusinessController::sendPending DocumentsController::sendPending",
         "POST", "/api/v1/sales/{id}/invoice", K::Keyed, "id",

@@ -87,6 +87,68 @@ Subject quoteSubject(const QString &row, const QString &status)
     return quote;
 }
 
+// The sales page's controller over the walk's server: the sale "c-1" to
+// invoice, the document the write makes read as `document`, its
+// calculation, and empty lists.
+Build salesReading(const QString &document)
+{
+    return [document](ControllerRig &rig, std::function<FakeResponse()> read) {
+        static FileSaver saver;
+        auto *business = new BusinessController(&rig.api, rig.session.get(), &saver, &rig.server);
+        rig.busy = [business] { return business->busy(); };
+        rig.server.on("GET", QStringLiteral("/api/v1/sales/c-1"),
+            FakeResponse::json(QJsonObject { { "id", "c-1" }, { "kind", "SALE" },
+                { "document_no", "SAT/2026/0044" }, { "status", "RECORDED" },
+                { "grand_total", "5022.00" }, { "currency", "TRY" } }));
+        rig.server.on("GET", QStringLiteral("/api/v1/sales/") + document,
+            [read](const FakeRequest &) { return read(); });
+        rig.server.on("POST", QStringLiteral("/api/v1/sales/calculate"),
+            FakeResponse::json(QJsonObject { { "grand_total", "120.00" },
+                { "expected_hash", "h-1" },
+                { "lines",
+                    QJsonArray { QJsonObject {
+                        { "quantity", "2.000" }, { "unit_price_net", "50.0000" } } } } }));
+        rig.server.on("GET", QStringLiteral("/api/v1/sales"), FakeResponse::json(envelope({})));
+        rig.server.on("GET", QStringLiteral("/api/v1/company/settings"),
+            FakeResponse::json(QJsonObject { { "profile", QJsonObject() } }));
+        return business;
+    };
+}
+
+// A sales document the write makes, and another account's changes of it:
+// its status, and its reversal. One made already refuses the write.
+Subject documentSubject(const QString &row, const QJsonObject &record)
+{
+    Subject document;
+    document.row = row;
+    document.mine = QStringLiteral("status");
+    document.theirs = QStringLiteral("reversed_by");
+    document.record = record;
+    document.record.insert("status", QJsonValue::Null);
+    document.record.insert("reversed_by", QJsonValue::Null);
+    document.personal = QStringLiteral("RECORDED");
+    document.another = QStringLiteral("IPT/2026/0003");
+    document.yetAnother = QStringLiteral("CANCELLED");
+    document.build = salesReading(record.value("id").toString());
+    document.show = [](const Store &store) { return FakeResponse::json(store.record); };
+    document.answer = [](const Store &store) { return store.record; };
+    document.apply = [](QJsonObject made) {
+        made.insert("status", "RECORDED");
+        return made;
+    };
+    document.refuses = [](const Store &store) { return !store.record.value("status").isNull(); };
+    document.again
+        = [](QObject *controller) { static_cast<BusinessController *>(controller)->retry(); };
+    return document;
+}
+
+// Waits until `business` has its answers.
+void settle(BusinessController *business)
+{
+    QTest::qVerify(QTest::qWaitFor([business] { return !business->busy(); }), "answered", "",
+        __FILE__, __LINE__);
+}
+
 // Opens the walk's quote as the list opens it, and waits for it.
 CommerceController *opened(QObject *controller)
 {
@@ -187,52 +249,36 @@ QList<Subject> commerceSubjects()
     };
     all.append(visibility);
 
+    // A sale saved from its calculation, under a key: sent again, the
+    // server answers the sale the key first made. A calculation that moved
+    // since refuses it.
+    Subject sale = documentSubject(QStringLiteral("sale-create"),
+        QJsonObject { { "id", "s-9" }, { "kind", "SALE" }, { "document_no", "SAT/2026/0045" },
+            { "customer_id", "m-1" }, { "grand_total", "120.00" }, { "currency", "TRY" } });
+    sale.send = [](QObject *controller, const QJsonObject &, const QJsonValue &) {
+        auto *business = static_cast<BusinessController *>(controller);
+        business->preview({ { "kind", "SALE" }, { "customer_id", "m-1" },
+            { "warehouse_id", "w-1" }, { "notes", QVariant() },
+            { "lines",
+                QVariantList { QVariantMap { { "product_id", "p-1" }, { "quantity", "2" },
+                    { "unit_price_net", "50" } } } } });
+        settle(business);
+        business->save();
+    };
+    all.append(sale);
+
     // A saved sale turned into its invoice, under a key: sent again, the
     // server answers the invoice the key first made. The sale takes one
-    // invoice: another's made first refuses the person's. The invoice can
-    // change after it is made (another account reverses it).
-    Subject invoice;
-    invoice.row = QStringLiteral("sale-invoice");
-    invoice.mine = QStringLiteral("status");
-    invoice.theirs = QStringLiteral("reversed_by");
-    invoice.record = QJsonObject { { "id", "inv-1" }, { "kind", "INVOICE" },
-        { "document_no", "FTR/2026/0001" }, { "source_sale_id", "c-1" },
-        { "status", QJsonValue::Null }, { "reversed_by", QJsonValue::Null },
-        { "grand_total", "5022.00" }, { "currency", "TRY" } };
-    invoice.personal = QStringLiteral("RECORDED");
-    invoice.another = QStringLiteral("IPT/2026/0003");
-    invoice.yetAnother = QStringLiteral("CANCELLED");
-    invoice.build = [](ControllerRig &rig, std::function<FakeResponse()> read) {
-        static FileSaver saver;
-        auto *business = new BusinessController(&rig.api, rig.session.get(), &saver, &rig.server);
-        rig.busy = [business] { return business->busy(); };
-        rig.server.on("GET", QStringLiteral("/api/v1/sales/c-1"),
-            FakeResponse::json(QJsonObject { { "id", "c-1" }, { "kind", "SALE" },
-                { "document_no", "SAT/2026/0044" }, { "status", "RECORDED" },
-                { "grand_total", "5022.00" }, { "currency", "TRY" } }));
-        rig.server.on(
-            "GET", QStringLiteral("/api/v1/sales/inv-1"), [read](const FakeRequest &) { return read(); });
-        rig.server.on("GET", QStringLiteral("/api/v1/sales"), FakeResponse::json(envelope({})));
-        rig.server.on("GET", QStringLiteral("/api/v1/company/settings"),
-            FakeResponse::json(QJsonObject { { "profile", QJsonObject() } }));
-        return business;
-    };
-    invoice.show = [](const Store &store) { return FakeResponse::json(store.record); };
-    invoice.answer = [](const Store &store) { return store.record; };
-    invoice.apply = [](QJsonObject record) {
-        record.insert("status", "RECORDED");
-        return record;
-    };
-    // The sale has an invoice once one was made of it.
-    invoice.refuses = [](const Store &store) { return !store.record.value("status").isNull(); };
+    // invoice: another's made first refuses the person's.
+    Subject invoice = documentSubject(QStringLiteral("sale-invoice"),
+        QJsonObject { { "id", "inv-1" }, { "kind", "INVOICE" }, { "document_no", "FTR/2026/0001" },
+            { "source_sale_id", "c-1" }, { "grand_total", "5022.00" }, { "currency", "TRY" } });
     invoice.send = [](QObject *controller, const QJsonObject &, const QJsonValue &) {
         auto *business = static_cast<BusinessController *>(controller);
         business->openDocument(QStringLiteral("c-1"));
-        QVERIFY(QTest::qWaitFor([business] { return !business->busy(); }));
+        settle(business);
         business->invoice();
     };
-    invoice.again
-        = [](QObject *controller) { static_cast<BusinessController *>(controller)->retry(); };
     all.append(invoice);
     return all;
 }
@@ -246,7 +292,6 @@ QHash<QString, QString> commerceNotWalked()
              "quote-create",
              "purchase-receipt",
              "document-create",
-             "sale-create",
              "e-document-prepare",
              "e-document-send",
              "pos-receipt-prepare",
