@@ -314,6 +314,9 @@ void BusinessController::call(const QByteArray &method, const QString &path,
                 else
                     setMessage(
                         number.isEmpty() ? kSendMayHaveGone : kNamedSendMayHaveGone.arg(number));
+                // Whether it went is not known: neither sent nor refused.
+                if (!neverLeft)
+                    markUnknown();
             } else if (WriteOutcome::unknown(result)
                 && path.endsWith(QLatin1String("/e-document"))) {
                 // The electronic document may have been made: it is read again.

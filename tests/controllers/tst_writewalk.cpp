@@ -300,7 +300,9 @@ private slots:
         }
         // An action whose record shows its result and not who brought it
         // about is at best not known to be the person's.
-        if (row.proof().anyone)
+        // So is a write that goes once, never answered again by a key, whose
+        // record shows neither who made it nor when.
+        if (row.proof().anyone || (walk.once && row.made.isEmpty()))
             expected = Verdict::Unknown;
         const QString said = controller->property("message").toString();
         switch (expected) {

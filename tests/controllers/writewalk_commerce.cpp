@@ -280,6 +280,45 @@ QList<Subject> commerceSubjects()
         business->invoice();
     };
     all.append(invoice);
+
+    // An invoice's electronic document sent to the integrator. A send whose
+    // outcome is uncertain is never repeated: the person queries its state.
+    // Its record shows a status, and neither who sent it nor when.
+    Subject send;
+    send.row = QStringLiteral("e-document-send");
+    send.mine = QStringLiteral("status");
+    send.theirs = QStringLiteral("provider_number");
+    send.record = QJsonObject { { "id", "c-1" }, { "status", "PREPARED" }, { "kind", "EARSIV" },
+        { "environment", "TEST" }, { "provider_number", QJsonValue::Null } };
+    send.personal = QStringLiteral("SUBMITTED");
+    send.another = QStringLiteral("GIB2026000000001");
+    send.yetAnother = QStringLiteral("SUBMITTED");
+    send.once = true;
+    send.build = [](ControllerRig &rig, std::function<FakeResponse()> read) {
+        QObject *business = salesReading(QStringLiteral("f-1"))(rig, read);
+        rig.server.on("GET", QStringLiteral("/api/v1/sales/f-1"),
+            FakeResponse::json(QJsonObject { { "id", "f-1" }, { "kind", "INVOICE" },
+                { "document_no", "FTR/2026/0001" }, { "grand_total", "5022.00" },
+                { "currency", "TRY" } }));
+        rig.server.on("GET", QStringLiteral("/api/v1/sales/f-1/e-document"),
+            [read](const FakeRequest &) { return read(); });
+        return business;
+    };
+    send.show = [](const Store &store) { return FakeResponse::json(store.record); };
+    send.apply = [](QJsonObject record) {
+        record.insert("status", "SUBMITTED");
+        return record;
+    };
+    // Sent already, it is not sent again.
+    send.refuses
+        = [](const Store &store) { return store.record.value("status") != QLatin1String("PREPARED"); };
+    send.send = [](QObject *controller, const QJsonObject &, const QJsonValue &) {
+        auto *business = static_cast<BusinessController *>(controller);
+        business->openDocument(QStringLiteral("f-1"));
+        settle(business);
+        business->sendEDocument(false);
+    };
+    all.append(send);
     return all;
 }
 
@@ -293,7 +332,6 @@ QHash<QString, QString> commerceNotWalked()
              "purchase-receipt",
              "document-create",
              "e-document-prepare",
-             "e-document-send",
              "pos-receipt-prepare",
              "pos-receipt-claim",
              "pos-receipt-report",
