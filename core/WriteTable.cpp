@@ -137,9 +137,11 @@ QList<Row> table()
         "POST", "/api/v1/sales/{id}/invoice", K::Keyed, "id",
         { "kind", "source_sale_id", "document_no", "status", "reversed_by" }, {},
         {}, made, {}, false, {}, {}, {} });
+    // A prepare goes once: its record is the person's when it is of the kind
+    // sent, still prepared, and made after the send by the server's clock.
     add({ "e-document-prepare", "BusinessController::prepareEDocument", "POST",
-        "/api/v1/sales/{id}/e-document", K::Keyed, "id", { "kind", "status" }, {}, {}, made, {},
-        false, {}, {}, {} });
+        "/api/v1/sales/{id}/e-document", K::Keyed, "id", { "kind", "status" }, {},
+        QJsonObject { { "status", "PREPARED" } }, made, {}, false, {}, {}, {} });
     add({ "e-document-send", "BusinessController::sendEDocument", "POST",
         "/api/v1/e-documents/{id}/send", K::Keyed, "id", { "status" }, {}, {}, {}, {}, false, {},
         {}, {} });

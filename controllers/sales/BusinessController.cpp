@@ -106,6 +106,22 @@ const QString kEDocumentAdvice
 // saved: the record changed since, and what it holds now is named.
 const QString kDocumentChangedSince
     = QStringLiteral(" Belge ardından başka bir işlemle değişti; şu an: %1.");
+// A prepare whose answer was lost, told from the electronic document read
+// again: the person's (of the kind sent, still prepared, made after the
+// send), another's made before the send, or neither can be told.
+const QString kPrepareFound = QStringLiteral(
+    "Önceki gönderimle e-belge hazırlanmış: fatura için gönderiminizden sonra hazırlanan e-belge "
+    "gönderdiğiniz türde. Gönderim için ayrıca onaylayın.");
+const QString kPrepareOther = QStringLiteral(
+    "Faturanın e-belgesi gönderiminizden önce başka bir işlemle hazırlanmış; sizin gönderiminiz "
+    "yeni bir e-belge yapmadı. E-belgenin türünü ve durumunu kontrol edin.");
+const QString kPrepareUnknown = QStringLiteral(
+    "Önceki gönderimin sonucu bilinmiyor: faturanın e-belgesi gönderdiğinizden farklı (tür veya "
+    "durum); sizin gönderiminizle mi başka bir işlemle mi hazırlandığı bilinmiyor. E-belgenin "
+    "türünü ve durumunu kontrol edin.");
+const QString kPrepareNotYet = QStringLiteral(
+    " Fatura için henüz bir e-belge görünmüyor; hazırlanıp hazırlanmadığı bilinmiyor. Belgeyi "
+    "daha sonra yeniden açıp kontrol edin.");
 const QString kConnected = QStringLiteral("Entegratör bağlantısı doğrulandı / ");
 const QString kNotConnected = QStringLiteral("Entegratör bağlantıyı doğrulamadı.");
 
@@ -319,8 +335,10 @@ void BusinessController::call(const QByteArray &method, const QString &path,
                     markUnknown();
             } else if (WriteOutcome::unknown(result)
                 && path.endsWith(QLatin1String("/e-document"))) {
-                // The electronic document may have been made: it is read again.
-                readEDocument(path);
+                // The electronic document may have been made: it is read
+                // again, and what it proves of the prepare is told.
+                markUnknown();
+                checkPrepared(path);
             }
             finish();
         };
@@ -756,6 +774,43 @@ void BusinessController::readEDocument(const QString &documentPath)
     });
 }
 
+void BusinessController::checkPrepared(const QString &documentPath)
+{
+    const QJsonObject sent = m_prepareSent;
+    const QDateTime sentAt = m_prepareSentAt;
+    send("GET", documentPath, QJsonObject(), [this, sent, sentAt](const ApiResult &answer) {
+        const ApiResult result = AnswerReader::checked(answer, kEDocumentFields);
+        const QString said = message();
+        if (result.status == 404) {
+            // None yet: the server may still be making it.
+            setOutcome(true, said + kPrepareNotYet);
+            markUnknown();
+        } else if (!result.ok) {
+            readAnswered(result);
+        } else {
+            const QJsonObject record = result.data.toObject();
+            m_eDocument = record.toVariantMap();
+            SentEdit::Proof proof
+                = WriteTable::row(QStringLiteral("e-document-prepare")).proof();
+            proof.sentAt = sentAt;
+            switch (SentEdit::judgeCreate(sent, record, proof).verdict) {
+            case SentEdit::Verdict::Saved:
+                setOutcome(false, kPrepareFound);
+                break;
+            case SentEdit::Verdict::Other:
+            case SentEdit::Verdict::NotSaved:
+                setOutcome(true, kPrepareOther);
+                break;
+            case SentEdit::Verdict::Unknown:
+                setOutcome(true, kPrepareUnknown);
+                markUnknown();
+                break;
+            }
+        }
+        finish();
+    });
+}
+
 void BusinessController::savePdf(const QUrl &file)
 {
     // Only a local file: a web address or a content document sends nothing.
@@ -791,6 +846,8 @@ void BusinessController::prepareEDocument(const QString &kind, const QString &al
     const QJsonObject body { { QStringLiteral("kind"), kind },
         { QStringLiteral("receiver_alias"),
             alias.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(alias) } };
+    m_prepareSent = body;
+    m_prepareSentAt = api()->serverNow();
     write(
         "POST", documentPath(QStringLiteral("/e-document")), body, kEDocumentFields,
         [this](const QJsonObject &answer) {

@@ -4,6 +4,7 @@
 #include "AreaController.h"
 #include "ListQuery.h"
 
+#include <QDateTime>
 #include <QJsonObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -166,6 +167,9 @@ private:
     // was first kept is told.
     void tellSinceDocument(const QString &path, const QJsonObject &answer);
     void readEDocument(const QString &documentPath);
+    // Reads the electronic document again after a prepare whose answer was
+    // lost, and tells what it proves of that prepare.
+    void checkPrepared(const QString &documentPath);
     // Announces the end of an answer, with the pending flag brought in line.
     void finish();
     bool master() const;
@@ -203,6 +207,10 @@ private:
     // The held sale or invoice has been sent again: its answer may be the
     // one its key kept from an earlier send.
     bool m_documentResent = false;
+    // The last prepare of an electronic document, and the server's clock
+    // when it went: a document made before it is another's.
+    QJsonObject m_prepareSent;
+    QDateTime m_prepareSentAt;
     int m_total = 0;
     int m_documentsSent = 0;
     int m_page = 1;

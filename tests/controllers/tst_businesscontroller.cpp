@@ -1175,9 +1175,13 @@ private slots:
         } else if (op == "query") {
             QCOMPARE(rig.business->message(), WrongShapes::sentence());
         } else if (op == "prepare") {
+            // None is there yet: whether it will be is not known.
             QCOMPARE(rig.business->message(),
                 WrongShapes::writeSentence()
-                    + " E-belge yeniden okundu; belgenin e-belge durumunu kontrol edin.");
+                    + " E-belge yeniden okundu; belgenin e-belge durumunu kontrol edin. Fatura "
+                      "için henüz bir e-belge görünmüyor; hazırlanıp hazırlanmadığı bilinmiyor. "
+                      "Belgeyi daha sonra yeniden açıp kontrol edin.");
+            QVERIFY(rig.business->outcomeUnknown());
         } else {
             QCOMPARE(rig.business->message(), WrongShapes::writeSentence() + kCompanyAdvice);
         }

@@ -245,29 +245,30 @@ private slots:
             walk.send(controller, read, walk.personal);
             QVERIFY(rig.idle());
         }
-        if (!create) {
+        // A write that goes once is told its outcome at once.
+        if (!create && !walk.once) {
             QVERIFY2(flag(controller, "outcomeUnknown") || flag(controller, "pending"),
                 qPrintable(controller->property("message").toString()));
-            if (walk.once) {
-                // Nothing to send again.
-            } else if (walk.again) {
+            if (walk.again)
                 walk.again(controller);
-            } else {
+            else
                 walk.send(controller, read, walk.personal);
-            }
             QVERIFY(rig.idle());
         }
 
         // What the record proves, by the rules of the row.
         const bool passwordUnread = !row.unreadable.isEmpty();
+        // A write that goes once and whose record carries the server's stamp
+        // of when it was made is proven as a create is, by that record.
+        const bool asCreate = create || (walk.once && !row.made.isEmpty());
         Verdict expected = Verdict::Unknown;
         switch (which) {
         case Case::Stored:
         case Case::Late:
-            expected = create && passwordUnread ? Verdict::Unknown : Verdict::Saved;
+            expected = asCreate && passwordUnread ? Verdict::Unknown : Verdict::Saved;
             break;
         case Case::StoredThenOther:
-            expected = create ? Verdict::Other : Verdict::Saved;
+            expected = asCreate ? Verdict::Other : Verdict::Saved;
             break;
         // A keyed write sent again is refused only when its key saved
         // nothing: the server's refusal is the outcome.
@@ -281,7 +282,7 @@ private slots:
             break;
         // Answered by its key, the write is proven saved, whatever came since.
         case Case::StoredThenSame:
-            expected = create ? Verdict::Other : keyed ? Verdict::Saved : Verdict::Unknown;
+            expected = asCreate ? Verdict::Other : keyed ? Verdict::Saved : Verdict::Unknown;
             break;
         case Case::InactiveBefore:
         case Case::OlderBefore:
@@ -303,6 +304,10 @@ private slots:
         // So is a write that goes once, never answered again by a key, whose
         // record shows neither who made it nor when.
         if (row.proof().anyone || (walk.once && row.made.isEmpty()))
+            expected = Verdict::Unknown;
+        // Carried out only after the controller told its outcome, a write
+        // that goes once, and is not looked for again, stays not known.
+        if (walk.once && which == Case::Late)
             expected = Verdict::Unknown;
         const QString said = controller->property("message").toString();
         switch (expected) {

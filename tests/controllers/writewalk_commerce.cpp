@@ -319,6 +319,55 @@ QList<Subject> commerceSubjects()
         business->sendEDocument(false);
     };
     all.append(send);
+
+    // An invoice's electronic document prepared. Nothing is kept for a
+    // retry: after a lost answer the document is read again, and it is the
+    // person's when it is of the kind sent, still prepared, and made after
+    // the send. Another's prepared first refuses the person's.
+    Subject prepare;
+    prepare.row = QStringLiteral("e-document-prepare");
+    prepare.mine = QStringLiteral("kind");
+    prepare.theirs = QStringLiteral("status");
+    prepare.record = QJsonObject { { "kind", QJsonValue::Null }, { "status", "PREPARED" },
+        { "environment", "TEST" } };
+    prepare.personal = QStringLiteral("EARSIV");
+    prepare.another = QStringLiteral("SUBMITTED");
+    prepare.yetAnother = QStringLiteral("EFATURA");
+    prepare.once = true;
+    prepare.build = [](ControllerRig &rig, std::function<FakeResponse()> read) {
+        QObject *business = salesReading(QStringLiteral("c-1/e-document"))(rig, read);
+        rig.server.on("GET", QStringLiteral("/api/v1/sales/c-1"),
+            FakeResponse::json(QJsonObject { { "id", "c-1" }, { "kind", "INVOICE" },
+                { "document_no", "FTR/2026/0001" }, { "grand_total", "5022.00" },
+                { "currency", "TRY" } }));
+        return business;
+    };
+    // None until one is prepared; one prepared by another account stood
+    // before the person's send.
+    prepare.show = [](const Store &store) {
+        if (store.record.value("kind").isNull())
+            return FakeResponse::error(404, QStringLiteral("E-belge yok."));
+        QJsonObject shown = store.record;
+        if (!shown.contains("id"))
+            shown.insert("id", "e-2");
+        if (!shown.contains("created_at"))
+            shown.insert("created_at", stamp(-30));
+        return FakeResponse::json(shown);
+    };
+    prepare.apply = [](QJsonObject record) {
+        record.insert("id", "e-1");
+        record.insert("kind", "EARSIV");
+        record.insert("created_at", stamp(60));
+        return record;
+    };
+    prepare.refuses = [](const Store &store) { return !store.record.value("kind").isNull(); };
+    prepare.send = [](QObject *controller, const QJsonObject &, const QJsonValue &value) {
+        auto *business = static_cast<BusinessController *>(controller);
+        business->openDocument(QStringLiteral("c-1"));
+        settle(business);
+        business->prepareEDocument(value.toString(), QString());
+    };
+    all.append(prepare);
     return all;
 }
 
@@ -331,7 +380,6 @@ QHash<QString, QString> commerceNotWalked()
              "quote-create",
              "purchase-receipt",
              "document-create",
-             "e-document-prepare",
              "pos-receipt-prepare",
              "pos-receipt-claim",
              "pos-receipt-report",
