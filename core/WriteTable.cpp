@@ -88,7 +88,7 @@ QList<Row> table()
             {}, {}, {}, updated, false, {}, { "email" }, {} });
     }
     add({ "quote-create", "CommerceController::saveQuote", "POST", "/api/v1/quotes", K::Keyed,
-        "id", { "title", "customer_id", "lines" }, {}, {}, made, {}, true,
+        "id", { "title", "customer_id", "notes", "lines", "status" }, {}, {}, made, {}, true,
         { "quantity", "unit_price_net", "discount_rate", "rate" }, {}, {} });
     add({ "quote-revision", "CommerceController::saveQuote", "PATCH", "/api/v1/quotes/{id}",
         K::Change, "id", { "title", "customer_id", "notes", "lines" }, {}, {}, {}, revision, true,

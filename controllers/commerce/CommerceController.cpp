@@ -59,6 +59,14 @@ const QString kResentDeliveryUnknown = QStringLiteral(
     "geri okunamadığından bu teslimin sizin gönderiminiz olup olmadığı bilinmiyor. Teslim "
     "yeniden gönderilmedi. Güncel sürümü yeniden açıp kontrol edin: teslimin deposu ve ödeme "
     "koşulları.");
+// A new quote sent again under its key and refused: had an earlier send
+// saved it, the server would have answered with it.
+const QString kResentCreateRefused
+    = QStringLiteral("Teklif kaydedilmedi: sunucu yeniden gönderimi reddetti ve önceki gönderimi "
+                     "tanımadı. Taslak ekranda duruyor.");
+// A new quote answered by its key after a resend: it changed since.
+const QString kQuoteFollowed
+    = QStringLiteral(" Teklif ardından başka bir işlemle değişti; şu an: %1 (sürüm %2).");
 const QString kResentVisibilityNotSaved
     = QStringLiteral("Teklif başka bir işlemle değişti; arşiv değişikliği kaydedilmedi. Listede "
                      "teklifin durumunu kontrol edin.");
@@ -878,6 +886,10 @@ void CommerceController::handlePending(const ApiResult &answer)
             emit delivered();
         } else {
             acceptQuote(record);
+            // A new quote answered to a resend may be the one its key kept
+            // since the first send: what came after it is told.
+            if (m_pendingResent && m_pendingPath == kQuotes)
+                tellSinceCreated(record);
         }
         m_pendingIsDelivery = false;
         reloadQuotes();
@@ -893,6 +905,10 @@ void CommerceController::handlePending(const ApiResult &answer)
                     : visibility ? Resent::Visibility
                                  : Resent::Save,
                 sent);
+        } else if (result.status == 409 && m_pendingResent && m_pendingPath == kQuotes) {
+            // It went with its key, which the server answers again once it
+            // saved: refused, nothing was saved.
+            setMessage(kResentCreateRefused);
         } else if (result.status == 409) {
             setMessage(m_pendingResent ? kResentConflict : message() + kConflict);
         }
@@ -964,6 +980,55 @@ void CommerceController::checkResent(Resent kind, const QJsonObject &sent)
             tellNotSaved(kind, quotePath, quote, open);
         }
         reloadQuotes();
+        emit changed();
+    });
+}
+
+void CommerceController::tellSinceCreated(const QJsonObject &answer)
+{
+    const QString segment
+        = ApiPath::segment(answer.value(QLatin1String("id")).toVariant().toString());
+    if (segment.isEmpty())
+        return;
+    const QString quotePath = kQuotes + QLatin1Char('/') + segment;
+    const QString said = message();
+    send("GET", quotePath, QJsonObject(), [this, answer, said, quotePath](const ApiResult &reply) {
+        const ApiResult result = AnswerReader::checked(reply, kOpenedQuoteFields);
+        // Unread, the quote tells nothing more: it is saved.
+        if (!result.ok)
+            return;
+        const QJsonObject now = result.data.toObject();
+        const WriteTable::Row &row = WriteTable::row(QStringLiteral("quote-create"));
+        SentEdit::Rules rules = row.values();
+        rules.only = row.carried;
+        const SentEdit::Judgement judged = SentEdit::judgeReplay(answer, now, rules);
+        if (!judged.followed)
+            return;
+        static const QHash<QString, QString> labels {
+            { QStringLiteral("title"), QStringLiteral("başlık") },
+            { QStringLiteral("customer_id"), QStringLiteral("müşteri") },
+            { QStringLiteral("notes"), QStringLiteral("notlar") },
+            { QStringLiteral("status"), QStringLiteral("durum") },
+        };
+        QStringList held;
+        for (const QString &key : judged.since) {
+            const QJsonValue value = now.value(key);
+            if (!labels.contains(key))
+                held.append(QStringLiteral("satırlar farklı"));
+            else if (value.isString() && !value.toString().trimmed().isEmpty())
+                held.append(labels.value(key) + QStringLiteral(" “") + value.toString()
+                    + QStringLiteral("”"));
+            else
+                held.append(labels.value(key) + QStringLiteral(" boş"));
+        }
+        // The quote shows what it holds now, and no draft was left on it.
+        if (!m_dirty && m_quote.value(QStringLiteral("id")) == now.value(QLatin1String("id")).toVariant())
+            acceptQuote(now);
+        setOutcome(false,
+            said
+                + kQuoteFollowed.arg(held.join(QStringLiteral(", ")))
+                      .arg(now.value(QLatin1String("revision")).toVariant().toInt()));
+        readRevisions(quotePath);
         emit changed();
     });
 }

@@ -215,6 +215,9 @@ private:
     // An archive or a restore `answer` came back to a resend: the quote is
     // read, and a change made since the answer was first kept is told.
     void tellSinceVisibility(const QJsonObject &answer);
+    // A new quote `answer` came back to a resend: the quote is read, and a
+    // change made since the answer was first kept is told.
+    void tellSinceCreated(const QJsonObject &answer);
     void tellNotSaved(Resent kind, const QString &quotePath, const QJsonObject &quote, bool open);
     // The newest revision `newest` does not hold the save `sent`, and more
     // than one revision followed the one it was made on: the revision right

@@ -167,6 +167,39 @@ QList<Subject> commerceSubjects()
 {
     QList<Subject> all;
 
+    // A new quote, under a key: sent again, the server answers the quote the
+    // key first made. Another account's change that came first (the
+    // customer's card archived) refuses it.
+    Subject created = quoteSubject(QStringLiteral("quote-create"), QStringLiteral("DRAFT"));
+    created.mine = QStringLiteral("title");
+    created.theirs = QStringLiteral("notes");
+    created.personal = QStringLiteral("Mutfak dolabı ve montaj");
+    created.another = QStringLiteral("Teslim mart sonunda.");
+    created.yetAnother = QStringLiteral("Mutfak dolabı (satış ekibi)");
+    created.answer = [](const Store &store) {
+        return quoteAt(store.record, store.revision, store.revision);
+    };
+    created.refuses = [](const Store &store) { return store.changes > 0; };
+    created.send = [](QObject *controller, const QJsonObject &read, const QJsonValue &value) {
+        auto *commerce = static_cast<CommerceController *>(controller);
+        commerce->newQuote();
+        for (const QJsonValue &line : read.value("lines").toArray()) {
+            const QJsonObject fields = line.toObject();
+            commerce->addLine({ { "line_type", fields.value("line_type").toVariant() },
+                { "product_id", fields.value("product_id").toVariant() },
+                { "quantity", fields.value("quantity").toVariant() },
+                { "unit_price_net", fields.value("unit_price_net").toVariant() },
+                { "discount_rate", fields.value("discount_rate").toVariant() },
+                { "tax_rate_id", fields.value("tax_rate_id").toVariant() },
+                { "description", fields.value("description_snapshot").toVariant() } });
+        }
+        commerce->saveQuote({ { "fx", QVariant() },
+            { "customer_id", read.value("customer_id").toString() },
+            { "issuer_name", read.value("issuer_name").toString() }, { "issuer_details", "" },
+            { "title", value.toString() }, { "valid_until", "" }, { "notes", "" } });
+    };
+    all.append(created);
+
     // A new revision of a quote: its title edited. The server keeps every
     // revision, and refuses a save made on any but the newest.
     Subject revision = quoteSubject(QStringLiteral("quote-revision"), QStringLiteral("DRAFT"));
@@ -377,7 +410,6 @@ QHash<QString, QString> commerceNotWalked()
     QHash<QString, QString> rows;
     const QString later = QStringLiteral("walked by its controller's own test");
     for (const char *row : {
-             "quote-create",
              "purchase-receipt",
              "document-create",
              "pos-receipt-prepare",
