@@ -106,7 +106,7 @@ QList<Row> table()
         "/api/v1/quotes/{id}/visibility", K::Keyed, "id", { "is_archived" }, {}, {}, {}, revision,
         false, {}, {}, {} });
     add({ "purchase-receipt", "PurchaseController::retry", "POST", "/api/v1/purchase-receipts",
-        K::Keyed, "id", { "supplier_id", "warehouse_id", "reference_number", "lines" }, {}, {},
+        K::Keyed, "id", { "supplier_id", "warehouse_id", "reference_number", "note", "lines" }, {}, {},
         made, {}, false, { "quantity", "unit_cost_net" }, {}, {} });
 
     // Counts and labels

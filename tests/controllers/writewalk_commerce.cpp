@@ -3,6 +3,7 @@
 #include "BusinessController.h"
 #include "CommerceController.h"
 #include "FileSaver.h"
+#include "PurchaseController.h"
 
 namespace WriteWalk {
 
@@ -199,6 +200,63 @@ QList<Subject> commerceSubjects()
             { "title", value.toString() }, { "valid_until", "" }, { "notes", "" } });
     };
     all.append(created);
+
+    // A supplier's delivery recorded from its calculation, under a key:
+    // sent again, the server answers the receipt the key first made. A
+    // calculation that moved since (another account's change first)
+    // refuses it. The receipt's number and note can change after it.
+    Subject receipt;
+    receipt.row = QStringLiteral("purchase-receipt");
+    receipt.mine = QStringLiteral("reference_number");
+    receipt.theirs = QStringLiteral("note");
+    receipt.record = QJsonObject { { "id", "pr-9" }, { "receipt_no", "ALS-2025-0009" },
+        { "supplier_id", "s-1" }, { "warehouse_id", "w-1" },
+        { "reference_number", QJsonValue::Null }, { "note", QJsonValue::Null },
+        { "grand_total", "18450.00" },
+        { "lines",
+            QJsonArray { QJsonObject { { "product_id", "p-1" }, { "quantity", "3.000" },
+                { "unit_price_net", "5125.0000" } } } } };
+    receipt.personal = QStringLiteral("EGB2025000142");
+    receipt.another = QStringLiteral("Bir koli eksik geldi.");
+    receipt.yetAnother = QStringLiteral("EGB2025000199");
+    receipt.build = [](ControllerRig &rig, std::function<FakeResponse()> read) {
+        auto *purchases = new PurchaseController(&rig.api, rig.session.get(), &rig.server);
+        rig.busy = [purchases] { return purchases->busy(); };
+        rig.server.on("GET", QStringLiteral("/api/v1/purchase-receipts/pr-9"),
+            [read](const FakeRequest &) { return read(); });
+        rig.server.on(
+            "GET", QStringLiteral("/api/v1/purchase-receipts"), FakeResponse::json(envelope({})));
+        rig.server.on(
+            "GET", QStringLiteral("/api/v1/suppliers"), FakeResponse::json(envelope({})));
+        rig.server.on("POST", QStringLiteral("/api/v1/purchase-receipts/calculate"),
+            FakeResponse::json(QJsonObject { { "grand_total", "18450.00" },
+                { "lines",
+                    QJsonArray { QJsonObject { { "product_id", "p-1" }, { "quantity", "3.000" },
+                        { "unit_price_net", "5125.0000" } } } },
+                { "calculation_hash", "h-71c2" } }));
+        return purchases;
+    };
+    receipt.show = [](const Store &store) { return FakeResponse::json(store.record); };
+    receipt.answer = [](const Store &store) { return store.record; };
+    receipt.refuses = [](const Store &store) { return store.changes > 0; };
+    receipt.send = [](QObject *controller, const QJsonObject &, const QJsonValue &value) {
+        auto *purchases = static_cast<PurchaseController *>(controller);
+        const QVariantMap header { { "fx", QVariant() }, { "supplier_id", "s-1" },
+            { "warehouse_id", "w-1" }, { "reference_number", value.toString() },
+            { "document_date", "2025-03-12" },
+            { "payment_terms", QVariantMap { { "mode", "CASH" } } }, { "note", "" } };
+        purchases->newReceipt();
+        purchases->addLine({ { "product_id", "p-1" }, { "description", "Plastik boya 15 L" },
+            { "quantity", "3" }, { "unit_price_net", "5125" }, { "discount_rate", "0" },
+            { "tax_rate_id", "kdv-20" } });
+        purchases->calculate(header);
+        QTest::qVerify(QTest::qWaitFor([purchases] { return !purchases->busy(); }),
+            "calculated", "", __FILE__, __LINE__);
+        purchases->receive(header);
+    };
+    receipt.again
+        = [](QObject *controller) { static_cast<PurchaseController *>(controller)->retry(); };
+    all.append(receipt);
 
     // A new revision of a quote: its title edited. The server keeps every
     // revision, and refuses a save made on any but the newest.
@@ -410,7 +468,6 @@ QHash<QString, QString> commerceNotWalked()
     QHash<QString, QString> rows;
     const QString later = QStringLiteral("walked by its controller's own test");
     for (const char *row : {
-             "purchase-receipt",
              "document-create",
              "pos-receipt-prepare",
              "pos-receipt-claim",
