@@ -127,7 +127,8 @@ QList<Row> table()
 
     // Documents: invoices, dispatch notes and e-documents
     add({ "document-create", "DocumentsController::sendPending", "POST", "/api/v1/documents/forms",
-        K::Keyed, "id", { "kind", "customer_id", "lines" }, {}, {}, made, {}, false,
+        K::Keyed, "id", { "kind", "customer_id", "lines", "document_no", "status", "reversed_by" },
+        {}, {}, made, {}, false,
         { "quantity", "unit_price_net", "discount_rate" }, {}, {} });
     add({ "sale-create", "BusinessController::sendPending DocumentsController::sendPending",
         "POST", "/api/v1/sales", K::Keyed, "id",

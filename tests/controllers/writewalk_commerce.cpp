@@ -2,8 +2,10 @@
 
 #include "BusinessController.h"
 #include "CommerceController.h"
+#include "DocumentsController.h"
 #include "FileSaver.h"
 #include "PurchaseController.h"
+#include "RecordingFileOpener.h"
 
 namespace WriteWalk {
 
@@ -258,6 +260,63 @@ QList<Subject> commerceSubjects()
         = [](QObject *controller) { static_cast<PurchaseController *>(controller)->retry(); };
     all.append(receipt);
 
+    // A sales order of the document centre saved from its preview, under a
+    // key: sent again, the server answers the order the key first made. A
+    // preview that moved since refuses it; the order can be cancelled or
+    // reversed after it is made.
+    Subject order;
+    order.row = QStringLiteral("document-create");
+    order.mine = QStringLiteral("status");
+    order.theirs = QStringLiteral("reversed_by");
+    order.record = QJsonObject { { "id", "sip-9" }, { "family", "forms" },
+        { "kind", "SALES_ORDER" }, { "document_no", "SIP/2026/0009" },
+        { "customer_id", "cus-7" }, { "grand_total", "16245.00" }, { "status", QJsonValue::Null },
+        { "reversed_by", QJsonValue::Null } };
+    order.personal = QStringLiteral("RECORDED");
+    order.another = QStringLiteral("IPT/2026/0004");
+    order.yetAnother = QStringLiteral("CANCELLED");
+    order.build = [](ControllerRig &rig, std::function<FakeResponse()> read) {
+        static FileSaver saver;
+        static RecordingFileOpener opener;
+        auto *documents
+            = new DocumentsController(&rig.api, rig.session.get(), &saver, &opener, &rig.server);
+        rig.busy = [documents] { return documents->busy(); };
+        rig.server.on("GET", QStringLiteral("/api/v1/documents/forms/sip-9"),
+            [read](const FakeRequest &) { return read(); });
+        rig.server.on(
+            "GET", QStringLiteral("/api/v1/documents/types"), FakeResponse::json(envelope({})));
+        rig.server.on("POST", QStringLiteral("/api/v1/documents/forms/calculate"),
+            FakeResponse::json(QJsonObject { { "grand_total", "16245.00" },
+                { "expected_hash", "h-1" },
+                { "lines",
+                    QJsonArray { QJsonObject {
+                        { "quantity", "3.000" }, { "unit_price_net", "4500.0000" } } } } }));
+        return documents;
+    };
+    order.show = [](const Store &store) { return FakeResponse::json(store.record); };
+    order.answer = [](const Store &store) { return store.record; };
+    order.apply = [](QJsonObject record) {
+        record.insert("status", "RECORDED");
+        return record;
+    };
+    order.refuses = [](const Store &store) { return store.changes > 0; };
+    order.send = [](QObject *controller, const QJsonObject &, const QJsonValue &) {
+        auto *documents = static_cast<DocumentsController *>(controller);
+        documents->preview(QStringLiteral("SALES_ORDER"),
+            { { "title", "Karadeniz Otel siparişi" }, { "customer_id", "cus-7" },
+                { "document_date", "2026-03-02" }, { "notes", QVariant() },
+                { "lines",
+                    QVariantList { QVariantMap { { "product_id", "prd-1" },
+                        { "quantity", "3.000" }, { "unit_price_net", "4500.0000" },
+                        { "discount_rate", "0" } } } } });
+        QTest::qVerify(QTest::qWaitFor([documents] { return !documents->busy(); }), "previewed",
+            "", __FILE__, __LINE__);
+        documents->save();
+    };
+    order.again
+        = [](QObject *controller) { static_cast<DocumentsController *>(controller)->retry(); };
+    all.append(order);
+
     // A new revision of a quote: its title edited. The server keeps every
     // revision, and refuses a save made on any but the newest.
     Subject revision = quoteSubject(QStringLiteral("quote-revision"), QStringLiteral("DRAFT"));
@@ -468,7 +527,6 @@ QHash<QString, QString> commerceNotWalked()
     QHash<QString, QString> rows;
     const QString later = QStringLiteral("walked by its controller's own test");
     for (const char *row : {
-             "document-create",
              "pos-receipt-prepare",
              "pos-receipt-claim",
              "pos-receipt-report",
