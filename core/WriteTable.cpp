@@ -156,9 +156,11 @@ QList<Row> table()
     add({ "pos-settings", "PosController::saveSettings", "PUT", "/api/v1/pos/settings",
         K::Change, {}, { "enabled", "terminal_id", "departments" }, {}, {}, {}, revision, false,
         { "tax_rate", "section_no" }, { "terminal_id" }, {} });
+    // A receipt is prepared once: it is the person's when it carries the
+    // payment sent, is still prepared, and was made after the send.
     add({ "pos-receipt-prepare", "PosController::prepare", "POST",
-        "/api/v1/sales/{id}/pos-receipt", K::Keyed, "id", { "status", "sale_id" }, {}, {}, made,
-        {}, false, {}, {}, {} });
+        "/api/v1/sales/{id}/pos-receipt", K::Keyed, "id", { "status", "sale_id", "payment" }, {},
+        QJsonObject { { "status", "PREPARED" } }, made, {}, false, {}, {}, {} });
     add({ "pos-receipt-claim", "PosController::send", "POST", "/api/v1/pos/receipts/{id}/claim",
         K::Keyed, "id", { "status" }, {}, {}, {}, {}, false, {}, {}, {} });
     add({ "pos-receipt-report",

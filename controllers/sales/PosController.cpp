@@ -33,6 +33,20 @@ const QString kSettingsAdvice
     = QStringLiteral("Ayarları yeniden açıp kontrol edin, gerekirse yeniden kaydedin.");
 const QString kReceiptAdvice
     = QStringLiteral("Fişi yeniden açıp durumunu kontrol edin; yeniden göndermeyin.");
+// A prepare whose answer was lost, told from the sale's receipt read again.
+const QString kPrepareFound
+    = QStringLiteral("Önceki gönderimle fiş hazırlanmış: satışın fişi gönderiminizden sonra "
+                     "gönderdiğiniz ödemeyle hazırlandı. Yazarkasaya göndermeye hazır.");
+const QString kPrepareOther
+    = QStringLiteral("Satışın fişi gönderiminizden önce başka bir işlemle hazırlanmış; sizin "
+                     "gönderiminiz yeni bir fiş yapmadı. Fişin ödemesini ve durumunu kontrol edin.");
+const QString kPrepareUnknown = QStringLiteral(
+    "Önceki gönderimin sonucu bilinmiyor: satışın fişi gönderdiğinizden farklı (ödeme veya "
+    "durum); sizin gönderiminizle mi başka bir işlemle mi hazırlandığı bilinmiyor. Fişin "
+    "ödemesini ve durumunu kontrol edin.");
+const QString kPrepareNotYet = QStringLiteral(
+    " Satışın fişi henüz görünmüyor; hazırlanıp hazırlanmadığı bilinmiyor. Satışı daha sonra "
+    "yeniden açıp kontrol edin.");
 const QString kSending = QStringLiteral("SENDING");
 const QString kUnknown = QStringLiteral("UNKNOWN");
 const QString kCompleted = QStringLiteral("COMPLETED");
@@ -377,11 +391,74 @@ void PosController::prepare(const QString &payment)
         return;
     const QJsonObject body { { QStringLiteral("payment"), payment },
         { QStringLiteral("device"), fiscalDevice() } };
-    request("POST", salePath(m_saleId), body, [this](const QJsonObject &answer) {
-        m_receipt = answer.toVariantMap();
-        m_message = kReceiptPrepared;
-        stampOutcome();
-    });
+    const QDateTime sentAt = m_api->serverNow();
+    const QString saleId = m_saleId;
+    request(
+        "POST", salePath(m_saleId), body,
+        [this](const QJsonObject &answer) {
+            m_receipt = answer.toVariantMap();
+            m_message = kReceiptPrepared;
+            stampOutcome();
+        },
+        false, {},
+        [this, body, sentAt, saleId](const ApiResult &result) {
+            if (!WriteOutcome::unknown(result))
+                return false;
+            // The receipt may have been made: the sale's is read again.
+            m_failed = true;
+            m_message = WriteOutcome::sentence(result, kReceiptAdvice);
+            m_unknownSentence = m_message;
+            stampOutcome();
+            emit changed();
+            checkPrepared(saleId, body, sentAt);
+            return true;
+        });
+}
+
+void PosController::checkPrepared(
+    const QString &saleId, const QJsonObject &sent, const QDateTime &sentAt)
+{
+    const QString said = m_message;
+    request(
+        "GET", salePath(saleId), QJsonObject(),
+        [this, sent, sentAt](const QJsonObject &answer) {
+            SentEdit::Proof proof = WriteTable::row(QStringLiteral("pos-receipt-prepare")).proof();
+            proof.sentAt = sentAt;
+            // The device goes with the send; the receipt shows only its payment.
+            const QJsonObject judgedSent { { QStringLiteral("payment"),
+                sent.value(QLatin1String("payment")) } };
+            m_receipt = answer.toVariantMap();
+            switch (SentEdit::judgeCreate(judgedSent, answer, proof).verdict) {
+            case SentEdit::Verdict::Saved:
+                m_failed = false;
+                m_message = kPrepareFound;
+                break;
+            case SentEdit::Verdict::Other:
+            case SentEdit::Verdict::NotSaved:
+                m_failed = true;
+                m_message = kPrepareOther;
+                break;
+            case SentEdit::Verdict::Unknown:
+                m_failed = true;
+                m_message = kPrepareUnknown;
+                m_unknownSentence = m_message;
+                break;
+            }
+            stampOutcome();
+        },
+        false, kReceiptFields,
+        [this, said](const ApiResult &result) {
+            // None yet (the server may still be making it), or unread:
+            // still not known.
+            m_failed = true;
+            m_message = said
+                + (result.status == 404 ? kPrepareNotYet
+                                        : QString(QLatin1Char(' ') + result.message));
+            m_unknownSentence = m_message;
+            stampOutcome();
+            emit changed();
+            return true;
+        });
 }
 
 void PosController::send()

@@ -4,6 +4,7 @@
 #include "BridgeLineCodec.h"
 #include "RequestOwners.h"
 
+#include <QDateTime>
 #include <QJsonObject>
 #include <QObject>
 #include <QProcess>
@@ -131,6 +132,10 @@ private:
     // Takes a failed answer in place of the failure's sentence; false leaves
     // it to be told.
     using FailureHandler = std::function<bool(const ApiResult &)>;
+    // Reads the receipt of sale `saleId` again after a prepare `sent` at the
+    // server's time `sentAt` whose answer was lost, and tells what it
+    // proves of that prepare.
+    void checkPrepared(const QString &saleId, const QJsonObject &sent, const QDateTime &sentAt);
 
     // Behind the session and the commerce right, counted in `busy`; the
     // answer is handled only within the session that sent it.

@@ -4,6 +4,8 @@
 #include "CommerceController.h"
 #include "DocumentsController.h"
 #include "FileSaver.h"
+#include "PosController.h"
+#include "PosTestAccess.h"
 #include "PurchaseController.h"
 #include "RecordingFileOpener.h"
 
@@ -518,6 +520,64 @@ QList<Subject> commerceSubjects()
         business->prepareEDocument(value.toString(), QString());
     };
     all.append(prepare);
+
+    // The cash-register receipt of a sale prepared with its payment. Nothing
+    // is kept for a retry: after a lost answer the sale's receipt is read
+    // again, and it is the person's when it carries the payment sent, is
+    // still prepared, and was made after the send. Another's prepared first
+    // refuses the person's.
+    Subject receiptPrepare;
+    receiptPrepare.row = QStringLiteral("pos-receipt-prepare");
+    receiptPrepare.mine = QStringLiteral("payment");
+    receiptPrepare.theirs = QStringLiteral("status");
+    receiptPrepare.record = QJsonObject { { "payment", QJsonValue::Null },
+        { "status", "PREPARED" }, { "sale_id", "c-1" }, { "terminal_id", "AV123" },
+        { "total", "1250.50" } };
+    receiptPrepare.personal = QStringLiteral("CASH");
+    receiptPrepare.another = QStringLiteral("CANCELLED");
+    receiptPrepare.yetAnother = QStringLiteral("CARD");
+    receiptPrepare.once = true;
+    receiptPrepare.build = [](ControllerRig &rig, std::function<FakeResponse()> read) {
+        auto *pos = new PosController(&rig.api, rig.session.get(), &rig.server);
+        rig.busy = [pos] { return pos->busy(); };
+        rig.server.on("GET", QStringLiteral("/api/v1/sales/c-1/pos-receipt"),
+            [read](const FakeRequest &) { return read(); });
+        rig.server.on("GET", QStringLiteral("/api/v1/pos/settings"),
+            FakeResponse::json(QJsonObject { { "revision", 1 }, { "enabled", true },
+                { "terminal_id", "AV123" }, { "departments", QJsonArray() } }));
+        return pos;
+    };
+    receiptPrepare.show = [](const Store &store) {
+        if (store.record.value("payment").isNull())
+            return FakeResponse::error(404, QStringLiteral("Fiş yok."));
+        QJsonObject shown = store.record;
+        if (!shown.contains("id"))
+            shown.insert("id", "r-2");
+        if (!shown.contains("created_at"))
+            shown.insert("created_at", stamp(-30));
+        return FakeResponse::json(shown);
+    };
+    receiptPrepare.apply = [](QJsonObject record) {
+        record.insert("id", "r-1");
+        record.insert("payment", "CASH");
+        record.insert("created_at", stamp(60));
+        return record;
+    };
+    receiptPrepare.refuses
+        = [](const Store &store) { return !store.record.value("payment").isNull(); };
+    receiptPrepare.send = [](QObject *controller, const QJsonObject &, const QJsonValue &value) {
+        auto *pos = static_cast<PosController *>(controller);
+        // The fiscal device as the bridge reads it.
+        PosTestAccess::feedOutput(*pos,
+            R"({"event":"device","connected":true,"terminal_id":"AV123","receipt_limit":2000000,)"
+            R"("sections":[{"sectionNo":1,"taxPercent":2000}]})"
+            "\n");
+        pos->setSale(QStringLiteral("c-1"));
+        QTest::qVerify(QTest::qWaitFor([pos] { return !pos->busy(); }), "sale read", "",
+            __FILE__, __LINE__);
+        pos->prepare(value.toString());
+    };
+    all.append(receiptPrepare);
     return all;
 }
 
@@ -527,7 +587,6 @@ QHash<QString, QString> commerceNotWalked()
     QHash<QString, QString> rows;
     const QString later = QStringLiteral("walked by its controller's own test");
     for (const char *row : {
-             "pos-receipt-prepare",
              "pos-receipt-claim",
              "pos-receipt-report",
          })
