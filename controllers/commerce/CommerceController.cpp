@@ -995,15 +995,19 @@ void CommerceController::tellSinceCreated(const QJsonObject &answer)
     send("GET", quotePath, QJsonObject(), [this, answer, said, quotePath](const ApiResult &reply) {
         const ApiResult result = AnswerReader::checked(reply, kOpenedQuoteFields);
         // Unread, the quote tells nothing more: it is saved.
-        if (!result.ok)
+        if (!result.ok) {
+            emit changed();
             return;
+        }
         const QJsonObject now = result.data.toObject();
         const WriteTable::Row &row = WriteTable::row(QStringLiteral("quote-create"));
         SentEdit::Rules rules = row.values();
         rules.only = row.carried;
         const SentEdit::Judgement judged = SentEdit::judgeReplay(answer, now, rules);
-        if (!judged.followed)
+        if (!judged.followed) {
+            emit changed();
             return;
+        }
         static const QHash<QString, QString> labels {
             { QStringLiteral("title"), QStringLiteral("başlık") },
             { QStringLiteral("customer_id"), QStringLiteral("müşteri") },
@@ -1043,15 +1047,19 @@ void CommerceController::tellSinceVisibility(const QJsonObject &answer)
         [this, answer, said](const ApiResult &reply) {
             const ApiResult result = AnswerReader::checked(reply, kOpenedQuoteFields);
             // Unread, the quote tells nothing more: the archive is saved.
-            if (!result.ok)
+            if (!result.ok) {
+                emit changed();
                 return;
+            }
             const QJsonObject now = result.data.toObject();
             SentEdit::Rules rules = WriteTable::row(QStringLiteral("quote-visibility")).values();
             rules.only = QStringList { QStringLiteral("is_archived"), QStringLiteral("status"),
                 QStringLiteral("revision") };
             const SentEdit::Judgement judged = SentEdit::judgeReplay(answer, now, rules);
-            if (!judged.followed)
+            if (!judged.followed) {
+                emit changed();
                 return;
+            }
             setOutcome(false,
                 said
                     + kVisibilityFollowed

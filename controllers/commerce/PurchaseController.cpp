@@ -376,15 +376,19 @@ void PurchaseController::tellSinceRecorded(const QJsonObject &answer)
         [this, answer, said](const ApiResult &reply) {
             const ApiResult result = AnswerReader::checked(reply, kReceiptFields);
             // Unread, the receipt tells nothing more: it is recorded.
-            if (!result.ok)
+            if (!result.ok) {
+                emit changed();
                 return;
+            }
             const QJsonObject now = result.data.toObject();
             const WriteTable::Row &row = WriteTable::row(QStringLiteral("purchase-receipt"));
             SentEdit::Rules rules = row.values();
             rules.only = row.carried;
             const SentEdit::Judgement judged = SentEdit::judgeReplay(answer, now, rules);
-            if (!judged.followed)
+            if (!judged.followed) {
+                emit changed();
                 return;
+            }
             static const QHash<QString, QString> labels {
                 { QStringLiteral("supplier_id"), QStringLiteral("tedarikçi") },
                 { QStringLiteral("warehouse_id"), QStringLiteral("depo") },

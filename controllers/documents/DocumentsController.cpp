@@ -364,12 +364,16 @@ void DocumentsController::tellSince(const QString &path, const QVariantMap &save
         [this, answer, rules, said](const ApiResult &reply) {
             const ApiResult result = AnswerReader::checked(reply, kDocumentFields);
             // Unread, the document tells nothing more: the write is saved.
-            if (!result.ok)
+            if (!result.ok) {
+                emit changed();
                 return;
+            }
             const QJsonObject now = result.data.toObject();
             const SentEdit::Judgement judged = SentEdit::judgeReplay(answer, now, rules);
-            if (!judged.followed)
+            if (!judged.followed) {
+                emit changed();
                 return;
+            }
             static const QHash<QString, QString> labels {
                 { QStringLiteral("kind"), QStringLiteral("tür") },
                 { QStringLiteral("customer_id"), QStringLiteral("cari") },

@@ -557,12 +557,16 @@ void BusinessController::tellSinceDocument(const QString &path, const QJsonObjec
         [this, answer, rules, said](const ApiResult &reply) {
             const ApiResult result = AnswerReader::checked(reply, kDocumentFields);
             // Unread, the document tells nothing more: the write is saved.
-            if (!result.ok)
+            if (!result.ok) {
+                finish();
                 return;
+            }
             const QJsonObject now = result.data.toObject();
             const SentEdit::Judgement judged = SentEdit::judgeReplay(answer, now, rules);
-            if (!judged.followed)
+            if (!judged.followed) {
+                finish();
                 return;
+            }
             static const QHash<QString, QString> labels {
                 { QStringLiteral("kind"), QStringLiteral("tür") },
                 { QStringLiteral("source_sale_id"), QStringLiteral("kaynak satış") },

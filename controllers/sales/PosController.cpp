@@ -47,6 +47,14 @@ const QString kPrepareUnknown = QStringLiteral(
 const QString kPrepareNotYet = QStringLiteral(
     " Satışın fişi henüz görünmüyor; hazırlanıp hazırlanmadığı bilinmiyor. Satışı daha sonra "
     "yeniden açıp kontrol edin.");
+// A cancel whose answer was lost: the receipt read again shows a status,
+// and not who set it.
+const QString kCancelHeld = QStringLiteral(
+    " Fiş şu an iptal edilmiş görünüyor, ama iptalin sizin gönderiminizle mi başka bir işlemle mi "
+    "yapıldığı bilinmiyor.");
+const QString kCancelOther = QStringLiteral(
+    " Fiş şu an başka bir durumda (%1); iptalinizin sonucu bilinmiyor: hiç yapılmamış ya da "
+    "ardından başka bir işlemle değişmiş olabilir.");
 const QString kSending = QStringLiteral("SENDING");
 const QString kUnknown = QStringLiteral("UNKNOWN");
 const QString kCompleted = QStringLiteral("COMPLETED");
@@ -567,11 +575,54 @@ void PosController::cancel()
 {
     if (busy() || receiptStatus() != kPrepared)
         return;
+    const QString saleId = m_saleId;
     request(
-        "POST", path(QStringLiteral("/cancel")), QJsonObject(), [this](const QJsonObject &answer) {
+        "POST", path(QStringLiteral("/cancel")), QJsonObject(),
+        [this](const QJsonObject &answer) {
             m_receipt = answer.toVariantMap();
             m_message = kCancelled;
             stampOutcome();
+        },
+        false, {},
+        [this, saleId](const ApiResult &result) {
+            if (!WriteOutcome::unknown(result))
+                return false;
+            m_failed = true;
+            m_message = WriteOutcome::sentence(result, kReceiptAdvice);
+            m_unknownSentence = m_message;
+            stampOutcome();
+            emit changed();
+            checkCancelled(saleId);
+            return true;
+        });
+}
+
+void PosController::checkCancelled(const QString &saleId)
+{
+    const QString said = m_message;
+    request(
+        "GET", salePath(saleId), QJsonObject(),
+        [this, said](const QJsonObject &answer) {
+            m_receipt = answer.toVariantMap();
+            // The receipt shows no one who cancelled it: at best not known.
+            const SentEdit::Judgement judged = SentEdit::judgeCreate(
+                QJsonObject { { QStringLiteral("status"), QStringLiteral("CANCELLED") } },
+                answer, WriteTable::row(QStringLiteral("pos-receipt-report")).proof());
+            m_failed = true;
+            m_message = said
+                + (judged.lacking.isEmpty() ? kCancelHeld : kCancelOther.arg(receiptStatus()));
+            m_unknownSentence = m_message;
+            stampOutcome();
+        },
+        false, kReceiptFields,
+        [this, said](const ApiResult &result) {
+            // Unread: still not known, and said so.
+            m_failed = true;
+            m_message = said + QLatin1Char(' ') + result.message;
+            m_unknownSentence = m_message;
+            stampOutcome();
+            emit changed();
+            return true;
         });
 }
 

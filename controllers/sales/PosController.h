@@ -136,6 +136,9 @@ private:
     // server's time `sentAt` whose answer was lost, and tells what it
     // proves of that prepare.
     void checkPrepared(const QString &saleId, const QJsonObject &sent, const QDateTime &sentAt);
+    // Reads the receipt of sale `saleId` again after a cancel whose answer
+    // was lost, and tells what it shows of that cancel.
+    void checkCancelled(const QString &saleId);
 
     // Behind the session and the commerce right, counted in `busy`; the
     // answer is handled only within the session that sent it.

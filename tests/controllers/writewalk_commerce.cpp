@@ -578,6 +578,40 @@ QList<Subject> commerceSubjects()
         pos->prepare(value.toString());
     };
     all.append(receiptPrepare);
+
+    // A prepared receipt cancelled before it went to the device. Nothing is
+    // kept for a retry (the advice is not to send it again): after a lost
+    // answer the receipt is read again, and its status shows no one who
+    // set it, so another account's cancel reads the same.
+    Subject cancel;
+    cancel.row = QStringLiteral("pos-receipt-report");
+    cancel.path = QStringLiteral("/api/v1/pos/receipts/r-1/cancel");
+    cancel.mine = QStringLiteral("status");
+    cancel.theirs = QStringLiteral("total");
+    cancel.record = QJsonObject { { "id", "r-1" }, { "status", "PREPARED" },
+        { "payment", "CASH" }, { "terminal_id", "AV123" }, { "total", "1250.50" } };
+    cancel.personal = QStringLiteral("CANCELLED");
+    cancel.another = QStringLiteral("1300.00");
+    cancel.yetAnother = QStringLiteral("CANCELLED");
+    cancel.once = true;
+    cancel.build = receiptPrepare.build;
+    cancel.show = [](const Store &store) { return FakeResponse::json(store.record); };
+    cancel.apply = [](QJsonObject record) {
+        record.insert("status", "CANCELLED");
+        return record;
+    };
+    // Only a prepared receipt is cancelled.
+    cancel.refuses = [](const Store &store) {
+        return store.record.value("status") != QLatin1String("PREPARED");
+    };
+    cancel.send = [](QObject *controller, const QJsonObject &, const QJsonValue &) {
+        auto *pos = static_cast<PosController *>(controller);
+        pos->setSale(QStringLiteral("c-1"));
+        QTest::qVerify(QTest::qWaitFor([pos] { return !pos->busy(); }), "sale read", "",
+            __FILE__, __LINE__);
+        pos->cancel();
+    };
+    all.append(cancel);
     return all;
 }
 
@@ -588,7 +622,6 @@ QHash<QString, QString> commerceNotWalked()
     const QString later = QStringLiteral("walked by its controller's own test");
     for (const char *row : {
              "pos-receipt-claim",
-             "pos-receipt-report",
          })
         rows.insert(QLatin1String(row), later);
     return rows;
