@@ -55,6 +55,11 @@ const QString kCancelHeld = QStringLiteral(
 const QString kCancelOther = QStringLiteral(
     " Fiş şu an başka bir durumda (%1); iptalinizin sonucu bilinmiyor: hiç yapılmamış ya da "
     "ardından başka bir işlemle değişmiş olabilir.");
+// A claim whose answer was lost: the receipt read again shows a status,
+// but the device never had the basket.
+const QString kClaimShown = QStringLiteral(
+    " Fiş sunucuda şu an “%1” durumunda; bu denemenin sonucu bilinmiyor. Fişi yeniden "
+    "göndermeyin; durumunu cihazdan sorgulayın.");
 const QString kSending = QStringLiteral("SENDING");
 const QString kUnknown = QStringLiteral("UNKNOWN");
 const QString kCompleted = QStringLiteral("COMPLETED");
@@ -503,9 +508,40 @@ void PosController::send()
                 stampOutcome();
                 m_receipt.insert(QStringLiteral("status"), kUnknown);
                 m_receipt.insert(QStringLiteral("attempt_id"), attemptId);
+                // It may have been claimed: what the receipt shows now is
+                // told, and the attempt stays not known.
+                if (WriteOutcome::unknown(result)) {
+                    m_unknownSentence = m_message;
+                    checkClaimed();
+                }
             }
             emit changed();
         }));
+}
+
+void PosController::checkClaimed()
+{
+    const QString said = m_message;
+    request(
+        "GET", salePath(m_saleId), QJsonObject(),
+        [this, said](const QJsonObject &answer) {
+            // The receipt stays an attempt not known, whatever it shows: the
+            // device was never given it, and only asking the device tells.
+            const QString status = answer.value(QLatin1String("status")).toString();
+            m_failed = true;
+            m_message = said + kClaimShown.arg(status.isEmpty() ? QStringLiteral("?") : status);
+            m_unknownSentence = m_message;
+            stampOutcome();
+        },
+        false, kReceiptFields,
+        [this, said](const ApiResult &result) {
+            m_failed = true;
+            m_message = said + QLatin1Char(' ') + result.message;
+            m_unknownSentence = m_message;
+            stampOutcome();
+            emit changed();
+            return true;
+        });
 }
 
 void PosController::report(const QJsonObject &answer)

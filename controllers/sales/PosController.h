@@ -139,6 +139,9 @@ private:
     // Reads the receipt of sale `saleId` again after a cancel whose answer
     // was lost, and tells what it shows of that cancel.
     void checkCancelled(const QString &saleId);
+    // Reads the receipt again after a claim whose answer was lost, and tells
+    // what it shows.
+    void checkClaimed();
 
     // Behind the session and the commerce right, counted in `busy`; the
     // answer is handled only within the session that sent it.

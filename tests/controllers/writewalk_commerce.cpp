@@ -612,19 +612,47 @@ QList<Subject> commerceSubjects()
         pos->cancel();
     };
     all.append(cancel);
+
+    // A prepared receipt claimed for one send attempt, before the basket
+    // goes to the device. An attempt is never sent again: after a lost
+    // answer the receipt is read again, and the attempt stays not known,
+    // since only the device tells whether it printed.
+    Subject claim;
+    claim.row = QStringLiteral("pos-receipt-claim");
+    claim.mine = QStringLiteral("status");
+    claim.theirs = QStringLiteral("total");
+    claim.record = QJsonObject { { "id", "c-1" }, { "status", "PREPARED" },
+        { "payment", "CASH" }, { "terminal_id", "AV123" }, { "total", "1250.50" } };
+    claim.personal = QStringLiteral("SENDING");
+    claim.another = QStringLiteral("1300.00");
+    claim.yetAnother = QStringLiteral("SENDING");
+    claim.once = true;
+    claim.build = receiptPrepare.build;
+    claim.show = cancel.show;
+    claim.apply = [](QJsonObject record) {
+        record.insert("status", "SENDING");
+        return record;
+    };
+    claim.refuses = cancel.refuses;
+    claim.send = [](QObject *controller, const QJsonObject &, const QJsonValue &) {
+        auto *pos = static_cast<PosController *>(controller);
+        PosTestAccess::feedOutput(*pos,
+            R"({"event":"device","connected":true,"terminal_id":"AV123","receipt_limit":2000000,)"
+            R"("sections":[{"sectionNo":1,"taxPercent":2000}]})"
+            "\n");
+        pos->setSale(QStringLiteral("c-1"));
+        QTest::qVerify(QTest::qWaitFor([pos] { return !pos->busy(); }), "sale read", "",
+            __FILE__, __LINE__);
+        pos->send();
+    };
+    all.append(claim);
     return all;
 }
 
-// Rows of the area whose controllers the walk does not drive yet.
+// Rows of the area whose controllers the walk does not drive yet: none.
 QHash<QString, QString> commerceNotWalked()
 {
-    QHash<QString, QString> rows;
-    const QString later = QStringLiteral("walked by its controller's own test");
-    for (const char *row : {
-             "pos-receipt-claim",
-         })
-        rows.insert(QLatin1String(row), later);
-    return rows;
+    return {};
 }
 
 } // namespace WriteWalk
