@@ -1026,7 +1026,8 @@ void CommerceController::tellSinceCreated(const QJsonObject &answer)
                 held.append(labels.value(key) + QStringLiteral(" boş"));
         }
         // The quote shows what it holds now, and no draft was left on it.
-        if (!m_dirty && m_quote.value(QStringLiteral("id")) == now.value(QLatin1String("id")).toVariant())
+        if (!m_dirty
+            && m_quote.value(QStringLiteral("id")) == now.value(QLatin1String("id")).toVariant())
             acceptQuote(now);
         setOutcome(false,
             said
@@ -1039,7 +1040,8 @@ void CommerceController::tellSinceCreated(const QJsonObject &answer)
 
 void CommerceController::tellSinceVisibility(const QJsonObject &answer)
 {
-    const QString segment = ApiPath::segment(answer.value(QLatin1String("id")).toVariant().toString());
+    const QString segment
+        = ApiPath::segment(answer.value(QLatin1String("id")).toVariant().toString());
     if (segment.isEmpty())
         return;
     const QString said = message();

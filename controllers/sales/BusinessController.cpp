@@ -583,7 +583,8 @@ void BusinessController::tellSinceDocument(const QString &path, const QJsonObjec
                 held.append(labels.value(key, key) + QLatin1Char(' ') + text);
             }
             setOutcome(false, said + kDocumentChangedSince.arg(held.join(QStringLiteral(", "))));
-            if (m_document.value(QStringLiteral("id")) == now.value(QLatin1String("id")).toVariant())
+            if (m_document.value(QStringLiteral("id"))
+                == now.value(QLatin1String("id")).toVariant())
                 m_document = now.toVariantMap();
             finish();
         });
@@ -794,8 +795,7 @@ void BusinessController::checkPrepared(const QString &documentPath)
         } else {
             const QJsonObject record = result.data.toObject();
             m_eDocument = record.toVariantMap();
-            SentEdit::Proof proof
-                = WriteTable::row(QStringLiteral("e-document-prepare")).proof();
+            SentEdit::Proof proof = WriteTable::row(QStringLiteral("e-document-prepare")).proof();
             proof.sentAt = sentAt;
             switch (SentEdit::judgeCreate(sent, record, proof).verdict) {
             case SentEdit::Verdict::Saved:

@@ -37,9 +37,9 @@ const QString kReceiptAdvice
 const QString kPrepareFound
     = QStringLiteral("Önceki gönderimle fiş hazırlanmış: satışın fişi gönderiminizden sonra "
                      "gönderdiğiniz ödemeyle hazırlandı. Yazarkasaya göndermeye hazır.");
-const QString kPrepareOther
-    = QStringLiteral("Satışın fişi gönderiminizden önce başka bir işlemle hazırlanmış; sizin "
-                     "gönderiminiz yeni bir fiş yapmadı. Fişin ödemesini ve durumunu kontrol edin.");
+const QString kPrepareOther = QStringLiteral(
+    "Satışın fişi gönderiminizden önce başka bir işlemle hazırlanmış; sizin "
+    "gönderiminiz yeni bir fiş yapmadı. Fişin ödemesini ve durumunu kontrol edin.");
 const QString kPrepareUnknown = QStringLiteral(
     "Önceki gönderimin sonucu bilinmiyor: satışın fişi gönderdiğinizden farklı (ödeme veya "
     "durum); sizin gönderiminizle mi başka bir işlemle mi hazırlandığı bilinmiyor. Fişin "
@@ -642,8 +642,8 @@ void PosController::checkCancelled(const QString &saleId)
             m_receipt = answer.toVariantMap();
             // The receipt shows no one who cancelled it: at best not known.
             const SentEdit::Judgement judged = SentEdit::judgeCreate(
-                QJsonObject { { QStringLiteral("status"), QStringLiteral("CANCELLED") } },
-                answer, WriteTable::row(QStringLiteral("pos-receipt-report")).proof());
+                QJsonObject { { QStringLiteral("status"), QStringLiteral("CANCELLED") } }, answer,
+                WriteTable::row(QStringLiteral("pos-receipt-report")).proof());
             m_failed = true;
             m_message = said
                 + (judged.lacking.isEmpty() ? kCancelHeld : kCancelOther.arg(receiptStatus()));

@@ -571,7 +571,8 @@ private slots:
         QCOMPARE(rig.documents->document().value("id"), QVariant("s-9"));
         // Answered to a resend, the document is read again to tell a change
         // made since: that read announces changes only.
-        QCOMPARE(rig.log.mid(0, 4), QStringList({ "changed", "documentLoaded", "saved", "changed" }));
+        QCOMPARE(
+            rig.log.mid(0, 4), QStringList({ "changed", "documentLoaded", "saved", "changed" }));
         QCOMPARE(rig.log.mid(4).count("changed"), rig.log.size() - 4);
         rig.documents->retry();
         QVERIFY(rig.drained());

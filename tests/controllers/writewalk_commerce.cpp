@@ -61,8 +61,7 @@ Subject quoteSubject(const QString &row, const QString &status)
         rig.busy = [commerce] { return commerce->busy(); };
         rig.server.on("GET", kQuote, [read](const FakeRequest &) { return read(); });
         rig.server.on("GET", QStringLiteral("/api/v1/quotes"), FakeResponse::json(envelope({})));
-        rig.server.on(
-            "GET", QStringLiteral("/api/v1/customers"), FakeResponse::json(envelope({})));
+        rig.server.on("GET", QStringLiteral("/api/v1/customers"), FakeResponse::json(envelope({})));
         return commerce;
     };
     quote.show = [](const Store &store) {
@@ -88,7 +87,8 @@ Subject quoteSubject(const QString &row, const QString &status)
             return FakeResponse::json(listed);
         });
     };
-    quote.again = [](QObject *controller) { static_cast<CommerceController *>(controller)->retryQuote(); };
+    quote.again
+        = [](QObject *controller) { static_cast<CommerceController *>(controller)->retryQuote(); };
     return quote;
 }
 
@@ -108,11 +108,11 @@ Build salesReading(const QString &document)
         rig.server.on("GET", QStringLiteral("/api/v1/sales/") + document,
             [read](const FakeRequest &) { return read(); });
         rig.server.on("POST", QStringLiteral("/api/v1/sales/calculate"),
-            FakeResponse::json(QJsonObject { { "grand_total", "120.00" },
-                { "expected_hash", "h-1" },
-                { "lines",
-                    QJsonArray { QJsonObject {
-                        { "quantity", "2.000" }, { "unit_price_net", "50.0000" } } } } }));
+            FakeResponse::json(
+                QJsonObject { { "grand_total", "120.00" }, { "expected_hash", "h-1" },
+                    { "lines",
+                        QJsonArray { QJsonObject {
+                            { "quantity", "2.000" }, { "unit_price_net", "50.0000" } } } } }));
         rig.server.on("GET", QStringLiteral("/api/v1/sales"), FakeResponse::json(envelope({})));
         rig.server.on("GET", QStringLiteral("/api/v1/company/settings"),
             FakeResponse::json(QJsonObject { { "profile", QJsonObject() } }));
@@ -181,9 +181,8 @@ QList<Subject> commerceSubjects()
     created.personal = QStringLiteral("Mutfak dolabı ve montaj");
     created.another = QStringLiteral("Teslim mart sonunda.");
     created.yetAnother = QStringLiteral("Mutfak dolabı (satış ekibi)");
-    created.answer = [](const Store &store) {
-        return quoteAt(store.record, store.revision, store.revision);
-    };
+    created.answer
+        = [](const Store &store) { return quoteAt(store.record, store.revision, store.revision); };
     created.refuses = [](const Store &store) { return store.changes > 0; };
     created.send = [](QObject *controller, const QJsonObject &read, const QJsonValue &value) {
         auto *commerce = static_cast<CommerceController *>(controller);
@@ -198,10 +197,10 @@ QList<Subject> commerceSubjects()
                 { "tax_rate_id", fields.value("tax_rate_id").toVariant() },
                 { "description", fields.value("description_snapshot").toVariant() } });
         }
-        commerce->saveQuote({ { "fx", QVariant() },
-            { "customer_id", read.value("customer_id").toString() },
-            { "issuer_name", read.value("issuer_name").toString() }, { "issuer_details", "" },
-            { "title", value.toString() }, { "valid_until", "" }, { "notes", "" } });
+        commerce->saveQuote(
+            { { "fx", QVariant() }, { "customer_id", read.value("customer_id").toString() },
+                { "issuer_name", read.value("issuer_name").toString() }, { "issuer_details", "" },
+                { "title", value.toString() }, { "valid_until", "" }, { "notes", "" } });
     };
     all.append(created);
 
@@ -230,8 +229,7 @@ QList<Subject> commerceSubjects()
             [read](const FakeRequest &) { return read(); });
         rig.server.on(
             "GET", QStringLiteral("/api/v1/purchase-receipts"), FakeResponse::json(envelope({})));
-        rig.server.on(
-            "GET", QStringLiteral("/api/v1/suppliers"), FakeResponse::json(envelope({})));
+        rig.server.on("GET", QStringLiteral("/api/v1/suppliers"), FakeResponse::json(envelope({})));
         rig.server.on("POST", QStringLiteral("/api/v1/purchase-receipts/calculate"),
             FakeResponse::json(QJsonObject { { "grand_total", "18450.00" },
                 { "lines",
@@ -254,8 +252,8 @@ QList<Subject> commerceSubjects()
             { "quantity", "3" }, { "unit_price_net", "5125" }, { "discount_rate", "0" },
             { "tax_rate_id", "kdv-20" } });
         purchases->calculate(header);
-        QTest::qVerify(QTest::qWaitFor([purchases] { return !purchases->busy(); }),
-            "calculated", "", __FILE__, __LINE__);
+        QTest::qVerify(QTest::qWaitFor([purchases] { return !purchases->busy(); }), "calculated",
+            "", __FILE__, __LINE__);
         purchases->receive(header);
     };
     receipt.again
@@ -271,8 +269,8 @@ QList<Subject> commerceSubjects()
     order.mine = QStringLiteral("status");
     order.theirs = QStringLiteral("reversed_by");
     order.record = QJsonObject { { "id", "sip-9" }, { "family", "forms" },
-        { "kind", "SALES_ORDER" }, { "document_no", "SIP/2026/0009" },
-        { "customer_id", "cus-7" }, { "grand_total", "16245.00" }, { "status", QJsonValue::Null },
+        { "kind", "SALES_ORDER" }, { "document_no", "SIP/2026/0009" }, { "customer_id", "cus-7" },
+        { "grand_total", "16245.00" }, { "status", QJsonValue::Null },
         { "reversed_by", QJsonValue::Null } };
     order.personal = QStringLiteral("RECORDED");
     order.another = QStringLiteral("IPT/2026/0004");
@@ -288,11 +286,11 @@ QList<Subject> commerceSubjects()
         rig.server.on(
             "GET", QStringLiteral("/api/v1/documents/types"), FakeResponse::json(envelope({})));
         rig.server.on("POST", QStringLiteral("/api/v1/documents/forms/calculate"),
-            FakeResponse::json(QJsonObject { { "grand_total", "16245.00" },
-                { "expected_hash", "h-1" },
-                { "lines",
-                    QJsonArray { QJsonObject {
-                        { "quantity", "3.000" }, { "unit_price_net", "4500.0000" } } } } }));
+            FakeResponse::json(
+                QJsonObject { { "grand_total", "16245.00" }, { "expected_hash", "h-1" },
+                    { "lines",
+                        QJsonArray { QJsonObject {
+                            { "quantity", "3.000" }, { "unit_price_net", "4500.0000" } } } } }));
         return documents;
     };
     order.show = [](const Store &store) { return FakeResponse::json(store.record); };
@@ -308,11 +306,10 @@ QList<Subject> commerceSubjects()
             { { "title", "Karadeniz Otel siparişi" }, { "customer_id", "cus-7" },
                 { "document_date", "2026-03-02" }, { "notes", QVariant() },
                 { "lines",
-                    QVariantList { QVariantMap { { "product_id", "prd-1" },
-                        { "quantity", "3.000" }, { "unit_price_net", "4500.0000" },
-                        { "discount_rate", "0" } } } } });
-        QTest::qVerify(QTest::qWaitFor([documents] { return !documents->busy(); }), "previewed",
-            "", __FILE__, __LINE__);
+                    QVariantList { QVariantMap { { "product_id", "prd-1" }, { "quantity", "3.000" },
+                        { "unit_price_net", "4500.0000" }, { "discount_rate", "0" } } } } });
+        QTest::qVerify(QTest::qWaitFor([documents] { return !documents->busy(); }), "previewed", "",
+            __FILE__, __LINE__);
         documents->save();
     };
     order.again
@@ -331,10 +328,10 @@ QList<Subject> commerceSubjects()
         CommerceController *commerce = opened(controller);
         // The header edited, as the editor tells it.
         commerce->invalidateCalculation();
-        commerce->saveQuote({ { "fx", QVariant() },
-            { "customer_id", read.value("customer_id").toString() },
-            { "issuer_name", read.value("issuer_name").toString() }, { "issuer_details", "" },
-            { "title", value.toString() }, { "valid_until", "" }, { "notes", "" } });
+        commerce->saveQuote(
+            { { "fx", QVariant() }, { "customer_id", read.value("customer_id").toString() },
+                { "issuer_name", read.value("issuer_name").toString() }, { "issuer_details", "" },
+                { "title", value.toString() }, { "valid_until", "" }, { "notes", "" } });
     };
     revision.kept = [](QObject *controller) {
         auto *commerce = static_cast<CommerceController *>(controller);
@@ -351,19 +348,20 @@ QList<Subject> commerceSubjects()
     delivery.mine = QStringLiteral("delivery");
     delivery.theirs = QStringLiteral("title");
     delivery.personal = QJsonObject { { "delivery_no", "TES-0001" }, { "revision", 7 },
-        { "reference_number", "İRS-7" }, { "note", QJsonValue::Null },
-        { "warehouse_code", "MRK" }, { "warehouse_name", "Merkez depo" } };
+        { "reference_number", "İRS-7" }, { "note", QJsonValue::Null }, { "warehouse_code", "MRK" },
+        { "warehouse_name", "Merkez depo" } };
     delivery.another = QStringLiteral("Mutfak dolabı (satış ekibi)");
     delivery.yetAnother = QJsonObject { { "delivery_no", "TES-0002" }, { "revision", 7 },
-        { "reference_number", "İRS-7" }, { "note", QJsonValue::Null },
-        { "warehouse_code", "KDK" }, { "warehouse_name", "Kadıköy şube deposu" } };
+        { "reference_number", "İRS-7" }, { "note", QJsonValue::Null }, { "warehouse_code", "KDK" },
+        { "warehouse_name", "Kadıköy şube deposu" } };
     delivery.apply = [personal = delivery.personal](QJsonObject record) {
         record.insert("delivery", personal);
         return record;
     };
     delivery.send = [](QObject *controller, const QJsonObject &, const QJsonValue &) {
-        opened(controller)->deliverQuote(QStringLiteral("wh-merkez"), QStringLiteral("İRS-7"),
-            QString(), { { "type", "CASH" } });
+        opened(controller)
+            ->deliverQuote(QStringLiteral("wh-merkez"), QStringLiteral("İRS-7"), QString(),
+                { { "type", "CASH" } });
     };
     all.append(delivery);
 
@@ -391,13 +389,13 @@ QList<Subject> commerceSubjects()
     visibility.another = QStringLiteral("Mutfak dolabı (satış ekibi)");
     visibility.yetAnother = true;
     visibility.answer = [](const Store &store) {
-        return QJsonObject { { "id", "c-1" },
-            { "is_archived", store.record.value("is_archived") }, { "revision", store.revision },
-            { "status", store.record.value("status") }, { "grand_total", "14040.00" } };
+        return QJsonObject { { "id", "c-1" }, { "is_archived", store.record.value("is_archived") },
+            { "revision", store.revision }, { "status", store.record.value("status") },
+            { "grand_total", "14040.00" } };
     };
     visibility.send = [](QObject *controller, const QJsonObject &read, const QJsonValue &value) {
-        static_cast<CommerceController *>(controller)->setQuoteArchived(
-            read.toVariantMap(), value.toBool());
+        static_cast<CommerceController *>(controller)
+            ->setQuoteArchived(read.toVariantMap(), value.toBool());
     };
     all.append(visibility);
 
@@ -409,8 +407,8 @@ QList<Subject> commerceSubjects()
             { "customer_id", "m-1" }, { "grand_total", "120.00" }, { "currency", "TRY" } });
     sale.send = [](QObject *controller, const QJsonObject &, const QJsonValue &) {
         auto *business = static_cast<BusinessController *>(controller);
-        business->preview({ { "kind", "SALE" }, { "customer_id", "m-1" },
-            { "warehouse_id", "w-1" }, { "notes", QVariant() },
+        business->preview({ { "kind", "SALE" }, { "customer_id", "m-1" }, { "warehouse_id", "w-1" },
+            { "notes", QVariant() },
             { "lines",
                 QVariantList { QVariantMap { { "product_id", "p-1" }, { "quantity", "2" },
                     { "unit_price_net", "50" } } } } });
@@ -462,8 +460,9 @@ QList<Subject> commerceSubjects()
         return record;
     };
     // Sent already, it is not sent again.
-    send.refuses
-        = [](const Store &store) { return store.record.value("status") != QLatin1String("PREPARED"); };
+    send.refuses = [](const Store &store) {
+        return store.record.value("status") != QLatin1String("PREPARED");
+    };
     send.send = [](QObject *controller, const QJsonObject &, const QJsonValue &) {
         auto *business = static_cast<BusinessController *>(controller);
         business->openDocument(QStringLiteral("f-1"));
@@ -530,9 +529,8 @@ QList<Subject> commerceSubjects()
     receiptPrepare.row = QStringLiteral("pos-receipt-prepare");
     receiptPrepare.mine = QStringLiteral("payment");
     receiptPrepare.theirs = QStringLiteral("status");
-    receiptPrepare.record = QJsonObject { { "payment", QJsonValue::Null },
-        { "status", "PREPARED" }, { "sale_id", "c-1" }, { "terminal_id", "AV123" },
-        { "total", "1250.50" } };
+    receiptPrepare.record = QJsonObject { { "payment", QJsonValue::Null }, { "status", "PREPARED" },
+        { "sale_id", "c-1" }, { "terminal_id", "AV123" }, { "total", "1250.50" } };
     receiptPrepare.personal = QStringLiteral("CASH");
     receiptPrepare.another = QStringLiteral("CANCELLED");
     receiptPrepare.yetAnother = QStringLiteral("CARD");
@@ -573,8 +571,8 @@ QList<Subject> commerceSubjects()
             R"("sections":[{"sectionNo":1,"taxPercent":2000}]})"
             "\n");
         pos->setSale(QStringLiteral("c-1"));
-        QTest::qVerify(QTest::qWaitFor([pos] { return !pos->busy(); }), "sale read", "",
-            __FILE__, __LINE__);
+        QTest::qVerify(
+            QTest::qWaitFor([pos] { return !pos->busy(); }), "sale read", "", __FILE__, __LINE__);
         pos->prepare(value.toString());
     };
     all.append(receiptPrepare);
@@ -588,8 +586,8 @@ QList<Subject> commerceSubjects()
     cancel.path = QStringLiteral("/api/v1/pos/receipts/r-1/cancel");
     cancel.mine = QStringLiteral("status");
     cancel.theirs = QStringLiteral("total");
-    cancel.record = QJsonObject { { "id", "r-1" }, { "status", "PREPARED" },
-        { "payment", "CASH" }, { "terminal_id", "AV123" }, { "total", "1250.50" } };
+    cancel.record = QJsonObject { { "id", "r-1" }, { "status", "PREPARED" }, { "payment", "CASH" },
+        { "terminal_id", "AV123" }, { "total", "1250.50" } };
     cancel.personal = QStringLiteral("CANCELLED");
     cancel.another = QStringLiteral("1300.00");
     cancel.yetAnother = QStringLiteral("CANCELLED");
@@ -607,8 +605,8 @@ QList<Subject> commerceSubjects()
     cancel.send = [](QObject *controller, const QJsonObject &, const QJsonValue &) {
         auto *pos = static_cast<PosController *>(controller);
         pos->setSale(QStringLiteral("c-1"));
-        QTest::qVerify(QTest::qWaitFor([pos] { return !pos->busy(); }), "sale read", "",
-            __FILE__, __LINE__);
+        QTest::qVerify(
+            QTest::qWaitFor([pos] { return !pos->busy(); }), "sale read", "", __FILE__, __LINE__);
         pos->cancel();
     };
     all.append(cancel);
@@ -621,8 +619,8 @@ QList<Subject> commerceSubjects()
     claim.row = QStringLiteral("pos-receipt-claim");
     claim.mine = QStringLiteral("status");
     claim.theirs = QStringLiteral("total");
-    claim.record = QJsonObject { { "id", "c-1" }, { "status", "PREPARED" },
-        { "payment", "CASH" }, { "terminal_id", "AV123" }, { "total", "1250.50" } };
+    claim.record = QJsonObject { { "id", "c-1" }, { "status", "PREPARED" }, { "payment", "CASH" },
+        { "terminal_id", "AV123" }, { "total", "1250.50" } };
     claim.personal = QStringLiteral("SENDING");
     claim.another = QStringLiteral("1300.00");
     claim.yetAnother = QStringLiteral("SENDING");
@@ -641,8 +639,8 @@ QList<Subject> commerceSubjects()
             R"("sections":[{"sectionNo":1,"taxPercent":2000}]})"
             "\n");
         pos->setSale(QStringLiteral("c-1"));
-        QTest::qVerify(QTest::qWaitFor([pos] { return !pos->busy(); }), "sale read", "",
-            __FILE__, __LINE__);
+        QTest::qVerify(
+            QTest::qWaitFor([pos] { return !pos->busy(); }), "sale read", "", __FILE__, __LINE__);
         pos->send();
     };
     all.append(claim);
