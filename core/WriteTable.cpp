@@ -87,8 +87,8 @@ QList<Row> table()
                 "district", "country", "is_active" },
             {}, {}, {}, updated, false, {}, { "email" }, {} });
     }
-    add({ "quote-create", "CommerceController::saveQuote", "POST", "/api/v1/quotes", K::Keyed,
-        "id", { "title", "customer_id", "lines" }, {}, {}, made, {}, true,
+    add({ "quote-create", "CommerceController::saveQuote", "POST", "/api/v1/quotes", K::Keyed, "id",
+        { "title", "customer_id", "notes", "lines", "status" }, {}, {}, made, {}, true,
         { "quantity", "unit_price_net", "discount_rate", "rate" }, {}, {} });
     add({ "quote-revision", "CommerceController::saveQuote", "PATCH", "/api/v1/quotes/{id}",
         K::Change, "id", { "title", "customer_id", "notes", "lines" }, {}, {}, {}, revision, true,
@@ -106,8 +106,8 @@ QList<Row> table()
         "/api/v1/quotes/{id}/visibility", K::Keyed, "id", { "is_archived" }, {}, {}, {}, revision,
         false, {}, {}, {} });
     add({ "purchase-receipt", "PurchaseController::retry", "POST", "/api/v1/purchase-receipts",
-        K::Keyed, "id", { "supplier_id", "warehouse_id", "reference_number", "lines" }, {}, {},
-        made, {}, false, { "quantity", "unit_cost_net" }, {}, {} });
+        K::Keyed, "id", { "supplier_id", "warehouse_id", "reference_number", "note", "lines" }, {},
+        {}, made, {}, false, { "quantity", "unit_cost_net" }, {}, {} });
 
     // Counts and labels
     add({ "count-start", "CountController::sendPending", "POST", "/api/v1/stock-counts",
@@ -127,17 +127,21 @@ QList<Row> table()
 
     // Documents: invoices, dispatch notes and e-documents
     add({ "document-create", "DocumentsController::sendPending", "POST", "/api/v1/documents/forms",
-        K::Keyed, "id", { "kind", "customer_id", "lines" }, {}, {}, made, {}, false,
-        { "quantity", "unit_price_net", "discount_rate" }, {}, {} });
-    add({ "sale-create", "BusinessController::sendPending DocumentsController::sendPending",
-        "POST", "/api/v1/sales", K::Keyed, "id", { "kind", "customer_id", "lines" }, {}, {}, made,
+        K::Keyed, "id", { "kind", "customer_id", "lines", "document_no", "status", "reversed_by" },
+        {}, {}, made, {}, false, { "quantity", "unit_price_net", "discount_rate" }, {}, {} });
+    add({ "sale-create", "BusinessController::sendPending DocumentsController::sendPending", "POST",
+        "/api/v1/sales", K::Keyed, "id",
+        { "kind", "customer_id", "lines", "document_no", "status", "reversed_by" }, {}, {}, made,
         {}, false, { "quantity", "unit_price_net", "discount_rate" }, {}, {} });
     add({ "sale-invoice", "BusinessController::sendPending DocumentsController::sendPending",
-        "POST", "/api/v1/sales/{id}/invoice", K::Keyed, "id", { "kind", "source_sale_id" }, {},
-        {}, made, {}, false, {}, {}, {} });
-    add({ "e-document-prepare", "BusinessController::prepareEDocument", "POST",
-        "/api/v1/sales/{id}/e-document", K::Keyed, "id", { "kind", "status" }, {}, {}, made, {},
+        "POST", "/api/v1/sales/{id}/invoice", K::Keyed, "id",
+        { "kind", "source_sale_id", "document_no", "status", "reversed_by" }, {}, {}, made, {},
         false, {}, {}, {} });
+    // A prepare goes once: its record is the person's when it is of the kind
+    // sent, still prepared, and made after the send by the server's clock.
+    add({ "e-document-prepare", "BusinessController::prepareEDocument", "POST",
+        "/api/v1/sales/{id}/e-document", K::Keyed, "id", { "kind", "status" }, {},
+        QJsonObject { { "status", "PREPARED" } }, made, {}, false, {}, {}, {} });
     add({ "e-document-send", "BusinessController::sendEDocument", "POST",
         "/api/v1/e-documents/{id}/send", K::Keyed, "id", { "status" }, {}, {}, {}, {}, false, {},
         {}, {} });
@@ -151,9 +155,11 @@ QList<Row> table()
     add({ "pos-settings", "PosController::saveSettings", "PUT", "/api/v1/pos/settings",
         K::Change, {}, { "enabled", "terminal_id", "departments" }, {}, {}, {}, revision, false,
         { "tax_rate", "section_no" }, { "terminal_id" }, {} });
-    add({ "pos-receipt-prepare", "PosController::prepare", "POST",
-        "/api/v1/sales/{id}/pos-receipt", K::Keyed, "id", { "status", "sale_id" }, {}, {}, made,
-        {}, false, {}, {}, {} });
+    // A receipt is prepared once: it is the person's when it carries the
+    // payment sent, is still prepared, and was made after the send.
+    add({ "pos-receipt-prepare", "PosController::prepare", "POST", "/api/v1/sales/{id}/pos-receipt",
+        K::Keyed, "id", { "status", "sale_id", "payment" }, {},
+        QJsonObject { { "status", "PREPARED" } }, made, {}, false, {}, {}, {} });
     add({ "pos-receipt-claim", "PosController::send", "POST", "/api/v1/pos/receipts/{id}/claim",
         K::Keyed, "id", { "status" }, {}, {}, {}, {}, false, {}, {}, {} });
     add({ "pos-receipt-report",

@@ -42,7 +42,10 @@ const QString kResentSaved = QStringLiteral("Önceki gönderim kaydedilmiş: tek
 const QString kResentFollowed = QStringLiteral(
     "Önceki gönderim kaydedilmiş (sürüm %1); ardından teklif başka bir işlemle yeniden "
     "değişti (sürüm %2). Teklif son hâliyle açıldı; kontrol edin.");
-const QString kResentVisibilitySaved = QStringLiteral("Önceki gönderim kaydedilmiş. ");
+// An archive or a restore answered by its key after a resend: the quote
+// changed again since the key saved it.
+const QString kVisibilityFollowed
+    = QStringLiteral(" Teklif ardından başka bir işlemle değişti; şu an %1 (sürüm %2).");
 const QString kResentNotSaved
     = QStringLiteral("Teklif siz düzenlerken başka bir işlemle değişti (sürüm %1); düzenlemeniz "
                      "kaydedilmedi ve ekranda duruyor. Son sürümü açmak düzenlemenizi bırakır.");
@@ -56,11 +59,29 @@ const QString kResentDeliveryUnknown = QStringLiteral(
     "geri okunamadığından bu teslimin sizin gönderiminiz olup olmadığı bilinmiyor. Teslim "
     "yeniden gönderilmedi. Güncel sürümü yeniden açıp kontrol edin: teslimin deposu ve ödeme "
     "koşulları.");
+// A new quote sent again under its key and refused: had an earlier send
+// saved it, the server would have answered with it.
+const QString kResentCreateRefused
+    = QStringLiteral("Teklif kaydedilmedi: sunucu yeniden gönderimi reddetti ve önceki gönderimi "
+                     "tanımadı. Taslak ekranda duruyor.");
+// A new quote answered by its key after a resend: it changed since.
+const QString kQuoteFollowed
+    = QStringLiteral(" Teklif ardından başka bir işlemle değişti; şu an: %1 (sürüm %2).");
 const QString kResentVisibilityNotSaved
     = QStringLiteral("Teklif başka bir işlemle değişti; arşiv değişikliği kaydedilmedi. Listede "
                      "teklifin durumunu kontrol edin.");
-const QString kStatusAdvice
-    = QStringLiteral("Teklif yeniden açıldı; durumunu kontrol edin, gerekirse yeniden değiştirin.");
+// A status change whose answer was lost: the quote read again shows a
+// status, but not who set it. One that shows the status sent may be
+// another's change as well as the person's; one that shows another may
+// have come after the person's, or the person's was never carried out.
+const QString kStatusHeld = QStringLiteral(
+    "Teklif yeniden açıldı: şu an gönderdiğiniz durumda (sürüm %1), ama durumu sizin "
+    "gönderiminizin mi başka bir işlemin mi değiştirdiği bilinmiyor. Durum yeniden gönderilmedi; "
+    "teklifin güncel hâlini kontrol edin.");
+const QString kStatusOther = QStringLiteral(
+    "Teklif yeniden açıldı: şu an başka bir durumda (sürüm %1). Durum değişikliğinizin sonucu "
+    "bilinmiyor: hiç yapılmamış ya da ardından başka bir işlemle değişmiş olabilir. Durum "
+    "yeniden gönderilmedi; teklifin güncel hâlini kontrol edin.");
 const QString kArchived = QStringLiteral("Teklif arşive taşındı.");
 const QString kRestored = QStringLiteral("Teklif etkin listeye geri alındı.");
 const QString kDelivered = QStringLiteral("Teslim kaydedildi. Malzeme stokları güncellendi.");
@@ -453,27 +474,6 @@ void CommerceController::readRevisions(const QString &quotePath)
         AnswerReader::Shape::List);
 }
 
-void CommerceController::rereadQuote(bool failed, const QString &said)
-{
-    setOutcome(failed, said);
-    const QString segment = ApiPath::segment(m_quote.value(QStringLiteral("id")).toString());
-    if (segment.isEmpty())
-        return;
-    const QString quotePath = kQuotes + QLatin1Char('/') + segment;
-    send("GET", quotePath, QJsonObject(), [this, quotePath, failed, said](const ApiResult &answer) {
-        const ApiResult result = AnswerReader::checked(answer, kOpenedQuoteFields);
-        if (result.ok) {
-            acceptQuote(result.data.toObject());
-            setOutcome(failed, said);
-            readRevisions(quotePath);
-        } else {
-            // What was said stays; the read's failure follows it.
-            setOutcome(true, said + QLatin1Char(' ') + result.message);
-        }
-        emit changed();
-    });
-}
-
 void CommerceController::closeQuote()
 {
     clearUnpriced();
@@ -519,20 +519,51 @@ void CommerceController::setStatus(const QString &status)
         { QStringLiteral("expected_revision"),
             m_quote.value(QStringLiteral("revision")).toInt() } };
     send("PATCH", kQuotes + QLatin1Char('/') + segment + QStringLiteral("/status"), body,
-        [this](const ApiResult &answer) {
+        [this, body](const ApiResult &answer) {
             const ApiResult result = AnswerReader::written(answer, kQuoteFields);
-            applyOutcome(result, kStatusAdvice);
+            applyOutcome(result);
             if (result.ok) {
                 acceptQuote(result.data.toObject());
                 reloadQuotes();
             } else if (WriteOutcome::unknown(result)) {
-                // The status may have changed: the quote shows what is saved.
+                // The status may have changed: the quote shows what it holds
+                // now, and what that proves of the change is told.
                 markUnknown();
-                rereadQuote(true, message());
+                checkStatus(body);
                 reloadQuotes();
             }
             emit changed();
         });
+}
+
+void CommerceController::checkStatus(const QJsonObject &sent)
+{
+    const QString segment = ApiPath::segment(m_quote.value(QStringLiteral("id")).toString());
+    const QString quotePath = kQuotes + QLatin1Char('/') + segment;
+    const QString said = message();
+    send("GET", quotePath, QJsonObject(), [this, quotePath, sent, said](const ApiResult &answer) {
+        const ApiResult result = AnswerReader::checked(answer, kOpenedQuoteFields);
+        if (!result.ok) {
+            // What was said stays; the read's failure follows it.
+            setOutcome(true, said + QLatin1Char(' ') + result.message);
+            markUnknown();
+            emit changed();
+            return;
+        }
+        const QJsonObject quote = result.data.toObject();
+        acceptQuote(quote);
+        // The quote shows no one who set its status: at best not known.
+        const SentEdit::Judgement judged = SentEdit::judgeCreate(
+            QJsonObject { { QStringLiteral("status"), sent.value(QLatin1String("status")) } },
+            quote, WriteTable::row(QStringLiteral("quote-status")).proof());
+        const int revision = quote.value(QLatin1String("revision")).toVariant().toInt();
+        setOutcome(true,
+            said + QLatin1Char(' ')
+                + (judged.lacking.isEmpty() ? kStatusHeld : kStatusOther).arg(revision));
+        markUnknown();
+        readRevisions(quotePath);
+        emit changed();
+    });
 }
 
 // ---------------------------------------------------------------------------
@@ -845,12 +876,20 @@ void CommerceController::handlePending(const ApiResult &answer)
                 m_quote = record.toVariantMap();
             setMessage(record.value(QLatin1String("is_archived")).toBool() ? kArchived : kRestored);
             emit visibilitySaved();
+            // Sent again, the answer may be the one the server kept under
+            // its key since the first send: what came after it is told.
+            if (m_pendingResent)
+                tellSinceVisibility(record);
         } else if (m_pendingIsDelivery) {
             m_quote.insert(QStringLiteral("delivery"), record.toVariantMap());
             setMessage(kDelivered);
             emit delivered();
         } else {
             acceptQuote(record);
+            // A new quote answered to a resend may be the one its key kept
+            // since the first send: what came after it is told.
+            if (m_pendingResent && m_pendingPath == kQuotes)
+                tellSinceCreated(record);
         }
         m_pendingIsDelivery = false;
         reloadQuotes();
@@ -866,6 +905,10 @@ void CommerceController::handlePending(const ApiResult &answer)
                     : visibility ? Resent::Visibility
                                  : Resent::Save,
                 sent);
+        } else if (result.status == 409 && m_pendingResent && m_pendingPath == kQuotes) {
+            // It went with its key, which the server answers again once it
+            // saved: refused, nothing was saved.
+            setMessage(kResentCreateRefused);
         } else if (result.status == 409) {
             setMessage(m_pendingResent ? kResentConflict : message() + kConflict);
         }
@@ -910,18 +953,14 @@ void CommerceController::checkResent(Resent kind, const QJsonObject &sent)
             emit changed();
             return;
         }
+        // An archive goes with its key: had an earlier send saved it, the
+        // server would have answered the resend with that record. Refused,
+        // the key saved nothing, whatever the quote shows now (another's
+        // archive reads the same as the person's).
         const bool saved = kind == Resent::Save ? holdsSave(quote, sent)
-            : kind == Resent::Delivery
-            ? recorded == SentEdit::Verdict::Saved
-            : quote.value(QLatin1String("is_archived")) == sent.value(QLatin1String("is_archived"));
-        if (saved && kind == Resent::Visibility) {
-            if (open)
-                acceptQuote(quote);
-            setOutcome(false,
-                kResentVisibilitySaved
-                    + (quote.value(QLatin1String("is_archived")).toBool() ? kArchived : kRestored));
-            emit visibilitySaved();
-        } else if (saved) {
+            : kind == Resent::Delivery          ? recorded == SentEdit::Verdict::Saved
+                                                : false;
+        if (saved) {
             // The send whose answer was lost made the revision: the quote is
             // shown as it is saved, and nothing offers to save it once more.
             acceptQuote(quote);
@@ -943,6 +982,95 @@ void CommerceController::checkResent(Resent kind, const QJsonObject &sent)
         reloadQuotes();
         emit changed();
     });
+}
+
+void CommerceController::tellSinceCreated(const QJsonObject &answer)
+{
+    const QString segment
+        = ApiPath::segment(answer.value(QLatin1String("id")).toVariant().toString());
+    if (segment.isEmpty())
+        return;
+    const QString quotePath = kQuotes + QLatin1Char('/') + segment;
+    const QString said = message();
+    send("GET", quotePath, QJsonObject(), [this, answer, said, quotePath](const ApiResult &reply) {
+        const ApiResult result = AnswerReader::checked(reply, kOpenedQuoteFields);
+        // Unread, the quote tells nothing more: it is saved.
+        if (!result.ok) {
+            emit changed();
+            return;
+        }
+        const QJsonObject now = result.data.toObject();
+        const WriteTable::Row &row = WriteTable::row(QStringLiteral("quote-create"));
+        SentEdit::Rules rules = row.values();
+        rules.only = row.carried;
+        const SentEdit::Judgement judged = SentEdit::judgeReplay(answer, now, rules);
+        if (!judged.followed) {
+            emit changed();
+            return;
+        }
+        static const QHash<QString, QString> labels {
+            { QStringLiteral("title"), QStringLiteral("başlık") },
+            { QStringLiteral("customer_id"), QStringLiteral("müşteri") },
+            { QStringLiteral("notes"), QStringLiteral("notlar") },
+            { QStringLiteral("status"), QStringLiteral("durum") },
+        };
+        QStringList held;
+        for (const QString &key : judged.since) {
+            const QJsonValue value = now.value(key);
+            if (!labels.contains(key))
+                held.append(QStringLiteral("satırlar farklı"));
+            else if (value.isString() && !value.toString().trimmed().isEmpty())
+                held.append(labels.value(key) + QStringLiteral(" “") + value.toString()
+                    + QStringLiteral("”"));
+            else
+                held.append(labels.value(key) + QStringLiteral(" boş"));
+        }
+        // The quote shows what it holds now, and no draft was left on it.
+        if (!m_dirty
+            && m_quote.value(QStringLiteral("id")) == now.value(QLatin1String("id")).toVariant())
+            acceptQuote(now);
+        setOutcome(false,
+            said
+                + kQuoteFollowed.arg(held.join(QStringLiteral(", ")))
+                      .arg(now.value(QLatin1String("revision")).toVariant().toInt()));
+        readRevisions(quotePath);
+        emit changed();
+    });
+}
+
+void CommerceController::tellSinceVisibility(const QJsonObject &answer)
+{
+    const QString segment
+        = ApiPath::segment(answer.value(QLatin1String("id")).toVariant().toString());
+    if (segment.isEmpty())
+        return;
+    const QString said = message();
+    send("GET", kQuotes + QLatin1Char('/') + segment, QJsonObject(),
+        [this, answer, said](const ApiResult &reply) {
+            const ApiResult result = AnswerReader::checked(reply, kOpenedQuoteFields);
+            // Unread, the quote tells nothing more: the archive is saved.
+            if (!result.ok) {
+                emit changed();
+                return;
+            }
+            const QJsonObject now = result.data.toObject();
+            SentEdit::Rules rules = WriteTable::row(QStringLiteral("quote-visibility")).values();
+            rules.only = QStringList { QStringLiteral("is_archived"), QStringLiteral("status"),
+                QStringLiteral("revision") };
+            const SentEdit::Judgement judged = SentEdit::judgeReplay(answer, now, rules);
+            if (!judged.followed) {
+                emit changed();
+                return;
+            }
+            setOutcome(false,
+                said
+                    + kVisibilityFollowed
+                          .arg(now.value(QLatin1String("is_archived")).toBool()
+                                  ? QStringLiteral("arşivde")
+                                  : QStringLiteral("etkin listede"))
+                          .arg(now.value(QLatin1String("revision")).toVariant().toInt()));
+            emit changed();
+        });
 }
 
 void CommerceController::tellNotSaved(

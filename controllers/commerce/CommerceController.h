@@ -212,16 +212,21 @@ private:
     void checkResent(Resent kind, const QJsonObject &sent);
     // The resent write of kind `kind` was not carried out: the quote as the
     // server holds it now (`quote`) is offered beside the edit, when open.
+    // An archive or a restore `answer` came back to a resend: the quote is
+    // read, and a change made since the answer was first kept is told.
+    void tellSinceVisibility(const QJsonObject &answer);
+    // A new quote `answer` came back to a resend: the quote is read, and a
+    // change made since the answer was first kept is told.
+    void tellSinceCreated(const QJsonObject &answer);
     void tellNotSaved(Resent kind, const QString &quotePath, const QJsonObject &quote, bool open);
     // The newest revision `newest` does not hold the save `sent`, and more
     // than one revision followed the one it was made on: the revision right
     // after that one is read, and tells whether the save was carried out.
     void checkFollowedSave(
         const QString &quotePath, const QJsonObject &newest, const QJsonObject &sent);
-    // Reads the open quote again at its current revision, with its
-    // revisions, and then shows `said` as the outcome: after a write whose
-    // outcome is unknown.
-    void rereadQuote(bool failed, const QString &said);
+    // Reads the open quote again after a status change `sent` whose answer
+    // was lost, shows it, and tells what it proves of the change.
+    void checkStatus(const QJsonObject &sent);
     void readRevisions(const QString &quotePath);
 
     FileSaver *m_saver = nullptr;

@@ -6,11 +6,16 @@
 #include "CommerceAnswers.h"
 #include "LinePrices.h"
 #include "ListEnvelope.h"
+#include "SentEdit.h"
 #include "SessionManager.h"
 #include "WriteOutcome.h"
+#include "WriteTable.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QUuid>
+
+#include <utility>
 
 namespace {
 
@@ -23,6 +28,9 @@ const QString kPreview
     = QStringLiteral("Önizleme hazır. Henüz alış, stok veya ödeme kaydedilmedi.");
 const QString kReceived = QStringLiteral("Alış teslimi kaydedildi. Stoklar güncellendi.");
 const QString kUncertain = QStringLiteral(" Sonuç belirsiz. Aynı alış teslimini yeniden deneyin.");
+// A recording answered by its key after a resend: the receipt changed since.
+const QString kChangedSince
+    = QStringLiteral(" Alış teslimi ardından başka bir işlemle değişti; şu an: %1.");
 
 using AnswerReader::Kind;
 
@@ -306,6 +314,7 @@ void PurchaseController::receive(const QVariantMap &fields)
     body.insert(
         QStringLiteral("idempotency_key"), QUuid::createUuid().toString(QUuid::WithoutBraces));
     m_pendingBody = body;
+    m_recordingSent = false;
     // A new receipt, named by the supplier's document it records.
     const QString reference = body.value(QLatin1String("reference_number")).toString().trimmed();
     writeFor(QString(),
@@ -320,11 +329,12 @@ void PurchaseController::retry()
     if (busy() || !pending() || m_pendingBody.isEmpty() || !canPurchase())
         return;
     writeSent();
+    const bool resent = std::exchange(m_recordingSent, true);
     send("POST", kReceipts, m_pendingBody,
-        [this](const ApiResult &answer) { handleRecording(answer); });
+        [this, resent](const ApiResult &answer) { handleRecording(answer, resent); });
 }
 
-void PurchaseController::handleRecording(const ApiResult &reply)
+void PurchaseController::handleRecording(const ApiResult &reply, bool resent)
 {
     const ApiResult answer = AnswerReader::written(reply, kReceiptFields);
     writeOutcome(answer, kDone);
@@ -333,6 +343,10 @@ void PurchaseController::handleRecording(const ApiResult &reply)
         setPending(false);
         setMessage(kReceived);
         acceptReceipt(answer.data.toObject());
+        // Sent again, the answer may be the receipt its key kept since the
+        // first send: what came after it is told.
+        if (resent)
+            tellSinceRecorded(answer.data.toObject());
         emit changed();
         emit received();
         emit receiptLoaded();
@@ -349,6 +363,54 @@ void PurchaseController::handleRecording(const ApiResult &reply)
         clearMovedPrices();
     }
     emit changed();
+}
+
+void PurchaseController::tellSinceRecorded(const QJsonObject &answer)
+{
+    const QString segment
+        = ApiPath::segment(answer.value(QLatin1String("id")).toVariant().toString());
+    if (segment.isEmpty())
+        return;
+    const QString said = message();
+    send("GET", kReceipts + QLatin1Char('/') + segment, QJsonObject(),
+        [this, answer, said](const ApiResult &reply) {
+            const ApiResult result = AnswerReader::checked(reply, kReceiptFields);
+            // Unread, the receipt tells nothing more: it is recorded.
+            if (!result.ok) {
+                emit changed();
+                return;
+            }
+            const QJsonObject now = result.data.toObject();
+            const WriteTable::Row &row = WriteTable::row(QStringLiteral("purchase-receipt"));
+            SentEdit::Rules rules = row.values();
+            rules.only = row.carried;
+            const SentEdit::Judgement judged = SentEdit::judgeReplay(answer, now, rules);
+            if (!judged.followed) {
+                emit changed();
+                return;
+            }
+            static const QHash<QString, QString> labels {
+                { QStringLiteral("supplier_id"), QStringLiteral("tedarikçi") },
+                { QStringLiteral("warehouse_id"), QStringLiteral("depo") },
+                { QStringLiteral("reference_number"), QStringLiteral("belge no") },
+                { QStringLiteral("note"), QStringLiteral("not") },
+            };
+            QStringList held;
+            for (const QString &key : judged.since) {
+                const QJsonValue value = now.value(key);
+                if (!labels.contains(key))
+                    held.append(QStringLiteral("satırlar farklı"));
+                else if (value.isString() && !value.toString().trimmed().isEmpty())
+                    held.append(labels.value(key) + QStringLiteral(" “") + value.toString()
+                        + QStringLiteral("”"));
+                else
+                    held.append(labels.value(key) + QStringLiteral(" boş"));
+            }
+            if (m_receipt.value(QStringLiteral("id")) == now.value(QLatin1String("id")).toVariant())
+                acceptReceipt(now);
+            setOutcome(false, said + kChangedSince.arg(held.join(QStringLiteral(", "))));
+            emit changed();
+        });
 }
 
 // ---------------------------------------------------------------------------

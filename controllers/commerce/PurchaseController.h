@@ -142,12 +142,18 @@ private:
     QJsonObject payload(const QVariantMap &fields) const;
     void changeLines(const std::function<void()> &change);
     void acceptReceipt(const QJsonObject &record);
-    void handleRecording(const ApiResult &result);
+    // `resent`: the recording went before, and its key may have kept it.
+    void handleRecording(const ApiResult &result, bool resent);
+    // A receipt `answer` came back to a resend: it is read, and a change
+    // made since the answer was first kept is told.
+    void tellSinceRecorded(const QJsonObject &answer);
 
     PagedList m_receipts;
     QVariantList m_lines;
     QVariantMap m_calculation;
     QVariantMap m_receipt;
     QJsonObject m_pendingBody;
+    // The held recording went out at least once.
+    bool m_recordingSent = false;
     QString m_receiptSearch;
 };

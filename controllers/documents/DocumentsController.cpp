@@ -8,9 +8,12 @@
 #include "FileSaver.h"
 #include "LinePrices.h"
 #include "SafeFileName.h"
+#include "SentEdit.h"
 #include "SessionManager.h"
+#include "WriteTable.h"
 
 #include <QDir>
+#include <QHash>
 #include <QJsonArray>
 #include <QSignalBlocker>
 #include <QStandardPaths>
@@ -32,6 +35,9 @@ const QString kInvoice = QStringLiteral("INVOICE");
 const QString kProforma = QStringLiteral("PROFORMA");
 
 const QString kSaved = QStringLiteral("Belge kaydedildi.");
+// A write answered by its key after a resend: the document changed since.
+const QString kChangedSince
+    = QStringLiteral(" Belge ardından başka bir işlemle değişti; şu an: %1.");
 const QString kPdfSaved = QStringLiteral("PDF kaydedildi. Dosyayı açarak yazdırabilirsiniz.");
 const QString kPdfNotWritten = QStringLiteral("PDF dosyasına yazılamadı.");
 const QString kNotPdf = QStringLiteral("Sunucu geçerli bir PDF döndürmedi.");
@@ -311,6 +317,7 @@ void DocumentsController::retry()
 {
     if (busy() || !pending() || m_pendingPath.isEmpty() || !session()->authenticated())
         return;
+    m_resent = true;
     sendPending();
 }
 
@@ -318,6 +325,7 @@ void DocumentsController::keepWrite(const QString &path, const QJsonObject &body
 {
     m_pendingPath = path;
     m_pendingBody = body;
+    m_resent = false;
     sendPending();
 }
 
@@ -325,9 +333,69 @@ void DocumentsController::sendPending()
 {
     writeSent();
     const bool formsPath = m_pendingPath.startsWith(kForms);
+    const QString path = m_pendingPath;
+    const bool resent = m_resent;
     notePending();
     send("POST", m_pendingPath, m_pendingBody,
-        [this, formsPath](const ApiResult &result) { handlePending(result, formsPath); });
+        [this, formsPath, path, resent](const ApiResult &result) {
+            handlePending(result, formsPath);
+            // Sent again, the answer may be the one its key kept since the
+            // first send: what came after it is told.
+            if (result.ok && resent && !pending())
+                tellSince(path, m_document);
+        });
+}
+
+void DocumentsController::tellSince(const QString &path, const QVariantMap &saved)
+{
+    const WriteTable::Row *row = WriteTable::rowFor("POST", path);
+    // A form's answer may leave its family out: it is the path's.
+    QString family = saved.value(QStringLiteral("family")).toString();
+    if (family.isEmpty() && path.startsWith(kForms))
+        family = QStringLiteral("forms");
+    const QString segment = ApiPath::segment(saved.value(QStringLiteral("id")).toString());
+    if (!row || !kFamilies.contains(family) || segment.isEmpty())
+        return;
+    SentEdit::Rules rules = row->values();
+    rules.only = row->carried;
+    const QJsonObject answer = QJsonObject::fromVariantMap(saved);
+    const QString said = message();
+    send("GET", kDocuments + QLatin1Char('/') + family + QLatin1Char('/') + segment, QJsonObject(),
+        [this, answer, rules, said](const ApiResult &reply) {
+            const ApiResult result = AnswerReader::checked(reply, kDocumentFields);
+            // Unread, the document tells nothing more: the write is saved.
+            if (!result.ok) {
+                emit changed();
+                return;
+            }
+            const QJsonObject now = result.data.toObject();
+            const SentEdit::Judgement judged = SentEdit::judgeReplay(answer, now, rules);
+            if (!judged.followed) {
+                emit changed();
+                return;
+            }
+            static const QHash<QString, QString> labels {
+                { QStringLiteral("kind"), QStringLiteral("tür") },
+                { QStringLiteral("customer_id"), QStringLiteral("cari") },
+                { QStringLiteral("source_sale_id"), QStringLiteral("kaynak satış") },
+                { QStringLiteral("document_no"), QStringLiteral("belge no") },
+                { QStringLiteral("status"), QStringLiteral("durum") },
+                { QStringLiteral("reversed_by"), QStringLiteral("iptal belgesi") },
+            };
+            QStringList held;
+            for (const QString &key : judged.since) {
+                const QJsonValue value = now.value(key);
+                if (!labels.contains(key))
+                    held.append(QStringLiteral("satırlar farklı"));
+                else if (value.isString() && !value.toString().trimmed().isEmpty())
+                    held.append(labels.value(key) + QStringLiteral(" “") + value.toString()
+                        + QStringLiteral("”"));
+                else
+                    held.append(labels.value(key) + QStringLiteral(" yok"));
+            }
+            setOutcome(false, said + kChangedSince.arg(held.join(QStringLiteral(", "))));
+            emit changed();
+        });
 }
 
 void DocumentsController::handlePending(const ApiResult &answer, bool formsPath)

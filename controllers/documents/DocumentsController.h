@@ -128,6 +128,9 @@ private:
     void keepWrite(const QString &path, const QJsonObject &body);
     void sendPending();
     void handlePending(const ApiResult &result, bool formsPath);
+    // The document `saved` came back to a resend of the write to `path`: it
+    // is read, and a change made since the answer was first kept is told.
+    void tellSince(const QString &path, const QVariantMap &saved);
     void dropPending();
     // Checks the downloaded bytes and writes them to `url`.
     void handlePdf(const ApiResult &result, const QUrl &url, const QString &documentNo);
@@ -148,6 +151,8 @@ private:
     // The body the last successful preview sent, with its "expected_hash".
     QJsonObject m_draft;
     QJsonObject m_pendingBody;
+    // The pending write went out before: its key may have kept it.
+    bool m_resent = false;
     QString m_draftPath;
     QString m_pendingPath;
     // Raised at every sign-out; an answer of an older session is ignored.

@@ -12,6 +12,7 @@
 #include "WriteOutcome.h"
 #include "WriteTable.h"
 
+#include <QHash>
 #include <QSignalBlocker>
 #include <QUrlQuery>
 #include <QUuid>
@@ -101,6 +102,26 @@ const QString kCompanyAdvice = QStringLiteral("Ayarları yeniden girmeyin; aynı
                                               "deneyin. Kaydedildiyse ayarlar yeniden okunur.");
 const QString kEDocumentAdvice
     = QStringLiteral("E-belge yeniden okundu; belgenin e-belge durumunu kontrol edin.");
+// A document write sent again and answered with the record its key first
+// saved: the record changed since, and what it holds now is named.
+const QString kDocumentChangedSince
+    = QStringLiteral(" Belge ardından başka bir işlemle değişti; şu an: %1.");
+// A prepare whose answer was lost, told from the electronic document read
+// again: the person's (of the kind sent, still prepared, made after the
+// send), another's made before the send, or neither can be told.
+const QString kPrepareFound = QStringLiteral(
+    "Önceki gönderimle e-belge hazırlanmış: fatura için gönderiminizden sonra hazırlanan e-belge "
+    "gönderdiğiniz türde. Gönderim için ayrıca onaylayın.");
+const QString kPrepareOther = QStringLiteral(
+    "Faturanın e-belgesi gönderiminizden önce başka bir işlemle hazırlanmış; sizin gönderiminiz "
+    "yeni bir e-belge yapmadı. E-belgenin türünü ve durumunu kontrol edin.");
+const QString kPrepareUnknown = QStringLiteral(
+    "Önceki gönderimin sonucu bilinmiyor: faturanın e-belgesi gönderdiğinizden farklı (tür veya "
+    "durum); sizin gönderiminizle mi başka bir işlemle mi hazırlandığı bilinmiyor. E-belgenin "
+    "türünü ve durumunu kontrol edin.");
+const QString kPrepareNotYet = QStringLiteral(
+    " Fatura için henüz bir e-belge görünmüyor; hazırlanıp hazırlanmadığı bilinmiyor. Belgeyi "
+    "daha sonra yeniden açıp kontrol edin.");
 const QString kConnected = QStringLiteral("Entegratör bağlantısı doğrulandı / ");
 const QString kNotConnected = QStringLiteral("Entegratör bağlantıyı doğrulamadı.");
 
@@ -309,10 +330,15 @@ void BusinessController::call(const QByteArray &method, const QString &path,
                 else
                     setMessage(
                         number.isEmpty() ? kSendMayHaveGone : kNamedSendMayHaveGone.arg(number));
+                // Whether it went is not known: neither sent nor refused.
+                if (!neverLeft)
+                    markUnknown();
             } else if (WriteOutcome::unknown(result)
                 && path.endsWith(QLatin1String("/e-document"))) {
-                // The electronic document may have been made: it is read again.
-                readEDocument(path);
+                // The electronic document may have been made: it is read
+                // again, and what it proves of the prepare is told.
+                markUnknown();
+                checkPrepared(path);
             }
             finish();
         };
@@ -377,6 +403,7 @@ void BusinessController::saveCompany(const QVariantMap &profile, const QVariantM
     m_pendingPath = kCompanySettings;
     m_companyBase = QJsonObject::fromVariantMap(m_company);
     m_companyResent = false;
+    m_documentResent = false;
     writeFor(kCompanyRecord, QStringLiteral("Şirket ayarları"));
     sendPending();
 }
@@ -488,10 +515,15 @@ void BusinessController::sendPending()
         sendCompany();
         return;
     }
-    send("POST", m_pendingPath, m_pendingBody, [this](const ApiResult &answer) {
+    const QString path = m_pendingPath;
+    const bool resent = std::exchange(m_documentResent, false);
+    send("POST", m_pendingPath, m_pendingBody, [this, path, resent](const ApiResult &answer) {
         const ApiResult result = AnswerReader::written(answer, kDocumentFields);
-        const bool resent = std::exchange(m_documentResent, false);
         writeOutcome(result, kDocumentSaved, kDocumentAdvice);
+        // Sent again, the answer may be the one the server kept under the
+        // write's key since its first send: what came after it is told.
+        if (result.ok && resent)
+            tellSinceDocument(path, result.data.toObject());
         if (result.ok) {
             m_document = result.data.toObject().toVariantMap();
             m_eDocument.clear();
@@ -515,6 +547,53 @@ void BusinessController::sendPending()
         }
         finish();
     });
+}
+
+void BusinessController::tellSinceDocument(const QString &path, const QJsonObject &answer)
+{
+    const WriteTable::Row *row = WriteTable::rowFor("POST", path);
+    const QString segment
+        = ApiPath::segment(answer.value(QLatin1String("id")).toVariant().toString());
+    if (!row || segment.isEmpty())
+        return;
+    SentEdit::Rules rules = row->values();
+    rules.only = row->carried;
+    const QString said = message();
+    send("GET", kSales + QLatin1Char('/') + segment, QJsonObject(),
+        [this, answer, rules, said](const ApiResult &reply) {
+            const ApiResult result = AnswerReader::checked(reply, kDocumentFields);
+            // Unread, the document tells nothing more: the write is saved.
+            if (!result.ok) {
+                finish();
+                return;
+            }
+            const QJsonObject now = result.data.toObject();
+            const SentEdit::Judgement judged = SentEdit::judgeReplay(answer, now, rules);
+            if (!judged.followed) {
+                finish();
+                return;
+            }
+            static const QHash<QString, QString> labels {
+                { QStringLiteral("kind"), QStringLiteral("tür") },
+                { QStringLiteral("source_sale_id"), QStringLiteral("kaynak satış") },
+                { QStringLiteral("document_no"), QStringLiteral("belge no") },
+                { QStringLiteral("status"), QStringLiteral("durum") },
+                { QStringLiteral("reversed_by"), QStringLiteral("iptal belgesi") },
+            };
+            QStringList held;
+            for (const QString &key : judged.since) {
+                const QJsonValue value = now.value(key);
+                const QString text = value.isNull() || value.isUndefined()
+                    ? QStringLiteral("yok")
+                    : QStringLiteral("“") + value.toVariant().toString() + QStringLiteral("”");
+                held.append(labels.value(key, key) + QLatin1Char(' ') + text);
+            }
+            setOutcome(false, said + kDocumentChangedSince.arg(held.join(QStringLiteral(", "))));
+            if (m_document.value(QStringLiteral("id"))
+                == now.value(QLatin1String("id")).toVariant())
+                m_document = now.toVariantMap();
+            finish();
+        });
 }
 
 void BusinessController::sendCompany()
@@ -706,6 +785,42 @@ void BusinessController::readEDocument(const QString &documentPath)
     });
 }
 
+void BusinessController::checkPrepared(const QString &documentPath)
+{
+    const QJsonObject sent = m_prepareSent;
+    const QDateTime sentAt = m_prepareSentAt;
+    send("GET", documentPath, QJsonObject(), [this, sent, sentAt](const ApiResult &answer) {
+        const ApiResult result = AnswerReader::checked(answer, kEDocumentFields);
+        const QString said = message();
+        if (result.status == 404) {
+            // None yet: the server may still be making it.
+            setOutcome(true, said + kPrepareNotYet);
+            markUnknown();
+        } else if (!result.ok) {
+            readAnswered(result);
+        } else {
+            const QJsonObject record = result.data.toObject();
+            m_eDocument = record.toVariantMap();
+            SentEdit::Proof proof = WriteTable::row(QStringLiteral("e-document-prepare")).proof();
+            proof.sentAt = sentAt;
+            switch (SentEdit::judgeCreate(sent, record, proof).verdict) {
+            case SentEdit::Verdict::Saved:
+                setOutcome(false, kPrepareFound);
+                break;
+            case SentEdit::Verdict::Other:
+            case SentEdit::Verdict::NotSaved:
+                setOutcome(true, kPrepareOther);
+                break;
+            case SentEdit::Verdict::Unknown:
+                setOutcome(true, kPrepareUnknown);
+                markUnknown();
+                break;
+            }
+        }
+        finish();
+    });
+}
+
 void BusinessController::savePdf(const QUrl &file)
 {
     // Only a local file: a web address or a content document sends nothing.
@@ -741,6 +856,8 @@ void BusinessController::prepareEDocument(const QString &kind, const QString &al
     const QJsonObject body { { QStringLiteral("kind"), kind },
         { QStringLiteral("receiver_alias"),
             alias.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(alias) } };
+    m_prepareSent = body;
+    m_prepareSentAt = api()->serverNow();
     write(
         "POST", documentPath(QStringLiteral("/e-document")), body, kEDocumentFields,
         [this](const QJsonObject &answer) {

@@ -4,6 +4,7 @@
 #include "AreaController.h"
 #include "ListQuery.h"
 
+#include <QDateTime>
 #include <QJsonObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -161,7 +162,14 @@ private:
     // Reads the settings again after a resend of the save `sent` was refused
     // as a conflict: the earlier send was saved when they hold what was sent.
     void checkResentCompany(const QJsonObject &sent);
+    // A sale or an invoice written at `path` was answered with `answer` to
+    // a resend: the document is read, and a change made since the answer
+    // was first kept is told.
+    void tellSinceDocument(const QString &path, const QJsonObject &answer);
     void readEDocument(const QString &documentPath);
+    // Reads the electronic document again after a prepare whose answer was
+    // lost, and tells what it proves of that prepare.
+    void checkPrepared(const QString &documentPath);
     // Announces the end of an answer, with the pending flag brought in line.
     void finish();
     bool master() const;
@@ -196,9 +204,13 @@ private:
     // The held company settings have been sent again: a conflict then may
     // answer the send before, which the server took.
     bool m_companyResent = false;
-    // The held document write is being sent again: its answer may be the
-    // first one replayed by its key.
+    // The held sale or invoice has been sent again: its answer may be the
+    // one its key kept from an earlier send.
     bool m_documentResent = false;
+    // The last prepare of an electronic document, and the server's clock
+    // when it went: a document made before it is another's.
+    QJsonObject m_prepareSent;
+    QDateTime m_prepareSentAt;
     int m_total = 0;
     int m_documentsSent = 0;
     int m_page = 1;

@@ -33,6 +33,33 @@ const QString kSettingsAdvice
     = QStringLiteral("Ayarları yeniden açıp kontrol edin, gerekirse yeniden kaydedin.");
 const QString kReceiptAdvice
     = QStringLiteral("Fişi yeniden açıp durumunu kontrol edin; yeniden göndermeyin.");
+// A prepare whose answer was lost, told from the sale's receipt read again.
+const QString kPrepareFound
+    = QStringLiteral("Önceki gönderimle fiş hazırlanmış: satışın fişi gönderiminizden sonra "
+                     "gönderdiğiniz ödemeyle hazırlandı. Yazarkasaya göndermeye hazır.");
+const QString kPrepareOther = QStringLiteral(
+    "Satışın fişi gönderiminizden önce başka bir işlemle hazırlanmış; sizin "
+    "gönderiminiz yeni bir fiş yapmadı. Fişin ödemesini ve durumunu kontrol edin.");
+const QString kPrepareUnknown = QStringLiteral(
+    "Önceki gönderimin sonucu bilinmiyor: satışın fişi gönderdiğinizden farklı (ödeme veya "
+    "durum); sizin gönderiminizle mi başka bir işlemle mi hazırlandığı bilinmiyor. Fişin "
+    "ödemesini ve durumunu kontrol edin.");
+const QString kPrepareNotYet = QStringLiteral(
+    " Satışın fişi henüz görünmüyor; hazırlanıp hazırlanmadığı bilinmiyor. Satışı daha sonra "
+    "yeniden açıp kontrol edin.");
+// A cancel whose answer was lost: the receipt read again shows a status,
+// and not who set it.
+const QString kCancelHeld = QStringLiteral(
+    " Fiş şu an iptal edilmiş görünüyor, ama iptalin sizin gönderiminizle mi başka bir işlemle mi "
+    "yapıldığı bilinmiyor.");
+const QString kCancelOther = QStringLiteral(
+    " Fiş şu an başka bir durumda (%1); iptalinizin sonucu bilinmiyor: hiç yapılmamış ya da "
+    "ardından başka bir işlemle değişmiş olabilir.");
+// A claim whose answer was lost: the receipt read again shows a status,
+// but the device never had the basket.
+const QString kClaimShown = QStringLiteral(
+    " Fiş sunucuda şu an “%1” durumunda; bu denemenin sonucu bilinmiyor. Fişi yeniden "
+    "göndermeyin; durumunu cihazdan sorgulayın.");
 const QString kSending = QStringLiteral("SENDING");
 const QString kUnknown = QStringLiteral("UNKNOWN");
 const QString kCompleted = QStringLiteral("COMPLETED");
@@ -72,17 +99,6 @@ const QString kCompletedReport = QStringLiteral("Yazarkasa fişi ve tahsilat do�
 const QString kUnverifiedReport = QStringLiteral(
     "Cevap kaydedildi; ödeme/fiş tam doğrulanamadı. Yazarkasa geçmişini kontrol edin.");
 const QString kCancelled = QStringLiteral("Gönderilmemiş hazırlık iptal edildi.");
-// A cancel whose answer was lost, told by the receipt read again: a
-// receipt tells neither who cancelled it nor who prepared it.
-const QString kCancelUnknownWho = QStringLiteral(
-    "Fiş iptal edilmiş, ama iptalin sizin gönderiminizle mi başka bir işlemle mi yapıldığı "
-    "bilinmiyor. Fiş sunucudaki hâliyle gösteriliyor.");
-const QString kCancelUnknownNow = QStringLiteral(
-    "İptalin kaydedilip kaydedilmediği bilinmiyor: sunucudaki fiş şimdi iptal edilmiş değil; "
-    "başka bir hesabın yeniden hazırladığı bir fiş olabilir. Fiş sunucudaki hâliyle "
-    "gösteriliyor.");
-const QString kCancelUnread
-    = QStringLiteral(" Fiş yeniden okunamadı; satışı yeniden açıp kontrol edin.");
 const QString kOutputTooLarge = QStringLiteral("Yazarkasa cevabı sınırı aşıyor.");
 const QString kDeviceRead
     = QStringLiteral("Mali cihaz bilgileri okundu. KDV/kısım eşleştirmesini kontrol edin.");
@@ -388,11 +404,74 @@ void PosController::prepare(const QString &payment)
         return;
     const QJsonObject body { { QStringLiteral("payment"), payment },
         { QStringLiteral("device"), fiscalDevice() } };
-    request("POST", salePath(m_saleId), body, [this](const QJsonObject &answer) {
-        m_receipt = answer.toVariantMap();
-        m_message = kReceiptPrepared;
-        stampOutcome();
-    });
+    const QDateTime sentAt = m_api->serverNow();
+    const QString saleId = m_saleId;
+    request(
+        "POST", salePath(m_saleId), body,
+        [this](const QJsonObject &answer) {
+            m_receipt = answer.toVariantMap();
+            m_message = kReceiptPrepared;
+            stampOutcome();
+        },
+        false, {},
+        [this, body, sentAt, saleId](const ApiResult &result) {
+            if (!WriteOutcome::unknown(result))
+                return false;
+            // The receipt may have been made: the sale's is read again.
+            m_failed = true;
+            m_message = WriteOutcome::sentence(result, kReceiptAdvice);
+            m_unknownSentence = m_message;
+            stampOutcome();
+            emit changed();
+            checkPrepared(saleId, body, sentAt);
+            return true;
+        });
+}
+
+void PosController::checkPrepared(
+    const QString &saleId, const QJsonObject &sent, const QDateTime &sentAt)
+{
+    const QString said = m_message;
+    request(
+        "GET", salePath(saleId), QJsonObject(),
+        [this, sent, sentAt](const QJsonObject &answer) {
+            SentEdit::Proof proof = WriteTable::row(QStringLiteral("pos-receipt-prepare")).proof();
+            proof.sentAt = sentAt;
+            // The device goes with the send; the receipt shows only its payment.
+            const QJsonObject judgedSent { { QStringLiteral("payment"),
+                sent.value(QLatin1String("payment")) } };
+            m_receipt = answer.toVariantMap();
+            switch (SentEdit::judgeCreate(judgedSent, answer, proof).verdict) {
+            case SentEdit::Verdict::Saved:
+                m_failed = false;
+                m_message = kPrepareFound;
+                break;
+            case SentEdit::Verdict::Other:
+            case SentEdit::Verdict::NotSaved:
+                m_failed = true;
+                m_message = kPrepareOther;
+                break;
+            case SentEdit::Verdict::Unknown:
+                m_failed = true;
+                m_message = kPrepareUnknown;
+                m_unknownSentence = m_message;
+                break;
+            }
+            stampOutcome();
+        },
+        false, kReceiptFields,
+        [this, said](const ApiResult &result) {
+            // None yet (the server may still be making it), or unread:
+            // still not known.
+            m_failed = true;
+            m_message = said
+                + (result.status == 404 ? kPrepareNotYet
+                                        : QString(QLatin1Char(' ') + result.message));
+            m_unknownSentence = m_message;
+            stampOutcome();
+            emit changed();
+            return true;
+        });
 }
 
 void PosController::send()
@@ -429,9 +508,40 @@ void PosController::send()
                 stampOutcome();
                 m_receipt.insert(QStringLiteral("status"), kUnknown);
                 m_receipt.insert(QStringLiteral("attempt_id"), attemptId);
+                // It may have been claimed: what the receipt shows now is
+                // told, and the attempt stays not known.
+                if (WriteOutcome::unknown(result)) {
+                    m_unknownSentence = m_message;
+                    checkClaimed();
+                }
             }
             emit changed();
         }));
+}
+
+void PosController::checkClaimed()
+{
+    const QString said = m_message;
+    request(
+        "GET", salePath(m_saleId), QJsonObject(),
+        [this, said](const QJsonObject &answer) {
+            // The receipt stays an attempt not known, whatever it shows: the
+            // device was never given it, and only asking the device tells.
+            const QString status = answer.value(QLatin1String("status")).toString();
+            m_failed = true;
+            m_message = said + kClaimShown.arg(status.isEmpty() ? QStringLiteral("?") : status);
+            m_unknownSentence = m_message;
+            stampOutcome();
+        },
+        false, kReceiptFields,
+        [this, said](const ApiResult &result) {
+            m_failed = true;
+            m_message = said + QLatin1Char(' ') + result.message;
+            m_unknownSentence = m_message;
+            stampOutcome();
+            emit changed();
+            return true;
+        });
 }
 
 void PosController::report(const QJsonObject &answer)
@@ -501,6 +611,7 @@ void PosController::cancel()
 {
     if (busy() || receiptStatus() != kPrepared)
         return;
+    const QString saleId = m_saleId;
     request(
         "POST", path(QStringLiteral("/cancel")), QJsonObject(),
         [this](const QJsonObject &answer) {
@@ -509,7 +620,7 @@ void PosController::cancel()
             stampOutcome();
         },
         false, {},
-        [this](const ApiResult &result) {
+        [this, saleId](const ApiResult &result) {
             if (!WriteOutcome::unknown(result))
                 return false;
             // The cancel may have been carried out, and the receipt shown
@@ -520,35 +631,34 @@ void PosController::cancel()
             m_unknownSentence = m_message;
             stampOutcome();
             m_receipt.clear();
-            checkCancel(m_message);
+            emit changed();
+            checkCancelled(saleId);
             return true;
         });
 }
 
-void PosController::checkCancel(const QString &said)
+void PosController::checkCancelled(const QString &saleId)
 {
+    const QString said = m_message;
     request(
-        "GET", salePath(m_saleId), QJsonObject(),
-        [this](const QJsonObject &answer) {
+        "GET", salePath(saleId), QJsonObject(),
+        [this, said](const QJsonObject &answer) {
             m_receipt = answer.toVariantMap();
-            // What a cancel makes; a receipt tells neither who nor when.
-            const QJsonObject sent { { QStringLiteral("status"), QStringLiteral("CANCELLED") } };
+            // The receipt shows no one who cancelled it: at best not known.
             const SentEdit::Judgement judged = SentEdit::judgeCreate(
-                sent, answer, WriteTable::row(QStringLiteral("pos-receipt-report")).proof());
-            if (judged.verdict == SentEdit::Verdict::Saved) {
-                m_failed = false;
-                m_message = kCancelled;
-            } else {
-                m_failed = true;
-                m_message = judged.lacking.isEmpty() ? kCancelUnknownWho : kCancelUnknownNow;
-                m_unknownSentence = m_message;
-            }
+                QJsonObject { { QStringLiteral("status"), QStringLiteral("CANCELLED") } }, answer,
+                WriteTable::row(QStringLiteral("pos-receipt-report")).proof());
+            m_failed = true;
+            m_message = said
+                + (judged.lacking.isEmpty() ? kCancelHeld : kCancelOther.arg(receiptStatus()));
+            m_unknownSentence = m_message;
             stampOutcome();
         },
         false, kReceiptFields,
-        [this, said](const ApiResult &) {
+        [this, said](const ApiResult &result) {
+            // Unread: still not known, and said so.
             m_failed = true;
-            m_message = said + kCancelUnread;
+            m_message = said + QLatin1Char(' ') + result.message;
             m_unknownSentence = m_message;
             stampOutcome();
             emit changed();

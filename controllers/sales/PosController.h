@@ -4,6 +4,7 @@
 #include "BridgeLineCodec.h"
 #include "RequestOwners.h"
 
+#include <QDateTime>
 #include <QJsonObject>
 #include <QObject>
 #include <QProcess>
@@ -131,6 +132,16 @@ private:
     // Takes a failed answer in place of the failure's sentence; false leaves
     // it to be told.
     using FailureHandler = std::function<bool(const ApiResult &)>;
+    // Reads the receipt of sale `saleId` again after a prepare `sent` at the
+    // server's time `sentAt` whose answer was lost, and tells what it
+    // proves of that prepare.
+    void checkPrepared(const QString &saleId, const QJsonObject &sent, const QDateTime &sentAt);
+    // Reads the receipt of sale `saleId` again after a cancel whose answer
+    // was lost, and tells what it shows of that cancel.
+    void checkCancelled(const QString &saleId);
+    // Reads the receipt again after a claim whose answer was lost, and tells
+    // what it shows.
+    void checkClaimed();
 
     // Behind the session and the commerce right, counted in `busy`; the
     // answer is handled only within the session that sent it.
@@ -153,9 +164,6 @@ private:
     // Hands one command to the bridge.
     void command(const QJsonObject &command);
     void markUnknown(const QString &text);
-    // Reads the receipt again after a cancel whose answer was lost, and
-    // tells what it proves of the cancel; `said` is the cancel's sentence.
-    void checkCancel(const QString &said);
     // Takes the device's answer to a send or recover command.
     void report(const QJsonObject &answer);
     // Applies one event of the bridge.

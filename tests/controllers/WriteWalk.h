@@ -54,6 +54,9 @@ struct Store
     bool exists = false;
     int revision = 7;
     int changes = 0;
+    // Each revision the record went through, by its number: what a server
+    // that keeps the revisions answers for one of them.
+    QHash<int, QJsonObject> kept;
 };
 
 // A controller made on the rig, its reads served by `read`.
@@ -104,6 +107,17 @@ struct Subject
     // The record is never changed once made (a posting, corrected only by
     // another posting): no other account's change reaches it.
     bool fixed = false;
+    // Routes that read the store beyond the controller's first read (a
+    // revision asked for by its number), added once the controller is built.
+    std::function<void(ControllerRig &, const Store &)> serve;
+    // The page offers no retry of the write, which keeps nothing to send
+    // again (a status set): it goes once, and what the controller tells
+    // after its answer was lost is its outcome.
+    bool once = false;
+    // Whether the server refuses the write on the record as it stands,
+    // whatever version it goes with (a sale that has its invoice already):
+    // answered with a conflict, unless its key saved it before.
+    std::function<bool(const Store &)> refuses;
 };
 
 // What a controller tells, read as its page reads it.

@@ -20,6 +20,18 @@
 
 namespace {
 
+// The body of the last write the server received: a write answered again
+// may be followed by a read of its record.
+QByteArray lastWrite(const FakeServer &server)
+{
+    const QList<FakeRequest> requests = server.requests();
+    for (auto it = requests.crbegin(); it != requests.crend(); ++it) {
+        if (it->method != "GET")
+            return it->body;
+    }
+    return {};
+}
+
 // What a held sale and the company settings advise when they may have been
 // carried out.
 const QString kDocumentAdvice = QStringLiteral(
@@ -457,7 +469,7 @@ private slots:
         rig.business->retry();
         QVERIFY(rig.drained());
         QCOMPARE(rig.server.requestCount("POST", kSales), 2);
-        QCOMPARE(rig.server.lastRequest().body, first);
+        QCOMPARE(lastWrite(rig.server), first);
         QVERIFY(!rig.business->pending());
         QCOMPARE(rig.business->document().value("id").toString(), "s-9");
         rig.business->retry();
@@ -749,7 +761,7 @@ private slots:
         rig.server.on("POST", kSales, FakeResponse::json(documentOf("s-9", "SALE")));
         rig.business->retry();
         QVERIFY(rig.drained());
-        QCOMPARE(rig.server.lastRequest().body, held);
+        QCOMPARE(lastWrite(rig.server), held);
     }
 
     // -- company -----------------------------------------------------------------
@@ -986,7 +998,7 @@ private slots:
             rig.server.clearRequests();
             rig.business->retry();
             QVERIFY(rig.drained());
-            QCOMPARE(rig.server.lastRequest().body, sent);
+            QCOMPARE(lastWrite(rig.server), sent);
             QVERIFY(!rig.business->pending());
             QCOMPARE(rig.business->document().value("id").toString(), QStringLiteral("s-9"));
             return;
@@ -1045,7 +1057,7 @@ private slots:
         rig.server.on("POST", kSales, FakeResponse::json(documentOf("s-9", "SALE")));
         rig.business->retry();
         QVERIFY(rig.drained());
-        QCOMPARE(rig.server.lastRequest().body, sent);
+        QCOMPARE(lastWrite(rig.server), sent);
         QVERIFY(!rig.business->pending());
         QCOMPARE(rig.business->document().value("id").toString(), QStringLiteral("s-9"));
     }
@@ -1163,9 +1175,13 @@ private slots:
         } else if (op == "query") {
             QCOMPARE(rig.business->message(), WrongShapes::sentence());
         } else if (op == "prepare") {
+            // None is there yet: whether it will be is not known.
             QCOMPARE(rig.business->message(),
                 WrongShapes::writeSentence()
-                    + " E-belge yeniden okundu; belgenin e-belge durumunu kontrol edin.");
+                    + " E-belge yeniden okundu; belgenin e-belge durumunu kontrol edin. Fatura "
+                      "için henüz bir e-belge görünmüyor; hazırlanıp hazırlanmadığı bilinmiyor. "
+                      "Belgeyi daha sonra yeniden açıp kontrol edin.");
+            QVERIFY(rig.business->outcomeUnknown());
         } else {
             QCOMPARE(rig.business->message(), WrongShapes::writeSentence() + kCompanyAdvice);
         }
@@ -1189,7 +1205,7 @@ private slots:
         rig.business->retry();
         QVERIFY(rig.drained());
         QCOMPARE(rig.server.requestCount("PUT", kSettings), 2);
-        QCOMPARE(rig.server.lastRequest().body, sent);
+        QCOMPARE(lastWrite(rig.server), sent);
         QVERIFY(!rig.business->pending());
         QVERIFY(!rig.business->companySaveHeld());
         QVERIFY(!rig.business->failed());

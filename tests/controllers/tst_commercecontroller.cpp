@@ -1352,10 +1352,11 @@ private slots:
     }
 
     // A delivery or an archive held as uncertain and resent meets a
-    // conflict: told as done only when the quote read again shows it. A
-    // delivery never shows its warehouse by id nor its payment terms: one
-    // recorded with what it shows of the person's is not known to be
-    // theirs, one recorded otherwise is another's.
+    // conflict. A delivery never shows its warehouse by id nor its payment
+    // terms: one recorded with what it shows of the person's is not known
+    // to be theirs, one recorded otherwise is another's. An archive carries
+    // its key, which the server answers again once it saved it: refused, it
+    // saved nothing, whatever the quote shows.
     void conflictAfterAResendOfADeliveryOrArchive_data()
     {
         QTest::addColumn<bool>("delivery");
@@ -1379,9 +1380,13 @@ private slots:
             << "Teklif siz teslim ederken başka bir işlemle değişti (sürüm 3); teslim "
                "kaydedilmedi. Son sürümü açıp kontrol edin."
             << "";
-        QTest::newRow("archived") << false << true
-                                  << "Önceki gönderim kaydedilmiş. Teklif arşive taşındı."
-                                  << "visibilitySaved";
+        // An archive goes with its key: an earlier send saved would have
+        // been answered. The archive shown is another's.
+        QTest::newRow("archived by another")
+            << false << true
+            << "Teklif başka bir işlemle değişti; arşiv değişikliği kaydedilmedi. Listede "
+               "teklifin durumunu kontrol edin."
+            << "";
         QTest::newRow("not archived") << false << false
                                       << "Teklif başka bir işlemle değişti; arşiv değişikliği "
                                          "kaydedilmedi. Listede teklifin durumunu kontrol edin."
@@ -1424,7 +1429,7 @@ private slots:
         QVERIFY(settle());
         QVERIFY(!commerce->pending());
         QCOMPARE(commerce->message(), message);
-        QCOMPARE(commerce->failed(), !shown || delivery);
+        QVERIFY(commerce->failed());
         QCOMPARE(commerce->outcomeUnknown(), shown && delivery && !another);
         QVERIFY(!log.contains("delivered"));
         QCOMPARE(log.contains("visibilitySaved"), signal == QLatin1String("visibilitySaved"));

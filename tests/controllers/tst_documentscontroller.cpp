@@ -19,6 +19,18 @@
 
 namespace {
 
+// The body of the last write the server received: a write answered again
+// may be followed by a read of its record.
+QByteArray lastWrite(const FakeServer &server)
+{
+    const QList<FakeRequest> requests = server.requests();
+    for (auto it = requests.crbegin(); it != requests.crend(); ++it) {
+        if (it->method != "GET")
+            return it->body;
+    }
+    return {};
+}
+
 // What a held document advises when it may have been saved.
 const QString kUnknownAdvice = QStringLiteral(
     " Belge listesinde kontrol edin; belgeyi yeniden girmeyin, aynı belgeyi yeniden deneyin.");
@@ -557,7 +569,11 @@ private slots:
         QVERIFY(!rig.documents->pending());
         QCOMPARE(rig.documents->message(), kSaved);
         QCOMPARE(rig.documents->document().value("id"), QVariant("s-9"));
-        QCOMPARE(rig.log, QStringList({ "changed", "documentLoaded", "saved", "changed" }));
+        // Answered to a resend, the document is read again to tell a change
+        // made since: that read announces changes only.
+        QCOMPARE(
+            rig.log.mid(0, 4), QStringList({ "changed", "documentLoaded", "saved", "changed" }));
+        QCOMPARE(rig.log.mid(4).count("changed"), rig.log.size() - 4);
         rig.documents->retry();
         QVERIFY(rig.drained());
         QCOMPARE(rig.server.requestsTo(kForms).size(), sentBefore + 1);
@@ -1118,7 +1134,7 @@ private slots:
             rig.server.clearRequests();
             rig.documents->retry();
             QVERIFY(rig.idle());
-            QCOMPARE(rig.server.lastRequest().body, sent);
+            QCOMPARE(lastWrite(rig.server), sent);
             QVERIFY(!rig.documents->pending());
             QCOMPARE(rig.documents->document().value("id").toString(), QStringLiteral("d-9"));
             return;
@@ -1225,7 +1241,7 @@ private slots:
             FakeResponse::json(documentOf("forms", "d-9", "COLLECTION", "MKB/2026/0007")));
         rig.documents->retry();
         QVERIFY(rig.idle());
-        QCOMPARE(rig.server.lastRequest().body, sent);
+        QCOMPARE(lastWrite(rig.server), sent);
         QVERIFY(!rig.documents->pending());
         QCOMPARE(rig.documents->document().value("id").toString(), QStringLiteral("d-9"));
     }

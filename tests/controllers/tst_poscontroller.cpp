@@ -1040,12 +1040,16 @@ private slots:
             QCOMPARE(rig.pos->receipt().value("status").toString(), QStringLiteral("UNKNOWN"));
             QVERIFY(rig.pos->pending());
         }
-        // A claim is a write: one that may have been made says so.
+        // A claim is a write: one that may have been made says so, and what
+        // the receipt read again shows; the attempt stays not known.
         QCOMPARE(rig.pos->message(),
             op == "claim" ? WrongShapes::writeSentence()
-                    + " Fişi yeniden açıp durumunu kontrol edin; yeniden göndermeyin."
+                    + " Fişi yeniden açıp durumunu kontrol edin; yeniden göndermeyin. Fiş "
+                      "sunucuda şu an “PREPARED” durumunda; bu denemenin sonucu bilinmiyor. "
+                      "Fişi yeniden göndermeyin; durumunu cihazdan sorgulayın."
                           : WrongShapes::sentence());
         QVERIFY(rig.pos->failed());
+        QCOMPARE(rig.pos->outcomeUnknown(), op == "claim");
     }
 };
 

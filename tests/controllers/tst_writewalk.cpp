@@ -99,6 +99,10 @@ private slots:
         store.exists = !create && !makes;
         QObject *controller = walk.build(rig, [&store, &walk] { return walk.show(store); });
         QVERIFY(controller);
+        if (walk.serve)
+            walk.serve(rig, store);
+        if (store.exists)
+            store.kept.insert(store.revision, store.record);
         rig.serveSignIn();
         QVERIFY(rig.signIn());
         QVERIFY(rig.idle());
@@ -108,6 +112,7 @@ private slots:
             store.record = with(store.record, key, value);
             ++store.revision;
             ++store.changes;
+            store.kept.insert(store.revision, store.record);
         };
         // A record of the name made by another account, `seconds` from now.
         const auto made
@@ -132,6 +137,8 @@ private slots:
             const QString key = body.value("idempotency_key").toString();
             if (keyed && keys.contains(key))
                 return FakeResponse::json(keys.value(key));
+            if (walk.refuses && walk.refuses(store))
+                return FakeResponse::error(409, QStringLiteral("Kayıt başka bir işlemle değişti."));
             if (create || makes) {
                 if (store.exists)
                     return FakeResponse::error(422, QStringLiteral("Bu ad zaten kullanılıyor."));
@@ -145,6 +152,8 @@ private slots:
                 keys.insert(key, made);
                 return FakeResponse::json(made, 201);
             }
+            // A write sent with no version reaches the record whatever
+            // changed since.
             if (!row.version.isEmpty() && body.value(row.version) != version())
                 return FakeResponse::error(409, QStringLiteral("Kayıt başka bir işlemle değişti."));
             // An action on a record already in the state it makes is refused.
@@ -154,6 +163,7 @@ private slots:
                                       : with(store.record, walk.mine, at(body, walk.mine));
             ++store.revision;
             ++store.changes;
+            store.kept.insert(store.revision, store.record);
             if (!walk.answer)
                 return walk.show(store);
             if (keyed)
@@ -248,7 +258,8 @@ private slots:
             walk.send(controller, read, walk.personal);
             QVERIFY(rig.idle());
         }
-        if (!create) {
+        // A write that goes once is told its outcome at once.
+        if (!create && !walk.once) {
             QVERIFY2(flag(controller, "outcomeUnknown") || flag(controller, "pending"),
                 qPrintable(controller->property("message").toString()));
             if (walk.again)
@@ -260,14 +271,17 @@ private slots:
 
         // What the record proves, by the rules of the row.
         const bool passwordUnread = !row.unreadable.isEmpty();
+        // A write that goes once and whose record carries the server's stamp
+        // of when it was made is proven as a create is, by that record.
+        const bool asCreate = create || (walk.once && !row.made.isEmpty());
         Verdict expected = Verdict::Unknown;
         switch (which) {
         case Case::Stored:
         case Case::Late:
-            expected = create && passwordUnread ? Verdict::Unknown : Verdict::Saved;
+            expected = asCreate && passwordUnread ? Verdict::Unknown : Verdict::Saved;
             break;
         case Case::StoredThenOther:
-            expected = create ? Verdict::Other : Verdict::Saved;
+            expected = asCreate ? Verdict::Other : Verdict::Saved;
             break;
         // A keyed write sent again is refused only when its key saved
         // nothing: the server's refusal is the outcome.
@@ -281,16 +295,32 @@ private slots:
             break;
         // Answered by its key, the write is proven saved, whatever came since.
         case Case::StoredThenSame:
-            expected = create ? Verdict::Other : keyed ? Verdict::Saved : Verdict::Unknown;
+            expected = asCreate ? Verdict::Other : keyed ? Verdict::Saved : Verdict::Unknown;
             break;
         case Case::InactiveBefore:
         case Case::OlderBefore:
             expected = Verdict::Other;
             break;
         }
+        // Where the server keeps every revision, the one right after the
+        // edit's base tells a change: the person's when it holds the value
+        // changed (a change on any other base is refused), another's
+        // otherwise, whatever came after it.
+        if (row.revisions && row.kind == WriteTable::Kind::Change) {
+            if (which == Case::RefusedThenOther)
+                expected = Verdict::NotSaved;
+            if (which == Case::StoredThenSame)
+                expected = Verdict::Saved;
+        }
         // An action whose record shows its result and not who brought it
         // about is at best not known to be the person's.
-        if (row.proof().anyone)
+        // So is a write that goes once, never answered again by a key, whose
+        // record shows neither who made it nor when.
+        if (row.proof().anyone || (walk.once && row.made.isEmpty()))
+            expected = Verdict::Unknown;
+        // Carried out only after the controller told its outcome, a write
+        // that goes once, and is not looked for again, stays not known.
+        if (walk.once && which == Case::Late)
             expected = Verdict::Unknown;
         const QString said = controller->property("message").toString();
         switch (expected) {
@@ -315,7 +345,8 @@ private slots:
             QVERIFY2(
                 flag(controller, "failed") && flag(controller, "outcomeUnknown"), qPrintable(said));
             QVERIFY2(said.contains(QStringLiteral("bilinmiyor")), qPrintable(said));
-            QVERIFY2(!said.contains(QStringLiteral("kaydedilmiş")), qPrintable(said));
+            // "May have been saved", the sentence of an answer lost, tells nothing.
+            QVERIFY2(!claimsSaved(said), qPrintable(said));
             break;
         case Verdict::Other:
             QVERIFY2(flag(controller, "failed"), qPrintable(said));
@@ -328,8 +359,9 @@ private slots:
                 QVERIFY2(said.contains(QStringLiteral("zaten vardı")), qPrintable(said));
             break;
         }
-        // Nothing goes twice: a change is sent again once, a create never.
-        QCOMPARE(rig.server.requestCount(method, path), create ? 1 : 2);
+        // Nothing goes twice: a change is sent again once, a create and a
+        // write the page offers no retry of never.
+        QCOMPARE(rig.server.requestCount(method, path), create || walk.once ? 1 : 2);
         // The edit stays wherever it is not known to be saved.
         if (!create && expected != Verdict::Saved && walk.kept)
             QVERIFY2(walk.kept(controller), qPrintable(said));

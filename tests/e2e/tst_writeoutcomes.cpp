@@ -286,7 +286,8 @@ void TestWriteOutcomes::addWrites()
             },
             [](AppController &app) -> QObject * { return app.business(); },
             QStringLiteral("E-belge yeniden okundu"),
-            QStringLiteral("/api/v1/sales/fat-0007/e-document"), QString() });
+            QStringLiteral("/api/v1/sales/fat-0007/e-document"), QString(),
+            QStringLiteral("Önceki gönderimle e-belge hazırlanmış") });
     m_writes.insert(QStringLiteral("pos settings"),
         { "PUT", QStringLiteral("/api/v1/pos/settings"),
             [](AppController &app) { app.pos()->loadSettings(); },
