@@ -53,9 +53,11 @@ QList<Row> table()
 
     // Catalogs, links, price rules and exchange rates
     add({ "catalog-rule", "CatalogController::saveRule", "PUT",
-        "/api/v1/catalogs/rules/{id}/{id}", K::Keyed, "manufacturer_id",
-        { "discount_rate", "margin_rate", "rounding" }, {}, {}, {}, revision, false,
-        { "discount_rate", "margin_rate" }, {}, {} });
+        "/api/v1/catalogs/rules/{id}/{id}", K::Keyed, "id",
+        { "discount_rate", "markup_rate", "profit_basis", "cash_discount_rate",
+            "purchase_tax_rate_id", "sale_tax_rate_id", "valid_from", "valid_until" },
+        {}, {}, {}, revision, false, { "discount_rate", "markup_rate", "cash_discount_rate" },
+        {}, {} });
     add({ "supplier-discount", "CatalogController::saveSupplierDiscount", "POST",
         "/api/v1/catalogs/suppliers/{id}/discount", K::Keyed, "supplier_id",
         { "discount_rate" }, {}, {}, {}, revision, false, { "discount_rate" }, {}, {} });
@@ -68,8 +70,9 @@ QList<Row> table()
     add({ "fx-refresh", "FxController::loadRates", "POST", "/api/v1/fx/rates/refresh", K::Action,
         {}, { "rates" }, {}, {}, {}, {}, false, {}, {}, {} });
     add({ "fx-basis", "FxController::saveBasis", "PUT", "/api/v1/fx/products/{id}/basis",
-        K::Keyed, "product_id", { "currency", "price" }, {}, {}, {}, revision, false,
-        { "price" }, {}, {} });
+        K::Keyed, "product_id",
+        { "purchase_currency", "purchase_price", "sale_currency", "sale_price" }, {}, {}, {},
+        revision, false, { "purchase_price", "sale_price" }, {}, {} });
     add({ "fx-price-apply", "FxController::applyPrices", "POST", "/api/v1/fx/prices/{id}/apply",
         K::Keyed, "id", { "status" }, {}, {}, {}, {}, false, {}, {}, {} });
 

@@ -5,7 +5,9 @@
 #include "ApiPath.h"
 #include "CatalogUpload.h"
 #include "ProductRecord.h"
+#include "SentEdit.h"
 #include "SessionManager.h"
+#include "WriteTable.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -60,6 +62,58 @@ AnswerReader::Fields answerFields(const QString &kind)
     if (kind == kDiscountWrite)
         return discount;
     return {};
+}
+
+// A write sent again after its answer was lost is answered by its key with
+// the record as the first send saved it; a read of the record after it
+// tells whether another write changed it since.
+const QString kChangedSince
+    = QStringLiteral("%1 kaydedilmiş; ardından başka bir işlemle yeniden değişti. Şimdiki hâli: %2.");
+
+// The row of the write table of each write kind that is read again.
+QString rowOf(const QString &kind)
+{
+    if (kind == kRuleWrite)
+        return QStringLiteral("catalog-rule");
+    if (kind == kDiscountWrite)
+        return QStringLiteral("supplier-discount");
+    return QString();
+}
+
+// The record a write's answer carries.
+QJsonObject answeredRecord(const QString &kind, const QJsonObject &reply)
+{
+    return kind == kRuleWrite ? reply.value(QLatin1String("rule")).toObject() : reply;
+}
+
+// The person's names of the values a rule or a discount holds.
+QString labelOf(const QString &key)
+{
+    static const QHash<QString, QString> labels {
+        { QStringLiteral("discount_rate"), QStringLiteral("İskonto oranı") },
+        { QStringLiteral("markup_rate"), QStringLiteral("Kâr oranı") },
+        { QStringLiteral("profit_basis"), QStringLiteral("Kâr tabanı") },
+        { QStringLiteral("cash_discount_rate"), QStringLiteral("Peşin indirimi") },
+        { QStringLiteral("purchase_tax_rate_id"), QStringLiteral("Alış vergisi") },
+        { QStringLiteral("sale_tax_rate_id"), QStringLiteral("Satış vergisi") },
+        { QStringLiteral("valid_from"), QStringLiteral("Geçerlilik başlangıcı") },
+        { QStringLiteral("valid_until"), QStringLiteral("Geçerlilik bitişi") },
+    };
+    return labels.value(key, key);
+}
+
+// What `now` holds of `keys`, as "label: value".
+QString heldNow(const QStringList &keys, const QJsonObject &now)
+{
+    QStringList told;
+    for (const QString &key : keys) {
+        const QJsonValue value = now.value(key);
+        const QString shown = value.isNull() || value.isUndefined()
+            ? QStringLiteral("boş")
+            : value.toVariant().toString();
+        told.append(labelOf(key) + QStringLiteral(": ") + shown);
+    }
+    return told.join(QStringLiteral(", "));
 }
 
 QString newKey()
@@ -531,8 +585,18 @@ void CatalogController::saveRule(
     const QString manufacturer = ApiPath::segment(manufacturerId);
     if (supplier.isEmpty() || manufacturer.isEmpty())
         return;
-    write(QStringLiteral("/rules/") + supplier + QLatin1Char('/') + manufacturer,
-        QJsonObject::fromVariantMap(values), kRuleWrite, "PUT");
+    // The rule is read again where its dialog reads it: of the product or
+    // category the values name.
+    QStringList query;
+    const QString productId = values.value(QStringLiteral("product_id")).toString();
+    const QString category = values.value(QStringLiteral("category")).toString();
+    if (!productId.isEmpty())
+        query << item(QStringLiteral("product_id"), productId);
+    if (!category.isEmpty())
+        query << item(QStringLiteral("category"), category);
+    const QString suffix = QStringLiteral("/rules/") + supplier + QLatin1Char('/') + manufacturer;
+    write(suffix, QJsonObject::fromVariantMap(values), kRuleWrite, "PUT", {},
+        kBase + suffix + QLatin1Char('?') + query.join(QLatin1Char('&')));
 }
 
 void CatalogController::saveSupplierDiscount(
@@ -544,7 +608,10 @@ void CatalogController::saveSupplierDiscount(
     write(QStringLiteral("/suppliers/") + supplier + QStringLiteral("/discount"),
         QJsonObject { { QStringLiteral("discount_rate"), rate },
             { QStringLiteral("expected_revision"), revision } },
-        kDiscountWrite, "POST");
+        kDiscountWrite, "POST", {},
+        // The supplier's discount is read on its worksheet of every catalog.
+        kBase + QStringLiteral("/worksheet?") + item(QStringLiteral("supplier_id"), supplierId)
+            + QStringLiteral("&search=&page=1&page_size=") + QString::number(DefaultPageSize));
 }
 
 void CatalogController::link(const QVariantMap &entry, const QVariantMap &product)
@@ -699,7 +766,7 @@ void CatalogController::invalidatePlan()
 // The write protocol
 
 void CatalogController::write(const QString &suffix, QJsonObject values, const QString &kind,
-    const QByteArray &method, const QVariantMap &entry)
+    const QByteArray &method, const QVariantMap &entry, const QString &reread)
 {
     if (m_busy || pending() || !signedIn() || !roleGatePasses())
         return;
@@ -711,7 +778,7 @@ void CatalogController::write(const QString &suffix, QJsonObject values, const Q
     writeFor(entry.isEmpty() ? QString() : m_dataScope.value(QStringLiteral("catalog")).toString(),
         code.isEmpty() || name.isEmpty() ? code + name : code + QStringLiteral(" · ") + name);
     m_write = KeptWrite { kBase + suffix, kind,
-        QJsonDocument(values).toJson(QJsonDocument::Compact), method, kJson };
+        QJsonDocument(values).toJson(QJsonDocument::Compact), method, kJson, reread };
     sendWrite();
 }
 
@@ -725,7 +792,7 @@ void CatalogController::sendUpload(const CatalogUpload &upload, bool dropPlan)
         m_plan.clear();
     writeFor(QString(), QString());
     m_write = KeptWrite { kBase + upload.resource, kPlanWrite, upload.body, "POST",
-        upload.contentType };
+        upload.contentType, QString(), false };
     sendWrite();
 }
 
@@ -760,7 +827,13 @@ void CatalogController::handleWrite(const ApiResult &result)
     writeAnswered();
     if (result.ok) {
         const QString kind = m_write.kind;
+        const QString reread = m_write.reread;
+        const bool replayed = m_write.uncertain;
         dropWrite();
+        if (replayed && !reread.isEmpty()) {
+            checkSince(kind, reread, result.data.toObject());
+            return;
+        }
         applySuccess(kind, result.data.toObject());
     } else if (m_write.kind == kAppliedWrite && result.status == 404) {
         // The server no longer knows the plan: nothing was applied, and the
@@ -772,10 +845,12 @@ void CatalogController::handleWrite(const ApiResult &result)
         setOutcome(true, result.message);
         // A preview records nothing: its failure is told as it came and it
         // is asked for again, never held.
-        if (result.uncertain && result.records)
+        if (result.uncertain && result.records) {
             setMessage(message() + kUncertain);
-        else
+            m_write.uncertain = true;
+        } else {
             dropWrite();
+        }
     }
     emit changed();
 }
@@ -824,6 +899,79 @@ void CatalogController::applySuccess(const QString &kind, const QJsonObject &rep
                 : kApplied);
         emit saved();
     }
+}
+
+void CatalogController::checkSince(
+    const QString &kind, const QString &reread, const QJsonObject &reply)
+{
+    // Busy until the record is read: what is told waits for it.
+    m_busy = true;
+    emit changed();
+    const quint64 generation = m_writeGeneration;
+    ownedRequest("GET", reread, QJsonObject(), this,
+        [this, generation, kind, reply](const ApiResult &answer) {
+            if (generation != m_writeGeneration)
+                return;
+            m_busy = false;
+            const QJsonObject answered = answeredRecord(kind, reply);
+            // The record as it stands now, with the keys the write's answer
+            // carries; nothing when it cannot be read.
+            std::optional<QJsonObject> now;
+            if (kind == kRuleWrite) {
+                const ApiResult read = AnswerReader::checked(answer, kRuleFields);
+                if (read.ok)
+                    now = read.data.toObject();
+            } else {
+                const ApiResult read = AnswerReader::checked(answer, kWorksheetFields);
+                const QJsonObject sheet = read.data.toObject();
+                if (read.ok
+                    && sheet.value(QLatin1String("supplier_id"))
+                        == answered.value(QLatin1String("supplier_id"))
+                    && AnswerReader::decimal(sheet.value(QLatin1String("supplier_discount_rate")))
+                    && sheet.value(QLatin1String("supplier_discount_revision")).isDouble())
+                    now = QJsonObject {
+                        { QStringLiteral("supplier_id"), sheet.value(QLatin1String("supplier_id")) },
+                        { QStringLiteral("discount_rate"),
+                            sheet.value(QLatin1String("supplier_discount_rate")) },
+                        { QStringLiteral("revision"),
+                            sheet.value(QLatin1String("supplier_discount_revision")) },
+                        { QStringLiteral("updated_at"),
+                            sheet.value(QLatin1String("supplier_discount_updated_at")) },
+                    };
+            }
+            if (!now) {
+                // The key proves the write saved; what came since is not known.
+                applySuccess(kind, reply);
+                emit changed();
+                return;
+            }
+            const WriteTable::Row &row = WriteTable::row(rowOf(kind));
+            SentEdit::Rules rules = row.values();
+            rules.only = row.carried;
+            const SentEdit::Judgement judged = SentEdit::judgeReplay(answered, *now, rules);
+            const bool moved = now->value(QLatin1String("revision")).toInteger()
+                > answered.value(QLatin1String("revision")).toInteger();
+            if (!judged.followed && !moved) {
+                applySuccess(kind, reply);
+                emit changed();
+                return;
+            }
+            // What is shown is the record as it stands now.
+            applySuccess(kind,
+                kind == kRuleWrite ? QJsonObject { { QStringLiteral("rule"), *now } } : *now);
+            const QStringList told = judged.since.isEmpty() ? row.carried : judged.since;
+            QStringList shown;
+            for (const QString &key : told) {
+                if (now->contains(key))
+                    shown.append(key);
+            }
+            setOutcome(false,
+                kChangedSince.arg(
+                    kind == kRuleWrite ? QStringLiteral("Fiyat kuralı")
+                                       : QStringLiteral("Tedarikçinin iskontosu"),
+                    heldNow(shown, *now)));
+            emit changed();
+        });
 }
 
 void CatalogController::dropWrite()

@@ -815,7 +815,9 @@ private slots:
         rig.server.on("POST", path, FakeResponse::json(answer));
         rig.catalogs->retry();
         QVERIFY(rig.idle());
-        QCOMPARE(rig.server.lastRequest().body, sent);
+        // The write itself: the supplier's discount is read again after it.
+        QCOMPARE(rig.server.requestCount("POST", path), 2);
+        QCOMPARE(rig.server.requestsTo(path).constLast().body, sent);
         QVERIFY(!rig.catalogs->pending());
         QCOMPARE(rig.discountResults, QVariantList { answer.toVariantMap() });
         QCOMPARE(rig.catalogs->data().value("supplier_discount_rate").toString(),

@@ -1,12 +1,140 @@
 #include "WriteWalk.h"
 
+#include "CatalogController.h"
+#include "FxController.h"
+
 namespace WriteWalk {
+
+namespace {
+
+QJsonObject revised(const Store &store)
+{
+    QJsonObject shown = store.record;
+    shown.insert("revision", store.revision);
+    return shown;
+}
+
+bool waitIdle(QObject *controller)
+{
+    return QTest::qWaitFor([controller] { return !flag(controller, "busy"); });
+}
+
+} // namespace
 
 // Catalogs, their links and price rules, exchange rates and the prices
 // taken by them, and the rights of accounts.
 QList<Subject> catalogSubjects()
 {
     QList<Subject> all;
+
+    // A supplier's price rule for a manufacturer, saved from its dialog with
+    // the revision it was read at and a key.
+    const QString rulePath = QStringLiteral("/api/v1/catalogs/rules/s-1/m-1");
+    Subject rule;
+    rule.row = QStringLiteral("catalog-rule");
+    rule.mine = QStringLiteral("markup_rate");
+    rule.theirs = QStringLiteral("discount_rate");
+    rule.record = QJsonObject { { "id", "rule-1" }, { "supplier_id", "s-1" },
+        { "manufacturer_id", "m-1" }, { "product_id", QJsonValue::Null },
+        { "category", QJsonValue::Null }, { "discount_rate", "12.5" }, { "markup_rate", "30" },
+        { "profit_basis", "NET" }, { "cash_discount_rate", "2" },
+        { "purchase_tax_rate_id", "kdv-20" }, { "sale_tax_rate_id", "kdv-20" },
+        { "valid_from", "2026-01-01" }, { "valid_until", QJsonValue::Null } };
+    rule.personal = QStringLiteral("35");
+    rule.another = QStringLiteral("15");
+    rule.yetAnother = QStringLiteral("40");
+    rule.path = rulePath;
+    rule.build = controllerReading<CatalogController>(rulePath);
+    rule.show = [](const Store &store) { return FakeResponse::json(revised(store)); };
+    rule.answer = [](const Store &store) { return QJsonObject { { "rule", revised(store) } }; };
+    rule.send = [](QObject *controller, const QJsonObject &, const QJsonValue &value) {
+        // As the rule dialog: the rule read first, saved with its revision.
+        auto *catalogs = static_cast<CatalogController *>(controller);
+        catalogs->loadRule(QStringLiteral("s-1"), QStringLiteral("m-1"));
+        QVERIFY(QTest::qWaitFor([catalogs] { return !catalogs->rule().isEmpty(); }));
+        const QVariantMap read = catalogs->rule();
+        QVariantMap values;
+        values.insert("expected_revision", read.value("revision"));
+        values.insert("product_id", QVariant::fromValue(nullptr));
+        for (const char *key : { "discount_rate", "markup_rate", "profit_basis",
+                 "cash_discount_rate", "purchase_tax_rate_id", "sale_tax_rate_id", "valid_from",
+                 "valid_until" })
+            values.insert(QLatin1String(key), read.value(QLatin1String(key)));
+        values.insert("markup_rate", value.toVariant());
+        catalogs->saveRule(QStringLiteral("s-1"), QStringLiteral("m-1"), values);
+    };
+    rule.again
+        = [](QObject *controller) { static_cast<CatalogController *>(controller)->retry(); };
+    all.append(rule);
+
+    // A supplier's general discount, saved from its worksheet with the
+    // revision the worksheet showed and a key.
+    Subject discount;
+    discount.row = QStringLiteral("supplier-discount");
+    discount.mine = QStringLiteral("discount_rate");
+    discount.theirs = QStringLiteral("updated_at");
+    discount.record = QJsonObject { { "supplier_id", "s-1" }, { "discount_rate", "10" },
+        { "updated_at", stamp(-7200) } };
+    discount.personal = QStringLiteral("12.5");
+    discount.another = stamp(-60);
+    discount.yetAnother = QStringLiteral("15");
+    discount.path = QStringLiteral("/api/v1/catalogs/suppliers/s-1/discount");
+    discount.build = controllerReading<CatalogController>(QStringLiteral("/api/v1/catalogs/worksheet"));
+    discount.show = [](const Store &store) {
+        const QJsonObject row { { "product_id", "P-1" }, { "manufacturer_code", "VN-100" },
+            { "name", "Küresel vana 1/2" }, { "unit_price", "100" }, { "currency", "TRY" },
+            { "discount_rate", store.record.value("discount_rate") }, { "markup_rate", "30" } };
+        QJsonObject sheet = envelope({ row });
+        sheet.insert("page", 1);
+        sheet.insert("page_size", 20);
+        sheet.insert("supplier_id", "s-1");
+        sheet.insert("supplier_discount_rate", store.record.value("discount_rate"));
+        sheet.insert("supplier_discount_revision", store.revision);
+        sheet.insert("supplier_discount_updated_at", store.record.value("updated_at"));
+        return FakeResponse::json(sheet);
+    };
+    discount.answer = [](const Store &store) { return revised(store); };
+    discount.send = [](QObject *controller, const QJsonObject &, const QJsonValue &value) {
+        // As the worksheet page: the discount shown, saved with its revision.
+        auto *catalogs = static_cast<CatalogController *>(controller);
+        catalogs->loadWorksheet(QString(), QStringLiteral("s-1"));
+        QVERIFY(waitIdle(catalogs));
+        catalogs->saveSupplierDiscount(QStringLiteral("s-1"), value.toString(),
+            catalogs->data().value("supplier_discount_revision").toInt());
+    };
+    discount.again = rule.again;
+    all.append(discount);
+
+    // A product's reference prices in foreign currencies, saved from the
+    // basis dialog with the revision it read and a key.
+    Subject basis;
+    basis.row = QStringLiteral("fx-basis");
+    basis.mine = QStringLiteral("sale_price");
+    basis.theirs = QStringLiteral("purchase_price");
+    basis.record = QJsonObject { { "product_id", "P-1" }, { "purchase_currency", "USD" },
+        { "purchase_price", "8.40" }, { "sale_currency", "USD" }, { "sale_price", "12.50" },
+        { "unit_matches", true } };
+    basis.personal = QStringLiteral("13.75");
+    basis.another = QStringLiteral("8.90");
+    basis.yetAnother = QStringLiteral("14.20");
+    basis.build = controllerReading<FxController>(QStringLiteral("/api/v1/fx/products/P-1/basis"));
+    basis.show = rule.show;
+    basis.answer = [](const Store &store) { return revised(store); };
+    basis.send = [](QObject *controller, const QJsonObject &, const QJsonValue &value) {
+        // As the basis dialog: the basis read first, its fields sent.
+        auto *fx = static_cast<FxController *>(controller);
+        fx->loadBasis(QStringLiteral("P-1"));
+        QVERIFY(waitIdle(fx));
+        const QVariantMap read = fx->basis();
+        fx->saveBasis(QStringLiteral("P-1"),
+            { { "purchase_currency", read.value("purchase_currency") },
+                { "purchase_price", read.value("purchase_price") },
+                { "sale_currency", read.value("sale_currency") },
+                { "sale_price", value.toVariant() } },
+            QStringLiteral("Küresel vana 1/2"));
+    };
+    basis.again = [](QObject *controller) { static_cast<FxController *>(controller)->retry(); };
+    all.append(basis);
     return all;
 }
 
@@ -16,12 +144,9 @@ QHash<QString, QString> catalogNotWalked()
     QHash<QString, QString> rows;
     const QString later = QStringLiteral("walked by its controller's own test");
     for (const char *row : {
-             "catalog-rule",
-             "supplier-discount",
              "catalog-link",
              "catalog-apply",
              "fx-refresh",
-             "fx-basis",
              "fx-price-apply",
              "account-rights",
              "account-rights-password",
