@@ -77,7 +77,25 @@ QString rowOf(const QString &kind)
         return QStringLiteral("catalog-rule");
     if (kind == kDiscountWrite)
         return QStringLiteral("supplier-discount");
+    if (kind == kLinkWrite)
+        return QStringLiteral("catalog-link");
     return QString();
+}
+
+// The key of the revision a write's record counts its changes by.
+QString revisionOf(const QString &kind)
+{
+    return kind == kLinkWrite ? QStringLiteral("link_revision") : QStringLiteral("revision");
+}
+
+// What a write's record is called where its outcome is told.
+QString recordName(const QString &kind)
+{
+    if (kind == kRuleWrite)
+        return QStringLiteral("Fiyat kuralı");
+    if (kind == kDiscountWrite)
+        return QStringLiteral("Tedarikçinin iskontosu");
+    return QStringLiteral("Üretici kodunun eşleştirmesi");
 }
 
 // The record a write's answer carries.
@@ -98,6 +116,7 @@ QString labelOf(const QString &key)
         { QStringLiteral("sale_tax_rate_id"), QStringLiteral("Satış vergisi") },
         { QStringLiteral("valid_from"), QStringLiteral("Geçerlilik başlangıcı") },
         { QStringLiteral("valid_until"), QStringLiteral("Geçerlilik bitişi") },
+        { QStringLiteral("product_id"), QStringLiteral("Ürün") },
     };
     return labels.value(key, key);
 }
@@ -631,8 +650,18 @@ void CatalogController::link(const QVariantMap &entry, const QVariantMap &produc
         { QStringLiteral("acknowledged_warnings"),
             warnings.isNull() ? QJsonValue(QJsonArray()) : QJsonValue::fromVariant(warnings) },
     };
+    // The entry is read again in the list of its catalog, found by its code.
+    const QString catalog = ApiPath::segment(m_dataScope.value(QStringLiteral("catalog")).toString());
+    const QString code = entry.value(QStringLiteral("manufacturer_code")).toString();
+    const QString reread
+        = m_dataScope.value(QStringLiteral("list")).toString() == QLatin1String("entries")
+            && !catalog.isEmpty()
+        ? kBase + QLatin1Char('/') + catalog + QStringLiteral("/entries?")
+            + item(QStringLiteral("search"), firstCharacters(code.trimmed(), MaxSearchLength))
+            + QStringLiteral("&page=1&page_size=") + QString::number(MaxPageSize)
+        : QString();
     write(QStringLiteral("/entries/") + entrySegment + QStringLiteral("/product"), values,
-        kLinkWrite, "PUT", entry);
+        kLinkWrite, "PUT", entry, reread);
 }
 
 // ---------------------------------------------------------------------------
@@ -921,6 +950,17 @@ void CatalogController::checkSince(
                 const ApiResult read = AnswerReader::checked(answer, kRuleFields);
                 if (read.ok)
                     now = read.data.toObject();
+            } else if (kind == kLinkWrite) {
+                const ApiResult read = AnswerReader::checkedRows(
+                    answer, AnswerReader::Shape::Envelope, kEntryFields, MaxPageSize);
+                const QJsonValue id = answered.value(QLatin1String("id"));
+                if (read.ok && !id.isUndefined()) {
+                    for (const QJsonValue &row :
+                        read.data.toObject().value(QLatin1String("items")).toArray()) {
+                        if (row.toObject().value(QLatin1String("id")) == id)
+                            now = row.toObject();
+                    }
+                }
             } else {
                 const ApiResult read = AnswerReader::checked(answer, kWorksheetFields);
                 const QJsonObject sheet = read.data.toObject();
@@ -949,8 +989,8 @@ void CatalogController::checkSince(
             SentEdit::Rules rules = row.values();
             rules.only = row.carried;
             const SentEdit::Judgement judged = SentEdit::judgeReplay(answered, *now, rules);
-            const bool moved = now->value(QLatin1String("revision")).toInteger()
-                > answered.value(QLatin1String("revision")).toInteger();
+            const bool moved = now->value(revisionOf(kind)).toInteger()
+                > answered.value(revisionOf(kind)).toInteger();
             if (!judged.followed && !moved) {
                 applySuccess(kind, reply);
                 emit changed();
@@ -965,11 +1005,7 @@ void CatalogController::checkSince(
                 if (now->contains(key))
                     shown.append(key);
             }
-            setOutcome(false,
-                kChangedSince.arg(
-                    kind == kRuleWrite ? QStringLiteral("Fiyat kuralı")
-                                       : QStringLiteral("Tedarikçinin iskontosu"),
-                    heldNow(shown, *now)));
+            setOutcome(false, kChangedSince.arg(recordName(kind), heldNow(shown, *now)));
             emit changed();
         });
 }

@@ -105,6 +105,41 @@ QList<Subject> catalogSubjects()
     discount.again = rule.again;
     all.append(discount);
 
+    // A manufacturer's code in a catalog linked to a product, from the
+    // entries of the catalog shown, with the revision of the entry's link.
+    Subject link;
+    link.row = QStringLiteral("catalog-link");
+    link.mine = QStringLiteral("product_id");
+    link.theirs = QStringLiteral("unit_price");
+    link.record = QJsonObject { { "id", "e-1" }, { "manufacturer_code", "VN-100" },
+        { "name", "Küresel vana 1/2" }, { "unit_price", "100.00" }, { "currency", "TRY" },
+        { "product_id", QJsonValue::Null }, { "warnings", QJsonArray {} } };
+    link.personal = QStringLiteral("P-2");
+    link.another = QStringLiteral("120.00");
+    link.yetAnother = QStringLiteral("P-3");
+    link.path = QStringLiteral("/api/v1/catalogs/entries/e-1/product");
+    link.build
+        = controllerReading<CatalogController>(QStringLiteral("/api/v1/catalogs/cat-1/entries"));
+    link.answer = [](const Store &store) {
+        QJsonObject shown = store.record;
+        shown.insert("link_revision", store.revision);
+        return shown;
+    };
+    link.show = [answer = link.answer](
+                    const Store &store) { return FakeResponse::json(envelope({ answer(store) })); };
+    link.send = [](QObject *controller, const QJsonObject &, const QJsonValue &value) {
+        // As the entry dialog: the entry picked from the catalog's list.
+        auto *catalogs = static_cast<CatalogController *>(controller);
+        catalogs->load(QStringLiteral("cat-1"));
+        QVERIFY(waitIdle(catalogs));
+        const QVariantList rows = catalogs->data().value("items").toList();
+        QVERIFY(!rows.isEmpty());
+        catalogs->link(rows.first().toMap(),
+            { { "id", value.toVariant() }, { "unit_id", QStringLiteral("u-adet") } });
+    };
+    link.again = rule.again;
+    all.append(link);
+
     // A product's reference prices in foreign currencies, saved from the
     // basis dialog with the revision it read and a key.
     Subject basis;
@@ -144,7 +179,6 @@ QHash<QString, QString> catalogNotWalked()
     QHash<QString, QString> rows;
     const QString later = QStringLiteral("walked by its controller's own test");
     for (const char *row : {
-             "catalog-link",
              "catalog-apply",
              "fx-refresh",
              "fx-price-apply",
