@@ -138,7 +138,9 @@ private slots:
                 store.exists = true;
                 return FakeResponse::json(store.record, 201);
             }
-            if (body.value(row.version) != version())
+            // A write sent with no version reaches the record whatever
+            // changed since.
+            if (!row.version.isEmpty() && body.value(row.version) != version())
                 return FakeResponse::error(409, QStringLiteral("Kayıt başka bir işlemle değişti."));
             store.record = walk.apply ? walk.apply(store.record)
                                       : with(store.record, walk.mine, at(body, walk.mine));
@@ -279,6 +281,11 @@ private slots:
         // about is at best not known to be the person's.
         if (row.proof().anyone)
             expected = Verdict::Unknown;
+        // A change sent with neither a version nor a key is taken at every
+        // send: the send again is answered for itself, and that answer is
+        // its outcome. What came between the sends is told beside it.
+        if (!create && !keyed && row.version.isEmpty())
+            expected = Verdict::Saved;
         const QString said = controller->property("message").toString();
         switch (expected) {
         case Verdict::Saved:

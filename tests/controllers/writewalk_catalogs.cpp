@@ -1,5 +1,6 @@
 #include "WriteWalk.h"
 
+#include "AccountsController.h"
 #include "CatalogController.h"
 #include "FxController.h"
 
@@ -170,6 +171,32 @@ QList<Subject> catalogSubjects()
     };
     basis.again = [](QObject *controller) { static_cast<FxController *>(controller)->retry(); };
     all.append(basis);
+
+    // An account's role and state, changed from the users page's list. It
+    // goes with no version and no key: the page's retry saves it again.
+    Subject rights;
+    rights.row = QStringLiteral("account-rights");
+    rights.mine = QStringLiteral("role");
+    rights.theirs = QStringLiteral("hr_access");
+    rights.record = QJsonObject { { "id", "c-1" }, { "username", "depo" }, { "role", "USER" },
+        { "is_active", true }, { "hr_access", false } };
+    rights.personal = QStringLiteral("ADMIN");
+    rights.another = true;
+    rights.yetAnother = QStringLiteral("MASTER");
+    rights.build = controllerReading<AccountsController>(QStringLiteral("/api/v1/users"));
+    rights.show = [](const Store &store) { return FakeResponse::json(envelope({ store.record })); };
+    rights.answer = [](const Store &store) { return store.record; };
+    rights.send = [](QObject *controller, const QJsonObject &, const QJsonValue &value) {
+        // As the account editor: the account picked from the list shown.
+        auto *accounts = static_cast<AccountsController *>(controller);
+        QVERIFY(waitIdle(accounts));
+        const QVariantList users = accounts->users();
+        QVERIFY(!users.isEmpty());
+        const QVariantMap account = users.first().toMap();
+        accounts->update(account.value("id").toString(), value.toString(),
+            account.value("is_active").toBool());
+    };
+    all.append(rights);
     return all;
 }
 
@@ -182,7 +209,6 @@ QHash<QString, QString> catalogNotWalked()
              "catalog-apply",
              "fx-refresh",
              "fx-price-apply",
-             "account-rights",
              "account-rights-password",
              "account-hr-access",
              "account-password-reset",
