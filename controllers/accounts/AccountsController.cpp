@@ -427,7 +427,7 @@ void AccountsController::resetPassword(const QString &id, const QString &passwor
     const QString path = userPath(id, QStringLiteral("/password"));
     if (path.isEmpty())
         return;
-    write({ "POST", path, QJsonObject { { "password", password } } });
+    write({ "POST", path, QJsonObject { { "password", password } } }, Write(), id);
 }
 
 void AccountsController::write(const Write &request, const Write &followUp, const QString &account)
@@ -489,7 +489,7 @@ void AccountsController::finishWrite(
         message = WriteOutcome::sentence(result, advice);
 
     // A change whose outcome is not known is kept for its send again.
-    if (unknown && !rightsSaved)
+    if (unknown)
         m_edit.unknown = true;
     else
         m_edit = Edit();

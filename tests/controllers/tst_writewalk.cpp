@@ -281,18 +281,23 @@ private slots:
         // about is at best not known to be the person's.
         if (row.proof().anyone)
             expected = Verdict::Unknown;
-        // A change sent with neither a version nor a key is taken at every
+        // A write sent with neither a version nor a key is taken at every
         // send: the send again is answered for itself, and that answer is
-        // its outcome. What came between the sends is told beside it.
-        if (!create && !keyed && row.version.isEmpty())
+        // its outcome. What came between the sends is told beside it where
+        // the record shows it: a value the person neither read nor sent, of
+        // a field the record carries back.
+        const bool unguarded = !create && !keyed && row.version.isEmpty();
+        if (unguarded)
             expected = Verdict::Saved;
+        const bool sameUnseen = unguarded && which == Case::StoredThenSame
+            && (row.unreadable.contains(walk.mine) || at(read, walk.mine) == walk.yetAnother);
         const QString said = controller->property("message").toString();
         switch (expected) {
         case Verdict::Saved:
             QVERIFY2(!flag(controller, "failed") && !flag(controller, "outcomeUnknown"),
                 qPrintable(said));
             QVERIFY2(!said.contains(QStringLiteral("kaydedilmedi")), qPrintable(said));
-            if (which == Case::StoredThenOther || which == Case::StoredThenSame)
+            if ((which == Case::StoredThenOther || which == Case::StoredThenSame) && !sameUnseen)
                 QVERIFY2(said.contains(QStringLiteral("değişti")), qPrintable(said));
             // Replayed by its key, the answer is the record as first saved:
             // what it holds now is told beside it.

@@ -197,6 +197,73 @@ QList<Subject> catalogSubjects()
             account.value("is_active").toBool());
     };
     all.append(rights);
+
+    // An account's HR and pay access, granted by a master from the list.
+    Subject hr = rights;
+    hr.row = QStringLiteral("account-hr-access");
+    hr.mine = QStringLiteral("hr_access");
+    hr.theirs = QStringLiteral("role");
+    hr.personal = true;
+    hr.another = QStringLiteral("ADMIN");
+    hr.yetAnother = false;
+    hr.send = [](QObject *controller, const QJsonObject &, const QJsonValue &value) {
+        auto *accounts = static_cast<AccountsController *>(controller);
+        QVERIFY(waitIdle(accounts));
+        const QVariantList users = accounts->users();
+        QVERIFY(!users.isEmpty());
+        accounts->setHrAccess(users.first().toMap().value("id").toString(), value.toBool());
+    };
+    all.append(hr);
+
+    // Another account's password reset from the list: the account never
+    // shows its password again.
+    const auto withoutPassword = [](const Store &store) {
+        QJsonObject shown = store.record;
+        shown.remove("password");
+        return shown;
+    };
+    Subject reset = rights;
+    reset.row = QStringLiteral("account-password-reset");
+    reset.mine = QStringLiteral("password");
+    reset.theirs = QStringLiteral("role");
+    reset.personal = QStringLiteral("Yeni-Parola-42");
+    reset.another = QStringLiteral("ADMIN");
+    reset.yetAnother = QStringLiteral("Baska-Parola-7");
+    reset.answer = withoutPassword;
+    reset.show = [withoutPassword](
+                     const Store &store) { return FakeResponse::json(envelope({ withoutPassword(store) })); };
+    reset.send = [](QObject *controller, const QJsonObject &, const QJsonValue &value) {
+        auto *accounts = static_cast<AccountsController *>(controller);
+        QVERIFY(waitIdle(accounts));
+        const QVariantList users = accounts->users();
+        QVERIFY(!users.isEmpty());
+        accounts->resetPassword(users.first().toMap().value("id").toString(), value.toString());
+    };
+    all.append(reset);
+
+    // An account's rights saved with a new password from its editor: the
+    // rights first, then the password.
+    Subject rightsPassword = reset;
+    rightsPassword.row = QStringLiteral("account-rights-password");
+    rightsPassword.theirs = QStringLiteral("hr_access");
+    rightsPassword.another = true;
+    rightsPassword.build = [](ControllerRig &rig, std::function<FakeResponse()> read) {
+        QObject *accounts
+            = controllerReading<AccountsController>(QStringLiteral("/api/v1/users"))(rig, read);
+        rig.server.on("PATCH", QStringLiteral("/api/v1/users/c-1"),
+            [read](const FakeRequest &) { return read(); });
+        return accounts;
+    };
+    rightsPassword.send = [](QObject *controller, const QJsonObject &, const QJsonValue &value) {
+        auto *accounts = static_cast<AccountsController *>(controller);
+        QVERIFY(waitIdle(accounts));
+        const QVariantList users = accounts->users();
+        QVERIFY(!users.isEmpty());
+        const QVariantMap account = users.first().toMap();
+        accounts->update(account.value("id").toString(), account.value("role").toString(),
+            account.value("is_active").toBool(), value.toString());
+    };
+    all.append(rightsPassword);
     return all;
 }
 
@@ -209,9 +276,6 @@ QHash<QString, QString> catalogNotWalked()
              "catalog-apply",
              "fx-refresh",
              "fx-price-apply",
-             "account-rights-password",
-             "account-hr-access",
-             "account-password-reset",
              "own-password",
          })
         rows.insert(QLatin1String(row), later);
