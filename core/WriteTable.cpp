@@ -47,9 +47,12 @@ QList<Row> table()
     add({ "account-password-reset", "AccountsController::resetPassword", "POST",
         "/api/v1/users/{id}/password", K::Action, "id", {}, { "password" }, {}, {}, {}, false, {},
         {}, {} });
+    // The current password it names guards it as a version does: sent
+    // again after it went through, it is refused.
     add({ "own-password", "AccountsController::changePassword", "POST",
         "/api/v1/auth/change-password", K::Action, {}, {},
-        { "current_password", "new_password" }, {}, {}, {}, false, {}, {}, {} });
+        { "current_password", "new_password" }, {}, {}, "current_password", false, {}, {},
+        {} });
 
     // Catalogs, links, price rules and exchange rates
     add({ "catalog-rule", "CatalogController::saveRule", "PUT",

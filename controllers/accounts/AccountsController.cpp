@@ -62,9 +62,14 @@ const char kCreateAskedAgain[]
 // The own password: the dialog has no list to look at.
 const char kPasswordAdvice[] = "Yeni parolanız geçerli olabilir; bir sonraki girişte önce yeni "
                                "parolanızı deneyin.";
-const char kPasswordProbablyChanged[]
-    = "Önceki parola değişikliğiniz büyük olasılıkla kaydedildi: yeni parolanız geçerli. "
-      "Oturumu kapatıp yeni parolanızla giriş yapın.";
+// The same change sent again is refused for its current password: the first
+// send may have changed it, or another session or an administrator: which
+// password is in force is not known.
+const char kPasswordNotKnown[]
+    = "Parola değişikliğinizin sonucu bilinmiyor: gönderdiğiniz mevcut parola artık geçerli "
+      "değil; önceki değişikliğiniz ya da başka bir işlem parolanızı değiştirmiş olabilir. "
+      "Oturumu kapatıp önce yeni parolanızla giriş yapmayı deneyin; olmazsa yöneticinizden "
+      "parolanızı yenilemesini isteyin.";
 
 QString text(const char *utf8)
 {
@@ -511,13 +516,16 @@ void AccountsController::changePassword(const QString &oldPassword, const QStrin
     const QJsonObject body { { "current_password", oldPassword }, { "new_password", newPassword } };
     ask("POST", text(kChangePasswordPath), body, [this](const ApiResult &reply) {
         const ApiResult result = AnswerReader::written(reply);
-        const bool unknown = WriteOutcome::unknown(result);
+        bool unknown = WriteOutcome::unknown(result);
         QString message = WriteOutcome::sentence(result, text(kPasswordAdvice));
         // Refused after a change whose answer was lost: the current password
-        // it was sent with is most likely no longer the current one.
+        // it was sent with may no longer be the current one, by that change
+        // or by another's. The password is never shown again: not known.
         if (m_passwordUnknown && WriteOutcome::of(result) == WriteOutcome::Kind::Refused
-            && result.status != 401)
-            message += QLatin1Char(' ') + text(kPasswordProbablyChanged);
+            && result.status != 401) {
+            message += QLatin1Char(' ') + text(kPasswordNotKnown);
+            unknown = true;
+        }
         m_passwordUnknown = unknown || (m_passwordUnknown && !result.ok);
         State done = m_state;
         done.busy = false;

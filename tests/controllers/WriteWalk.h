@@ -101,6 +101,9 @@ struct Subject
     // What the write makes of the record, where it is no copy of the
     // person's value from the body (an action).
     std::function<QJsonObject(const QJsonObject &record)> apply;
+    // The version a write names as the store holds it, where it is no
+    // revision (the current password a password change is sent with).
+    std::function<QJsonValue(const Store &)> version;
 };
 
 // What a controller tells, read as its page reads it.

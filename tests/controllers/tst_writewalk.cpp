@@ -117,6 +117,8 @@ private slots:
               };
         // The version the record is at, as a write names it.
         const auto version = [&] {
+            if (walk.version)
+                return walk.version(store);
             return row.version == QLatin1String("expected_updated_at")
                 ? QJsonValue(stamp(-3600 + store.revision))
                 : QJsonValue(store.revision);

@@ -264,6 +264,33 @@ QList<Subject> catalogSubjects()
             account.value("is_active").toBool(), value.toString());
     };
     all.append(rightsPassword);
+
+    // The person's own password, changed from the settings page. The record
+    // is the password in force, under the key the change sends the new one
+    // by; the current password the change names guards it as a version.
+    Subject own;
+    own.row = QStringLiteral("own-password");
+    own.mine = QStringLiteral("new_password");
+    own.theirs = QStringLiteral("changed_by");
+    own.record = QJsonObject { { "new_password", "Eski-Parola-1" }, { "changed_by", "ayse" } };
+    own.personal = QStringLiteral("Yeni-Parola-42");
+    own.another = QStringLiteral("yonetici");
+    own.yetAnother = QStringLiteral("Baska-Parola-7");
+    own.build = [](ControllerRig &rig, std::function<FakeResponse()>) {
+        auto *accounts = new AccountsController(&rig.api, rig.session.get(), &rig.server);
+        rig.server.on("GET", QStringLiteral("/api/v1/users"), FakeResponse::json(envelope({})));
+        rig.busy = [accounts] { return accounts->busy(); };
+        return accounts;
+    };
+    own.show = [](const Store &) { return FakeResponse::json(QJsonObject {}); };
+    own.answer = [](const Store &) { return QJsonObject { { "changed", true } }; };
+    own.version = [](const Store &store) { return store.record.value("new_password"); };
+    own.send = [](QObject *controller, const QJsonObject &, const QJsonValue &value) {
+        auto *accounts = static_cast<AccountsController *>(controller);
+        QVERIFY(waitIdle(accounts));
+        accounts->changePassword(QStringLiteral("Eski-Parola-1"), value.toString());
+    };
+    all.append(own);
     return all;
 }
 
@@ -276,7 +303,6 @@ QHash<QString, QString> catalogNotWalked()
              "catalog-apply",
              "fx-refresh",
              "fx-price-apply",
-             "own-password",
          })
         rows.insert(QLatin1String(row), later);
     return rows;
