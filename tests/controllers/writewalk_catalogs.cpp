@@ -294,18 +294,24 @@ QList<Subject> catalogSubjects()
     return all;
 }
 
-// Rows of the area whose controllers the walk does not drive yet.
+// Rows of the area whose controllers the walk does not drive, with why.
 QHash<QString, QString> catalogNotWalked()
 {
-    QHash<QString, QString> rows;
-    const QString later = QStringLiteral("walked by its controller's own test");
-    for (const char *row : {
-             "catalog-apply",
-             "fx-refresh",
-             "fx-price-apply",
-         })
-        rows.insert(QLatin1String(row), later);
-    return rows;
+    const QString apply = QStringLiteral(
+        "an apply is guarded by the hash of the plan (every price the plan changes), not by a "
+        "revision of one record, and an applied plan is never changed after it: no other "
+        "account's change of a field of its record comes before or after it, which the walk's "
+        "cases are made of; sent again it is answered by its key with the plan's result");
+    return {
+        { QStringLiteral("catalog-apply"), apply },
+        { QStringLiteral("fx-price-apply"), apply },
+        { QStringLiteral("fx-refresh"),
+            QStringLiteral("the refresh sends nothing of the person's (an empty body, the same "
+                           "for every account) and tells its outcome on the rates card "
+                           "(rateMessage, ratesBusy), never as the controller's write outcome: "
+                           "sent again it stores the day's rates again, and no field the person "
+                           "changed can be changed by another") },
+    };
 }
 
 } // namespace WriteWalk
