@@ -486,8 +486,7 @@ void AccountsController::finishWrite(
         const QString between = changedBetween(result.data.toObject());
         if (!between.isEmpty())
             message += QLatin1Char(' ') + text(kChangedBetween).arg(between);
-    }
-    else if (rightsSaved)
+    } else if (rightsSaved)
         message = text(unknown ? kRightsSaved : kPasswordNotChanged) + QLatin1Char(' ')
             + WriteOutcome::sentence(result, advice);
     else

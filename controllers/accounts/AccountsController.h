@@ -160,8 +160,7 @@ private:
     void setState(const State &next);
     bool canManage() const;
     // `account`: the id of the account whose fields `request` changes.
-    void write(
-        const Write &request, const Write &followUp = Write(), const QString &account = {});
+    void write(const Write &request, const Write &followUp = Write(), const QString &account = {});
     // What another write changed of the account since the edit's base, as
     // the account was listed since and as `answer` holds it: "label: value"
     // joined, empty when nothing did.

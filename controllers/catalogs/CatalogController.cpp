@@ -67,8 +67,8 @@ AnswerReader::Fields answerFields(const QString &kind)
 // A write sent again after its answer was lost is answered by its key with
 // the record as the first send saved it; a read of the record after it
 // tells whether another write changed it since.
-const QString kChangedSince
-    = QStringLiteral("%1 kaydedilmiş; ardından başka bir işlemle yeniden değişti. Şimdiki hâli: %2.");
+const QString kChangedSince = QStringLiteral(
+    "%1 kaydedilmiş; ardından başka bir işlemle yeniden değişti. Şimdiki hâli: %2.");
 
 // The row of the write table of each write kind that is read again.
 QString rowOf(const QString &kind)
@@ -127,9 +127,8 @@ QString heldNow(const QStringList &keys, const QJsonObject &now)
     QStringList told;
     for (const QString &key : keys) {
         const QJsonValue value = now.value(key);
-        const QString shown = value.isNull() || value.isUndefined()
-            ? QStringLiteral("boş")
-            : value.toVariant().toString();
+        const QString shown = value.isNull() || value.isUndefined() ? QStringLiteral("boş")
+                                                                    : value.toVariant().toString();
         told.append(labelOf(key) + QStringLiteral(": ") + shown);
     }
     return told.join(QStringLiteral(", "));
@@ -651,7 +650,8 @@ void CatalogController::link(const QVariantMap &entry, const QVariantMap &produc
             warnings.isNull() ? QJsonValue(QJsonArray()) : QJsonValue::fromVariant(warnings) },
     };
     // The entry is read again in the list of its catalog, found by its code.
-    const QString catalog = ApiPath::segment(m_dataScope.value(QStringLiteral("catalog")).toString());
+    const QString catalog
+        = ApiPath::segment(m_dataScope.value(QStringLiteral("catalog")).toString());
     const QString code = entry.value(QStringLiteral("manufacturer_code")).toString();
     const QString reread
         = m_dataScope.value(QStringLiteral("list")).toString() == QLatin1String("entries")
@@ -970,7 +970,8 @@ void CatalogController::checkSince(
                     && AnswerReader::decimal(sheet.value(QLatin1String("supplier_discount_rate")))
                     && sheet.value(QLatin1String("supplier_discount_revision")).isDouble())
                     now = QJsonObject {
-                        { QStringLiteral("supplier_id"), sheet.value(QLatin1String("supplier_id")) },
+                        { QStringLiteral("supplier_id"),
+                            sheet.value(QLatin1String("supplier_id")) },
                         { QStringLiteral("discount_rate"),
                             sheet.value(QLatin1String("supplier_discount_rate")) },
                         { QStringLiteral("revision"),
@@ -989,16 +990,20 @@ void CatalogController::checkSince(
             SentEdit::Rules rules = row.values();
             rules.only = row.carried;
             const SentEdit::Judgement judged = SentEdit::judgeReplay(answered, *now, rules);
-            const bool moved = now->value(revisionOf(kind)).toInteger()
-                > answered.value(revisionOf(kind)).toInteger();
+            // A revision counted further than the answer's: another write
+            // came since, whatever it changed.
+            const QJsonValue answeredRevision = answered.value(revisionOf(kind));
+            const QJsonValue nowRevision = now->value(revisionOf(kind));
+            const bool moved = answeredRevision.isDouble() && nowRevision.isDouble()
+                && nowRevision.toInteger() > answeredRevision.toInteger();
             if (!judged.followed && !moved) {
                 applySuccess(kind, reply);
                 emit changed();
                 return;
             }
             // What is shown is the record as it stands now.
-            applySuccess(kind,
-                kind == kRuleWrite ? QJsonObject { { QStringLiteral("rule"), *now } } : *now);
+            applySuccess(
+                kind, kind == kRuleWrite ? QJsonObject { { QStringLiteral("rule"), *now } } : *now);
             const QStringList told = judged.since.isEmpty() ? row.carried : judged.since;
             QStringList shown;
             for (const QString &key : told) {

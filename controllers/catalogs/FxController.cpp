@@ -466,13 +466,16 @@ void FxController::checkBasisSince(const QString &path, const QJsonObject &answe
             QString told = kBasisSaved;
             m_basis = answer.toVariantMap();
             if (read.ok
-                && now.value(QLatin1String("product_id")) == answer.value(QLatin1String("product_id"))) {
+                && now.value(QLatin1String("product_id"))
+                    == answer.value(QLatin1String("product_id"))) {
                 const WriteTable::Row &row = WriteTable::row(QStringLiteral("fx-basis"));
                 SentEdit::Rules rules = row.values();
                 rules.only = row.carried;
                 const SentEdit::Judgement judged = SentEdit::judgeReplay(answer, now, rules);
-                const bool moved = now.value(QLatin1String("revision")).toInteger()
-                    > answer.value(QLatin1String("revision")).toInteger();
+                const QJsonValue answeredRevision = answer.value(QLatin1String("revision"));
+                const QJsonValue nowRevision = now.value(QLatin1String("revision"));
+                const bool moved = answeredRevision.isDouble() && nowRevision.isDouble()
+                    && nowRevision.toInteger() > answeredRevision.toInteger();
                 if (judged.followed || moved) {
                     // The dialog shows the basis as it stands now.
                     m_basis = now.toVariantMap();

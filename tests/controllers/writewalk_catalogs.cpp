@@ -57,15 +57,14 @@ QList<Subject> catalogSubjects()
         QVariantMap values;
         values.insert("expected_revision", read.value("revision"));
         values.insert("product_id", QVariant::fromValue(nullptr));
-        for (const char *key : { "discount_rate", "markup_rate", "profit_basis",
-                 "cash_discount_rate", "purchase_tax_rate_id", "sale_tax_rate_id", "valid_from",
-                 "valid_until" })
+        for (const char *key :
+            { "discount_rate", "markup_rate", "profit_basis", "cash_discount_rate",
+                "purchase_tax_rate_id", "sale_tax_rate_id", "valid_from", "valid_until" })
             values.insert(QLatin1String(key), read.value(QLatin1String(key)));
         values.insert("markup_rate", value.toVariant());
         catalogs->saveRule(QStringLiteral("s-1"), QStringLiteral("m-1"), values);
     };
-    rule.again
-        = [](QObject *controller) { static_cast<CatalogController *>(controller)->retry(); };
+    rule.again = [](QObject *controller) { static_cast<CatalogController *>(controller)->retry(); };
     all.append(rule);
 
     // A supplier's general discount, saved from its worksheet with the
@@ -80,7 +79,8 @@ QList<Subject> catalogSubjects()
     discount.another = stamp(-60);
     discount.yetAnother = QStringLiteral("15");
     discount.path = QStringLiteral("/api/v1/catalogs/suppliers/s-1/discount");
-    discount.build = controllerReading<CatalogController>(QStringLiteral("/api/v1/catalogs/worksheet"));
+    discount.build
+        = controllerReading<CatalogController>(QStringLiteral("/api/v1/catalogs/worksheet"));
     discount.show = [](const Store &store) {
         const QJsonObject row { { "product_id", "P-1" }, { "manufacturer_code", "VN-100" },
             { "name", "Küresel vana 1/2" }, { "unit_price", "100" }, { "currency", "TRY" },
@@ -193,8 +193,8 @@ QList<Subject> catalogSubjects()
         const QVariantList users = accounts->users();
         QVERIFY(!users.isEmpty());
         const QVariantMap account = users.first().toMap();
-        accounts->update(account.value("id").toString(), value.toString(),
-            account.value("is_active").toBool());
+        accounts->update(
+            account.value("id").toString(), value.toString(), account.value("is_active").toBool());
     };
     all.append(rights);
 
@@ -230,8 +230,9 @@ QList<Subject> catalogSubjects()
     reset.another = QStringLiteral("ADMIN");
     reset.yetAnother = QStringLiteral("Baska-Parola-7");
     reset.answer = withoutPassword;
-    reset.show = [withoutPassword](
-                     const Store &store) { return FakeResponse::json(envelope({ withoutPassword(store) })); };
+    reset.show = [withoutPassword](const Store &store) {
+        return FakeResponse::json(envelope({ withoutPassword(store) }));
+    };
     reset.send = [](QObject *controller, const QJsonObject &, const QJsonValue &value) {
         auto *accounts = static_cast<AccountsController *>(controller);
         QVERIFY(waitIdle(accounts));
