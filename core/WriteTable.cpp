@@ -47,15 +47,19 @@ QList<Row> table()
     add({ "account-password-reset", "AccountsController::resetPassword", "POST",
         "/api/v1/users/{id}/password", K::Action, "id", {}, { "password" }, {}, {}, {}, false, {},
         {}, {} });
+    // The current password it names guards it as a version does: sent
+    // again after it went through, it is refused.
     add({ "own-password", "AccountsController::changePassword", "POST",
-        "/api/v1/auth/change-password", K::Action, {}, {},
-        { "current_password", "new_password" }, {}, {}, {}, false, {}, {}, {} });
+        "/api/v1/auth/change-password", K::Action, {}, {}, { "current_password", "new_password" },
+        {}, {}, "current_password", false, {}, {}, {} });
 
     // Catalogs, links, price rules and exchange rates
-    add({ "catalog-rule", "CatalogController::saveRule", "PUT",
-        "/api/v1/catalogs/rules/{id}/{id}", K::Keyed, "manufacturer_id",
-        { "discount_rate", "margin_rate", "rounding" }, {}, {}, {}, revision, false,
-        { "discount_rate", "margin_rate" }, {}, {} });
+    add({ "catalog-rule", "CatalogController::saveRule", "PUT", "/api/v1/catalogs/rules/{id}/{id}",
+        K::Keyed, "id",
+        { "discount_rate", "markup_rate", "profit_basis", "cash_discount_rate",
+            "purchase_tax_rate_id", "sale_tax_rate_id", "valid_from", "valid_until" },
+        {}, {}, {}, revision, false, { "discount_rate", "markup_rate", "cash_discount_rate" }, {},
+        {} });
     add({ "supplier-discount", "CatalogController::saveSupplierDiscount", "POST",
         "/api/v1/catalogs/suppliers/{id}/discount", K::Keyed, "supplier_id",
         { "discount_rate" }, {}, {}, {}, revision, false, { "discount_rate" }, {}, {} });
@@ -67,9 +71,9 @@ QList<Row> table()
         {}, {}, {} });
     add({ "fx-refresh", "FxController::loadRates", "POST", "/api/v1/fx/rates/refresh", K::Action,
         {}, { "rates" }, {}, {}, {}, {}, false, {}, {}, {} });
-    add({ "fx-basis", "FxController::saveBasis", "PUT", "/api/v1/fx/products/{id}/basis",
-        K::Keyed, "product_id", { "currency", "price" }, {}, {}, {}, revision, false,
-        { "price" }, {}, {} });
+    add({ "fx-basis", "FxController::saveBasis", "PUT", "/api/v1/fx/products/{id}/basis", K::Keyed,
+        "product_id", { "purchase_currency", "purchase_price", "sale_currency", "sale_price" }, {},
+        {}, {}, revision, false, { "purchase_price", "sale_price" }, {}, {} });
     add({ "fx-price-apply", "FxController::applyPrices", "POST", "/api/v1/fx/prices/{id}/apply",
         K::Keyed, "id", { "status" }, {}, {}, {}, {}, false, {}, {}, {} });
 

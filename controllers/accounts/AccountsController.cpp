@@ -5,6 +5,7 @@
 #include "AnswerReader.h"
 #include "ApiClient.h"
 #include "ListEnvelope.h"
+#include "SentEdit.h"
 #include "SessionManager.h"
 #include "WriteOutcome.h"
 #include "WriteTable.h"
@@ -20,6 +21,10 @@ const char kSaved[] = "Kullanıcı işlemi kaydedildi.";
 const char kUsersView[] = "users";
 const char kPasswordNotChanged[] = "Yetkiler kaydedildi, ancak parola değiştirilemedi.";
 const char kRightsSaved[] = "Yetkiler kaydedildi.";
+// A change sent again after its answer was lost: the account was seen
+// changed by another write between the sends.
+const char kChangedBetween[] = "Hesap, önceki gönderiminizden sonra başka bir işlemle de "
+                               "değişti (%1). Listede hesabın şimdiki hâline bakın.";
 // What a person looks at when an account's write may have been carried out.
 const char kAccountAdvice[] = "Kullanıcı listesi yeniden okundu; hesabı açıp kontrol edin, "
                               "gerekirse değişikliği yeniden kaydedin.";
@@ -57,9 +62,14 @@ const char kCreateAskedAgain[]
 // The own password: the dialog has no list to look at.
 const char kPasswordAdvice[] = "Yeni parolanız geçerli olabilir; bir sonraki girişte önce yeni "
                                "parolanızı deneyin.";
-const char kPasswordProbablyChanged[]
-    = "Önceki parola değişikliğiniz büyük olasılıkla kaydedildi: yeni parolanız geçerli. "
-      "Oturumu kapatıp yeni parolanızla giriş yapın.";
+// The same change sent again is refused for its current password: the first
+// send may have changed it, or another session or an administrator: which
+// password is in force is not known.
+const char kPasswordNotKnown[]
+    = "Parola değişikliğinizin sonucu bilinmiyor: gönderdiğiniz mevcut parola artık geçerli "
+      "değil; önceki değişikliğiniz ya da başka bir işlem parolanızı değiştirmiş olabilir. "
+      "Oturumu kapatıp önce yeni parolanızla giriş yapmayı deneyin; olmazsa yöneticinizden "
+      "parolanızı yenilemesini isteyin.";
 
 QString text(const char *utf8)
 {
@@ -230,6 +240,13 @@ void AccountsController::handleList(const ApiResult &result)
     if (result.ok) {
         const ListEnvelope envelope = *AnswerReader::envelope(result.data, PageSize);
         next.users = envelope.items.toVariantList();
+        // The account whose change is not known, as it stands now.
+        if (m_edit.unknown) {
+            for (const QJsonValue &user : envelope.items) {
+                if (user.toObject().value(QLatin1String("id")).toVariant().toString() == m_edit.id)
+                    m_edit.seen = user.toObject();
+            }
+        }
         next.total = envelope.total;
         next.sent = envelope.sent;
         m_listQuery.answered();
@@ -392,11 +409,12 @@ void AccountsController::update(
         return;
     const Write rights { "PATCH", path, QJsonObject { { "role", role }, { "is_active", active } } };
     if (newPassword.isEmpty())
-        write(rights);
+        write(rights, Write(), id);
     else
         write(rights,
             { "POST", userPath(id, QStringLiteral("/password")),
-                QJsonObject { { "password", newPassword } } });
+                QJsonObject { { "password", newPassword } } },
+            id);
 }
 
 void AccountsController::setHrAccess(const QString &id, bool enabled)
@@ -406,7 +424,7 @@ void AccountsController::setHrAccess(const QString &id, bool enabled)
     const QString path = userPath(id);
     if (path.isEmpty())
         return;
-    write({ "PATCH", path, QJsonObject { { "hr_access", enabled } } });
+    write({ "PATCH", path, QJsonObject { { "hr_access", enabled } } }, Write(), id);
 }
 
 void AccountsController::resetPassword(const QString &id, const QString &password)
@@ -414,14 +432,28 @@ void AccountsController::resetPassword(const QString &id, const QString &passwor
     const QString path = userPath(id, QStringLiteral("/password"));
     if (path.isEmpty())
         return;
-    write({ "POST", path, QJsonObject { { "password", password } } });
+    write({ "POST", path, QJsonObject { { "password", password } } }, Write(), id);
 }
 
-void AccountsController::write(const Write &request, const Write &followUp)
+void AccountsController::write(const Write &request, const Write &followUp, const QString &account)
 {
     if (m_state.busy || !canManage())
         return;
     startBusy();
+    // The same change of the same account sent again after its outcome was
+    // not known keeps the account as the person first read it.
+    if (account.isEmpty()) {
+        m_edit = Edit();
+    } else if (!(m_edit.unknown && m_edit.id == account && m_edit.sent == request.body)) {
+        m_edit = Edit();
+        m_edit.id = account;
+        m_edit.sent = request.body;
+        for (const QVariant &user : std::as_const(m_state.users)) {
+            const QJsonObject listed = QJsonObject::fromVariantMap(user.toMap());
+            if (listed.value(QLatin1String("id")).toVariant().toString() == account)
+                m_edit.base = listed;
+        }
+    }
 
     const QString advice
         = text(request.path.endsWith(QLatin1String("/password")) ? kResetAdvice : kAccountAdvice);
@@ -449,14 +481,22 @@ void AccountsController::finishWrite(
 {
     const bool unknown = WriteOutcome::unknown(result);
     QString message;
-    if (result.ok)
+    if (result.ok) {
         message = text(kSaved);
-    else if (rightsSaved)
+        const QString between = changedBetween(result.data.toObject());
+        if (!between.isEmpty())
+            message += QLatin1Char(' ') + text(kChangedBetween).arg(between);
+    } else if (rightsSaved)
         message = text(unknown ? kRightsSaved : kPasswordNotChanged) + QLatin1Char(' ')
             + WriteOutcome::sentence(result, advice);
     else
         message = WriteOutcome::sentence(result, advice);
 
+    // A change whose outcome is not known is kept for its send again.
+    if (unknown)
+        m_edit.unknown = true;
+    else
+        m_edit = Edit();
     endWithOutcome(!result.ok, message, unknown, false);
     if (result.ok)
         emit saved();
@@ -475,13 +515,16 @@ void AccountsController::changePassword(const QString &oldPassword, const QStrin
     const QJsonObject body { { "current_password", oldPassword }, { "new_password", newPassword } };
     ask("POST", text(kChangePasswordPath), body, [this](const ApiResult &reply) {
         const ApiResult result = AnswerReader::written(reply);
-        const bool unknown = WriteOutcome::unknown(result);
+        bool unknown = WriteOutcome::unknown(result);
         QString message = WriteOutcome::sentence(result, text(kPasswordAdvice));
         // Refused after a change whose answer was lost: the current password
-        // it was sent with is most likely no longer the current one.
+        // it was sent with may no longer be the current one, by that change
+        // or by another's. The password is never shown again: not known.
         if (m_passwordUnknown && WriteOutcome::of(result) == WriteOutcome::Kind::Refused
-            && result.status != 401)
-            message += QLatin1Char(' ') + text(kPasswordProbablyChanged);
+            && result.status != 401) {
+            message += QLatin1Char(' ') + text(kPasswordNotKnown);
+            unknown = true;
+        }
         m_passwordUnknown = unknown || (m_passwordUnknown && !result.ok);
         State done = m_state;
         done.busy = false;
@@ -514,5 +557,41 @@ void AccountsController::reset()
     m_listQuery.clear();
     m_accountCreates.clear();
     m_passwordUnknown = false;
+    m_edit = Edit();
     setState(next);
+}
+
+QString AccountsController::changedBetween(const QJsonObject &answer) const
+{
+    if (m_edit.base.isEmpty())
+        return QString();
+    static const QList<QPair<QString, QString>> fields {
+        { QStringLiteral("role"), QStringLiteral("Rol") },
+        { QStringLiteral("is_active"), QStringLiteral("Durum") },
+        { QStringLiteral("hr_access"), QStringLiteral("İK/ücret yetkisi") },
+    };
+    QStringList told;
+    for (const auto &[key, label] : fields) {
+        if (!m_edit.base.contains(key))
+            continue;
+        const QJsonValue base = m_edit.base.value(key);
+        for (const QJsonObject &held : { m_edit.seen, answer }) {
+            if (!held.contains(key))
+                continue;
+            const QJsonValue value = held.value(key);
+            // Neither as the person read it nor as the person sent it.
+            const bool moved = !SentEdit::holds(base, value)
+                && !(m_edit.sent.contains(key) && SentEdit::holds(m_edit.sent.value(key), value));
+            if (!moved)
+                continue;
+            QString shown = value.toVariant().toString();
+            if (value.isBool() && key == QLatin1String("is_active"))
+                shown = value.toBool() ? QStringLiteral("aktif") : QStringLiteral("pasif");
+            else if (value.isBool())
+                shown = value.toBool() ? QStringLiteral("açık") : QStringLiteral("kapalı");
+            told.append(label + QStringLiteral(": ") + shown);
+            break;
+        }
+    }
+    return told.join(QStringLiteral(", "));
 }

@@ -143,9 +143,28 @@ private:
         QJsonObject body;
     };
 
+    // A change of one account's rights as the person made it from the
+    // account as listed. It goes with no version, so the server takes every
+    // send: kept while its outcome is not known, it lets the send again
+    // tell what another write changed between the sends.
+    struct Edit
+    {
+        QString id;
+        QJsonObject base;
+        QJsonObject sent;
+        // The account as listed after the outcome was not known.
+        QJsonObject seen;
+        bool unknown = false;
+    };
+
     void setState(const State &next);
     bool canManage() const;
-    void write(const Write &request, const Write &followUp = Write());
+    // `account`: the id of the account whose fields `request` changes.
+    void write(const Write &request, const Write &followUp = Write(), const QString &account = {});
+    // What another write changed of the account since the edit's base, as
+    // the account was listed since and as `answer` holds it: "label: value"
+    // joined, empty when nothing did.
+    QString changedBetween(const QJsonObject &answer) const;
     void send(const Write &request, std::function<void(const ApiResult &)> done);
     // Sends a request whose answer runs as the sending visit's.
     void ask(const QByteArray &method, const QString &path, const QJsonObject &body,
@@ -187,4 +206,5 @@ private:
     QDateTime m_createSentAt;
     // The own password's last change may have been carried out.
     bool m_passwordUnknown = false;
+    Edit m_edit;
 };

@@ -23,11 +23,6 @@ const QByteArray kJson = QByteArrayLiteral("application/json");
 
 const QString kUncertain = QStringLiteral(" Sonuç belirsiz; aynı işlemle tekrar kontrol edin.");
 const QString kDiscountSaved = QStringLiteral("Tedarikçinin güncel iskontosu kaydedildi.");
-// A discount sent again by its key is answered as first saved; the
-// supplier's discount read after it moved on since.
-const QString kDiscountChangedSince = QStringLiteral(
-    "Tedarikçinin iskontosu kaydedilmiş; ardından başka bir işlemle yeniden değişti. Şimdiki "
-    "hâli: %%1.");
 // The same discount refused as a conflict when sent again: another change
 // came between.
 const QString kDiscountHeld
@@ -89,6 +84,76 @@ AnswerReader::Fields answerFields(const QString &kind)
     if (kind == kDiscountWrite)
         return discount;
     return {};
+}
+
+// A write sent again after its answer was lost is answered by its key with
+// the record as the first send saved it; a read of the record after it
+// tells whether another write changed it since.
+const QString kChangedSince = QStringLiteral(
+    "%1 kaydedilmiş; ardından başka bir işlemle yeniden değişti. Şimdiki hâli: %2.");
+
+// The row of the write table of each write kind that is read again.
+QString rowOf(const QString &kind)
+{
+    if (kind == kRuleWrite)
+        return QStringLiteral("catalog-rule");
+    if (kind == kDiscountWrite)
+        return QStringLiteral("supplier-discount");
+    if (kind == kLinkWrite)
+        return QStringLiteral("catalog-link");
+    return QString();
+}
+
+// The key of the revision a write's record counts its changes by.
+QString revisionOf(const QString &kind)
+{
+    return kind == kLinkWrite ? QStringLiteral("link_revision") : QStringLiteral("revision");
+}
+
+// What a write's record is called where its outcome is told.
+QString recordName(const QString &kind)
+{
+    if (kind == kRuleWrite)
+        return QStringLiteral("Fiyat kuralı");
+    if (kind == kDiscountWrite)
+        return QStringLiteral("Tedarikçinin iskontosu");
+    return QStringLiteral("Üretici kodunun eşleştirmesi");
+}
+
+// The record a write's answer carries.
+QJsonObject answeredRecord(const QString &kind, const QJsonObject &reply)
+{
+    return kind == kRuleWrite ? reply.value(QLatin1String("rule")).toObject() : reply;
+}
+
+// The person's names of the values a rule or a discount holds.
+QString labelOf(const QString &key)
+{
+    static const QHash<QString, QString> labels {
+        { QStringLiteral("discount_rate"), QStringLiteral("İskonto oranı") },
+        { QStringLiteral("markup_rate"), QStringLiteral("Kâr oranı") },
+        { QStringLiteral("profit_basis"), QStringLiteral("Kâr tabanı") },
+        { QStringLiteral("cash_discount_rate"), QStringLiteral("Peşin indirimi") },
+        { QStringLiteral("purchase_tax_rate_id"), QStringLiteral("Alış vergisi") },
+        { QStringLiteral("sale_tax_rate_id"), QStringLiteral("Satış vergisi") },
+        { QStringLiteral("valid_from"), QStringLiteral("Geçerlilik başlangıcı") },
+        { QStringLiteral("valid_until"), QStringLiteral("Geçerlilik bitişi") },
+        { QStringLiteral("product_id"), QStringLiteral("Ürün") },
+    };
+    return labels.value(key, key);
+}
+
+// What `now` holds of `keys`, as "label: value".
+QString heldNow(const QStringList &keys, const QJsonObject &now)
+{
+    QStringList told;
+    for (const QString &key : keys) {
+        const QJsonValue value = now.value(key);
+        const QString shown = value.isNull() || value.isUndefined() ? QStringLiteral("boş")
+                                                                    : value.toVariant().toString();
+        told.append(labelOf(key) + QStringLiteral(": ") + shown);
+    }
+    return told.join(QStringLiteral(", "));
 }
 
 QString newKey()
@@ -560,8 +625,18 @@ void CatalogController::saveRule(
     const QString manufacturer = ApiPath::segment(manufacturerId);
     if (supplier.isEmpty() || manufacturer.isEmpty())
         return;
-    write(QStringLiteral("/rules/") + supplier + QLatin1Char('/') + manufacturer,
-        QJsonObject::fromVariantMap(values), kRuleWrite, "PUT");
+    // The rule is read again where its dialog reads it: of the product or
+    // category the values name.
+    QStringList query;
+    const QString productId = values.value(QStringLiteral("product_id")).toString();
+    const QString category = values.value(QStringLiteral("category")).toString();
+    if (!productId.isEmpty())
+        query << item(QStringLiteral("product_id"), productId);
+    if (!category.isEmpty())
+        query << item(QStringLiteral("category"), category);
+    const QString suffix = QStringLiteral("/rules/") + supplier + QLatin1Char('/') + manufacturer;
+    write(suffix, QJsonObject::fromVariantMap(values), kRuleWrite, "PUT", {},
+        kBase + suffix + QLatin1Char('?') + query.join(QLatin1Char('&')));
 }
 
 void CatalogController::saveSupplierDiscount(
@@ -573,7 +648,10 @@ void CatalogController::saveSupplierDiscount(
     write(QStringLiteral("/suppliers/") + supplier + QStringLiteral("/discount"),
         QJsonObject { { QStringLiteral("discount_rate"), rate },
             { QStringLiteral("expected_revision"), revision } },
-        kDiscountWrite, "POST");
+        kDiscountWrite, "POST", {},
+        // The supplier's discount is read on its worksheet of every catalog.
+        kBase + QStringLiteral("/worksheet?") + item(QStringLiteral("supplier_id"), supplierId)
+            + QStringLiteral("&search=&page=1&page_size=") + QString::number(DefaultPageSize));
 }
 
 void CatalogController::link(const QVariantMap &entry, const QVariantMap &product)
@@ -593,8 +671,19 @@ void CatalogController::link(const QVariantMap &entry, const QVariantMap &produc
         { QStringLiteral("acknowledged_warnings"),
             warnings.isNull() ? QJsonValue(QJsonArray()) : QJsonValue::fromVariant(warnings) },
     };
+    // The entry is read again in the list of its catalog, found by its code.
+    const QString catalog
+        = ApiPath::segment(m_dataScope.value(QStringLiteral("catalog")).toString());
+    const QString code = entry.value(QStringLiteral("manufacturer_code")).toString();
+    const QString reread
+        = m_dataScope.value(QStringLiteral("list")).toString() == QLatin1String("entries")
+            && !catalog.isEmpty()
+        ? kBase + QLatin1Char('/') + catalog + QStringLiteral("/entries?")
+            + item(QStringLiteral("search"), firstCharacters(code.trimmed(), MaxSearchLength))
+            + QStringLiteral("&page=1&page_size=") + QString::number(MaxPageSize)
+        : QString();
     write(QStringLiteral("/entries/") + entrySegment + QStringLiteral("/product"), values,
-        kLinkWrite, "PUT", entry);
+        kLinkWrite, "PUT", entry, reread);
 }
 
 // ---------------------------------------------------------------------------
@@ -728,7 +817,7 @@ void CatalogController::invalidatePlan()
 // The write protocol
 
 void CatalogController::write(const QString &suffix, QJsonObject values, const QString &kind,
-    const QByteArray &method, const QVariantMap &entry)
+    const QByteArray &method, const QVariantMap &entry, const QString &reread)
 {
     if (m_busy || pending() || !signedIn() || !roleGatePasses())
         return;
@@ -740,7 +829,7 @@ void CatalogController::write(const QString &suffix, QJsonObject values, const Q
     writeFor(entry.isEmpty() ? QString() : m_dataScope.value(QStringLiteral("catalog")).toString(),
         code.isEmpty() || name.isEmpty() ? code + name : code + QStringLiteral(" · ") + name);
     m_write = KeptWrite { kBase + suffix, kind,
-        QJsonDocument(values).toJson(QJsonDocument::Compact), method, kJson };
+        QJsonDocument(values).toJson(QJsonDocument::Compact), method, kJson, reread };
     sendWrite();
 }
 
@@ -754,7 +843,7 @@ void CatalogController::sendUpload(const CatalogUpload &upload, bool dropPlan)
         m_plan.clear();
     writeFor(QString(), QString());
     m_write = KeptWrite { kBase + upload.resource, kPlanWrite, upload.body, "POST",
-        upload.contentType };
+        upload.contentType, QString(), false };
     sendWrite();
 }
 
@@ -790,12 +879,14 @@ void CatalogController::handleWrite(const ApiResult &result)
     writeAnswered();
     if (result.ok) {
         const QString kind = m_write.kind;
-        const bool resent = m_writeResent;
+        const QString reread = m_write.reread;
+        const bool replayed = m_write.uncertain;
         dropWrite();
-        if (resent && kind == kDiscountWrite)
-            checkDiscountSince(result.data.toObject());
-        else
-            applySuccess(kind, result.data.toObject());
+        if (replayed && !reread.isEmpty()) {
+            checkSince(kind, reread, result.data.toObject());
+            return;
+        }
+        applySuccess(kind, result.data.toObject());
     } else if (m_write.kind == kAppliedWrite && result.status == 404) {
         // The server no longer knows the plan: nothing was applied, and the
         // plan shown can no longer be.
@@ -823,10 +914,12 @@ void CatalogController::handleWrite(const ApiResult &result)
         setOutcome(true, result.message);
         // A preview records nothing: its failure is told as it came and it
         // is asked for again, never held.
-        if (result.uncertain && result.records)
+        if (result.uncertain && result.records) {
             setMessage(message() + kUncertain);
-        else
+            m_write.uncertain = true;
+        } else {
             dropWrite();
+        }
     }
     emit changed();
 }
@@ -917,34 +1010,6 @@ void CatalogController::readDiscountNow(
         });
 }
 
-void CatalogController::checkDiscountSince(const QJsonObject &answered)
-{
-    readDiscountNow(answered.value(QLatin1String("supplier_id")).toVariant().toString(),
-        [this, answered](const QJsonObject &read) {
-            if (read.isEmpty()) {
-                applySuccess(kDiscountWrite, answered);
-                setMessage(message() + kDiscountSinceUnread);
-                emit changed();
-                return;
-            }
-            QJsonObject now = answered;
-            for (auto it = read.begin(); it != read.end(); ++it)
-                now.insert(it.key(), it.value());
-            const WriteTable::Row &row = WriteTable::row(QStringLiteral("supplier-discount"));
-            SentEdit::Rules rules = row.values();
-            rules.only = row.carried;
-            if (!SentEdit::judgeReplay(answered, now, rules).followed) {
-                applySuccess(kDiscountWrite, answered);
-                emit changed();
-                return;
-            }
-            // The discount as it stands now is the one the sheet shows.
-            applySuccess(kDiscountWrite, now);
-            setMessage(kDiscountChangedSince.arg(percentText(now)));
-            emit changed();
-        });
-}
-
 void CatalogController::checkDiscountConflict(const QJsonObject &sent, const QJsonObject &base)
 {
     readDiscountNow(base.value(QLatin1String("supplier_id")).toString(),
@@ -971,6 +1036,91 @@ void CatalogController::checkDiscountConflict(const QJsonObject &sent, const QJs
                 setOutcome(true, kDiscountNotSaved.arg(percentText(now)));
             else
                 setOutcome(true, kDiscountUnknown.arg(percentText(now)));
+            emit changed();
+        });
+}
+
+void CatalogController::checkSince(
+    const QString &kind, const QString &reread, const QJsonObject &reply)
+{
+    // Busy until the record is read: what is told waits for it.
+    m_busy = true;
+    emit changed();
+    const quint64 generation = m_writeGeneration;
+    ownedRequest("GET", reread, QJsonObject(), this,
+        [this, generation, kind, reply](const ApiResult &answer) {
+            if (generation != m_writeGeneration)
+                return;
+            m_busy = false;
+            const QJsonObject answered = answeredRecord(kind, reply);
+            // The record as it stands now, with the keys the write's answer
+            // carries; nothing when it cannot be read.
+            std::optional<QJsonObject> now;
+            if (kind == kRuleWrite) {
+                const ApiResult read = AnswerReader::checked(answer, kRuleFields);
+                if (read.ok)
+                    now = read.data.toObject();
+            } else if (kind == kLinkWrite) {
+                const ApiResult read = AnswerReader::checkedRows(
+                    answer, AnswerReader::Shape::Envelope, kEntryFields, MaxPageSize);
+                const QJsonValue id = answered.value(QLatin1String("id"));
+                if (read.ok && !id.isUndefined()) {
+                    for (const QJsonValue &row :
+                        read.data.toObject().value(QLatin1String("items")).toArray()) {
+                        if (row.toObject().value(QLatin1String("id")) == id)
+                            now = row.toObject();
+                    }
+                }
+            } else {
+                const ApiResult read = AnswerReader::checked(answer, kWorksheetFields);
+                const QJsonObject sheet = read.data.toObject();
+                if (read.ok
+                    && sheet.value(QLatin1String("supplier_id"))
+                        == answered.value(QLatin1String("supplier_id"))
+                    && AnswerReader::decimal(sheet.value(QLatin1String("supplier_discount_rate")))
+                    && sheet.value(QLatin1String("supplier_discount_revision")).isDouble())
+                    now = QJsonObject {
+                        { QStringLiteral("supplier_id"),
+                            sheet.value(QLatin1String("supplier_id")) },
+                        { QStringLiteral("discount_rate"),
+                            sheet.value(QLatin1String("supplier_discount_rate")) },
+                        { QStringLiteral("revision"),
+                            sheet.value(QLatin1String("supplier_discount_revision")) },
+                        { QStringLiteral("updated_at"),
+                            sheet.value(QLatin1String("supplier_discount_updated_at")) },
+                    };
+            }
+            if (!now) {
+                // The key proves the write saved; what came since is not known.
+                applySuccess(kind, reply);
+                emit changed();
+                return;
+            }
+            const WriteTable::Row &row = WriteTable::row(rowOf(kind));
+            SentEdit::Rules rules = row.values();
+            rules.only = row.carried;
+            const SentEdit::Judgement judged = SentEdit::judgeReplay(answered, *now, rules);
+            // A revision counted further than the answer's: another write
+            // came since, whatever it changed.
+            const QJsonValue answeredRevision = answered.value(revisionOf(kind));
+            const QJsonValue nowRevision = now->value(revisionOf(kind));
+            const bool moved = answeredRevision.isDouble() && nowRevision.isDouble()
+                && nowRevision.toInteger() > answeredRevision.toInteger();
+            if (!judged.followed && !moved) {
+                applySuccess(kind, reply);
+                emit changed();
+                return;
+            }
+            // What is shown is the record as it stands now.
+            applySuccess(
+                kind, kind == kRuleWrite ? QJsonObject { { QStringLiteral("rule"), *now } } : *now);
+            const QStringList told = judged.since.isEmpty() ? row.carried : judged.since;
+            QStringList shown;
+            for (const QString &key : told) {
+                if (now->contains(key))
+                    shown.append(key);
+            }
+            setOutcome(false, kChangedSince.arg(recordName(kind), heldNow(shown, *now)));
             emit changed();
         });
 }

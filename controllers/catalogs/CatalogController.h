@@ -143,6 +143,11 @@ private:
         QByteArray body;
         QByteArray method;
         QByteArray contentType;
+        // Where the record the write changes is read again ("" for none),
+        // and whether a send of it got no answer: the answer to a later send
+        // may then be the first one's, replayed by its key.
+        QString reread;
+        bool uncertain = false;
     };
 
     bool signedIn() const;
@@ -156,8 +161,9 @@ private:
     // A JSON write with a fresh idempotency key in its body.
     // Keeps and sends a write; a link is about the catalog shown and named
     // by its `entry`.
+    // `reread` is where the record written is read again.
     void write(const QString &suffix, QJsonObject values, const QString &kind,
-        const QByteArray &method, const QVariantMap &entry = {});
+        const QByteArray &method, const QVariantMap &entry = {}, const QString &reread = {});
     // The cover thumbnail of `productId`, kept while `current` says the read
     // it belongs to still counts; `alone` makes it the map's one entry.
     void fetchThumbnail(const QString &productId, const QString &photoId,
@@ -170,10 +176,6 @@ private:
     void sendWrite();
     void handleWrite(const ApiResult &result);
     void applySuccess(const QString &kind, const QJsonObject &reply);
-    // A supplier's discount sent again and answered by its key as first
-    // saved: the discount is read again, and a change since is told with
-    // what it holds now.
-    void checkDiscountSince(const QJsonObject &answered);
     // A supplier's discount sent again and refused as a conflict: the
     // discount read again tells whether the edit `sent` on `base` (the
     // discount as read before it) was saved, not saved, or not known.
@@ -186,6 +188,10 @@ private:
     // be read.
     void readDiscountNow(
         const QString &supplierId, const std::function<void(const QJsonObject &)> &then);
+    // A write answered after an earlier send of it was lost: the answer may
+    // be that send's, replayed by its key. The record is read again at
+    // `reread`, and what changed since is told with what it holds now.
+    void checkSince(const QString &kind, const QString &reread, const QJsonObject &reply);
     void dropWrite();
     // Brings the shared `pending` flag in line with the kept write without an
     // announcement of its own: the caller emits `changed` once, after the

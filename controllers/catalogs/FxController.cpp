@@ -3,8 +3,11 @@
 #include "AnswerReader.h"
 #include "ApiClient.h"
 #include "ApiPath.h"
+#include "SentEdit.h"
 #include "SessionManager.h"
+#include "WriteTable.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QSignalBlocker>
 #include <QUuid>
@@ -21,6 +24,12 @@ const QString kPreviewReady
     = QStringLiteral("Fiyat önizlemesi hazır. Eski ve yeni fiyatları kontrol edin.");
 const QString kBasisSaved
     = QStringLiteral("Döviz referansları kaydedildi. TRY kart fiyatları değişmedi.");
+// A basis sent again after its answer was lost is answered by its key with
+// the basis as the first send saved it; a read after it tells whether
+// another write changed it since.
+const QString kBasisChangedSince = QStringLiteral("Döviz referansları kaydedilmiş; ardından "
+                                                  "başka bir işlemle yeniden değişti. Şimdiki "
+                                                  "hâli: %1.");
 const QString kPricesUpdated = QStringLiteral("%1 ürünün fiyatı güncellendi.");
 // What a plan of every product a search finds is called while it is held.
 const QString kEveryProduct = QStringLiteral("Toplu fiyat güncellemesi");
@@ -77,6 +86,18 @@ const AnswerReader::Fields kPlanPageFields { { "id", AnswerReader::Kind::Id, tru
     { "items.*.old_price", AnswerReader::Kind::Decimal, true },
     { "items.*.new_price", AnswerReader::Kind::Decimal, true },
     { "items.*.base_price", AnswerReader::Kind::Decimal, true } };
+
+// The person's names of a basis's values.
+QString basisLabel(const QString &key)
+{
+    static const QHash<QString, QString> labels {
+        { QStringLiteral("purchase_currency"), QStringLiteral("Alış para birimi") },
+        { QStringLiteral("purchase_price"), QStringLiteral("Alış fiyatı") },
+        { QStringLiteral("sale_currency"), QStringLiteral("Satış para birimi") },
+        { QStringLiteral("sale_price"), QStringLiteral("Satış fiyatı") },
+    };
+    return labels.value(key, key);
+}
 
 QString newKey()
 {
@@ -387,10 +408,14 @@ void FxController::handleWrite(const ApiResult &result)
     // The view that shows the result was closed meanwhile: its next opening
     // shows the outcome.
     const QString home = m_write.home;
+    const bool replayed = m_write.uncertain;
+    const QString path = m_write.path;
     m_unseenBy
         = m_write.retriedElsewhere && !visitOpen(home) ? RequestOwners::nameOf(home) : QString();
     if (!keep)
         m_write = KeptWrite {};
+    else
+        m_write.uncertain = true;
     setPendingQuietly(keep);
     if (result.ok) {
         const QVariantMap answer = result.data.toObject().toVariantMap();
@@ -398,6 +423,9 @@ void FxController::handleWrite(const ApiResult &result)
         if (kind == kPreviewWrite) {
             m_plan = answer;
             setMessage(kPreviewReady);
+        } else if (kind == kBasisWrite && replayed) {
+            checkBasisSince(path, result.data.toObject());
+            return;
         } else if (kind == kBasisWrite) {
             m_basis = answer;
             setMessage(kBasisSaved);
@@ -419,6 +447,55 @@ void FxController::handleWrite(const ApiResult &result)
             setMessage(message() + kUncertain);
     }
     emit changed();
+}
+
+void FxController::checkBasisSince(const QString &path, const QJsonObject &answer)
+{
+    // Busy until the basis is read: what is told waits for it.
+    m_busy = true;
+    const quint64 sessionNumber = m_sessionGeneration;
+    const quint64 generation = ++m_basisGeneration;
+    emit changed();
+    ownedRequest("GET", path, QJsonObject(), this,
+        [this, sessionNumber, generation, answer](const ApiResult &reply) {
+            if (sessionNumber != m_sessionGeneration || generation != m_basisGeneration)
+                return;
+            m_busy = false;
+            const ApiResult read = AnswerReader::checked(reply, kBasisReadFields);
+            const QJsonObject now = read.data.toObject();
+            QString told = kBasisSaved;
+            m_basis = answer.toVariantMap();
+            if (read.ok
+                && now.value(QLatin1String("product_id"))
+                    == answer.value(QLatin1String("product_id"))) {
+                const WriteTable::Row &row = WriteTable::row(QStringLiteral("fx-basis"));
+                SentEdit::Rules rules = row.values();
+                rules.only = row.carried;
+                const SentEdit::Judgement judged = SentEdit::judgeReplay(answer, now, rules);
+                const QJsonValue answeredRevision = answer.value(QLatin1String("revision"));
+                const QJsonValue nowRevision = now.value(QLatin1String("revision"));
+                const bool moved = answeredRevision.isDouble() && nowRevision.isDouble()
+                    && nowRevision.toInteger() > answeredRevision.toInteger();
+                if (judged.followed || moved) {
+                    // The dialog shows the basis as it stands now.
+                    m_basis = now.toVariantMap();
+                    QStringList held;
+                    for (const QString &key : row.carried) {
+                        const QJsonValue value = now.value(key);
+                        held.append(basisLabel(key) + QStringLiteral(": ")
+                            + (value.isNull() || value.isUndefined()
+                                    ? QStringLiteral("boş")
+                                    : value.toVariant().toString()));
+                    }
+                    told = kBasisChangedSince.arg(held.join(QStringLiteral(", ")));
+                }
+            }
+            m_result = m_basis;
+            setMessage(told);
+            emit basisLoaded();
+            emit saved();
+            emit changed();
+        });
 }
 
 // ---------------------------------------------------------------------------

@@ -98,6 +98,9 @@ private:
         QString home;
         // The last retry was pressed in another view than `home`.
         bool retriedElsewhere = false;
+        // A send of it got no answer: the answer to a later send may be the
+        // first one's, replayed by its key.
+        bool uncertain = false;
     };
 
     bool signedIn() const;
@@ -107,6 +110,10 @@ private:
         const QJsonObject &body, const QVariantMap &record);
     void send();
     void handleWrite(const ApiResult &result);
+    // A basis saved by a send after one whose answer was lost: the answer
+    // may be that send's, replayed by its key. The basis is read again at
+    // `path`, and what changed since is told with what it holds now.
+    void checkBasisSince(const QString &path, const QJsonObject &answer);
     // Brings the shared `pending` flag in line without an announcement of its
     // own: the caller emits `changed` once, after the outcome's signals.
     void setPendingQuietly(bool pending);

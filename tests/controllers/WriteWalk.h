@@ -118,6 +118,9 @@ struct Subject
     // whatever version it goes with (a sale that has its invoice already):
     // answered with a conflict, unless its key saved it before.
     std::function<bool(const Store &)> refuses;
+    // The version a write names as the store holds it, where it is no
+    // revision (the current password a password change is sent with).
+    std::function<QJsonValue(const Store &)> version;
 };
 
 // What a controller tells, read as its page reads it.

@@ -897,7 +897,8 @@ void TestAccountsController::changePasswordForEveryRole()
 
 // The own password's change whose answer is lost: the dialog has no list, and
 // the new password may already be in force. The same change sent again is
-// refused for its current password: the first one most likely went through.
+// refused for its current password: the first one may have gone through, or
+// another session's or an administrator's change: not known.
 void TestAccountsController::changePasswordAnswerLost()
 {
     auto r = signedIn();
@@ -918,11 +919,13 @@ void TestAccountsController::changePasswordAnswerLost()
     r->accounts->changePassword(QStringLiteral("eski-parola"), kPassword);
     QVERIFY(r->idle());
     QVERIFY(r->accounts->failed());
-    QVERIFY(!r->accounts->outcomeUnknown());
+    QVERIFY(r->accounts->outcomeUnknown());
     QCOMPARE(r->accounts->message(),
-        QStringLiteral("Mevcut parola hatalı. Önceki parola değişikliğiniz büyük olasılıkla "
-                       "kaydedildi: yeni parolanız geçerli. Oturumu kapatıp yeni parolanızla giriş "
-                       "yapın."));
+        QStringLiteral("Mevcut parola hatalı. Parola değişikliğinizin sonucu bilinmiyor: "
+                       "gönderdiğiniz mevcut parola artık geçerli değil; önceki değişikliğiniz ya "
+                       "da başka bir işlem parolanızı değiştirmiş olabilir. Oturumu kapatıp önce "
+                       "yeni parolanızla giriş yapmayı deneyin; olmazsa yöneticinizden parolanızı "
+                       "yenilemesini isteyin."));
     QVERIFY(r->session->authenticated());
 
     // A server error is no refusal: the change may have gone through again.

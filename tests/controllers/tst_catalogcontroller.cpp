@@ -815,7 +815,8 @@ private slots:
         rig.server.on("POST", path, FakeResponse::json(answer));
         rig.catalogs->retry();
         QVERIFY(rig.idle());
-        // The discount answered by its key is looked up again after it.
+        // The write itself: the supplier's discount is read again after it.
+        QCOMPARE(rig.server.requestCount("POST", path), 2);
         QCOMPARE(rig.server.requestsTo(path).constLast().body, sent);
         QVERIFY(!rig.catalogs->pending());
         QCOMPARE(rig.discountResults, QVariantList { answer.toVariantMap() });

@@ -711,7 +711,10 @@ private slots:
             FakeResponse::json(apply ? QJsonObject { { "updated", 38 } } : basisAnswer("p-1", 4)));
         fx->retry();
         QVERIFY(TestSupport::waitUntil([this] { return !fx->busy(); }));
-        const QList<FakeRequest> sent = rig->server.requestsTo(path);
+        // The writes themselves: a basis is read again at its own path.
+        QList<FakeRequest> sent = rig->server.requestsTo(path);
+        sent.removeIf([method](const FakeRequest &request) { return request.method != method; });
+        QCOMPARE(sent.size(), 2);
         QCOMPARE(sent.constLast().body, sent.at(sent.size() - 2).body);
         QVERIFY(!fx->pending());
         QCOMPARE(saved.count(), 1);

@@ -125,6 +125,8 @@ private slots:
               };
         // The version the record is at, as a write names it.
         const auto version = [&] {
+            if (walk.version)
+                return walk.version(store);
             return row.version == QLatin1String("expected_updated_at")
                 ? QJsonValue(stamp(-3600 + store.revision))
                 : QJsonValue(store.revision);
@@ -322,13 +324,25 @@ private slots:
         // that goes once, and is not looked for again, stays not known.
         if (walk.once && which == Case::Late)
             expected = Verdict::Unknown;
+        // A write sent with neither a version nor a key is taken at every
+        // send: the send again is answered for itself, and that answer is
+        // its outcome. What came between the sends is told beside it where
+        // the record shows it: a value the person neither read nor sent, of
+        // a field the record carries back.
+        const bool unguarded = !create && !keyed && row.version.isEmpty() && !walk.once
+            && !row.proof().anyone;
+        if (unguarded)
+            expected = Verdict::Saved;
+        const bool sameUnseen = unguarded && which == Case::StoredThenSame
+            && (row.unreadable.contains(walk.mine) || at(read, walk.mine) == walk.yetAnother);
         const QString said = controller->property("message").toString();
         switch (expected) {
         case Verdict::Saved:
             QVERIFY2(!flag(controller, "failed") && !flag(controller, "outcomeUnknown"),
                 qPrintable(said));
             QVERIFY2(!said.contains(QStringLiteral("kaydedilmedi")), qPrintable(said));
-            if ((which == Case::StoredThenOther || which == Case::StoredThenSame) && !walk.fixed)
+            if ((which == Case::StoredThenOther || which == Case::StoredThenSame) && !walk.fixed
+                && !sameUnseen)
                 QVERIFY2(said.contains(QStringLiteral("değişti")), qPrintable(said));
             // Replayed by its key, the answer is the record as first saved:
             // what it holds now is told beside it.

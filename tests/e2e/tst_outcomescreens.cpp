@@ -125,8 +125,9 @@ private slots:
 
     // "Parolamı değiştir" whose answer is lost: the dialog, which has no
     // list, says the new password may be in force, as no failure; the same change sent
-    // again is refused for its current password, and the dialog says the
-    // first one most likely went through.
+    // again is refused for its current password, and the dialog says that
+    // which password is in force is not known: the first change, or another
+    // session's, may have changed it.
     void ownPasswordAnswerLost()
     {
         QVERIFY(signInAs(QStringLiteral("satis")));
@@ -158,7 +159,10 @@ private slots:
         QTRY_VERIFY(
             dialogBanner("passwordEditorDialog").contains(QStringLiteral("Mevcut parola hatalı.")));
         const QString refused = dialogBanner("passwordEditorDialog");
-        QVERIFY2(refused.contains(QStringLiteral("yeni parolanız geçerli")), qPrintable(refused));
+        QVERIFY2(refused.contains(QStringLiteral("sonucu bilinmiyor")), qPrintable(refused));
+        QVERIFY2(!refused.contains(QStringLiteral("kaydedildi")), qPrintable(refused));
+        QVERIFY2(refused.contains(QStringLiteral("önce yeni parolanızla giriş yapmayı deneyin")),
+            qPrintable(refused));
         shot(QStringLiteral("own-password-retried.png"));
         closePopups();
 

@@ -93,6 +93,11 @@ Item {
             return child(name)
         }
         function loads(path) { return backend.requestsTo(path || scene.entriesPath) }
+        // The page's reads of its entries, not the controller's look for a
+        // link's entry by its code after a link sent again.
+        function pageLoads() {
+            return loads().filter(request => request.query.search !== "NS-e-linked")
+        }
         function shown() {
             page.visible = true
             idle()
@@ -394,7 +399,7 @@ Item {
             idle()
             tryCompare(dialog, "opened", false, 15000)
             verify(!page.locked)
-            compare(loads().length, 1, "the page is read again")
+            compare(pageLoads().length, 1, "the page is read again")
             compare(child("catalogBanner").text, "Üretici kodu ürünle eşleştirildi.")
         }
 
@@ -447,7 +452,7 @@ Item {
             verify(!controller().pending)
             verify(!note.visible)
             compare(child("catalogBanner").text, "Üretici kodu ürünle eşleştirildi.")
-            compare(loads().length, 1)
+            compare(pageLoads().length, 1)
             verify(child("catalogBack").enabled)
         }
 
@@ -504,8 +509,8 @@ Item {
             idle()
             verify(!page.locked)
             compare(backend.requestsTo("/api/v1/catalogs/entries/e-linked/product").length, 1)
-            compare(loads().length, 1)
-            compare(loads()[0].query.page, "1")
+            compare(pageLoads().length, 1)
+            compare(pageLoads()[0].query.page, "1")
         }
 
         function test_hiddenPageIgnoresAnotherScreensSave() {
@@ -537,8 +542,8 @@ Item {
 
             page.visible = true
             idle()
-            compare(loads().length, 1)
-            compare(loads()[0].query.page, "1")
+            compare(pageLoads().length, 1)
+            compare(pageLoads()[0].query.page, "1")
         }
 
         function test_signOutClosesDialogsAndKeepsTheirFields() {
@@ -899,8 +904,8 @@ Item {
             click("catalogPackageClose")
             tryCompare(preview, "opened", false, 15000)
             idle()
-            compare(loads().length, 1)
-            compare(loads()[0].query.page, "1")
+            compare(pageLoads().length, 1)
+            compare(pageLoads()[0].query.page, "1")
         }
 
         function test_heldPackageApplyRetriesInThePreview() {
