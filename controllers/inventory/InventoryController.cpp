@@ -8,6 +8,7 @@
 #include "ListEnvelope.h"
 #include "ProductRecord.h"
 #include "SavedProductMatch.h"
+#include "SentEdit.h"
 #include "SessionManager.h"
 #include "WriteOutcome.h"
 #include "WriteTable.h"
@@ -40,6 +41,13 @@ const QString kProductFoundOther = QStringLiteral(
     "Sunucuda “%1” stok kodlu bir ürün var, ama bilgileri gönderilenden farklı (%2): önceki "
     "gönderim kaydedilip sonra değiştirilmiş ya da bu kod başka bir üründe olabilir. Ürün yeniden "
     "gönderilmedi; ürün listesinde bu kodu açıp kontrol edin.");
+// A product of the code stood before the send (inactive where a new one is
+// active, or made before it): the code was taken, and the new product was
+// refused as a second one of it.
+const QString kProductFoundExisting = QStringLiteral(
+    "Sunucuda “%1” stok kodlu başka bir ürün zaten vardı (%2); ürününüz bu kodla kaydedilmedi. "
+    "Ürün yeniden gönderilmedi; ürün listesinde bu kodu açıp kontrol edin ya da başka bir stok "
+    "kodu seçin.");
 const QString kProductFoundUnconfirmed = QStringLiteral(
     "Sunucuda “%1” stok kodlu bir ürün var, ama listede her bilgisi görünmüyor (%2); önceki "
     "gönderimin kaydedilip kaydedilmediği bilinmiyor. Ürün yeniden gönderilmedi; ürün listesinde "
@@ -55,6 +63,23 @@ const QString kProductResentUnread = QStringLiteral(
 const QString kProductResentNotSaved
     = QStringLiteral("Ürün kartı siz düzenlerken başka bir işlemle değişti; düzenlemeniz "
                      "kaydedilmedi ve formda duruyor.");
+// What the product holds now where it holds otherwise than the edit.
+const QString kProductDiffers = QStringLiteral(" Sunucuda farklı olan: %1.");
+// The earlier send saved, and another change made after it (what it moved
+// among the values the person left, as %2).
+const QString kProductResentFollowed = QStringLiteral(
+    "“%1” stok kodlu ürünün önceki gönderimi kaydedilmiş; ardından ürün kartı başka bir işlemle "
+    "yeniden değişti. Sunucudaki son hâli gösteriliyor.");
+const QString kProductResentFollowedNamed = QStringLiteral(
+    "“%1” stok kodlu ürünün önceki gönderimi kaydedilmiş; ardından ürün kartı başka bir işlemle "
+    "yeniden değişti (değişen: %2). Sunucudaki son hâli gösteriliyor.");
+// More than one change came since the edit's base (or the product counts
+// none) and the product holds another value than the person's: saved and
+// overwritten since, or never saved.
+const QString kProductResentUnknown = QStringLiteral(
+    "Önceki gönderimin kaydedilip kaydedilmediği bilinmiyor: ürün kartı siz düzenledikten sonra "
+    "birden çok kez değişti; sunucuda şimdi %1. Düzenlemeniz formda duruyor; sunucudaki kaydı "
+    "açıp kontrol edin.");
 const QString kProductAskedAgain = QStringLiteral(
     "“%1” stok kodlu ürünün önceki kaydının sonucu bilinmiyor; ürün gönderilmedi.");
 // The products of one read while a new product is looked for, and the pages
@@ -262,7 +287,7 @@ CreateCheck::Rules productCreateRules()
     rules.pageSize = kProductCheckPageSize;
     rules.maxPages = kProductCheckPages;
     rules.words = { kProductFoundSaved, kProductFoundOther, kProductFoundUnconfirmed,
-        kProductMissing, kProductUnread, kProductAskedAgain, QString() };
+        kProductMissing, kProductUnread, kProductAskedAgain, kProductFoundExisting };
     return rules;
 }
 
@@ -904,7 +929,7 @@ void InventoryController::saveProduct(
         = QJsonObject { { QStringLiteral("method"),
                             id.isEmpty() ? QStringLiteral("POST") : QStringLiteral("PATCH") },
               { QStringLiteral("path"), path }, { QStringLiteral("body"), body },
-              { QStringLiteral("id"), id } };
+              { QStringLiteral("id"), id }, { QStringLiteral("base"), before } };
     m_productResent = false;
     if (id.isEmpty()) {
         m_productCreates.leave();
@@ -1064,11 +1089,12 @@ void InventoryController::checkResentProduct(const QJsonObject &held, const QStr
     emit stateChanged();
     const QString id = textOf(held.value(QLatin1String("id")));
     const QJsonObject sent = held.value(QLatin1String("body")).toObject();
+    const QJsonObject base = held.value(QLatin1String("base")).toObject();
     const QueryItems query { { QStringLiteral("page"), QStringLiteral("1") },
         { QStringLiteral("page_size"), QString::number(ListPageSize) },
         { QStringLiteral("search"), QLatin1String(ProductKeyPrefix) + id } };
     requestForView("GET", queryPath(QStringLiteral("/api/v1/products"), query), QJsonObject(), this,
-        [this, id, sent, said](const ApiResult &reply) {
+        [this, id, sent, base, said](const ApiResult &reply) {
             const ApiResult result = AnswerReader::checkedRows(
                 reply, AnswerReader::Shape::Envelope, ProductRecord::fields(), ListPageSize);
             QJsonObject product;
@@ -1080,20 +1106,61 @@ void InventoryController::checkResentProduct(const QJsonObject &held, const QStr
                 }
             }
             // A product without one of the values sent cannot tell that it
-            // holds it: that is a read that tells nothing.
-            const bool told = !product.isEmpty() && SavedProductMatch::shows(sent, product);
-            if (told && SavedProductMatch::carries(sent, product)) {
-                endProductCheck(kProductFoundSaved.arg(textOf(product.value(QLatin1String("sku")))),
-                    false, false);
+            // holds it: that is a read that tells nothing, and the edit stays
+            // with the form, which offers the record as the server has it.
+            if (product.isEmpty() || !SavedProductMatch::shows(sent, product)) {
+                m_productConflict = true;
+                endProductCheck(said + kProductResentUnread, true, true);
+                return;
+            }
+            // Judged by what the person changed from the product as read,
+            // and by how many changes its price version counts since.
+            const QJsonValue version = product.value(QLatin1String("price_version"));
+            const qint64 since = version.isDouble()
+                ? version.toInteger()
+                    - sent.value(QLatin1String("expected_price_version")).toInteger()
+                : -1;
+            const SentEdit::Judgement judged = SentEdit::judgeChange(base, sent, product, since,
+                WriteTable::row(QStringLiteral("product-update")).values());
+            const QString sku = textOf(product.value(QLatin1String("sku")));
+            if (judged.verdict == SentEdit::Verdict::Saved) {
+                // What moved since the edit's base besides the person's
+                // change: the values sent, and those the person left.
+                QStringList moved = judged.since;
+                for (auto it = base.constBegin(); it != base.constEnd(); ++it) {
+                    const QString &key = it.key();
+                    if (key == QLatin1String("id") || key == QLatin1String("price_version")
+                        || judged.changed.contains(key) || moved.contains(key)
+                        || !product.contains(key))
+                        continue;
+                    if (!SavedProductMatch::holds(key, it.value(), product.value(key)))
+                        moved.append(key);
+                }
+                const QString sentence = !judged.followed && moved.isEmpty()
+                    ? kProductFoundSaved.arg(sku)
+                    : moved.isEmpty()
+                    ? kProductResentFollowed.arg(sku)
+                    : kProductResentFollowedNamed.arg(sku, m_productCreates.labelled(moved));
+                endProductCheck(sentence, false, false);
                 emit productSaved(product.toVariantMap());
                 refresh();
                 return;
             }
-            // Another change came between, or nothing tells: the edit stays
-            // with the form, which offers the record as the server has it.
+            // What the product holds now where it differs from the edit.
+            QStringList held;
+            for (const QString &key : judged.lacking) {
+                const QString value = textOf(product.value(key));
+                held.append(m_productCreates.labelled({ key }) + QStringLiteral(" “")
+                    + (value.isEmpty() ? QStringLiteral("boş") : value) + QStringLiteral("”"));
+            }
             m_productConflict = true;
-            endProductCheck(
-                told ? kProductResentNotSaved : said + kProductResentUnread, true, false);
+            if (judged.verdict == SentEdit::Verdict::NotSaved)
+                endProductCheck(kProductResentNotSaved
+                        + kProductDiffers.arg(held.join(QStringLiteral(", "))),
+                    true, false);
+            else
+                endProductCheck(
+                    kProductResentUnknown.arg(held.join(QStringLiteral(", "))), true, true);
         });
 }
 

@@ -1,16 +1,131 @@
 #include "WriteWalk.h"
 
 #include "CountController.h"
+#include "InventoryController.h"
 #include "PackagingController.h"
 #include "ReferenceController.h"
 
 namespace WriteWalk {
+
+namespace {
+
+// The inventory controller tells a write's outcome in its notification:
+// mirrored under the names the walk reads, as the product editor and the
+// movement page read it.
+void mirrorNotification(InventoryController *inventory)
+{
+    const auto mirror = [inventory] {
+        inventory->setProperty("message", inventory->notification());
+        inventory->setProperty("failed", inventory->notificationError());
+        inventory->setProperty("outcomeUnknown", inventory->notificationUncertain());
+        inventory->setProperty(
+            "pending", inventory->productPending() || inventory->movementPending());
+    };
+    QObject::connect(inventory, &InventoryController::stateChanged, inventory, mirror);
+    mirror();
+}
+
+// An inventory controller over the reference data of one warehouse, its
+// product list served by `read`.
+Build inventoryReading(const std::function<FakeResponse(std::function<FakeResponse()>)> &products)
+{
+    return [products](ControllerRig &rig, std::function<FakeResponse()> read) {
+        auto *inventory = new InventoryController(&rig.api, rig.session.get(), &rig.server);
+        rig.server.on("GET", QStringLiteral("/api/v1/units"),
+            FakeResponse::json(QJsonArray {
+                QJsonObject { { "id", "u1" }, { "code", "ADET" }, { "name", "Adet" } } }));
+        rig.server.on("GET", QStringLiteral("/api/v1/lookups/categories"),
+            FakeResponse::json(envelope({ QJsonObject { { "id", "c1" }, { "name", "Vida" } } })));
+        rig.server.on("GET", QStringLiteral("/api/v1/tax-rates"),
+            FakeResponse::json(QJsonArray { QJsonObject { { "id", "t1" }, { "name", "KDV 20" },
+                { "rate_percent", "20.0000" }, { "is_active", true } } }));
+        rig.server.on("GET", QStringLiteral("/api/v1/lookups/warehouses"),
+            FakeResponse::json(envelope({ QJsonObject { { "id", "w1" }, { "code", "D1" },
+                { "name", "Merkez" }, { "is_active", true } } })));
+        rig.server.on("GET", QStringLiteral("/api/v1/products"),
+            [products, read](const FakeRequest &) { return products(read); });
+        rig.server.on(
+            "GET", QStringLiteral("/api/v1/stock/balances"), FakeResponse::json(envelope({})));
+        rig.server.on(
+            "GET", QStringLiteral("/api/v1/stock/movements"), FakeResponse::json(envelope({})));
+        rig.server.on("GET", QStringLiteral("/api/v1/stock/summary"),
+            FakeResponse::json(QJsonObject { { "warehouse", "w1" }, { "active_products", 1 },
+                { "critical_products", 0 }, { "movement_count", 0 } }));
+        rig.busy = [inventory] { return inventory->busy() || inventory->saving(); };
+        mirrorNotification(inventory);
+        return inventory;
+    };
+}
+
+// A product as the product list shows it.
+QJsonObject productRecord()
+{
+    return QJsonObject { { "sku", "VIDA-10" }, { "name", "Vida 10" }, { "barcode", "8690000000017" },
+        { "unit_id", "u1" }, { "category_id", "c1" }, { "purchase_price_net", "7.5000" },
+        { "sale_price_net", "10.0000" }, { "cash_sale_price_net", "9.5000" },
+        { "min_stock", "5.000" }, { "is_active", true } };
+}
+
+} // namespace
 
 // Products, their packagings and photos, reference data, stock movements
 // and counts.
 QList<Subject> inventorySubjects()
 {
     QList<Subject> all;
+
+    // A product's card price changed in the product editor, sent with the
+    // price version it was read at; the editor's retry sends it again.
+    Subject product;
+    product.row = QStringLiteral("product-update");
+    product.mine = QStringLiteral("sale_price_net");
+    product.theirs = QStringLiteral("name");
+    product.record = productRecord();
+    product.record.insert("id", "P-1");
+    product.personal = QStringLiteral("12.5");
+    product.another = QStringLiteral("Vida 10 mm");
+    product.yetAnother = QStringLiteral("15.0000");
+    product.answer = [](const Store &store) {
+        QJsonObject shown = store.record;
+        shown.insert("price_version", store.revision);
+        return shown;
+    };
+    product.show = [answer = product.answer](
+                       const Store &store) { return FakeResponse::json(envelope({ answer(store) })); };
+    product.build = inventoryReading([](std::function<FakeResponse()> read) { return read(); });
+    product.send = [](QObject *controller, const QJsonObject &read, const QJsonValue &value) {
+        QVariantMap values = read.toVariantMap();
+        values.insert("sale_price_net", value.toVariant());
+        static_cast<InventoryController *>(controller)->saveProduct(read.toVariantMap(), values);
+    };
+    product.again
+        = [](QObject *controller) { static_cast<InventoryController *>(controller)->retryProduct(); };
+    // The editor keeps the draft and offers the product as the server has it.
+    product.kept = [](QObject *controller) {
+        return static_cast<InventoryController *>(controller)->productConflict();
+    };
+    all.append(product);
+
+    // A new product, looked for by its stock code before anything goes again.
+    Subject newProduct;
+    newProduct.row = QStringLiteral("product-create");
+    newProduct.mine = QStringLiteral("sale_price_net");
+    newProduct.theirs = QStringLiteral("name");
+    newProduct.record = productRecord();
+    newProduct.personal = QStringLiteral("10.0000");
+    newProduct.another = QStringLiteral("Vida 10 mm");
+    newProduct.yetAnother = QStringLiteral("15.0000");
+    newProduct.show = [](const Store &store) {
+        return FakeResponse::json(envelope(store.exists ? QJsonArray { store.record } : QJsonArray {}));
+    };
+    newProduct.build = inventoryReading([](std::function<FakeResponse()> read) { return read(); });
+    newProduct.send = [](QObject *controller, const QJsonObject &, const QJsonValue &value) {
+        QVariantMap values = productRecord().toVariantMap();
+        values.insert("sale_price_net", value.toVariant());
+        static_cast<InventoryController *>(controller)->saveProduct({}, values);
+    };
+    newProduct.sendAgain = "sendProductAgain";
+    all.append(newProduct);
 
     Subject packaging;
     packaging.row = QStringLiteral("packaging-create");
@@ -113,8 +228,6 @@ QHash<QString, QString> inventoryNotWalked()
     for (const char *row : {
              "import-apply",
              "stock-movement",
-             "product-create",
-             "product-update",
              "packaging-active",
              "photo-write",
              "photo-import",
