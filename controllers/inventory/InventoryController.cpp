@@ -33,6 +33,11 @@ const QString kProductEditContext = QStringLiteral("product-edit");
 // A product save that may have been carried out.
 const QString kProductAdvice = QStringLiteral(
     "Ürün listesi yeniden okundu; ürünü listede kontrol edin ya da aynı kaydı yeniden deneyin.");
+// A movement sent again and answered by its key with the first send's
+// record, whose balance another movement has moved since.
+const QString kMovementFollowed = QStringLiteral(
+    "Stok hareketi kaydedildi; hareketten sonraki bakiye %1 idi, ardından bakiye başka bir "
+    "hareketle değişti ve şimdi %2.");
 const QString kReferenceMissing = QStringLiteral("Etkin depo ve birim tanımları gerekli.");
 // What a look for a new product of unknown outcome found, by its stock code.
 const QString kProductFoundSaved = QStringLiteral(
@@ -237,6 +242,27 @@ QVariantMap recordOf(const QVariantList &list, const QString &id)
             return map;
     }
     return {};
+}
+
+// Whether `movement`, a receipt's or an issue's answer, is the record of
+// the movement `sent`: of its direction (a receipt adds, an issue takes
+// away), and of its warehouse and product where it names them.
+bool answersMovement(const QJsonObject &movement, const QJsonObject &sent, bool receipt)
+{
+    if (textOf(movement.value(QLatin1String("movement_type")))
+        != (receipt ? QLatin1String("RECEIPT") : QLatin1String("ISSUE")))
+        return false;
+    const QString delta = textOf(movement.value(QLatin1String("quantity_delta"))).trimmed();
+    const std::optional<QString> amount = SentEdit::canonicalDecimal(delta);
+    if (!amount || *amount == QLatin1String("0") || amount->startsWith(QLatin1Char('-')) == receipt)
+        return false;
+    for (const char *key : { "warehouse_id", "product_id" }) {
+        const QJsonValue named = movement.value(QLatin1String(key));
+        if (!named.isUndefined() && !named.isNull()
+            && textOf(named) != textOf(sent.value(QLatin1String(key))))
+            return false;
+    }
+    return true;
 }
 
 // A new product is named by its stock code, and looked for among the
@@ -764,6 +790,7 @@ void InventoryController::submitMovement(bool receipt, const QString &productId,
     m_pendingReceipt = receipt;
     m_pendingMovement = movement;
     m_movementPending = true;
+    m_movementResent = false;
     sendPendingMovement();
 }
 
@@ -771,6 +798,9 @@ void InventoryController::retryMovement()
 {
     if (m_saving || m_pendingMovement.isEmpty() || !m_session->canWrite())
         return;
+    // Answered by its key, the movement is the first send's, whose answer
+    // may tell a balance that moved since.
+    m_movementResent = true;
     sendPendingMovement();
 }
 
@@ -781,13 +811,27 @@ void InventoryController::sendPendingMovement()
     emit stateChanged();
     const QString path = m_pendingReceipt ? QStringLiteral("/api/v1/stock/receipts")
                                           : QStringLiteral("/api/v1/stock/issues");
-    requestForView("POST", path, m_pendingMovement, this, [this](const ApiResult &reply) {
-        const ApiResult result = AnswerReader::written(reply, kMovementFields);
+    const bool receipt = m_pendingReceipt;
+    requestForView("POST", path, m_pendingMovement, this, [this, receipt](const ApiResult &reply) {
+        ApiResult result = AnswerReader::written(reply, kMovementFields);
+        // A movement of the other direction, or of another warehouse, is no
+        // record of this one: an issue is never told as a receipt.
+        if (result.ok && !answersMovement(result.data.toObject(), m_pendingMovement, receipt))
+            result = AnswerReader::unusable(result);
         m_saving = false;
         if (result.ok) {
+            const QJsonObject sent = m_pendingMovement;
             m_pendingMovement = QJsonObject();
             m_movementPending = false;
             const QJsonObject movement = result.data.toObject();
+            if (std::exchange(m_movementResent, false)) {
+                // Sent again, it may be answered with the first send's
+                // record: the balance now tells whether another movement
+                // followed it.
+                m_saving = true;
+                checkReplayedMovement(sent, movement);
+                return;
+            }
             notify(QStringLiteral("Stok hareketi kaydedildi. Yeni bakiye: ")
                     + textOf(movement.value(QLatin1String("balance_after"))),
                 false, kMovementContext);
@@ -802,11 +846,52 @@ void InventoryController::sendPendingMovement()
             // It may have been recorded: the same key lets the server tell on retry.
             notify(result.message
                     + QStringLiteral(" Sonuç doğrulanamadı; aynı işlemi yeniden deneyin."),
-                true, kMovementContext);
+                true, kMovementContext, true);
         }
         emit stateChanged();
         resumeDeferredReload();
     });
+}
+
+void InventoryController::checkReplayedMovement(
+    const QJsonObject &sent, const QJsonObject &movement)
+{
+    const QString after = textOf(movement.value(QLatin1String("balance_after")));
+    const QString productId = textOf(sent.value(QLatin1String("product_id")));
+    const QueryItems query { { QStringLiteral("warehouse_id"),
+                                 textOf(sent.value(QLatin1String("warehouse_id"))) },
+        { QStringLiteral("page_size"), QString::number(ListPageSize) },
+        { QStringLiteral("page"), QStringLiteral("1") },
+        { QStringLiteral("product_ids"), productId } };
+    requestForView("GET", queryPath(QStringLiteral("/api/v1/stock/balances"), query), QJsonObject(),
+        this, [this, after, productId, movement](const ApiResult &reply) {
+            const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Envelope);
+            QJsonObject now;
+            if (result.ok) {
+                const std::optional<ListEnvelope> page
+                    = AnswerReader::envelope(result.data, ListPageSize);
+                for (const QJsonValue &item : page ? page->items : QJsonArray()) {
+                    if (textOf(item.toObject().value(QLatin1String("product_id"))) == productId)
+                        now = item.toObject();
+                }
+            }
+            SentEdit::Rules rules;
+            rules.decimals = QStringList { QStringLiteral("quantity") };
+            const QJsonValue balance = now.value(QLatin1String("quantity"));
+            const bool read = balance.isString() && SentEdit::canonicalDecimal(balance.toString());
+            const SentEdit::Judgement judged = SentEdit::judgeReplay(
+                QJsonObject { { QStringLiteral("quantity"), after } },
+                read ? QJsonObject { { QStringLiteral("quantity"), balance } } : QJsonObject(),
+                rules);
+            m_saving = false;
+            notify(!judged.followed
+                    ? QStringLiteral("Stok hareketi kaydedildi. Yeni bakiye: ") + after
+                    : kMovementFollowed.arg(after, balance.toString()),
+                false, kMovementContext);
+            emit movementSaved(movement.toVariantMap());
+            refresh();
+            resumeDeferredReload();
+        });
 }
 
 void InventoryController::showHistory(const QString &productId)

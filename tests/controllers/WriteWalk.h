@@ -101,6 +101,10 @@ struct Subject
     // What the write makes of the record, where it is no copy of the
     // person's value from the body (an action).
     std::function<QJsonObject(const QJsonObject &record)> apply;
+    // Whether the server refuses the write against the record as it stands,
+    // for a write that names no version (an issue beyond the stock); by
+    // default, the version the write names is no longer the record's.
+    std::function<bool(const Store &, const QJsonObject &body)> refuses;
 };
 
 // What a controller tells, read as its page reads it.

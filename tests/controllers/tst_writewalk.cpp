@@ -138,7 +138,7 @@ private slots:
                 store.exists = true;
                 return FakeResponse::json(store.record, 201);
             }
-            if (body.value(row.version) != version())
+            if (walk.refuses ? walk.refuses(store, body) : body.value(row.version) != version())
                 return FakeResponse::error(409, QStringLiteral("Kayıt başka bir işlemle değişti."));
             store.record = walk.apply ? walk.apply(store.record)
                                       : with(store.record, walk.mine, at(body, walk.mine));

@@ -25,11 +25,24 @@ void mirrorNotification(InventoryController *inventory)
     mirror();
 }
 
-// An inventory controller over the reference data of one warehouse, its
-// product list served by `read`.
-Build inventoryReading(const std::function<FakeResponse(std::function<FakeResponse()>)> &products)
+// A product as the product list shows it.
+QJsonObject productRecord()
 {
-    return [products](ControllerRig &rig, std::function<FakeResponse()> read) {
+    return QJsonObject { { "sku", "VIDA-10" }, { "name", "Vida 10" }, { "barcode", "8690000000017" },
+        { "unit_id", "u1" }, { "category_id", "c1" }, { "purchase_price_net", "7.5000" },
+        { "sale_price_net", "10.0000" }, { "cash_sale_price_net", "9.5000" },
+        { "min_stock", "5.000" }, { "is_active", true } };
+}
+
+// What the walk's server shows through the inventory controller's reads:
+// the product list, or the balances of the one product listed.
+enum class Shown { Products, Balances };
+
+// An inventory controller over the reference data of one warehouse, the
+// read `shown` served by `read`.
+Build inventoryReading(Shown shown)
+{
+    return [shown](ControllerRig &rig, std::function<FakeResponse()> read) {
         auto *inventory = new InventoryController(&rig.api, rig.session.get(), &rig.server);
         rig.server.on("GET", QStringLiteral("/api/v1/units"),
             FakeResponse::json(QJsonArray {
@@ -42,10 +55,18 @@ Build inventoryReading(const std::function<FakeResponse(std::function<FakeRespon
         rig.server.on("GET", QStringLiteral("/api/v1/lookups/warehouses"),
             FakeResponse::json(envelope({ QJsonObject { { "id", "w1" }, { "code", "D1" },
                 { "name", "Merkez" }, { "is_active", true } } })));
-        rig.server.on("GET", QStringLiteral("/api/v1/products"),
-            [products, read](const FakeRequest &) { return products(read); });
-        rig.server.on(
-            "GET", QStringLiteral("/api/v1/stock/balances"), FakeResponse::json(envelope({})));
+        const auto served = [read](const FakeRequest &) { return read(); };
+        if (shown == Shown::Products) {
+            rig.server.on("GET", QStringLiteral("/api/v1/products"), served);
+            rig.server.on(
+                "GET", QStringLiteral("/api/v1/stock/balances"), FakeResponse::json(envelope({})));
+        } else {
+            QJsonObject listed = productRecord();
+            listed.insert("id", "P-1");
+            rig.server.on("GET", QStringLiteral("/api/v1/products"),
+                FakeResponse::json(envelope({ listed })));
+            rig.server.on("GET", QStringLiteral("/api/v1/stock/balances"), served);
+        }
         rig.server.on(
             "GET", QStringLiteral("/api/v1/stock/movements"), FakeResponse::json(envelope({})));
         rig.server.on("GET", QStringLiteral("/api/v1/stock/summary"),
@@ -55,15 +76,6 @@ Build inventoryReading(const std::function<FakeResponse(std::function<FakeRespon
         mirrorNotification(inventory);
         return inventory;
     };
-}
-
-// A product as the product list shows it.
-QJsonObject productRecord()
-{
-    return QJsonObject { { "sku", "VIDA-10" }, { "name", "Vida 10" }, { "barcode", "8690000000017" },
-        { "unit_id", "u1" }, { "category_id", "c1" }, { "purchase_price_net", "7.5000" },
-        { "sale_price_net", "10.0000" }, { "cash_sale_price_net", "9.5000" },
-        { "min_stock", "5.000" }, { "is_active", true } };
 }
 
 } // namespace
@@ -92,7 +104,7 @@ QList<Subject> inventorySubjects()
     };
     product.show = [answer = product.answer](
                        const Store &store) { return FakeResponse::json(envelope({ answer(store) })); };
-    product.build = inventoryReading([](std::function<FakeResponse()> read) { return read(); });
+    product.build = inventoryReading(Shown::Products);
     product.send = [](QObject *controller, const QJsonObject &read, const QJsonValue &value) {
         QVariantMap values = read.toVariantMap();
         values.insert("sale_price_net", value.toVariant());
@@ -118,7 +130,7 @@ QList<Subject> inventorySubjects()
     newProduct.show = [](const Store &store) {
         return FakeResponse::json(envelope(store.exists ? QJsonArray { store.record } : QJsonArray {}));
     };
-    newProduct.build = inventoryReading([](std::function<FakeResponse()> read) { return read(); });
+    newProduct.build = inventoryReading(Shown::Products);
     newProduct.send = [](QObject *controller, const QJsonObject &, const QJsonValue &value) {
         QVariantMap values = productRecord().toVariantMap();
         values.insert("sale_price_net", value.toVariant());
@@ -126,6 +138,55 @@ QList<Subject> inventorySubjects()
     };
     newProduct.sendAgain = "sendProductAgain";
     all.append(newProduct);
+
+    // An issue of three from a stock of ten, kept under its key until the
+    // server answers definitely; the page's retry sends it again unchanged.
+    // What it moves is the product's balance in the warehouse: a balance
+    // has one figure, so another account's movement moves that figure
+    // whichever field the case names, and an issue beyond the stock is
+    // refused.
+    Subject issue;
+    issue.row = QStringLiteral("stock-movement");
+    issue.mine = QStringLiteral("quantity");
+    issue.theirs = QStringLiteral("quantity");
+    issue.record = QJsonObject { { "product_id", "P-1" }, { "quantity", "10.000" } };
+    issue.personal = QStringLiteral("3");
+    issue.another = QStringLiteral("5.000");
+    issue.yetAnother = QStringLiteral("1.000");
+    issue.path = QStringLiteral("/api/v1/stock/issues");
+    issue.build = inventoryReading(Shown::Balances);
+    issue.show = [](const Store &store) { return FakeResponse::json(envelope({ store.record })); };
+    const auto stock = [](const QJsonObject &record) {
+        return record.value("quantity").toString().toDouble();
+    };
+    issue.refuses = [stock](const Store &store, const QJsonObject &body) {
+        return stock(store.record) < body.value("quantity").toString().toDouble();
+    };
+    issue.apply = [stock](QJsonObject record) {
+        record.insert("quantity", QString::number(stock(record) - 3, 'f', 3));
+        return record;
+    };
+    issue.answer = [stock](const Store &store) {
+        const double after = stock(store.record);
+        return QJsonObject { { "id", "m-1" }, { "movement_type", "ISSUE" },
+            { "product_id", "P-1" }, { "warehouse_id", "w1" }, { "quantity_delta", "-3.000" },
+            { "balance_before", QString::number(after + 3, 'f', 3) },
+            { "balance_after", QString::number(after, 'f', 3) }, { "unit_code", "ADET" },
+            { "note", "Fire" } };
+    };
+    issue.send = [](QObject *controller, const QJsonObject &, const QJsonValue &value) {
+        static_cast<InventoryController *>(controller)
+            ->submitMovement(false, QStringLiteral("P-1"), value.toString(), QString(),
+                QStringLiteral("Fire"));
+    };
+    issue.again
+        = [](QObject *controller) { static_cast<InventoryController *>(controller)->retryMovement(); };
+    // The movement is kept while its outcome is not known.
+    issue.kept = [](QObject *controller) {
+        return static_cast<InventoryController *>(controller)->movementPending()
+            || !flag(controller, "outcomeUnknown");
+    };
+    all.append(issue);
 
     Subject packaging;
     packaging.row = QStringLiteral("packaging-create");
@@ -227,7 +288,6 @@ QHash<QString, QString> inventoryNotWalked()
     const QString later = QStringLiteral("walked by its controller's own test");
     for (const char *row : {
              "import-apply",
-             "stock-movement",
              "packaging-active",
              "photo-write",
              "photo-import",
