@@ -240,6 +240,22 @@ QList<Subject> inventorySubjects()
         = [](QObject *controller) { static_cast<ReferenceController *>(controller)->retry(); };
     all.append(category);
 
+    // A new category, its create carrying a key; a category of the code
+    // that holds another name took the code first, and the create is
+    // refused.
+    Subject newCategory = category;
+    newCategory.row = QStringLiteral("reference-create");
+    newCategory.personal = category.record.value("name");
+    newCategory.path = QStringLiteral("/api/v1/reference-data/categories");
+    newCategory.send = [](QObject *controller, const QJsonObject &, const QJsonValue &value) {
+        static_cast<ReferenceController *>(controller)
+            ->save({}, { { "code", "AKS" }, { "name", value.toVariant() } });
+    };
+    newCategory.refuses = [](const Store &store, const QJsonObject &body) {
+        return at(store.record, QStringLiteral("name")) != body.value("name");
+    };
+    all.append(newCategory);
+
     // A count cancelled: an action without a key, guarded by the count's
     // revision; the count shows no one who cancelled it.
     Subject cancel;
@@ -292,7 +308,6 @@ QHash<QString, QString> inventoryNotWalked()
              "photo-write",
              "photo-import",
              "photo-settings",
-             "reference-create",
              "count-start",
              "count-entry",
              "count-apply",
