@@ -294,6 +294,75 @@ QList<Subject> inventorySubjects()
     };
     cancel.again = [](QObject *controller) { static_cast<CountController *>(controller)->retry(); };
     all.append(cancel);
+
+    // A product's counted quantity entered into an open count, with a key
+    // and the count's revision: the count shows the entry in the product's
+    // line.
+    Subject entry;
+    entry.row = QStringLiteral("count-entry");
+    entry.mine = QStringLiteral("quantity");
+    entry.theirs = QStringLiteral("title");
+    entry.record = QJsonObject { { "id", "c-1" }, { "state", "OPEN" }, { "count_no", "SAY-7" },
+        { "title", "Yıl sonu sayımı" }, { "quantity", "" } };
+    entry.personal = QStringLiteral("3");
+    entry.another = QStringLiteral("Yıl sonu sayımı (Merkez)");
+    entry.yetAnother = QStringLiteral("9");
+    entry.path = QStringLiteral("/api/v1/stock-counts/c-1/entries");
+    entry.build = cancel.build;
+    const auto line = [](const Store &store) {
+        const QString counted = store.record.value("quantity").toString();
+        QJsonObject shown { { "product_id", "P-1" }, { "product_name", "Vida 10" },
+            { "expected_quantity", "10.000" } };
+        if (!counted.isEmpty()) {
+            shown.insert("counted_quantity", counted);
+            shown.insert("difference", QString::number(counted.toDouble() - 10, 'f', 3));
+        }
+        return shown;
+    };
+    entry.answer = [line](const Store &store) {
+        return QJsonObject { { "revision", store.revision }, { "line", line(store) } };
+    };
+    entry.show = [line](const Store &store) {
+        QJsonObject shown = store.record;
+        shown.remove("quantity");
+        shown.insert("revision", store.revision);
+        shown.insert("lines", QJsonArray { line(store) });
+        return FakeResponse::json(shown);
+    };
+    entry.send = [](QObject *controller, const QJsonObject &, const QJsonValue &value) {
+        auto *counts = static_cast<CountController *>(controller);
+        counts->open(QStringLiteral("c-1"));
+        QVERIFY(QTest::qWaitFor([counts] { return !counts->busy(); }));
+        counts->select({ { "product_id", "P-1" } });
+        counts->save(value.toString());
+    };
+    entry.again = cancel.again;
+    all.append(entry);
+
+    // A count started for a warehouse, with a key and no version: another
+    // count of the warehouse still open keeps the server from starting it.
+    Subject start;
+    start.row = QStringLiteral("count-start");
+    start.mine = QStringLiteral("title");
+    start.theirs = QStringLiteral("state");
+    start.record = QJsonObject { { "id", "c-1" }, { "state", "OPEN" }, { "count_no", "SAY-7" },
+        { "title", "Yıl sonu sayımı" }, { "warehouse_id", "w1" }, { "lines", QJsonArray {} } };
+    start.personal = start.record.value("title");
+    start.another = QStringLiteral("CANCELLED");
+    start.yetAnother = QStringLiteral("Ara sayım");
+    start.path = QStringLiteral("/api/v1/stock-counts");
+    start.build = cancel.build;
+    start.answer = cancel.answer;
+    start.show = cancel.show;
+    start.refuses = [](const Store &store, const QJsonObject &body) {
+        return at(store.record, QStringLiteral("title")) != body.value("title");
+    };
+    start.send = [](QObject *controller, const QJsonObject &, const QJsonValue &value) {
+        static_cast<CountController *>(controller)
+            ->create(QStringLiteral("w1"), value.toString(), true);
+    };
+    start.again = cancel.again;
+    all.append(start);
     return all;
 }
 
@@ -308,8 +377,6 @@ QHash<QString, QString> inventoryNotWalked()
              "photo-write",
              "photo-import",
              "photo-settings",
-             "count-start",
-             "count-entry",
              "count-apply",
          })
         rows.insert(QLatin1String(row), later);
