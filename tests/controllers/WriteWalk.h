@@ -105,6 +105,9 @@ struct Subject
     // for a write that names no version (an issue beyond the stock); by
     // default, the version the write names is no longer the record's.
     std::function<bool(const Store &, const QJsonObject &body)> refuses;
+    // How the page tells a value of the record (a state by its name); by
+    // default as it is.
+    std::function<QString(const QJsonValue &)> told;
 };
 
 // What a controller tells, read as its page reads it.

@@ -363,6 +363,49 @@ QList<Subject> inventorySubjects()
     };
     start.again = cancel.again;
     all.append(start);
+
+    // A count completed from its review, with a key and the review's
+    // revision: the count shows its state.
+    Subject complete;
+    complete.row = QStringLiteral("count-apply");
+    complete.mine = QStringLiteral("state");
+    complete.theirs = QStringLiteral("title");
+    complete.record = cancel.record;
+    complete.personal = QStringLiteral("APPLIED");
+    complete.another = QStringLiteral("Yıl sonu sayımı (Merkez)");
+    complete.yetAnother = QStringLiteral("CANCELLED");
+    complete.path = QStringLiteral("/api/v1/stock-counts/c-1/apply");
+    complete.build = [build = cancel.build](ControllerRig &rig, std::function<FakeResponse()> read) {
+        QObject *counts = build(rig, read);
+        // The review of the count as it stands.
+        rig.server.on("POST", QStringLiteral("/api/v1/stock-counts/c-1/preview"),
+            [read](const FakeRequest &) {
+                const QJsonObject count = QJsonDocument::fromJson(read().body).object();
+                return FakeResponse::json(QJsonObject { { "can_apply", true },
+                    { "revision", count.value("revision") }, { "expected_hash", "h-1" },
+                    { "lines", QJsonArray {} }, { "changed_lines", 0 } });
+            });
+        return counts;
+    };
+    complete.answer = cancel.answer;
+    complete.show = cancel.show;
+    complete.apply = [](QJsonObject record) {
+        record.insert("state", "APPLIED");
+        return record;
+    };
+    complete.send = [](QObject *controller, const QJsonObject &, const QJsonValue &) {
+        auto *counts = static_cast<CountController *>(controller);
+        counts->open(QStringLiteral("c-1"));
+        QVERIFY(QTest::qWaitFor([counts] { return !counts->busy(); }));
+        counts->preview();
+        QVERIFY(QTest::qWaitFor([counts] { return !counts->busy(); }));
+        counts->apply();
+    };
+    complete.again = cancel.again;
+    complete.told = [](const QJsonValue &state) {
+        return state == QLatin1String("CANCELLED") ? QStringLiteral("iptal edildi") : state.toString();
+    };
+    all.append(complete);
     return all;
 }
 
@@ -377,7 +420,6 @@ QHash<QString, QString> inventoryNotWalked()
              "photo-write",
              "photo-import",
              "photo-settings",
-             "count-apply",
          })
         rows.insert(QLatin1String(row), later);
     return rows;
