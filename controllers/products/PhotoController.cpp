@@ -5,8 +5,10 @@
 #include "ApiPath.h"
 #include "FileSaver.h"
 #include "MediaTypes.h"
+#include "SentEdit.h"
 #include "ServerDiscovery.h"
 #include "SessionManager.h"
+#include "WriteTable.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -51,6 +53,11 @@ const QString kUncertain
                      "yeniden gönderir.");
 const QString kPhotosSaved = QStringLiteral("Ürünün fotoğrafları güncellendi.");
 const QString kSettingsSaved = QStringLiteral("Görsel arama ayarları kaydedildi.");
+// The settings sent again were answered by their key with the first send's,
+// and another change followed it: what they hold now.
+const QString kSettingsFollowed = QStringLiteral(
+    "Görsel arama ayarları önceki gönderimde kaydedilmiş; ardından başka bir işlemle yeniden "
+    "değişti. Şimdi klasör %1, görsel arama %2; güncel ayarlar gösteriliyor.");
 const QString kNothingFound
     = QStringLiteral("Görsel bulunamadı. Üretici veya model adıyla tekrar arayın.");
 const QString kDefaultFileName = QStringLiteral("foto.jpg");
@@ -390,12 +397,15 @@ void PhotoController::startWrite(const QString &kind, const QByteArray &method, 
     m_write.path = path;
     m_write.body = SecureBytes(std::move(body));
     m_write.contentType = contentType;
+    m_write.resent = false;
     m_result.clear();
     sendWrite();
 }
 
 void PhotoController::retry()
 {
+    if (!m_busy && !m_write.kind.isEmpty())
+        m_write.resent = true;
     sendWrite();
 }
 
@@ -424,6 +434,7 @@ void PhotoController::handleWrite(const ApiResult &outcome)
     // A preview records nothing: it is chosen again, never held.
     const bool keep = !outcome.ok && outcome.uncertain && outcome.records;
     const QString kind = m_write.kind;
+    const bool resent = m_write.resent;
     if (!keep)
         dropWrite();
     if (kind == kZip && outcome.status == 404) {
@@ -444,6 +455,13 @@ void PhotoController::handleWrite(const ApiResult &outcome)
     m_keptSentence.clear();
     const QJsonObject answer = outcome.data.toObject();
     m_result = answer.toVariantMap();
+    if (kind == kSettings && resent) {
+        m_searchSettings = m_result;
+        setMessage(kSettingsSaved);
+        publish(false);
+        checkReplayedSettings(answer);
+        return;
+    }
     if (kind == kSettings) {
         m_searchSettings = m_result;
         publish(false);
@@ -471,6 +489,41 @@ void PhotoController::handleWrite(const ApiResult &outcome)
     publish(false);
     emit saved();
     loadGallery(m_archived, 1);
+}
+
+void PhotoController::checkReplayedSettings(const QJsonObject &answer)
+{
+    m_busy = true;
+    emit changed();
+    const quint64 product = m_now.product;
+    ownedRequest(
+        "GET", kSettingsPath, QJsonObject(), this, [this, product, answer](const ApiResult &reply) {
+            const ApiResult outcome = AnswerReader::checked(reply, kSearchSettingsFields);
+            if (product != m_now.product)
+                return;
+            m_busy = false;
+            const QJsonObject now = outcome.ok ? outcome.data.toObject() : QJsonObject();
+            const SentEdit::Judgement judged = SentEdit::judgeReplay(
+                answer, now, WriteTable::row(QStringLiteral("photo-settings")).values());
+            // Only settings whose revision moved on past the answer's changed
+            // since; an older read tells nothing new.
+            const QJsonValue answered = answer.value(QLatin1String("revision"));
+            const QJsonValue read = now.value(QLatin1String("revision"));
+            const bool movedOn = !answered.isDouble() || !read.isDouble()
+                || read.toInteger() > answered.toInteger();
+            if (judged.followed && movedOn) {
+                m_searchSettings = now.toVariantMap();
+                const QString folder = now.value(QLatin1String("folder_id")).toString();
+                setMessage(kSettingsFollowed
+                               .arg(folder.isEmpty() ? QStringLiteral("boş")
+                                                     : QStringLiteral("“%1”").arg(folder))
+                               .arg(now.value(QLatin1String("enabled")).toBool()
+                                       ? QStringLiteral("açık")
+                                       : QStringLiteral("kapalı")));
+            }
+            emit settingsLoaded();
+            emit changed();
+        });
 }
 
 void PhotoController::tellBatch()

@@ -148,6 +148,9 @@ private:
         QString path;
         SecureBytes body;
         QByteArray contentType;
+        // It went out again after an outcome not known: its answer may be
+        // the first send's record, replayed by its key.
+        bool resent = false;
     };
 
     // The generations a reply was asked under.
@@ -176,6 +179,9 @@ private:
         QByteArray body, const QByteArray &contentType);
     void sendWrite();
     void handleWrite(const ApiResult &outcome);
+    // The settings saved again were answered with `answer`, which may be the
+    // first send's: the settings read now tell whether they changed since.
+    void checkReplayedSettings(const QJsonObject &answer);
     // The batch's own sentence: ready, or its errors to correct.
     void tellBatch();
     void dropWrite();

@@ -1,8 +1,10 @@
 #include "WriteWalk.h"
 
 #include "CountController.h"
+#include "FileSaver.h"
 #include "InventoryController.h"
 #include "PackagingController.h"
+#include "PhotoController.h"
 #include "ReferenceController.h"
 
 namespace WriteWalk {
@@ -256,6 +258,41 @@ QList<Subject> inventorySubjects()
     };
     all.append(newCategory);
 
+    // The internet image search's settings, saved with a key and the
+    // settings' revision; the page's retry sends them again unchanged.
+    Subject search;
+    search.row = QStringLiteral("photo-settings");
+    search.mine = QStringLiteral("folder_id");
+    search.theirs = QStringLiteral("enabled");
+    search.record = QJsonObject { { "enabled", true }, { "folder_id", "urun-fotograflari" } };
+    search.personal = QStringLiteral("katalog-2026");
+    search.another = false;
+    search.yetAnother = QStringLiteral("arsiv");
+    search.build = [](ControllerRig &rig, std::function<FakeResponse()> read) {
+        static FileSaver saver;
+        auto *photos = new PhotoController(&rig.api, rig.session.get(), &saver, &rig.server);
+        rig.server.on("GET", QStringLiteral("/api/v1/photo-search/settings"),
+            [read](const FakeRequest &) { return read(); });
+        rig.busy = [photos] { return photos->busy(); };
+        return photos;
+    };
+    search.answer = [](const Store &store) {
+        QJsonObject shown = store.record;
+        shown.insert("revision", store.revision);
+        return shown;
+    };
+    search.show = [answer = search.answer](
+                      const Store &store) { return FakeResponse::json(answer(store)); };
+    search.send = [](QObject *controller, const QJsonObject &read, const QJsonValue &value) {
+        auto *photos = static_cast<PhotoController *>(controller);
+        photos->loadSettings();
+        QVERIFY(QTest::qWaitFor([photos] { return !photos->busy(); }));
+        photos->saveSettings(read.value("enabled").toBool(), value.toString(), QString(), false);
+    };
+    search.again
+        = [](QObject *controller) { static_cast<PhotoController *>(controller)->retry(); };
+    all.append(search);
+
     // A count cancelled: an action without a key, guarded by the count's
     // revision; the count shows no one who cancelled it.
     Subject cancel;
@@ -419,7 +456,6 @@ QHash<QString, QString> inventoryNotWalked()
              "packaging-active",
              "photo-write",
              "photo-import",
-             "photo-settings",
          })
         rows.insert(QLatin1String(row), later);
     return rows;
