@@ -15,6 +15,8 @@
 #include <QJsonObject>
 #include <QUuid>
 
+#include <utility>
+
 namespace {
 
 const QString kProducts = QStringLiteral("/api/v1/products/");
@@ -52,6 +54,11 @@ const QString kUncertain
     = QStringLiteral(" Sonuç belirsiz. Aynı işlemi tekrar dene düğmesi aynı işlem kimliğiyle "
                      "yeniden gönderir.");
 const QString kPhotosSaved = QStringLiteral("Ürünün fotoğrafları güncellendi.");
+// A photo write sent again and answered by its key with the first send's
+// record, after which the gallery changed again.
+const QString kPhotosFollowed = QStringLiteral(
+    "Ürünün fotoğrafları önceki gönderimde güncellenmiş; ardından galeri başka bir işlemle "
+    "yeniden değişti. Galeride şimdi %1 fotoğraf var; güncel hâli gösteriliyor.");
 const QString kSettingsSaved = QStringLiteral("Görsel arama ayarları kaydedildi.");
 // The settings sent again were answered by their key with the first send's,
 // and another change followed it: what they hold now.
@@ -274,6 +281,10 @@ void PhotoController::loadGallery(bool archived, int page)
             m_gallery = AnswerReader::envelopeObject(outcome.data, GalleryThumbnails)->toVariantMap();
             m_galleryQuery.answered();
             readSucceeded(QStringLiteral("gallery"), outcome);
+            const qint64 replayed = std::exchange(m_replayedVersion, -1);
+            const QVariant version = m_gallery.value(QStringLiteral("version"));
+            if (replayed >= 0 && version.isValid() && version.toLongLong() > replayed)
+                setMessage(kPhotosFollowed.arg(m_gallery.value(QStringLiteral("total")).toInt()));
             loadThumbnails();
         } else {
             if (!m_galleryQuery.fail()) {
@@ -486,6 +497,10 @@ void PhotoController::handleWrite(const ApiResult &outcome)
         return;
     }
     setMessage(kPhotosSaved);
+    // Sent again, the write may be answered by its key with the first
+    // send's record: the gallery read next tells whether it changed since.
+    const QJsonValue version = answer.value(QLatin1String("version"));
+    m_replayedVersion = resent && version.isDouble() ? version.toInteger() : -1;
     publish(false);
     emit saved();
     loadGallery(m_archived, 1);

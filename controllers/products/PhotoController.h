@@ -208,6 +208,10 @@ private:
     QVariantMap m_result;
     bool m_busy = false;
     bool m_archived = false;
+    // The gallery's version in a photo write's answer that came to a write
+    // sent again (-1 for none): the gallery read after it tells whether
+    // another change followed.
+    qint64 m_replayedVersion = -1;
     FileSaver *m_saver = nullptr;
     Stamp m_now;
     Write m_write;

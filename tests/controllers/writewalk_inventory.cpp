@@ -7,6 +7,9 @@
 #include "PhotoController.h"
 #include "ReferenceController.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 namespace WriteWalk {
 
 namespace {
@@ -293,6 +296,65 @@ QList<Subject> inventorySubjects()
         = [](QObject *controller) { static_cast<PhotoController *>(controller)->retry(); };
     all.append(search);
 
+    // A photo uploaded to a product's gallery, with a key and the gallery's
+    // version: the gallery shows its photos, and another account's change
+    // (a cover chosen, a photo added) moves its version on.
+    Subject photo;
+    photo.row = QStringLiteral("photo-write");
+    photo.mine = QStringLiteral("count");
+    photo.theirs = QStringLiteral("cover");
+    photo.record = QJsonObject { { "count", 1 }, { "cover", "ph-0" } };
+    photo.personal = 2;
+    photo.another = QStringLiteral("ph-1");
+    photo.yetAnother = 4;
+    photo.told = [](const QJsonValue &count) {
+        return QStringLiteral("%1 fotoğraf").arg(count.toInt());
+    };
+    photo.build = [](ControllerRig &rig, std::function<FakeResponse()> read) {
+        static FileSaver saver;
+        auto *photos = new PhotoController(&rig.api, rig.session.get(), &saver, &rig.server);
+        rig.server.on("GET", QStringLiteral("/api/v1/products/P-1/photos"),
+            [read](const FakeRequest &) { return read(); });
+        rig.busy = [photos] { return photos->busy(); };
+        return photos;
+    };
+    photo.show = [](const Store &store) {
+        QJsonArray items;
+        const QString cover = store.record.value("cover").toString();
+        for (int i = 0; i < store.record.value("count").toInt(); ++i) {
+            const QString id = QStringLiteral("ph-%1").arg(i);
+            items.append(QJsonObject { { "id", id },
+                { "filename", QStringLiteral("foto-%1.jpg").arg(i) }, { "is_cover", id == cover } });
+        }
+        return FakeResponse::json(QJsonObject { { "items", items }, { "total", items.size() },
+            { "page", 1 }, { "version", store.revision } });
+    };
+    photo.apply = [](QJsonObject record) {
+        record.insert("count", record.value("count").toInt() + 1);
+        return record;
+    };
+    photo.answer = [](const Store &store) {
+        return QJsonObject { { "id", QStringLiteral("ph-%1").arg(store.record.value("count").toInt() - 1) },
+            { "filename", "yeni.jpg" }, { "is_cover", false }, { "version", store.revision } };
+    };
+    // The upload names the gallery's version in its query: any change since
+    // the page read the gallery refuses it.
+    photo.refuses = [](const Store &store, const QJsonObject &) { return store.changes > 0; };
+    photo.send = [](QObject *controller, const QJsonObject &, const QJsonValue &) {
+        static QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("yeni.jpg"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArrayLiteral("\xFF\xD8\xFF\xE0 yeni fotoğraf"));
+        file.close();
+        auto *photos = static_cast<PhotoController *>(controller);
+        photos->openProduct(QStringLiteral("P-1"));
+        QVERIFY(QTest::qWaitFor([photos] { return !photos->busy(); }));
+        photos->upload(QUrl::fromLocalFile(path));
+    };
+    photo.again = search.again;
+    all.append(photo);
+
     // A count cancelled: an action without a key, guarded by the count's
     // revision; the count shows no one who cancelled it.
     Subject cancel;
@@ -454,7 +516,6 @@ QHash<QString, QString> inventoryNotWalked()
     for (const char *row : {
              "import-apply",
              "packaging-active",
-             "photo-write",
              "photo-import",
          })
         rows.insert(QLatin1String(row), later);
