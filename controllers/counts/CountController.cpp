@@ -471,12 +471,14 @@ namespace {
 // state, named.
 QString moved(const QStringList &keys, const QJsonObject &now)
 {
-    static const QHash<QString, QString> states { { QStringLiteral("OPEN"), QStringLiteral("açık") },
+    static const QHash<QString, QString> states { { QStringLiteral("OPEN"),
+                                                      QStringLiteral("açık") },
         { QStringLiteral("APPLIED"), QStringLiteral("tamamlandı") },
         { QStringLiteral("CANCELLED"), QStringLiteral("iptal edildi") } };
     QStringList told;
     if (keys.contains(QStringLiteral("title")))
-        told.append(QStringLiteral("başlık “%1”").arg(now.value(QLatin1String("title")).toString()));
+        told.append(
+            QStringLiteral("başlık “%1”").arg(now.value(QLatin1String("title")).toString()));
     if (keys.contains(kState)) {
         const QString state = now.value(kState).toString();
         told.append(QStringLiteral("durum: %1").arg(states.value(state, state)));
@@ -549,9 +551,9 @@ void CountController::checkReplayedCount(const QString &path, const QJsonObject 
                     m_product.clear();
                 const QJsonValue counted = line.value(QLatin1String("counted_quantity"));
                 setOutcome(false,
-                    entry ? kEntryReplayFollowed.arg(counted.isString() && !counted.toString().isEmpty()
-                                ? counted.toString()
-                                : QStringLiteral("yok"))
+                    entry ? kEntryReplayFollowed.arg(
+                        counted.isString() && !counted.toString().isEmpty() ? counted.toString()
+                                                                            : QStringLiteral("yok"))
                           : kReplayFollowed.arg(moved(judged.since, now)));
             } else if (path.endsWith(QLatin1String("/apply"))) {
                 setOutcome(false, kApplied);

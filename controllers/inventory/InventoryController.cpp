@@ -879,10 +879,10 @@ void InventoryController::checkReplayedMovement(
             rules.decimals = QStringList { QStringLiteral("quantity") };
             const QJsonValue balance = now.value(QLatin1String("quantity"));
             const bool read = balance.isString() && SentEdit::canonicalDecimal(balance.toString());
-            const SentEdit::Judgement judged = SentEdit::judgeReplay(
-                QJsonObject { { QStringLiteral("quantity"), after } },
-                read ? QJsonObject { { QStringLiteral("quantity"), balance } } : QJsonObject(),
-                rules);
+            const SentEdit::Judgement judged
+                = SentEdit::judgeReplay(QJsonObject { { QStringLiteral("quantity"), after } },
+                    read ? QJsonObject { { QStringLiteral("quantity"), balance } } : QJsonObject(),
+                    rules);
             m_saving = false;
             notify(!judged.followed
                     ? QStringLiteral("Stok hareketi kaydedildi. Yeni bakiye: ") + after
@@ -1201,10 +1201,8 @@ void InventoryController::checkResentProduct(const QJsonObject &held, const QStr
             // Judged by what the person changed from the product as read,
             // and by how many changes its price version counts since.
             const QJsonValue version = product.value(QLatin1String("price_version"));
-            const qint64 since = version.isDouble()
-                ? version.toInteger()
-                    - sent.value(QLatin1String("expected_price_version")).toInteger()
-                : -1;
+            const qint64 read = sent.value(QLatin1String("expected_price_version")).toInteger();
+            const qint64 since = version.isDouble() ? version.toInteger() - read : -1;
             const SentEdit::Judgement judged = SentEdit::judgeChange(base, sent, product, since,
                 WriteTable::row(QStringLiteral("product-update")).values());
             const QString sku = textOf(product.value(QLatin1String("sku")));
@@ -1240,8 +1238,8 @@ void InventoryController::checkResentProduct(const QJsonObject &held, const QStr
             }
             m_productConflict = true;
             if (judged.verdict == SentEdit::Verdict::NotSaved)
-                endProductCheck(kProductResentNotSaved
-                        + kProductDiffers.arg(held.join(QStringLiteral(", "))),
+                endProductCheck(
+                    kProductResentNotSaved + kProductDiffers.arg(held.join(QStringLiteral(", "))),
                     true, false);
             else
                 endProductCheck(

@@ -290,8 +290,8 @@ private slots:
             // Replayed by its key, the answer is the record as first saved:
             // what it holds now is told beside it.
             if (keyed && which == Case::StoredThenSame)
-                QVERIFY2(said.contains(walk.told ? walk.told(walk.yetAnother)
-                                                 : walk.yetAnother.toString()),
+                QVERIFY2(said.contains(
+                             walk.told ? walk.told(walk.yetAnother) : walk.yetAnother.toString()),
                     qPrintable(said));
             break;
         case Verdict::NotSaved:

@@ -33,10 +33,10 @@ void mirrorNotification(InventoryController *inventory)
 // A product as the product list shows it.
 QJsonObject productRecord()
 {
-    return QJsonObject { { "sku", "VIDA-10" }, { "name", "Vida 10" }, { "barcode", "8690000000017" },
-        { "unit_id", "u1" }, { "category_id", "c1" }, { "purchase_price_net", "7.5000" },
-        { "sale_price_net", "10.0000" }, { "cash_sale_price_net", "9.5000" },
-        { "min_stock", "5.000" }, { "is_active", true } };
+    return QJsonObject { { "sku", "VIDA-10" }, { "name", "Vida 10" },
+        { "barcode", "8690000000017" }, { "unit_id", "u1" }, { "category_id", "c1" },
+        { "purchase_price_net", "7.5000" }, { "sale_price_net", "10.0000" },
+        { "cash_sale_price_net", "9.5000" }, { "min_stock", "5.000" }, { "is_active", true } };
 }
 
 // What the walk's server shows through the inventory controller's reads:
@@ -107,16 +107,18 @@ QList<Subject> inventorySubjects()
         shown.insert("price_version", store.revision);
         return shown;
     };
-    product.show = [answer = product.answer](
-                       const Store &store) { return FakeResponse::json(envelope({ answer(store) })); };
+    product.show = [answer = product.answer](const Store &store) {
+        return FakeResponse::json(envelope({ answer(store) }));
+    };
     product.build = inventoryReading(Shown::Products);
     product.send = [](QObject *controller, const QJsonObject &read, const QJsonValue &value) {
         QVariantMap values = read.toVariantMap();
         values.insert("sale_price_net", value.toVariant());
         static_cast<InventoryController *>(controller)->saveProduct(read.toVariantMap(), values);
     };
-    product.again
-        = [](QObject *controller) { static_cast<InventoryController *>(controller)->retryProduct(); };
+    product.again = [](QObject *controller) {
+        static_cast<InventoryController *>(controller)->retryProduct();
+    };
     // The editor keeps the draft and offers the product as the server has it.
     product.kept = [](QObject *controller) {
         return static_cast<InventoryController *>(controller)->productConflict();
@@ -133,7 +135,8 @@ QList<Subject> inventorySubjects()
     newProduct.another = QStringLiteral("Vida 10 mm");
     newProduct.yetAnother = QStringLiteral("15.0000");
     newProduct.show = [](const Store &store) {
-        return FakeResponse::json(envelope(store.exists ? QJsonArray { store.record } : QJsonArray {}));
+        return FakeResponse::json(
+            envelope(store.exists ? QJsonArray { store.record } : QJsonArray {}));
     };
     newProduct.build = inventoryReading(Shown::Products);
     newProduct.send = [](QObject *controller, const QJsonObject &, const QJsonValue &value) {
@@ -161,9 +164,8 @@ QList<Subject> inventorySubjects()
     issue.path = QStringLiteral("/api/v1/stock/issues");
     issue.build = inventoryReading(Shown::Balances);
     issue.show = [](const Store &store) { return FakeResponse::json(envelope({ store.record })); };
-    const auto stock = [](const QJsonObject &record) {
-        return record.value("quantity").toString().toDouble();
-    };
+    const auto stock
+        = [](const QJsonObject &record) { return record.value("quantity").toString().toDouble(); };
     issue.refuses = [stock](const Store &store, const QJsonObject &body) {
         return stock(store.record) < body.value("quantity").toString().toDouble();
     };
@@ -173,19 +175,20 @@ QList<Subject> inventorySubjects()
     };
     issue.answer = [stock](const Store &store) {
         const double after = stock(store.record);
-        return QJsonObject { { "id", "m-1" }, { "movement_type", "ISSUE" },
-            { "product_id", "P-1" }, { "warehouse_id", "w1" }, { "quantity_delta", "-3.000" },
+        return QJsonObject { { "id", "m-1" }, { "movement_type", "ISSUE" }, { "product_id", "P-1" },
+            { "warehouse_id", "w1" }, { "quantity_delta", "-3.000" },
             { "balance_before", QString::number(after + 3, 'f', 3) },
             { "balance_after", QString::number(after, 'f', 3) }, { "unit_code", "ADET" },
             { "note", "Fire" } };
     };
     issue.send = [](QObject *controller, const QJsonObject &, const QJsonValue &value) {
         static_cast<InventoryController *>(controller)
-            ->submitMovement(false, QStringLiteral("P-1"), value.toString(), QString(),
-                QStringLiteral("Fire"));
+            ->submitMovement(
+                false, QStringLiteral("P-1"), value.toString(), QString(), QStringLiteral("Fire"));
     };
-    issue.again
-        = [](QObject *controller) { static_cast<InventoryController *>(controller)->retryMovement(); };
+    issue.again = [](QObject *controller) {
+        static_cast<InventoryController *>(controller)->retryMovement();
+    };
     // The movement is kept while its outcome is not known.
     issue.kept = [](QObject *controller) {
         return static_cast<InventoryController *>(controller)->movementPending()
@@ -292,8 +295,7 @@ QList<Subject> inventorySubjects()
         QVERIFY(QTest::qWaitFor([photos] { return !photos->busy(); }));
         photos->saveSettings(read.value("enabled").toBool(), value.toString(), QString(), false);
     };
-    search.again
-        = [](QObject *controller) { static_cast<PhotoController *>(controller)->retry(); };
+    search.again = [](QObject *controller) { static_cast<PhotoController *>(controller)->retry(); };
     all.append(search);
 
     // A photo uploaded to a product's gallery, with a key and the gallery's
@@ -307,9 +309,8 @@ QList<Subject> inventorySubjects()
     photo.personal = 2;
     photo.another = QStringLiteral("ph-1");
     photo.yetAnother = 4;
-    photo.told = [](const QJsonValue &count) {
-        return QStringLiteral("%1 fotoğraf").arg(count.toInt());
-    };
+    photo.told
+        = [](const QJsonValue &count) { return QStringLiteral("%1 fotoğraf").arg(count.toInt()); };
     photo.build = [](ControllerRig &rig, std::function<FakeResponse()> read) {
         static FileSaver saver;
         auto *photos = new PhotoController(&rig.api, rig.session.get(), &saver, &rig.server);
@@ -323,8 +324,9 @@ QList<Subject> inventorySubjects()
         const QString cover = store.record.value("cover").toString();
         for (int i = 0; i < store.record.value("count").toInt(); ++i) {
             const QString id = QStringLiteral("ph-%1").arg(i);
-            items.append(QJsonObject { { "id", id },
-                { "filename", QStringLiteral("foto-%1.jpg").arg(i) }, { "is_cover", id == cover } });
+            items.append(
+                QJsonObject { { "id", id }, { "filename", QStringLiteral("foto-%1.jpg").arg(i) },
+                    { "is_cover", id == cover } });
         }
         return FakeResponse::json(QJsonObject { { "items", items }, { "total", items.size() },
             { "page", 1 }, { "version", store.revision } });
@@ -334,8 +336,10 @@ QList<Subject> inventorySubjects()
         return record;
     };
     photo.answer = [](const Store &store) {
-        return QJsonObject { { "id", QStringLiteral("ph-%1").arg(store.record.value("count").toInt() - 1) },
-            { "filename", "yeni.jpg" }, { "is_cover", false }, { "version", store.revision } };
+        return QJsonObject {
+            { "id", QStringLiteral("ph-%1").arg(store.record.value("count").toInt() - 1) },
+            { "filename", "yeni.jpg" }, { "is_cover", false }, { "version", store.revision }
+        };
     };
     // The upload names the gallery's version in its query: any change since
     // the page read the gallery refuses it.
@@ -474,18 +478,19 @@ QList<Subject> inventorySubjects()
     complete.another = QStringLiteral("Yıl sonu sayımı (Merkez)");
     complete.yetAnother = QStringLiteral("CANCELLED");
     complete.path = QStringLiteral("/api/v1/stock-counts/c-1/apply");
-    complete.build = [build = cancel.build](ControllerRig &rig, std::function<FakeResponse()> read) {
-        QObject *counts = build(rig, read);
-        // The review of the count as it stands.
-        rig.server.on("POST", QStringLiteral("/api/v1/stock-counts/c-1/preview"),
-            [read](const FakeRequest &) {
-                const QJsonObject count = QJsonDocument::fromJson(read().body).object();
-                return FakeResponse::json(QJsonObject { { "can_apply", true },
-                    { "revision", count.value("revision") }, { "expected_hash", "h-1" },
-                    { "lines", QJsonArray {} }, { "changed_lines", 0 } });
-            });
-        return counts;
-    };
+    complete.build
+        = [build = cancel.build](ControllerRig &rig, std::function<FakeResponse()> read) {
+              QObject *counts = build(rig, read);
+              // The review of the count as it stands.
+              rig.server.on("POST", QStringLiteral("/api/v1/stock-counts/c-1/preview"),
+                  [read](const FakeRequest &) {
+                      const QJsonObject count = QJsonDocument::fromJson(read().body).object();
+                      return FakeResponse::json(QJsonObject { { "can_apply", true },
+                          { "revision", count.value("revision") }, { "expected_hash", "h-1" },
+                          { "lines", QJsonArray {} }, { "changed_lines", 0 } });
+                  });
+              return counts;
+          };
     complete.answer = cancel.answer;
     complete.show = cancel.show;
     complete.apply = [](QJsonObject record) {
@@ -502,24 +507,35 @@ QList<Subject> inventorySubjects()
     };
     complete.again = cancel.again;
     complete.told = [](const QJsonValue &state) {
-        return state == QLatin1String("CANCELLED") ? QStringLiteral("iptal edildi") : state.toString();
+        return state == QLatin1String("CANCELLED") ? QStringLiteral("iptal edildi")
+                                                   : state.toString();
     };
     all.append(complete);
     return all;
 }
 
-// Rows of the area whose controllers the walk does not drive yet.
+// Rows of the area that the walk does not drive, with why.
 QHash<QString, QString> inventoryNotWalked()
 {
-    QHash<QString, QString> rows;
-    const QString later = QStringLiteral("walked by its controller's own test");
-    for (const char *row : {
-             "import-apply",
-             "packaging-active",
-             "photo-import",
-         })
-        rows.insert(QLatin1String(row), later);
-    return rows;
+    return {
+        { QStringLiteral("import-apply"),
+            QStringLiteral("the apply of a stock workbook answers counts (created, updated, "
+                           "movements, replayed) and no record, and the server has no read of an "
+                           "import: nothing holds a value to compare after a lost answer, nor a "
+                           "revision another change could move; a repeat is told by the server "
+                           "itself (\"replayed\")") },
+        { QStringLiteral("photo-import"),
+            QStringLiteral("a ZIP batch is the person's own preview, named by no other account's "
+                           "page; its apply answers counts (added, product_count) and the batch "
+                           "read shows preview rows with no revision and no applied state, so no "
+                           "other change can follow it for the walk to compare") },
+        { QStringLiteral("packaging-active"),
+            QStringLiteral("a packaging's state is the only value that changes (its code, unit "
+                           "and quantity never do) and its change carries no version: sent again "
+                           "after a lost answer it is carried out whatever came between and its "
+                           "answer is definite, so neither another field's change nor a refusal "
+                           "can arise") },
+    };
 }
 
 } // namespace WriteWalk
