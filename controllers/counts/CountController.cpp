@@ -558,14 +558,20 @@ void CountController::checkReplayedCount(const QString &path, const QJsonObject 
             } else if (path.endsWith(QLatin1String("/apply"))) {
                 setOutcome(false, kApplied);
             }
-            emit changed();
-            emit productSelected();
-            if (!entry) {
-                emit documentLoaded();
-                if (path.endsWith(QLatin1String("/apply")))
-                    emit applied();
-                readList(m_page);
+            // In the order the write's own answer announces them: the line
+            // or the count first, then the end of the wait.
+            if (entry) {
+                if (judged.followed && movedOn)
+                    emit productSelected();
+                emit changed();
+                return;
             }
+            emit documentLoaded();
+            emit productSelected();
+            if (path.endsWith(QLatin1String("/apply")))
+                emit applied();
+            readList(m_page);
+            emit changed();
         });
 }
 
