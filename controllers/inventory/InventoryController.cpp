@@ -829,6 +829,7 @@ void InventoryController::sendPendingMovement()
                 // record: the balance now tells whether another movement
                 // followed it.
                 m_saving = true;
+                emit stateChanged();
                 checkReplayedMovement(sent, movement);
                 return;
             }
@@ -1346,6 +1347,7 @@ void InventoryController::reset()
     m_summaryBusy = false;
     m_pendingMovement = QJsonObject();
     m_movementPending = false;
+    m_movementResent = false;
     m_heldProduct = QJsonObject();
     m_productCreates.clear();
     m_productConflict = false;
