@@ -9,6 +9,7 @@
 #include "SessionManager.h"
 #include "WriteTable.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QSignalBlocker>
 #include <QUuid>
@@ -46,6 +47,16 @@ const QString kCancelResentUnknown = QStringLiteral(
 const QString kCancelResentUnread
     = QStringLiteral(" Önceki gönderimin kaydedilip kaydedilmediği okunamadı; sayımı yeniden "
                      "açıp kontrol edin.");
+
+// A write sent again, answered by its key with the first send's record,
+// after which the count changed again: what it holds now is shown.
+const QString kReplayFollowed = QStringLiteral(
+    "Önceki gönderim kaydedilmiş; ardından sayım başka bir işlemle yeniden değişti%1. Sayım "
+    "sunucudaki son hâliyle gösteriliyor; kontrol edin.");
+const QString kReplayMoved = QStringLiteral(" (şimdi %1)");
+const QString kEntryReplayFollowed = QStringLiteral(
+    "Önceki gönderim kaydedilmiş; ardından sayım başka bir işlemle yeniden değişti. Ürünün "
+    "sayımda şimdi görünen miktarı: %1. Sayım sunucudaki son hâliyle gösteriliyor; kontrol edin.");
 
 const QString kProductId = QStringLiteral("product_id");
 const QString kRevision = QStringLiteral("revision");
@@ -387,6 +398,13 @@ void CountController::handleWrite(const QString &path, const ApiResult &result)
         checkResentCancel(path.chopped(qsizetype(qstrlen("/cancel"))), result.message);
         return;
     }
+    if (result.ok && resent) {
+        // Sent again, the write may be answered by its key with the record
+        // its first send made: the count read now tells whether it changed
+        // since.
+        checkReplayedCount(path, result.data.toObject());
+        return;
+    }
     if (result.ok) {
         m_review.clear();
         if (path.endsWith(QLatin1String("/entries"))) {
@@ -445,6 +463,116 @@ void CountController::checkResentCancel(const QString &countPath, const QString 
         emit productSelected();
         readList(m_page);
     });
+}
+
+namespace {
+
+// What the count holds now under `keys` that a person reads: its title and
+// state, named.
+QString moved(const QStringList &keys, const QJsonObject &now)
+{
+    static const QHash<QString, QString> states { { QStringLiteral("OPEN"),
+                                                      QStringLiteral("açık") },
+        { QStringLiteral("APPLIED"), QStringLiteral("tamamlandı") },
+        { QStringLiteral("CANCELLED"), QStringLiteral("iptal edildi") } };
+    QStringList told;
+    if (keys.contains(QStringLiteral("title")))
+        told.append(
+            QStringLiteral("başlık “%1”").arg(now.value(QLatin1String("title")).toString()));
+    if (keys.contains(kState)) {
+        const QString state = now.value(kState).toString();
+        told.append(QStringLiteral("durum: %1").arg(states.value(state, state)));
+    }
+    return told.isEmpty() ? QString() : kReplayMoved.arg(told.join(QStringLiteral(", ")));
+}
+
+} // namespace
+
+void CountController::checkReplayedCount(const QString &path, const QJsonObject &answer)
+{
+    const bool entry = path.endsWith(QLatin1String("/entries"));
+    const QString productId = m_product.value(kProductId).toString();
+    // The count the write answered: the open one, or the one it started.
+    const QString countPath = entry || path != kCounts
+        ? path.left(path.lastIndexOf(QLatin1Char('/')))
+        : kCounts + QLatin1Char('/')
+            + ApiPath::segment(answer.value(QLatin1String("id")).toVariant().toString());
+    // Until the count is read, the answer stands as it came.
+    m_review.clear();
+    if (entry) {
+        takeEntry(answer);
+    } else {
+        m_document = answer.toVariantMap();
+        m_product.clear();
+    }
+    m_busy = true;
+    emit changed();
+    ownedRequest("GET", countPath, QJsonObject(), this,
+        [this, path, answer, entry, productId](const ApiResult &reply) {
+            const ApiResult result = AnswerReader::checked(reply, kDocumentFields);
+            m_busy = false;
+            QJsonObject now;
+            if (result.ok)
+                now = result.data.toObject();
+            // What the answer shows, and the same of the count now: an
+            // entry's line and revision, or the whole count.
+            QJsonObject answered = answer;
+            QJsonObject shown = now;
+            QJsonObject line;
+            if (entry) {
+                for (const QJsonValue &each : now.value(kLines).toArray()) {
+                    if (each.toObject().value(kProductId).toVariant().toString() == productId)
+                        line = each.toObject();
+                }
+                answered = QJsonObject { { kRevision, answer.value(kRevision) },
+                    { QStringLiteral("line"), answer.value(QLatin1String("line")) } };
+                shown = QJsonObject { { kRevision, now.value(kRevision) },
+                    { QStringLiteral("line"), line } };
+            }
+            SentEdit::Rules rules = WriteTable::row(entry ? QStringLiteral("count-entry")
+                    : path == kCounts                     ? QStringLiteral("count-start")
+                                                          : QStringLiteral("count-apply"))
+                                        .values();
+            rules.decimals += QStringList { QStringLiteral("expected_quantity"),
+                QStringLiteral("counted_quantity"), QStringLiteral("difference") };
+            const SentEdit::Judgement judged
+                = SentEdit::judgeReplay(answered, result.ok ? shown : QJsonObject(), rules);
+            // Only a count whose revision moved on past the answer's changed
+            // since; an older one read tells nothing new.
+            const QJsonValue answeredRevision = answer.value(kRevision);
+            const QJsonValue nowRevision = now.value(kRevision);
+            const bool movedOn = !answeredRevision.isDouble() || !nowRevision.isDouble()
+                || nowRevision.toInteger() > answeredRevision.toInteger();
+            if (judged.followed && movedOn) {
+                m_document = now.toVariantMap();
+                if (entry && !line.isEmpty())
+                    m_product = line.toVariantMap();
+                else if (!entry)
+                    m_product.clear();
+                const QJsonValue counted = line.value(QLatin1String("counted_quantity"));
+                setOutcome(false,
+                    entry ? kEntryReplayFollowed.arg(
+                        counted.isString() && !counted.toString().isEmpty() ? counted.toString()
+                                                                            : QStringLiteral("yok"))
+                          : kReplayFollowed.arg(moved(judged.since, now)));
+            } else if (path.endsWith(QLatin1String("/apply"))) {
+                setOutcome(false, kApplied);
+            }
+            // In the order the write's own answer announces them: the line
+            // or the count first, then the end of the wait.
+            if (entry) {
+                if (judged.followed && movedOn)
+                    emit productSelected();
+                emit changed();
+                return;
+            }
+            emit documentLoaded();
+            emit productSelected();
+            if (path.endsWith(QLatin1String("/apply")))
+                emit applied();
+            readList(m_page);
+            emit changed();
+        });
 }
 
 // The answer of an entry patches the open document: its new revision, and the

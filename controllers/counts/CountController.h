@@ -99,6 +99,10 @@ private:
     // A cancel sent again was refused as a conflict (`said`): the count read
     // again at `countPath` tells whether the earlier send cancelled it.
     void checkResentCancel(const QString &countPath, const QString &said);
+    // The held write `path`, sent again, was answered with `answer`, which
+    // may be its first send's record: the count read again tells whether
+    // another change followed it.
+    void checkReplayedCount(const QString &path, const QJsonObject &answer);
     static AnswerReader::Fields answerFields(const QString &path);
     void takeEntry(const QJsonObject &answer);
     void dropPending();

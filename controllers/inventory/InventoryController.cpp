@@ -8,6 +8,7 @@
 #include "ListEnvelope.h"
 #include "ProductRecord.h"
 #include "SavedProductMatch.h"
+#include "SentEdit.h"
 #include "SessionManager.h"
 #include "WriteOutcome.h"
 #include "WriteTable.h"
@@ -32,6 +33,11 @@ const QString kProductEditContext = QStringLiteral("product-edit");
 // A product save that may have been carried out.
 const QString kProductAdvice = QStringLiteral(
     "Ürün listesi yeniden okundu; ürünü listede kontrol edin ya da aynı kaydı yeniden deneyin.");
+// A movement sent again and answered by its key with the first send's
+// record, whose balance another movement has moved since.
+const QString kMovementFollowed = QStringLiteral(
+    "Stok hareketi kaydedildi; hareketten sonraki bakiye %1 idi, ardından bakiye başka bir "
+    "hareketle değişti ve şimdi %2.");
 const QString kReferenceMissing = QStringLiteral("Etkin depo ve birim tanımları gerekli.");
 // What a look for a new product of unknown outcome found, by its stock code.
 const QString kProductFoundSaved = QStringLiteral(
@@ -40,6 +46,13 @@ const QString kProductFoundOther = QStringLiteral(
     "Sunucuda “%1” stok kodlu bir ürün var, ama bilgileri gönderilenden farklı (%2): önceki "
     "gönderim kaydedilip sonra değiştirilmiş ya da bu kod başka bir üründe olabilir. Ürün yeniden "
     "gönderilmedi; ürün listesinde bu kodu açıp kontrol edin.");
+// A product of the code stood before the send (inactive where a new one is
+// active, or made before it): the code was taken, and the new product was
+// refused as a second one of it.
+const QString kProductFoundExisting = QStringLiteral(
+    "Sunucuda “%1” stok kodlu başka bir ürün zaten vardı (%2); ürününüz bu kodla kaydedilmedi. "
+    "Ürün yeniden gönderilmedi; ürün listesinde bu kodu açıp kontrol edin ya da başka bir stok "
+    "kodu seçin.");
 const QString kProductFoundUnconfirmed = QStringLiteral(
     "Sunucuda “%1” stok kodlu bir ürün var, ama listede her bilgisi görünmüyor (%2); önceki "
     "gönderimin kaydedilip kaydedilmediği bilinmiyor. Ürün yeniden gönderilmedi; ürün listesinde "
@@ -55,6 +68,23 @@ const QString kProductResentUnread = QStringLiteral(
 const QString kProductResentNotSaved
     = QStringLiteral("Ürün kartı siz düzenlerken başka bir işlemle değişti; düzenlemeniz "
                      "kaydedilmedi ve formda duruyor.");
+// What the product holds now where it holds otherwise than the edit.
+const QString kProductDiffers = QStringLiteral(" Sunucuda farklı olan: %1.");
+// The earlier send saved, and another change made after it (what it moved
+// among the values the person left, as %2).
+const QString kProductResentFollowed = QStringLiteral(
+    "“%1” stok kodlu ürünün önceki gönderimi kaydedilmiş; ardından ürün kartı başka bir işlemle "
+    "yeniden değişti. Sunucudaki son hâli gösteriliyor.");
+const QString kProductResentFollowedNamed = QStringLiteral(
+    "“%1” stok kodlu ürünün önceki gönderimi kaydedilmiş; ardından ürün kartı başka bir işlemle "
+    "yeniden değişti (değişen: %2). Sunucudaki son hâli gösteriliyor.");
+// More than one change came since the edit's base (or the product counts
+// none) and the product holds another value than the person's: saved and
+// overwritten since, or never saved.
+const QString kProductResentUnknown = QStringLiteral(
+    "Önceki gönderimin kaydedilip kaydedilmediği bilinmiyor: ürün kartı siz düzenledikten sonra "
+    "birden çok kez değişti; sunucuda şimdi %1. Düzenlemeniz formda duruyor; sunucudaki kaydı "
+    "açıp kontrol edin.");
 const QString kProductAskedAgain = QStringLiteral(
     "“%1” stok kodlu ürünün önceki kaydının sonucu bilinmiyor; ürün gönderilmedi.");
 // The products of one read while a new product is looked for, and the pages
@@ -214,6 +244,27 @@ QVariantMap recordOf(const QVariantList &list, const QString &id)
     return {};
 }
 
+// Whether `movement`, a receipt's or an issue's answer, is the record of
+// the movement `sent`: of its direction (a receipt adds, an issue takes
+// away), and of its warehouse and product where it names them.
+bool answersMovement(const QJsonObject &movement, const QJsonObject &sent, bool receipt)
+{
+    if (textOf(movement.value(QLatin1String("movement_type")))
+        != (receipt ? QLatin1String("RECEIPT") : QLatin1String("ISSUE")))
+        return false;
+    const QString delta = textOf(movement.value(QLatin1String("quantity_delta"))).trimmed();
+    const std::optional<QString> amount = SentEdit::canonicalDecimal(delta);
+    if (!amount || *amount == QLatin1String("0") || amount->startsWith(QLatin1Char('-')) == receipt)
+        return false;
+    for (const char *key : { "warehouse_id", "product_id" }) {
+        const QJsonValue named = movement.value(QLatin1String(key));
+        if (!named.isUndefined() && !named.isNull()
+            && textOf(named) != textOf(sent.value(QLatin1String(key))))
+            return false;
+    }
+    return true;
+}
+
 // A new product is named by its stock code, and looked for among the
 // products listed under it, inactive and catalog products too.
 CreateCheck::Rules productCreateRules()
@@ -262,7 +313,7 @@ CreateCheck::Rules productCreateRules()
     rules.pageSize = kProductCheckPageSize;
     rules.maxPages = kProductCheckPages;
     rules.words = { kProductFoundSaved, kProductFoundOther, kProductFoundUnconfirmed,
-        kProductMissing, kProductUnread, kProductAskedAgain, QString() };
+        kProductMissing, kProductUnread, kProductAskedAgain, kProductFoundExisting };
     return rules;
 }
 
@@ -739,6 +790,7 @@ void InventoryController::submitMovement(bool receipt, const QString &productId,
     m_pendingReceipt = receipt;
     m_pendingMovement = movement;
     m_movementPending = true;
+    m_movementResent = false;
     sendPendingMovement();
 }
 
@@ -746,6 +798,9 @@ void InventoryController::retryMovement()
 {
     if (m_saving || m_pendingMovement.isEmpty() || !m_session->canWrite())
         return;
+    // Answered by its key, the movement is the first send's, whose answer
+    // may tell a balance that moved since.
+    m_movementResent = true;
     sendPendingMovement();
 }
 
@@ -756,13 +811,28 @@ void InventoryController::sendPendingMovement()
     emit stateChanged();
     const QString path = m_pendingReceipt ? QStringLiteral("/api/v1/stock/receipts")
                                           : QStringLiteral("/api/v1/stock/issues");
-    requestForView("POST", path, m_pendingMovement, this, [this](const ApiResult &reply) {
-        const ApiResult result = AnswerReader::written(reply, kMovementFields);
+    const bool receipt = m_pendingReceipt;
+    requestForView("POST", path, m_pendingMovement, this, [this, receipt](const ApiResult &reply) {
+        ApiResult result = AnswerReader::written(reply, kMovementFields);
+        // A movement of the other direction, or of another warehouse, is no
+        // record of this one: an issue is never told as a receipt.
+        if (result.ok && !answersMovement(result.data.toObject(), m_pendingMovement, receipt))
+            result = AnswerReader::unusable(result);
         m_saving = false;
         if (result.ok) {
+            const QJsonObject sent = m_pendingMovement;
             m_pendingMovement = QJsonObject();
             m_movementPending = false;
             const QJsonObject movement = result.data.toObject();
+            if (std::exchange(m_movementResent, false)) {
+                // Sent again, it may be answered with the first send's
+                // record: the balance now tells whether another movement
+                // followed it.
+                m_saving = true;
+                emit stateChanged();
+                checkReplayedMovement(sent, movement);
+                return;
+            }
             notify(QStringLiteral("Stok hareketi kaydedildi. Yeni bakiye: ")
                     + textOf(movement.value(QLatin1String("balance_after"))),
                 false, kMovementContext);
@@ -777,11 +847,52 @@ void InventoryController::sendPendingMovement()
             // It may have been recorded: the same key lets the server tell on retry.
             notify(result.message
                     + QStringLiteral(" Sonuç doğrulanamadı; aynı işlemi yeniden deneyin."),
-                true, kMovementContext);
+                true, kMovementContext, true);
         }
         emit stateChanged();
         resumeDeferredReload();
     });
+}
+
+void InventoryController::checkReplayedMovement(
+    const QJsonObject &sent, const QJsonObject &movement)
+{
+    const QString after = textOf(movement.value(QLatin1String("balance_after")));
+    const QString productId = textOf(sent.value(QLatin1String("product_id")));
+    const QueryItems query { { QStringLiteral("warehouse_id"),
+                                 textOf(sent.value(QLatin1String("warehouse_id"))) },
+        { QStringLiteral("page_size"), QString::number(ListPageSize) },
+        { QStringLiteral("page"), QStringLiteral("1") },
+        { QStringLiteral("product_ids"), productId } };
+    requestForView("GET", queryPath(QStringLiteral("/api/v1/stock/balances"), query), QJsonObject(),
+        this, [this, after, productId, movement](const ApiResult &reply) {
+            const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Envelope);
+            QJsonObject now;
+            if (result.ok) {
+                const std::optional<ListEnvelope> page
+                    = AnswerReader::envelope(result.data, ListPageSize);
+                for (const QJsonValue &item : page ? page->items : QJsonArray()) {
+                    if (textOf(item.toObject().value(QLatin1String("product_id"))) == productId)
+                        now = item.toObject();
+                }
+            }
+            SentEdit::Rules rules;
+            rules.decimals = QStringList { QStringLiteral("quantity") };
+            const QJsonValue balance = now.value(QLatin1String("quantity"));
+            const bool read = balance.isString() && SentEdit::canonicalDecimal(balance.toString());
+            const SentEdit::Judgement judged
+                = SentEdit::judgeReplay(QJsonObject { { QStringLiteral("quantity"), after } },
+                    read ? QJsonObject { { QStringLiteral("quantity"), balance } } : QJsonObject(),
+                    rules);
+            m_saving = false;
+            notify(!judged.followed
+                    ? QStringLiteral("Stok hareketi kaydedildi. Yeni bakiye: ") + after
+                    : kMovementFollowed.arg(after, balance.toString()),
+                false, kMovementContext);
+            emit movementSaved(movement.toVariantMap());
+            refresh();
+            resumeDeferredReload();
+        });
 }
 
 void InventoryController::showHistory(const QString &productId)
@@ -904,7 +1015,7 @@ void InventoryController::saveProduct(
         = QJsonObject { { QStringLiteral("method"),
                             id.isEmpty() ? QStringLiteral("POST") : QStringLiteral("PATCH") },
               { QStringLiteral("path"), path }, { QStringLiteral("body"), body },
-              { QStringLiteral("id"), id } };
+              { QStringLiteral("id"), id }, { QStringLiteral("base"), before } };
     m_productResent = false;
     if (id.isEmpty()) {
         m_productCreates.leave();
@@ -1064,11 +1175,12 @@ void InventoryController::checkResentProduct(const QJsonObject &held, const QStr
     emit stateChanged();
     const QString id = textOf(held.value(QLatin1String("id")));
     const QJsonObject sent = held.value(QLatin1String("body")).toObject();
+    const QJsonObject base = held.value(QLatin1String("base")).toObject();
     const QueryItems query { { QStringLiteral("page"), QStringLiteral("1") },
         { QStringLiteral("page_size"), QString::number(ListPageSize) },
         { QStringLiteral("search"), QLatin1String(ProductKeyPrefix) + id } };
     requestForView("GET", queryPath(QStringLiteral("/api/v1/products"), query), QJsonObject(), this,
-        [this, id, sent, said](const ApiResult &reply) {
+        [this, id, sent, base, said](const ApiResult &reply) {
             const ApiResult result = AnswerReader::checkedRows(
                 reply, AnswerReader::Shape::Envelope, ProductRecord::fields(), ListPageSize);
             QJsonObject product;
@@ -1080,20 +1192,59 @@ void InventoryController::checkResentProduct(const QJsonObject &held, const QStr
                 }
             }
             // A product without one of the values sent cannot tell that it
-            // holds it: that is a read that tells nothing.
-            const bool told = !product.isEmpty() && SavedProductMatch::shows(sent, product);
-            if (told && SavedProductMatch::carries(sent, product)) {
-                endProductCheck(kProductFoundSaved.arg(textOf(product.value(QLatin1String("sku")))),
-                    false, false);
+            // holds it: that is a read that tells nothing, and the edit stays
+            // with the form, which offers the record as the server has it.
+            if (product.isEmpty() || !SavedProductMatch::shows(sent, product)) {
+                m_productConflict = true;
+                endProductCheck(said + kProductResentUnread, true, true);
+                return;
+            }
+            // Judged by what the person changed from the product as read,
+            // and by how many changes its price version counts since.
+            const QJsonValue version = product.value(QLatin1String("price_version"));
+            const qint64 read = sent.value(QLatin1String("expected_price_version")).toInteger();
+            const qint64 since = version.isDouble() ? version.toInteger() - read : -1;
+            const SentEdit::Judgement judged = SentEdit::judgeChange(base, sent, product, since,
+                WriteTable::row(QStringLiteral("product-update")).values());
+            const QString sku = textOf(product.value(QLatin1String("sku")));
+            if (judged.verdict == SentEdit::Verdict::Saved) {
+                // What moved since the edit's base besides the person's
+                // change: the values sent, and those the person left.
+                QStringList moved = judged.since;
+                for (auto it = base.constBegin(); it != base.constEnd(); ++it) {
+                    const QString &key = it.key();
+                    if (key == QLatin1String("id") || key == QLatin1String("price_version")
+                        || judged.changed.contains(key) || moved.contains(key)
+                        || !product.contains(key))
+                        continue;
+                    if (!SavedProductMatch::holds(key, it.value(), product.value(key)))
+                        moved.append(key);
+                }
+                const QString sentence = !judged.followed && moved.isEmpty()
+                    ? kProductFoundSaved.arg(sku)
+                    : moved.isEmpty()
+                    ? kProductResentFollowed.arg(sku)
+                    : kProductResentFollowedNamed.arg(sku, m_productCreates.labelled(moved));
+                endProductCheck(sentence, false, false);
                 emit productSaved(product.toVariantMap());
                 refresh();
                 return;
             }
-            // Another change came between, or nothing tells: the edit stays
-            // with the form, which offers the record as the server has it.
+            // What the product holds now where it differs from the edit.
+            QStringList held;
+            for (const QString &key : judged.lacking) {
+                const QString value = textOf(product.value(key));
+                held.append(m_productCreates.labelled({ key }) + QStringLiteral(" “")
+                    + (value.isEmpty() ? QStringLiteral("boş") : value) + QStringLiteral("”"));
+            }
             m_productConflict = true;
-            endProductCheck(
-                told ? kProductResentNotSaved : said + kProductResentUnread, true, false);
+            if (judged.verdict == SentEdit::Verdict::NotSaved)
+                endProductCheck(
+                    kProductResentNotSaved + kProductDiffers.arg(held.join(QStringLiteral(", "))),
+                    true, false);
+            else
+                endProductCheck(
+                    kProductResentUnknown.arg(held.join(QStringLiteral(", "))), true, true);
         });
 }
 
@@ -1196,6 +1347,7 @@ void InventoryController::reset()
     m_summaryBusy = false;
     m_pendingMovement = QJsonObject();
     m_movementPending = false;
+    m_movementResent = false;
     m_heldProduct = QJsonObject();
     m_productCreates.clear();
     m_productConflict = false;

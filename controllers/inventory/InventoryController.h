@@ -257,6 +257,9 @@ private:
     // the product read again tells whether the earlier send was saved.
     void checkResentProduct(const QJsonObject &held, const QString &said);
     void sendPendingMovement();
+    // The kept movement, sent again, was answered with `movement`: the
+    // product's balance read now tells whether another movement followed.
+    void checkReplayedMovement(const QJsonObject &sent, const QJsonObject &movement);
     void loadHistory();
     void loadSummary();
     void setMovementPending(bool pending);
@@ -276,6 +279,8 @@ private:
     QJsonObject m_pendingMovement;
     bool m_pendingReceipt = true;
     bool m_movementPending = false;
+    // The kept movement went out again after an outcome not known.
+    bool m_movementResent = false;
     QString m_notification;
     QString m_notificationContext;
     bool m_notificationError = false;

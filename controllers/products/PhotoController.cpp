@@ -5,13 +5,17 @@
 #include "ApiPath.h"
 #include "FileSaver.h"
 #include "MediaTypes.h"
+#include "SentEdit.h"
 #include "ServerDiscovery.h"
 #include "SessionManager.h"
+#include "WriteTable.h"
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUuid>
+
+#include <utility>
 
 namespace {
 
@@ -50,7 +54,17 @@ const QString kUncertain
     = QStringLiteral(" Sonuç belirsiz. Aynı işlemi tekrar dene düğmesi aynı işlem kimliğiyle "
                      "yeniden gönderir.");
 const QString kPhotosSaved = QStringLiteral("Ürünün fotoğrafları güncellendi.");
+// A photo write sent again and answered by its key with the first send's
+// record, after which the gallery changed again.
+const QString kPhotosFollowed = QStringLiteral(
+    "Ürünün fotoğrafları önceki gönderimde güncellenmiş; ardından galeri başka bir işlemle "
+    "yeniden değişti. Galeride şimdi %1 fotoğraf var; güncel hâli gösteriliyor.");
 const QString kSettingsSaved = QStringLiteral("Görsel arama ayarları kaydedildi.");
+// The settings sent again were answered by their key with the first send's,
+// and another change followed it: what they hold now.
+const QString kSettingsFollowed = QStringLiteral(
+    "Görsel arama ayarları önceki gönderimde kaydedilmiş; ardından başka bir işlemle yeniden "
+    "değişti. Şimdi klasör %1, görsel arama %2; güncel ayarlar gösteriliyor.");
 const QString kNothingFound
     = QStringLiteral("Görsel bulunamadı. Üretici veya model adıyla tekrar arayın.");
 const QString kDefaultFileName = QStringLiteral("foto.jpg");
@@ -267,6 +281,10 @@ void PhotoController::loadGallery(bool archived, int page)
             m_gallery = AnswerReader::envelopeObject(outcome.data, GalleryThumbnails)->toVariantMap();
             m_galleryQuery.answered();
             readSucceeded(QStringLiteral("gallery"), outcome);
+            const qint64 replayed = std::exchange(m_replayedVersion, -1);
+            const QVariant version = m_gallery.value(QStringLiteral("version"));
+            if (replayed >= 0 && version.isValid() && version.toLongLong() > replayed)
+                setMessage(kPhotosFollowed.arg(m_gallery.value(QStringLiteral("total")).toInt()));
             loadThumbnails();
         } else {
             if (!m_galleryQuery.fail()) {
@@ -390,12 +408,15 @@ void PhotoController::startWrite(const QString &kind, const QByteArray &method, 
     m_write.path = path;
     m_write.body = SecureBytes(std::move(body));
     m_write.contentType = contentType;
+    m_write.resent = false;
     m_result.clear();
     sendWrite();
 }
 
 void PhotoController::retry()
 {
+    if (!m_busy && !m_write.kind.isEmpty())
+        m_write.resent = true;
     sendWrite();
 }
 
@@ -424,6 +445,7 @@ void PhotoController::handleWrite(const ApiResult &outcome)
     // A preview records nothing: it is chosen again, never held.
     const bool keep = !outcome.ok && outcome.uncertain && outcome.records;
     const QString kind = m_write.kind;
+    const bool resent = m_write.resent;
     if (!keep)
         dropWrite();
     if (kind == kZip && outcome.status == 404) {
@@ -444,6 +466,13 @@ void PhotoController::handleWrite(const ApiResult &outcome)
     m_keptSentence.clear();
     const QJsonObject answer = outcome.data.toObject();
     m_result = answer.toVariantMap();
+    if (kind == kSettings && resent) {
+        m_searchSettings = m_result;
+        setMessage(kSettingsSaved);
+        publish(false);
+        checkReplayedSettings(answer);
+        return;
+    }
     if (kind == kSettings) {
         m_searchSettings = m_result;
         publish(false);
@@ -468,9 +497,48 @@ void PhotoController::handleWrite(const ApiResult &outcome)
         return;
     }
     setMessage(kPhotosSaved);
+    // Sent again, the write may be answered by its key with the first
+    // send's record: the gallery read next tells whether it changed since.
+    const QJsonValue version = answer.value(QLatin1String("version"));
+    m_replayedVersion = resent && version.isDouble() ? version.toInteger() : -1;
     publish(false);
     emit saved();
     loadGallery(m_archived, 1);
+}
+
+void PhotoController::checkReplayedSettings(const QJsonObject &answer)
+{
+    m_busy = true;
+    emit changed();
+    const quint64 product = m_now.product;
+    ownedRequest(
+        "GET", kSettingsPath, QJsonObject(), this, [this, product, answer](const ApiResult &reply) {
+            const ApiResult outcome = AnswerReader::checked(reply, kSearchSettingsFields);
+            if (product != m_now.product)
+                return;
+            m_busy = false;
+            const QJsonObject now = outcome.ok ? outcome.data.toObject() : QJsonObject();
+            const SentEdit::Judgement judged = SentEdit::judgeReplay(
+                answer, now, WriteTable::row(QStringLiteral("photo-settings")).values());
+            // Only settings whose revision moved on past the answer's changed
+            // since; an older read tells nothing new.
+            const QJsonValue answered = answer.value(QLatin1String("revision"));
+            const QJsonValue read = now.value(QLatin1String("revision"));
+            const bool movedOn = !answered.isDouble() || !read.isDouble()
+                || read.toInteger() > answered.toInteger();
+            if (judged.followed && movedOn) {
+                m_searchSettings = now.toVariantMap();
+                const QString folder = now.value(QLatin1String("folder_id")).toString();
+                setMessage(kSettingsFollowed
+                               .arg(folder.isEmpty() ? QStringLiteral("boş")
+                                                     : QStringLiteral("“%1”").arg(folder))
+                               .arg(now.value(QLatin1String("enabled")).toBool()
+                                       ? QStringLiteral("açık")
+                                       : QStringLiteral("kapalı")));
+            }
+            emit settingsLoaded();
+            emit changed();
+        });
 }
 
 void PhotoController::tellBatch()

@@ -156,6 +156,9 @@ private:
         QString path;
         SecureBytes body;
         QByteArray contentType;
+        // It went out again after an outcome not known: its answer may be
+        // the first send's record, replayed by its key.
+        bool resent = false;
     };
 
     // The generations a reply was asked under.
@@ -184,6 +187,9 @@ private:
         QByteArray body, const QByteArray &contentType);
     void sendWrite();
     void handleWrite(const ApiResult &outcome);
+    // The settings saved again were answered with `answer`, which may be the
+    // first send's: the settings read now tell whether they changed since.
+    void checkReplayedSettings(const QJsonObject &answer);
     // The batch's own sentence: ready, or its errors to correct.
     void tellBatch();
     void dropWrite();
@@ -210,6 +216,10 @@ private:
     QVariantMap m_result;
     bool m_busy = false;
     bool m_archived = false;
+    // The gallery's version in a photo write's answer that came to a write
+    // sent again (-1 for none): the gallery read after it tells whether
+    // another change followed.
+    qint64 m_replayedVersion = -1;
     FileSaver *m_saver = nullptr;
     Stamp m_now;
     Write m_write;

@@ -121,6 +121,13 @@ struct Subject
     // The version a write names as the store holds it, where it is no
     // revision (the current password a password change is sent with).
     std::function<QJsonValue(const Store &)> version;
+    // Whether the server refuses the write against the record as it stands,
+    // for a write that names no version (an issue beyond the stock); by
+    // default, the version the write names is no longer the record's.
+    std::function<bool(const Store &, const QJsonObject &body)> refusesSent;
+    // How the page tells a value of the record (a state by its name); by
+    // default as it is.
+    std::function<QString(const QJsonValue &)> told;
 };
 
 // What a controller tells, read as its page reads it.

@@ -980,7 +980,8 @@ private slots:
             rig.server.clearRequests();
             rig.counts->retry();
             QVERIFY(rig.idle());
-            QCOMPARE(rig.server.lastRequest().body, sent);
+            // The count is read again after the answer; the entry went as sent.
+            QCOMPARE(rig.writes("/entries").constLast().body, sent);
             QVERIFY(!rig.counts->pending());
             return;
         }

@@ -591,18 +591,28 @@ private slots:
                 record.value("price_version").toInt());
             QVERIFY(!inventory->notificationError());
             QVERIFY(!inventory->productConflict());
+            // Another change that followed is told, with what it moved.
             QCOMPARE(inventory->notification(),
-                QStringLiteral("“NYM-325” stok kodlu ürün önceki gönderimde kaydedilmiş; "
-                               "sunucudaki kartı gösteriliyor."));
+                server == QLatin1String("followed")
+                    ? QStringLiteral("“NYM-325” stok kodlu ürünün önceki gönderimi kaydedilmiş; "
+                                     "ardından ürün kartı başka bir işlemle yeniden değişti "
+                                     "(değişen: Marka). Sunucudaki son hâli gösteriliyor.")
+                    : QStringLiteral("“NYM-325” stok kodlu ürün önceki gönderimde kaydedilmiş; "
+                                     "sunucudaki kartı gösteriliyor."));
             return;
         }
         QCOMPARE(saved.count(), 0);
         QVERIFY(inventory->notificationError());
         QVERIFY(inventory->productConflict());
         QCOMPARE(inventory->notification(),
-            server.startsWith(QLatin1String("other"))
+            server == QLatin1String("other")
                 ? QStringLiteral("Ürün kartı siz düzenlerken başka bir işlemle değişti; "
-                                 "düzenlemeniz kaydedilmedi ve formda duruyor.")
+                                 "düzenlemeniz kaydedilmedi ve formda duruyor. Sunucuda farklı "
+                                 "olan: Ürün adı “NYM kablo (başka pencere)”.")
+                : server == QLatin1String("other price")
+                ? QStringLiteral("Ürün kartı siz düzenlerken başka bir işlemle değişti; "
+                                 "düzenlemeniz kaydedilmedi ve formda duruyor. Sunucuda farklı "
+                                 "olan: Kart fiyatı “12.4900”.")
                 : conflict
                     + QStringLiteral(" Önceki gönderimin kaydedilip kaydedilmediği okunamadı; "
                                      "sunucudaki kaydı açıp kontrol edin."));

@@ -19,6 +19,14 @@ QJsonObject savedMovement(const QString &balanceAfter)
         { "balance_after", balanceAfter } };
 }
 
+// The record of a receipt of 2 that left `balanceAfter`.
+QJsonObject receivedMovement(const QString &balanceAfter)
+{
+    return QJsonObject { { "id", "m-new" }, { "movement_type", "RECEIPT" }, { "product_id", "p1" },
+        { "quantity_delta", "2.000" }, { "balance_before", "5.000" },
+        { "balance_after", balanceAfter } };
+}
+
 // History movement n of the fixture.
 QJsonObject movement(int n)
 {
@@ -269,7 +277,7 @@ private slots:
         // The retry sends the very same request. (The network stack itself may
         // have sent the first one twice when its connection closed unanswered.)
         const int sendsBefore = rig->server.requestCount("POST", kReceipts);
-        rig->server.on("POST", kReceipts, FakeResponse::json(savedMovement("7.000")));
+        rig->server.on("POST", kReceipts, FakeResponse::json(receivedMovement("7.000")));
         QVERIFY(rig->settle([&] { inventory->retryMovement(); }));
         const QList<FakeRequest> sends = rig->server.requestsTo(kReceipts);
         QCOMPARE(sends.size(), sendsBefore + 1);
@@ -695,6 +703,51 @@ private slots:
         QCOMPARE(inventory->notification(), WrongShapes::sentence());
         QVERIFY(inventory->notificationError());
         QVERIFY(!inventory->movementPending());
+    }
+
+    // An answer that is no record of the movement sent (another direction,
+    // another warehouse or product, no quantity moved) is never told as it
+    // saved: an issue is never shown as a receipt. The movement may have been
+    // recorded, so it is kept with its key for the same retry.
+    void anAnswerOfAnotherMovementIsKept_data()
+    {
+        QTest::addColumn<QJsonObject>("answer");
+        QTest::newRow("a receipt") << receivedMovement("16.500");
+        QJsonObject adds = savedMovement("16.500");
+        adds.insert("quantity_delta", "2.000");
+        QTest::newRow("an issue that adds") << adds;
+        QJsonObject elsewhere = savedMovement("12.500");
+        elsewhere.insert("warehouse_id", "w2");
+        QTest::newRow("another warehouse") << elsewhere;
+        QJsonObject another = savedMovement("12.500");
+        another.insert("product_id", "p2");
+        QTest::newRow("another product") << another;
+        QJsonObject none = savedMovement("14.500");
+        none.insert("quantity_delta", "0.000");
+        QTest::newRow("nothing moved") << none;
+    }
+
+    void anAnswerOfAnotherMovementIsKept()
+    {
+        QFETCH(QJsonObject, answer);
+        QVERIFY(signInAs(QStringLiteral("MASTER")));
+        rig->server.on("POST", kIssues, FakeResponse::json(answer));
+        QSignalSpy saved(inventory, &InventoryController::movementSaved);
+        QVERIFY(rig->settle([this] { submitIssue(); }));
+        QCOMPARE(saved.count(), 0);
+        QVERIFY(inventory->movementPending());
+        QVERIFY(inventory->notificationError());
+        QVERIFY(inventory->notificationUncertain());
+        QVERIFY(!inventory->notification().contains(QStringLiteral("kaydedildi")));
+        QCOMPARE(rig->server.requestCount("POST", kReceipts), 0);
+
+        const QByteArray sent = rig->last(kIssues).body;
+        rig->server.on("POST", kIssues, FakeResponse::json(savedMovement("12.500")));
+        QVERIFY(rig->settle([this] { inventory->retryMovement(); }));
+        QCOMPARE(rig->last(kIssues).body, sent);
+        QCOMPARE(saved.count(), 1);
+        QVERIFY(!inventory->movementPending());
+        QCOMPARE(rig->server.requestCount("POST", kReceipts), 0);
     }
 
     // A movement answered with values of other types than a movement has is

@@ -155,8 +155,10 @@ private slots:
                 return FakeResponse::json(made, 201);
             }
             // A write sent with no version reaches the record whatever
-            // changed since.
-            if (!row.version.isEmpty() && body.value(row.version) != version())
+            // changed since, unless the record itself refuses it.
+            if (walk.refusesSent
+                    ? walk.refusesSent(store, body)
+                    : !row.version.isEmpty() && body.value(row.version) != version())
                 return FakeResponse::error(409, QStringLiteral("Kayıt başka bir işlemle değişti."));
             // An action on a record already in the state it makes is refused.
             if (walk.apply && walk.apply(store.record) == store.record)
@@ -347,7 +349,9 @@ private slots:
             // Replayed by its key, the answer is the record as first saved:
             // what it holds now is told beside it.
             if (keyed && which == Case::StoredThenSame && !walk.fixed)
-                QVERIFY2(said.contains(walk.yetAnother.toString()), qPrintable(said));
+                QVERIFY2(said.contains(
+                             walk.told ? walk.told(walk.yetAnother) : walk.yetAnother.toString()),
+                    qPrintable(said));
             break;
         case Verdict::NotSaved:
             QVERIFY2(flag(controller, "failed") && !flag(controller, "outcomeUnknown"),
