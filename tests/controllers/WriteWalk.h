@@ -128,6 +128,10 @@ struct Subject
     // How the page tells a value of the record (a state by its name); by
     // default as it is.
     std::function<QString(const QJsonValue &)> told;
+    // A keyed write that makes its record is walked from before the record
+    // exists (a posting, a new card); otherwise the record it answers with
+    // stands from the start and is read as the page reads it.
+    bool makes = false;
 };
 
 // What a controller tells, read as its page reads it.

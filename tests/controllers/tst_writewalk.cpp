@@ -89,9 +89,10 @@ private slots:
         const WriteTable::Row &row = WriteTable::row(walk.row);
         const bool create = row.kind == WriteTable::Kind::Create;
         const bool keyed = row.kind == WriteTable::Kind::Keyed;
-        // A keyed write that makes a record (the server stamps when): none
-        // stands before it, as before a create, and its key answers it again.
-        const bool makes = keyed && !row.made.isEmpty();
+        // A keyed write that makes its record (the server stamps when), walked
+        // from before the record: none stands before it, as before a create,
+        // and its key answers it again.
+        const bool makes = keyed && !row.made.isEmpty() && walk.makes;
 
         ControllerRig rig;
         Store store;
@@ -331,8 +332,7 @@ private slots:
         // its outcome. What came between the sends is told beside it where
         // the record shows it: a value the person neither read nor sent, of
         // a field the record carries back.
-        const bool unguarded = !create && !keyed && row.version.isEmpty() && !walk.once
-            && !row.proof().anyone;
+        const bool unguarded = !create && !keyed && row.version.isEmpty() && !walk.once;
         if (unguarded)
             expected = Verdict::Saved;
         const bool sameUnseen = unguarded && which == Case::StoredThenSame

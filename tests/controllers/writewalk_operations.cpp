@@ -650,6 +650,10 @@ QList<Subject> operationsSubjects()
               };
         all.append(member);
     }
+    // Postings, entries and new cards are made by their writes: each is
+    // walked from before its record.
+    for (Subject &subject : all)
+        subject.makes = true;
     return all;
 }
 
