@@ -85,10 +85,10 @@ QVariantMap AreaController::outcomeRecord() const
 void AreaController::send(const QByteArray &method, const QString &path, const QJsonObject &body,
     const Answer &answer, AnswerReader::Shape shape)
 {
-    const Answer checked = [answer, shape](const ApiResult &reply) {
-        answer(AnswerReader::checked(reply, shape));
-    };
-    m_api->request(method, path, body, this, counted(method == "GET" ? checked : aboutWrite(checked)));
+    const Answer checked
+        = [answer, shape](const ApiResult &reply) { answer(AnswerReader::checked(reply, shape)); };
+    m_api->request(
+        method, path, body, this, counted(method == "GET" ? checked : aboutWrite(checked)));
 }
 
 void AreaController::query(
@@ -187,6 +187,23 @@ void AreaController::requestList(PagedList &list, const QString &resource, const
         AnswerReader::Shape::Envelope);
 }
 
+void AreaController::readAfterReplay(const QString &path, const AnswerReader::Fields &fields,
+    const QJsonObject &answer, const SentEdit::Rules &rules,
+    const std::function<void(const QJsonObject &now, const SentEdit::Judgement &judged)> &followed)
+{
+    send("GET", path, QJsonObject(),
+        [this, fields, answer, rules, followed](const ApiResult &reply) {
+            const ApiResult result = AnswerReader::checked(reply, fields);
+            if (result.ok) {
+                const QJsonObject now = result.data.toObject();
+                const SentEdit::Judgement judged = SentEdit::judgeReplay(answer, now, rules);
+                if (judged.followed)
+                    followed(now, judged);
+            }
+            emit changed();
+        });
+}
+
 bool AreaController::setPending(bool pending)
 {
     if (m_pending == pending)
@@ -205,7 +222,8 @@ void AreaController::writeFor(const QString &id, const QString &name)
 {
     m_writeRecord.clear();
     if (!id.isEmpty() || !name.isEmpty())
-        m_writeRecord = QVariantMap { { QStringLiteral("id"), id }, { QStringLiteral("name"), name } };
+        m_writeRecord
+            = QVariantMap { { QStringLiteral("id"), id }, { QStringLiteral("name"), name } };
     m_writeSends = 0;
     // What is shown now is about to give way to this write's outcome.
     m_outcomeRecord.clear();

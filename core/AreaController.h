@@ -2,14 +2,15 @@
 
 #include "AnswerReader.h"
 #include "RequestOwners.h"
+#include "SentEdit.h"
 
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QtQml/qqmlregistration.h>
 #include <QVariantList>
 #include <QVariantMap>
-#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 
@@ -108,6 +109,15 @@ signals:
 protected:
     ApiClient *api() const { return m_api; }
     SessionManager *session() const { return m_session; }
+
+    // After a write answered by its key (as it was first saved): reads its
+    // record at `path` and, when another change followed it, hands over the
+    // record as it stands now with what changed. Unread, the record tells
+    // nothing more: the key proves the write saved.
+    void readAfterReplay(const QString &path, const AnswerReader::Fields &fields,
+        const QJsonObject &answer, const SentEdit::Rules &rules,
+        const std::function<void(const QJsonObject &now, const SentEdit::Judgement &judged)>
+            &followed);
 
     // Sends one request and counts it in `requesting` until it is answered;
     // the count is announced. `answer` runs with the count already lowered,

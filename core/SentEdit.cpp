@@ -240,8 +240,8 @@ Judgement judgeChange(const QJsonObject &base, const QJsonObject &sent, const QJ
         // One change came since and it is not the person's: theirs was
         // refused. More than one, or none counted: the person's may be among
         // them, overwritten since.
-        judged.verdict = changesSince == 0 || changesSince == 1 ? Verdict::NotSaved
-                                                                : Verdict::Unknown;
+        judged.verdict
+            = changesSince == 0 || changesSince == 1 ? Verdict::NotSaved : Verdict::Unknown;
     }
     return judged;
 }
@@ -294,8 +294,8 @@ Judgement judgeCreate(const QJsonObject &sent, const QJsonObject &record, const 
     bool madeBefore = false;
     bool madeAfter = false;
     if (!proof.madeKey.isEmpty() && proof.sentAt.isValid()) {
-        const QDateTime made = QDateTime::fromString(
-            record.value(proof.madeKey).toString(), Qt::ISODateWithMs);
+        const QDateTime made
+            = QDateTime::fromString(record.value(proof.madeKey).toString(), Qt::ISODateWithMs);
         madeBefore = made.isValid() && made.toSecsSinceEpoch() < proof.sentAt.toSecsSinceEpoch();
         madeAfter = made.isValid() && !madeBefore;
     }
@@ -348,6 +348,26 @@ Judgement judgeReplay(const QJsonObject &answer, const QJsonObject &now, const R
     }
     judged.followed = !judged.since.isEmpty();
     return judged;
+}
+
+QStringList heldSince(const QStringList &since, const QJsonObject &now,
+    const QHash<QString, QString> &labels, const QString &blank, const QString &others)
+{
+    QStringList held;
+    for (const QString &key : since) {
+        const QJsonValue value = now.value(key);
+        QString told;
+        if (!labels.contains(key))
+            told = others;
+        else if (value.isString() && !value.toString().trimmed().isEmpty())
+            told
+                = labels.value(key) + QStringLiteral(" “") + value.toString() + QStringLiteral("”");
+        else
+            told = labels.value(key) + QLatin1Char(' ') + blank;
+        if (!held.contains(told))
+            held.append(told);
+    }
+    return held;
 }
 
 } // namespace SentEdit

@@ -171,4 +171,11 @@ QStringList answeredOtherwise(const QJsonObject &record, const QJsonObject &sent
 // hold otherwise are `since`, and `followed` says the record changed since.
 Judgement judgeReplay(const QJsonObject &answer, const QJsonObject &now, const Rules &rules = {});
 
+// What `now` holds of the fields a judgement named as changed since, in the
+// person's words: `label “text”` for a labelled field, `label <blank>` when
+// it holds no text, and `others` once for every field without a label (the
+// lines).
+QStringList heldSince(const QStringList &since, const QJsonObject &now,
+    const QHash<QString, QString> &labels, const QString &blank, const QString &others);
+
 } // namespace SentEdit

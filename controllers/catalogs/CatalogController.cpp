@@ -149,8 +149,13 @@ QString heldNow(const QStringList &keys, const QJsonObject &now)
     QStringList told;
     for (const QString &key : keys) {
         const QJsonValue value = now.value(key);
-        const QString shown = value.isNull() || value.isUndefined() ? QStringLiteral("boş")
-                                                                    : value.toVariant().toString();
+        QString shown = value.isNull() || value.isUndefined() ? QStringLiteral("boş")
+                                                              : value.toVariant().toString();
+        // A rate as the sheets show it: "%47,5".
+        if (key.endsWith(QLatin1String("_rate")) && value.isString()) {
+            shown = SentEdit::canonicalDecimal(shown).value_or(shown);
+            shown = QLatin1Char('%') + shown.replace(QLatin1Char('.'), QLatin1Char(','));
+        }
         told.append(labelOf(key) + QStringLiteral(": ") + shown);
     }
     return told.join(QStringLiteral(", "));

@@ -434,8 +434,8 @@ void CommerceController::openQuote(const QString &id, int revision)
         && m_quote.value(QStringLiteral("id")).toString() == id;
     // The newest revision opened in place of an edit that was not saved:
     // the page says that the edit is gone, not only that a read succeeded.
-    const bool leavesUnsavedEdit = !m_newerQuote.isEmpty()
-        && m_newerQuote.value(QStringLiteral("id")).toString() == id;
+    const bool leavesUnsavedEdit
+        = !m_newerQuote.isEmpty() && m_newerQuote.value(QStringLiteral("id")).toString() == id;
     send("GET", path, QJsonObject(),
         [this, quotePath, otherRevision, revision, shown, leavesUnsavedEdit](
             const ApiResult &answer) {
@@ -444,8 +444,8 @@ void CommerceController::openQuote(const QString &id, int revision)
             if (result.ok) {
                 acceptQuote(result.data.toObject());
                 if (leavesUnsavedEdit)
-                    setOutcome(false,
-                        kNewerOpened.arg(m_quote.value(QStringLiteral("revision")).toInt()));
+                    setOutcome(
+                        false, kNewerOpened.arg(m_quote.value(QStringLiteral("revision")).toInt()));
                 readRevisions(quotePath);
             } else if (otherRevision) {
                 m_failedRevision = revision;
@@ -937,9 +937,8 @@ void CommerceController::checkResent(Resent kind, const QJsonObject &sent)
         const int revision = quote.value(QLatin1String("revision")).toVariant().toInt();
         const bool open = !m_quote.isEmpty()
             && quote.value(QLatin1String("id")).toVariant() == m_quote.value(QStringLiteral("id"));
-        const SentEdit::Verdict recorded = kind == Resent::Delivery
-            ? judgeDelivery(quote, sent)
-            : SentEdit::Verdict::NotSaved;
+        const SentEdit::Verdict recorded
+            = kind == Resent::Delivery ? judgeDelivery(quote, sent) : SentEdit::Verdict::NotSaved;
         if (recorded == SentEdit::Verdict::Unknown) {
             // A delivery of the revision is recorded, but nothing it shows
             // tells whether it is the person's: the quote is shown as it
@@ -992,50 +991,30 @@ void CommerceController::tellSinceCreated(const QJsonObject &answer)
         return;
     const QString quotePath = kQuotes + QLatin1Char('/') + segment;
     const QString said = message();
-    send("GET", quotePath, QJsonObject(), [this, answer, said, quotePath](const ApiResult &reply) {
-        const ApiResult result = AnswerReader::checked(reply, kOpenedQuoteFields);
-        // Unread, the quote tells nothing more: it is saved.
-        if (!result.ok) {
-            emit changed();
-            return;
-        }
-        const QJsonObject now = result.data.toObject();
-        const WriteTable::Row &row = WriteTable::row(QStringLiteral("quote-create"));
-        SentEdit::Rules rules = row.values();
-        rules.only = row.carried;
-        const SentEdit::Judgement judged = SentEdit::judgeReplay(answer, now, rules);
-        if (!judged.followed) {
-            emit changed();
-            return;
-        }
-        static const QHash<QString, QString> labels {
-            { QStringLiteral("title"), QStringLiteral("başlık") },
-            { QStringLiteral("customer_id"), QStringLiteral("müşteri") },
-            { QStringLiteral("notes"), QStringLiteral("notlar") },
-            { QStringLiteral("status"), QStringLiteral("durum") },
-        };
-        QStringList held;
-        for (const QString &key : judged.since) {
-            const QJsonValue value = now.value(key);
-            if (!labels.contains(key))
-                held.append(QStringLiteral("satırlar farklı"));
-            else if (value.isString() && !value.toString().trimmed().isEmpty())
-                held.append(labels.value(key) + QStringLiteral(" “") + value.toString()
-                    + QStringLiteral("”"));
-            else
-                held.append(labels.value(key) + QStringLiteral(" boş"));
-        }
-        // The quote shows what it holds now, and no draft was left on it.
-        if (!m_dirty
-            && m_quote.value(QStringLiteral("id")) == now.value(QLatin1String("id")).toVariant())
-            acceptQuote(now);
-        setOutcome(false,
-            said
-                + kQuoteFollowed.arg(held.join(QStringLiteral(", ")))
-                      .arg(now.value(QLatin1String("revision")).toVariant().toInt()));
-        readRevisions(quotePath);
-        emit changed();
-    });
+    const WriteTable::Row &row = WriteTable::row(QStringLiteral("quote-create"));
+    SentEdit::Rules rules = row.values();
+    rules.only = row.carried;
+    readAfterReplay(quotePath, kOpenedQuoteFields, answer, rules,
+        [this, said, quotePath](const QJsonObject &now, const SentEdit::Judgement &judged) {
+            static const QHash<QString, QString> labels {
+                { QStringLiteral("title"), QStringLiteral("başlık") },
+                { QStringLiteral("customer_id"), QStringLiteral("müşteri") },
+                { QStringLiteral("notes"), QStringLiteral("notlar") },
+                { QStringLiteral("status"), QStringLiteral("durum") },
+            };
+            const QStringList held = SentEdit::heldSince(judged.since, now, labels,
+                QStringLiteral("boş"), QStringLiteral("satırlar farklı"));
+            // The quote shows what it holds now, and no draft was left on it.
+            if (!m_dirty
+                && m_quote.value(QStringLiteral("id"))
+                    == now.value(QLatin1String("id")).toVariant())
+                acceptQuote(now);
+            setOutcome(false,
+                said
+                    + kQuoteFollowed.arg(held.join(QStringLiteral(", ")))
+                          .arg(now.value(QLatin1String("revision")).toVariant().toInt()));
+            readRevisions(quotePath);
+        });
 }
 
 void CommerceController::tellSinceVisibility(const QJsonObject &answer)
@@ -1045,23 +1024,11 @@ void CommerceController::tellSinceVisibility(const QJsonObject &answer)
     if (segment.isEmpty())
         return;
     const QString said = message();
-    send("GET", kQuotes + QLatin1Char('/') + segment, QJsonObject(),
-        [this, answer, said](const ApiResult &reply) {
-            const ApiResult result = AnswerReader::checked(reply, kOpenedQuoteFields);
-            // Unread, the quote tells nothing more: the archive is saved.
-            if (!result.ok) {
-                emit changed();
-                return;
-            }
-            const QJsonObject now = result.data.toObject();
-            SentEdit::Rules rules = WriteTable::row(QStringLiteral("quote-visibility")).values();
-            rules.only = QStringList { QStringLiteral("is_archived"), QStringLiteral("status"),
-                QStringLiteral("revision") };
-            const SentEdit::Judgement judged = SentEdit::judgeReplay(answer, now, rules);
-            if (!judged.followed) {
-                emit changed();
-                return;
-            }
+    SentEdit::Rules rules = WriteTable::row(QStringLiteral("quote-visibility")).values();
+    rules.only = QStringList { QStringLiteral("is_archived"), QStringLiteral("status"),
+        QStringLiteral("revision") };
+    readAfterReplay(kQuotes + QLatin1Char('/') + segment, kOpenedQuoteFields, answer, rules,
+        [this, said](const QJsonObject &now, const SentEdit::Judgement &) {
             setOutcome(false,
                 said
                     + kVisibilityFollowed
@@ -1069,7 +1036,6 @@ void CommerceController::tellSinceVisibility(const QJsonObject &answer)
                                   ? QStringLiteral("arşivde")
                                   : QStringLiteral("etkin listede"))
                           .arg(now.value(QLatin1String("revision")).toVariant().toInt()));
-            emit changed();
         });
 }
 

@@ -278,19 +278,19 @@ void PurchaseController::calculate(const QVariantMap &fields)
     clearMovedPrices();
     query(kReceipts + QStringLiteral("/calculate"), LinePrices::sent(shown),
         [this, shown](const ApiResult &reply) {
-        const ApiResult answer = AnswerReader::checked(reply, kCalculationFields);
-        writeOutcome(answer, kDone);
-        if (answer.ok) {
-            m_calculation = answer.data.toObject().toVariantMap();
-            setMessage(kPreview);
-            // A line left to the card's purchase price that moved since it
-            // was entered is told at the line; the receipt waits for it.
-            takeMovedPrices(shown, answer.data.toObject());
-        } else {
-            m_calculation.clear();
-        }
-        emit changed();
-    });
+            const ApiResult answer = AnswerReader::checked(reply, kCalculationFields);
+            writeOutcome(answer, kDone);
+            if (answer.ok) {
+                m_calculation = answer.data.toObject().toVariantMap();
+                setMessage(kPreview);
+                // A line left to the card's purchase price that moved since it
+                // was entered is told at the line; the receipt waits for it.
+                takeMovedPrices(shown, answer.data.toObject());
+            } else {
+                m_calculation.clear();
+            }
+            emit changed();
+        });
 }
 
 // ---------------------------------------------------------------------------
@@ -372,44 +372,22 @@ void PurchaseController::tellSinceRecorded(const QJsonObject &answer)
     if (segment.isEmpty())
         return;
     const QString said = message();
-    send("GET", kReceipts + QLatin1Char('/') + segment, QJsonObject(),
-        [this, answer, said](const ApiResult &reply) {
-            const ApiResult result = AnswerReader::checked(reply, kReceiptFields);
-            // Unread, the receipt tells nothing more: it is recorded.
-            if (!result.ok) {
-                emit changed();
-                return;
-            }
-            const QJsonObject now = result.data.toObject();
-            const WriteTable::Row &row = WriteTable::row(QStringLiteral("purchase-receipt"));
-            SentEdit::Rules rules = row.values();
-            rules.only = row.carried;
-            const SentEdit::Judgement judged = SentEdit::judgeReplay(answer, now, rules);
-            if (!judged.followed) {
-                emit changed();
-                return;
-            }
+    const WriteTable::Row &row = WriteTable::row(QStringLiteral("purchase-receipt"));
+    SentEdit::Rules rules = row.values();
+    rules.only = row.carried;
+    readAfterReplay(kReceipts + QLatin1Char('/') + segment, kReceiptFields, answer, rules,
+        [this, said](const QJsonObject &now, const SentEdit::Judgement &judged) {
             static const QHash<QString, QString> labels {
                 { QStringLiteral("supplier_id"), QStringLiteral("tedarikçi") },
                 { QStringLiteral("warehouse_id"), QStringLiteral("depo") },
                 { QStringLiteral("reference_number"), QStringLiteral("belge no") },
                 { QStringLiteral("note"), QStringLiteral("not") },
             };
-            QStringList held;
-            for (const QString &key : judged.since) {
-                const QJsonValue value = now.value(key);
-                if (!labels.contains(key))
-                    held.append(QStringLiteral("satırlar farklı"));
-                else if (value.isString() && !value.toString().trimmed().isEmpty())
-                    held.append(labels.value(key) + QStringLiteral(" “") + value.toString()
-                        + QStringLiteral("”"));
-                else
-                    held.append(labels.value(key) + QStringLiteral(" boş"));
-            }
+            const QStringList held = SentEdit::heldSince(judged.since, now, labels,
+                QStringLiteral("boş"), QStringLiteral("satırlar farklı"));
             if (m_receipt.value(QStringLiteral("id")) == now.value(QLatin1String("id")).toVariant())
                 acceptReceipt(now);
             setOutcome(false, said + kChangedSince.arg(held.join(QStringLiteral(", "))));
-            emit changed();
         });
 }
 

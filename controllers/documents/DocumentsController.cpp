@@ -335,20 +335,21 @@ void DocumentsController::sendPending()
     const bool formsPath = m_pendingPath.startsWith(kForms);
     const QString path = m_pendingPath;
     const bool resent = m_resent;
+    const WriteTable::Row *row = WriteTable::rowFor("POST", path);
     notePending();
     send("POST", m_pendingPath, m_pendingBody,
-        [this, formsPath, path, resent](const ApiResult &result) {
+        [this, formsPath, path, resent, row](const ApiResult &result) {
             handlePending(result, formsPath);
             // Sent again, the answer may be the one its key kept since the
             // first send: what came after it is told.
             if (result.ok && resent && !pending())
-                tellSince(path, m_document);
+                tellSince(row, path, m_document);
         });
 }
 
-void DocumentsController::tellSince(const QString &path, const QVariantMap &saved)
+void DocumentsController::tellSince(
+    const WriteTable::Row *row, const QString &path, const QVariantMap &saved)
 {
-    const WriteTable::Row *row = WriteTable::rowFor("POST", path);
     // A form's answer may leave its family out: it is the path's.
     QString family = saved.value(QStringLiteral("family")).toString();
     if (family.isEmpty() && path.startsWith(kForms))
@@ -360,20 +361,9 @@ void DocumentsController::tellSince(const QString &path, const QVariantMap &save
     rules.only = row->carried;
     const QJsonObject answer = QJsonObject::fromVariantMap(saved);
     const QString said = message();
-    send("GET", kDocuments + QLatin1Char('/') + family + QLatin1Char('/') + segment, QJsonObject(),
-        [this, answer, rules, said](const ApiResult &reply) {
-            const ApiResult result = AnswerReader::checked(reply, kDocumentFields);
-            // Unread, the document tells nothing more: the write is saved.
-            if (!result.ok) {
-                emit changed();
-                return;
-            }
-            const QJsonObject now = result.data.toObject();
-            const SentEdit::Judgement judged = SentEdit::judgeReplay(answer, now, rules);
-            if (!judged.followed) {
-                emit changed();
-                return;
-            }
+    readAfterReplay(kDocuments + QLatin1Char('/') + family + QLatin1Char('/') + segment,
+        kDocumentFields, answer, rules,
+        [this, said](const QJsonObject &now, const SentEdit::Judgement &judged) {
             static const QHash<QString, QString> labels {
                 { QStringLiteral("kind"), QStringLiteral("tür") },
                 { QStringLiteral("customer_id"), QStringLiteral("cari") },
@@ -382,19 +372,9 @@ void DocumentsController::tellSince(const QString &path, const QVariantMap &save
                 { QStringLiteral("status"), QStringLiteral("durum") },
                 { QStringLiteral("reversed_by"), QStringLiteral("iptal belgesi") },
             };
-            QStringList held;
-            for (const QString &key : judged.since) {
-                const QJsonValue value = now.value(key);
-                if (!labels.contains(key))
-                    held.append(QStringLiteral("satırlar farklı"));
-                else if (value.isString() && !value.toString().trimmed().isEmpty())
-                    held.append(labels.value(key) + QStringLiteral(" “") + value.toString()
-                        + QStringLiteral("”"));
-                else
-                    held.append(labels.value(key) + QStringLiteral(" yok"));
-            }
+            const QStringList held = SentEdit::heldSince(judged.since, now, labels,
+                QStringLiteral("yok"), QStringLiteral("satırlar farklı"));
             setOutcome(false, said + kChangedSince.arg(held.join(QStringLiteral(", "))));
-            emit changed();
         });
 }
 

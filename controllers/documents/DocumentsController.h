@@ -2,6 +2,7 @@
 
 #include "AnswerReader.h"
 #include "AreaController.h"
+#include "WriteTable.h"
 #include "ListQuery.h"
 
 #include <QDateTime>
@@ -130,7 +131,7 @@ private:
     void handlePending(const ApiResult &result, bool formsPath);
     // The document `saved` came back to a resend of the write to `path`: it
     // is read, and a change made since the answer was first kept is told.
-    void tellSince(const QString &path, const QVariantMap &saved);
+    void tellSince(const WriteTable::Row *row, const QString &path, const QVariantMap &saved);
     void dropPending();
     // Checks the downloaded bytes and writes them to `url`.
     void handlePdf(const ApiResult &result, const QUrl &url, const QString &documentNo);

@@ -523,7 +523,7 @@ void BusinessController::sendPending()
         // Sent again, the answer may be the one the server kept under the
         // write's key since its first send: what came after it is told.
         if (result.ok && resent)
-            tellSinceDocument(path, result.data.toObject());
+            tellSinceDocument(WriteTable::rowFor("POST", path), result.data.toObject());
         if (result.ok) {
             m_document = result.data.toObject().toVariantMap();
             m_eDocument.clear();
@@ -549,9 +549,8 @@ void BusinessController::sendPending()
     });
 }
 
-void BusinessController::tellSinceDocument(const QString &path, const QJsonObject &answer)
+void BusinessController::tellSinceDocument(const WriteTable::Row *row, const QJsonObject &answer)
 {
-    const WriteTable::Row *row = WriteTable::rowFor("POST", path);
     const QString segment
         = ApiPath::segment(answer.value(QLatin1String("id")).toVariant().toString());
     if (!row || segment.isEmpty())

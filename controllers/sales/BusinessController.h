@@ -2,6 +2,7 @@
 
 #include "AnswerReader.h"
 #include "AreaController.h"
+#include "WriteTable.h"
 #include "ListQuery.h"
 
 #include <QDateTime>
@@ -162,10 +163,10 @@ private:
     // Reads the settings again after a resend of the save `sent` was refused
     // as a conflict: the earlier send was saved when they hold what was sent.
     void checkResentCompany(const QJsonObject &sent);
-    // A sale or an invoice written at `path` was answered with `answer` to
-    // a resend: the document is read, and a change made since the answer
-    // was first kept is told.
-    void tellSinceDocument(const QString &path, const QJsonObject &answer);
+    // A sale or an invoice written by the write of `row` was answered with
+    // `answer` to a resend: the document is read, and a change made since
+    // the answer was first kept is told.
+    void tellSinceDocument(const WriteTable::Row *row, const QJsonObject &answer);
     void readEDocument(const QString &documentPath);
     // Reads the electronic document again after a prepare whose answer was
     // lost, and tells what it proves of that prepare.

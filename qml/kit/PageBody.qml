@@ -82,33 +82,15 @@ Flickable {
         policy: body.contentHeight > body.height ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff
     }
 
-    // Builds the body now if it is not built yet; returns its root item. A
-    // body that is being built while the window draws is finished at once:
-    // whoever asks for it needs it now.
+    // Builds the body now if it is not built yet; returns its root item.
     function ensure() {
         if (!built) {
-            loader.asynchronous = false
-            if (loader.status !== Loader.Loading)
-                _load()
+            if (file.toString() !== "")
+                loader.setSource(file, { "page": body.parent })
+            else
+                loader.sourceComponent = content
         }
         return loader.item
-    }
-
-    // Starts building the body, a piece between frames, so that showing a
-    // page for the first time does not stop the window while its body is
-    // made; the page shows it once it is whole.
-    function prepare() {
-        if (built || loader.status === Loader.Loading)
-            return
-        loader.asynchronous = true
-        _load()
-    }
-
-    function _load() {
-        if (file.toString() !== "")
-            loader.setSource(file, { "page": body.parent })
-        else
-            loader.sourceComponent = content
     }
 
     Loader {
@@ -121,7 +103,7 @@ Flickable {
     // and the window shows the workspace.
     onVisibleChanged: {
         if (visible)
-            prepare()
+            ensure()
     }
     Component.onCompleted: {
         if (visible)

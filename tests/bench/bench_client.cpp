@@ -73,25 +73,6 @@ void settle(QQuickWindow *window, ApiClient *api)
     FrameClock::waitForNextFrame(window, 5000);
 }
 
-// Whether every page body of the window's shown page is built.
-bool pageBuilt(QQuickWindow *window)
-{
-    const QVariant active = window->property("activePage");
-    auto *page = active.value<QQuickItem *>();
-    if (!page)
-        return true;
-    QList<QQuickItem *> pending { page };
-    while (!pending.isEmpty()) {
-        QQuickItem *item = pending.takeLast();
-        const QVariant built = item->property("built");
-        if (built.isValid() && !built.toBool() && item->isVisible()
-            && item->metaObject()->indexOfMethod("prepare()") >= 0)
-            return false;
-        pending += item->childItems();
-    }
-    return true;
-}
-
 // Opens `slot` through the window's route call and returns the time to the
 // next frame and the GUI thread's CPU time until then (offscreen, Qt Quick
 // renders on the GUI thread, so drawing the frame counts); -1 when the page
@@ -104,9 +85,6 @@ Visit visit(QQuickWindow *window, ApiClient *api, int slot)
     QMetaObject::invokeMethod(window, "navigate", Q_ARG(QVariant, QVariant(slot)));
     if (window->property("pageIndex").toInt() != slot)
         return {};
-    // A page's body is built between frames the first time it shows: the
-    // visit lasts until the frame that shows it whole.
-    waitUntil([window] { return pageBuilt(window); }, 5000);
     qint64 cpuEnd = -1;
     const qint64 frame = FrameClock::waitForNextFrame(window, 5000, &cpuEnd);
     if (frame < 0)
