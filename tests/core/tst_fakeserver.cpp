@@ -14,6 +14,7 @@
 #include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <QHostAddress>
 #include <QTcpSocket>
@@ -634,9 +635,10 @@ void TestFakeServer::aHalfClosedSenderGetsItsAnswers()
 
 // A body made a piece at a time goes out whole, each piece made on a turn
 // of the event loop of its own: a request of another connection, sent once
-// the first piece came, is answered while the body is still being made
-// (the maker goes on until it sees that answer). A client that goes away
-// midway leaves nothing of the maker.
+// the first piece was made, is answered while the body is still being made
+// (the maker goes on until it sees that answer). When the client reads its
+// first piece is up to its own network thread, which tells nothing of the
+// server. A client that goes away midway leaves nothing of the maker.
 void TestFakeServer::aMadeBodyGoesOutBetweenOtherAnswers()
 {
     FakeServer server;
@@ -646,29 +648,28 @@ void TestFakeServer::aMadeBodyGoesOutBetweenOtherAnswers()
     int made = 0;
     bool pinged = false;
     std::weak_ptr<int> maker;
+    QNetworkAccessManager network;
+    QNetworkAccessManager other;
+    std::unique_ptr<QNetworkReply> ping;
+    const auto sendPing = [&] {
+        ping.reset(other.get(QNetworkRequest(server.url().resolved(QUrl(QStringLiteral("/ping"))))));
+        connect(ping.get(), &QNetworkReply::finished, this, [&] { pinged = true; });
+    };
     server.on("GET", QStringLiteral("/made"), [&](const FakeRequest &) {
         made = 0;
         auto held = std::make_shared<int>(0);
         maker = held;
         return FakeResponse::made(
-            [&made, &pinged, held](QByteArray *piece) {
-                ++made;
+            [this, &made, &pinged, &sendPing, held](QByteArray *piece) {
+                if (++made == 1)
+                    QTimer::singleShot(0, this, sendPing);
                 piece->append(QByteArray(16, char('a' + made % 26)));
                 return !pinged && made < most;
             },
             "application/pdf");
     });
-    QNetworkAccessManager network;
-    QNetworkAccessManager other;
     const QUrl target = server.url().resolved(QUrl(QStringLiteral("/made")));
     std::unique_ptr<QNetworkReply> reply(network.get(QNetworkRequest(target)));
-    std::unique_ptr<QNetworkReply> ping;
-    connect(reply.get(), &QNetworkReply::readyRead, this, [&] {
-        if (ping)
-            return;
-        ping.reset(other.get(QNetworkRequest(server.url().resolved(QUrl(QStringLiteral("/ping"))))));
-        connect(ping.get(), &QNetworkReply::finished, this, [&] { pinged = true; });
-    });
     QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 30000);
     QVERIFY(pinged);
     QVERIFY2(made < most, qPrintable(QString::number(made)));
