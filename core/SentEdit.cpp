@@ -350,6 +350,14 @@ Judgement judgeReplay(const QJsonObject &answer, const QJsonObject &now, const R
     return judged;
 }
 
+QString heldField(const QString &label, const QJsonValue &value)
+{
+    const QString shown = value.isBool()
+        ? (value.toBool() ? QStringLiteral("evet") : QStringLiteral("hayır"))
+        : value.toVariant().toString();
+    return label + QStringLiteral(" “") + shown + QStringLiteral("”");
+}
+
 QStringList heldSince(const QStringList &since, const QJsonObject &now,
     const QHash<QString, QString> &labels, const QString &blank, const QString &others)
 {

@@ -175,6 +175,10 @@ Judgement judgeReplay(const QJsonObject &answer, const QJsonObject &now, const R
 // person's words: `label “text”` for a labelled field, `label <blank>` when
 // it holds no text, and `others` once for every field without a label (the
 // lines).
+// One field as a record holds it now, by the person's name of it:
+// `label “value”`, a flag as "evet" or "hayır".
+QString heldField(const QString &label, const QJsonValue &value);
+
 QStringList heldSince(const QStringList &since, const QJsonObject &now,
     const QHash<QString, QString> &labels, const QString &blank, const QString &others);
 

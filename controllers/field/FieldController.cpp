@@ -505,12 +505,7 @@ void FieldController::noticeChangeSince(const QString &kind, const QJsonObject &
             continue;
         const QString label = key == QLatin1String("is_active") ? QStringLiteral("Aktif")
                                                                 : ApiResult::fieldLabel(key);
-        const QJsonValue value = read.value(key);
-        const QString shown = value.isBool()
-            ? (value.toBool() ? QStringLiteral("evet") : QStringLiteral("hayır"))
-            : value.toVariant().toString();
-        now.append(
-            (label.isEmpty() ? key : label) + QStringLiteral(" “") + shown + QStringLiteral("”"));
+        now.append(SentEdit::heldField(label.isEmpty() ? key : label, read.value(key)));
     }
     setOutcome(false,
         kChangedSince

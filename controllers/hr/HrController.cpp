@@ -379,12 +379,7 @@ void HrController::noticeChangeSince(const QString &kind, const QJsonObject &rea
                 continue;
             const QString label = key == QLatin1String("is_void") ? QStringLiteral("İptal")
                                                                   : ApiResult::fieldLabel(key);
-            const QJsonValue value = read.value(key);
-            const QString shown = value.isBool()
-                ? (value.toBool() ? QStringLiteral("evet") : QStringLiteral("hayır"))
-                : value.toVariant().toString();
-            now.append((label.isEmpty() ? key : label) + QStringLiteral(" “") + shown
-                + QStringLiteral("”"));
+            now.append(SentEdit::heldField(label.isEmpty() ? key : label, read.value(key)));
         }
         m_changedSince = true;
         setMessage(kRecordChangedSince.arg(now.join(QStringLiteral(", "))));
