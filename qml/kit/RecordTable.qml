@@ -206,6 +206,11 @@ Item {
         return Math.min(WholeValues.widest(metrics, rowList.map(record => cell(record, column))), widestValue)
     }
 
+    // The least widths of the shown columns, measured once for the rows
+    // and columns shown: the layout is worked out again at every change of
+    // the table's width, and measuring every value's text is its cost.
+    readonly property var leastWidths: shownColumns.map(column => leastWidth(column))
+
     // Shares `room` among the columns `open` (indexes into `shown`) by
     // their preferred widths, each at least its `least`, into `widths`.
     function shareRoom(shown, least, widths, open, room) {
@@ -242,7 +247,7 @@ Item {
     // scrolls.
     function layoutColumns(cellsRoom) {
         const shown = shownColumns
-        const least = shown.map(column => leastWidth(column))
+        const least = leastWidths
         const widths = shown.map(() => 0)
         let needed = cellSpacing * Math.max(0, shown.length - 1)
         for (const width of least)
