@@ -292,20 +292,98 @@ QList<Subject> catalogSubjects()
         accounts->changePassword(QStringLiteral("Eski-Parola-1"), value.toString());
     };
     all.append(own);
+
+    // A catalog price plan applied from its preview by the plan's id, with
+    // the hash of the preview and a key.
+    Subject plan;
+    plan.row = QStringLiteral("catalog-apply");
+    appliesPlan(
+        plan, QStringLiteral("plan-1"), QJsonObject { { "kind", "PRICES" }, { "updated", 3 } });
+    plan.path = QStringLiteral("/api/v1/catalogs/prices/plan-1/apply");
+    plan.build = [](ControllerRig &rig, std::function<FakeResponse()>) {
+        auto *catalogs = new CatalogController(&rig.api, rig.session.get(), &rig.server);
+        rig.server.on("POST", QStringLiteral("/api/v1/catalogs/prices/preview"),
+            FakeResponse::json(
+                QJsonObject { { "id", "plan-1" }, { "kind", "PRICES" }, { "can_apply", true },
+                    { "expected_hash", "h-1" }, { "total", 1 }, { "page", 1 }, { "page_size", 20 },
+                    { "items",
+                        QJsonArray { QJsonObject { { "product_id", "P-1" },
+                            { "new", QJsonObject { { "card_price_net", "12.50" } } } } } } }));
+        rig.busy = [catalogs] { return catalogs->busy(); };
+        return catalogs;
+    };
+    plan.send = [](QObject *controller, const QJsonObject &, const QJsonValue &) {
+        // As the price dialog: the preview first, then its apply confirmed.
+        auto *catalogs = static_cast<CatalogController *>(controller);
+        catalogs->previewPrices({ { "supplier_id", "s-1" }, { "catalog_id", "cat-1" } });
+        QVERIFY(waitIdle(catalogs));
+        QCOMPARE(catalogs->plan().value("id").toString(), QStringLiteral("plan-1"));
+        catalogs->applyPlan();
+    };
+    plan.again = rule.again;
+    plan.check = [](QObject *controller, Case which) {
+        const QVariantMap shown = static_cast<CatalogController *>(controller)->plan();
+        const QString said = controller->property("message").toString();
+        // Gone from the server, the plan can no longer be applied: the page
+        // asks for a new preview.
+        if (which == Case::RefusedThenOther) {
+            QVERIFY2(shown.value("can_apply") == QVariant(false), qPrintable(said));
+            QVERIFY2(said.contains(QStringLiteral("Önizlemeyi yeniden")), qPrintable(said));
+        }
+    };
+    all.append(plan);
+
+    // A repricing by an exchange rate applied from its preview, with the
+    // preview's hash and a key.
+    Subject repricing;
+    repricing.row = QStringLiteral("fx-price-apply");
+    appliesPlan(repricing, QStringLiteral("fx-plan-1"), QJsonObject { { "updated", 1 } });
+    repricing.path = QStringLiteral("/api/v1/fx/prices/fx-plan-1/apply");
+    repricing.build = [](ControllerRig &rig, std::function<FakeResponse()>) {
+        auto *fx = new FxController(&rig.api, rig.session.get(), &rig.server);
+        rig.server.on(
+            "GET", QStringLiteral("/api/v1/fx/rates"), FakeResponse::json(QJsonObject {}));
+        rig.server.on(
+            "POST", QStringLiteral("/api/v1/fx/rates/refresh"), FakeResponse::json(QJsonObject {}));
+        rig.server.on("POST", QStringLiteral("/api/v1/fx/prices/preview"),
+            FakeResponse::json(QJsonObject { { "id", "fx-plan-1" }, { "expected_hash", "h-1" },
+                { "total", 1 }, { "page", 1 },
+                { "items",
+                    QJsonArray { QJsonObject { { "product_id", "P-1" }, { "old_price", "100.00" },
+                        { "new_price", "104.50" }, { "base_price", "3.00" } } } } }));
+        rig.busy = [fx] { return fx->busy() || fx->ratesBusy(); };
+        return fx;
+    };
+    repricing.send = [](QObject *controller, const QJsonObject &, const QJsonValue &) {
+        // As the repricing dialog: one product's preview, then its apply.
+        auto *fx = static_cast<FxController *>(controller);
+        fx->previewPrices({ { "product_ids", QVariantList { QStringLiteral("P-1") } },
+                              { "currency", QStringLiteral("USD") } },
+            QStringLiteral("Küresel vana 1/2"));
+        QVERIFY(waitIdle(fx));
+        QCOMPARE(fx->plan().value("id").toString(), QStringLiteral("fx-plan-1"));
+        fx->applyPrices();
+    };
+    repricing.again = basis.again;
+    repricing.check = [](QObject *controller, Case which) {
+        const QString said = controller->property("message").toString();
+        if (which != Case::RefusedThenOther)
+            return;
+        // Gone from the server, the plan can no longer be applied.
+        QVERIFY2(static_cast<FxController *>(controller)->plan().isEmpty(), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("Önizlemeyi yeniden")), qPrintable(said));
+        // Another account applied the plan before the server dropped it: the
+        // key proves only that the person's apply changed no price.
+        QVERIFY2(!said.contains(QStringLiteral("hiçbir fiyat değişmedi")), qPrintable(said));
+    };
+    all.append(repricing);
     return all;
 }
 
 // Rows of the area whose controllers the walk does not drive, with why.
 QHash<QString, QString> catalogNotWalked()
 {
-    const QString apply = QStringLiteral(
-        "an apply is guarded by the hash of the plan (every price the plan changes), not by a "
-        "revision of one record, and an applied plan is never changed after it: no other "
-        "account's change of a field of its record comes before or after it, which the walk's "
-        "cases are made of; sent again it is answered by its key with the plan's result");
     return {
-        { QStringLiteral("catalog-apply"), apply },
-        { QStringLiteral("fx-price-apply"), apply },
         { QStringLiteral("fx-refresh"),
             QStringLiteral("the refresh sends nothing of the person's (an empty body, the same "
                            "for every account) and tells its outcome on the rates card "
