@@ -143,10 +143,11 @@ struct Subject
 // A plan the server keeps from a preview (of prices, of a workbook, of a
 // photo archive) and applies by its id once, to whoever sends its apply
 // first: its record is its state. Applied, it is never changed again; the
-// server drops it in time. Its apply is refused once another account
-// applied it (a conflict) or once the server no longer keeps it (not
-// found); sent again, it is answered by its key, the key kept longer than
-// the plan.
+// server drops it in time. Its apply is refused once another account's
+// write took it from "READY" (a conflict: applied, or where the plan is the
+// person's alone, outdated by another's change) or once the server no longer
+// keeps it (not found); sent again, it is answered by its key, the key kept
+// longer than the plan.
 inline void appliesPlan(Subject &subject, const QString &id, const QJsonValue &answerOfApplied)
 {
     subject.mine = QStringLiteral("status");
@@ -164,7 +165,7 @@ inline void appliesPlan(Subject &subject, const QString &id, const QJsonValue &a
     subject.show = [](const Store &store) { return FakeResponse::json(store.record); };
     subject.answer = [answerOfApplied](const Store &) { return answerOfApplied.toObject(); };
     subject.refuses = [](const Store &store) {
-        return store.record.value("status") == QLatin1String("APPLIED")
+        return store.record.value("status") != QLatin1String("READY")
             || !store.record.value("kept").toBool();
     };
     subject.refusal = [](const Store &store) {
