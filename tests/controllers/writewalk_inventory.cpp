@@ -633,20 +633,60 @@ QList<Subject> inventorySubjects()
         QVERIFY2(said.contains(QStringLiteral("yeniden seçip önizleyin")), qPrintable(said));
     };
     all.append(archive);
+
+    // A packaging deactivated from the packaging editor's list: the state
+    // goes alone, with no version and no key, and is set whatever came
+    // between. Its code, unit and quantity never change, so the only other
+    // change there is is another account's of the state itself: turning the
+    // packaging back on. The page keeps nothing to send again; the person
+    // sets the state again from the list read after the lost answer, and
+    // that answer is the outcome. The packaging then shows the person's
+    // state, and nothing in it shows the toggle between.
+    Subject state;
+    state.row = QStringLiteral("packaging-active");
+    state.mine = QStringLiteral("is_active");
+    state.theirs = QStringLiteral("is_active");
+    state.counts = false;
+    state.record = QJsonObject { { "id", "pk-1" }, { "code", "TOP-50" }, { "is_active", true },
+        { "unit_id", "u-top" }, { "unit_code", "TOP" }, { "base_quantity", "50.000" },
+        { "base_unit_code", "M" } };
+    state.personal = false;
+    state.another = true;
+    state.yetAnother = true;
+    state.path = QStringLiteral("/api/v1/products/P-1/packagings/pk-1");
+    state.build
+        = controllerReading<PackagingController>(QStringLiteral("/api/v1/products/P-1/packagings"));
+    state.show = [](const Store &store) { return FakeResponse::json(QJsonArray { store.record }); };
+    state.answer = [](const Store &store) { return store.record; };
+    state.send = [](QObject *controller, const QJsonObject &, const QJsonValue &value) {
+        // As the packaging editor: the product's packagings listed, one of
+        // them set.
+        auto *packagings = static_cast<PackagingController *>(controller);
+        packagings->load(QStringLiteral("P-1"));
+        QVERIFY(QTest::qWaitFor([packagings] { return !packagings->busy(); }));
+        const QVariantList listed = packagings->catalogs().value(QStringLiteral("P-1")).toList();
+        QVERIFY(!listed.isEmpty());
+        packagings->setActive(QStringLiteral("P-1"),
+            listed.first().toMap().value(QStringLiteral("id")).toString(), value.toBool());
+    };
+    // The list read after the answer shows the packaging as the server has
+    // it: the person's state where the resend set it.
+    state.check = [](QObject *controller, Case) {
+        const QVariantList listed = static_cast<PackagingController *>(controller)
+                                        ->catalogs()
+                                        .value(QStringLiteral("P-1"))
+                                        .toList();
+        QVERIFY(!listed.isEmpty());
+        QCOMPARE(listed.first().toMap().value(QStringLiteral("is_active")), QVariant(false));
+    };
+    all.append(state);
     return all;
 }
 
 // Rows of the area that the walk does not drive, with why.
 QHash<QString, QString> inventoryNotWalked()
 {
-    return {
-        { QStringLiteral("packaging-active"),
-            QStringLiteral("a packaging's state is the only value that changes (its code, unit "
-                           "and quantity never do) and its change carries no version: sent again "
-                           "after a lost answer it is carried out whatever came between and its "
-                           "answer is definite, so neither another field's change nor a refusal "
-                           "can arise") },
-    };
+    return {};
 }
 
 } // namespace WriteWalk
