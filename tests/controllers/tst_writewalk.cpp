@@ -238,7 +238,9 @@ private slots:
             }
             return answer;
         });
-        rig.log.clear();
+        // What the sign-in sent (the rates refreshed at every sign-in) is no
+        // part of the walk.
+        QVERIFY(rig.logsCleared());
         if (which == Case::Late) {
             // The client gives up at its deadline; the server is still at it.
             rig.server.carryOutLateOnce(method, path);

@@ -377,20 +377,73 @@ QList<Subject> catalogSubjects()
         QVERIFY2(!said.contains(QStringLiteral("hiçbir fiyat değişmedi")), qPrintable(said));
     };
     all.append(repricing);
+
+    // The day's exchange rates refreshed from the rates card: an empty body,
+    // the same for every account, with no version and no key, stored again
+    // at every send. Another account's refresh stores the same day's rates,
+    // and no account changes them after: the card's refresh again is
+    // answered for itself with the rates as they stand. The card tells its
+    // outcome under its own names, read here as the walk reads a page.
+    Subject refresh;
+    refresh.row = QStringLiteral("fx-refresh");
+    refresh.mine = QStringLiteral("rate_date");
+    refresh.theirs = QStringLiteral("rates");
+    refresh.fixed = true;
+    const QJsonArray dayRates { QJsonObject {
+        { "currency", "USD" }, { "buy", "35.1000" }, { "sell", "35.2000" } } };
+    refresh.record = QJsonObject { { "id", "fx-1" }, { "available", true },
+        { "rate_date", "2026-12-16" }, { "stale", true }, { "rates", dayRates } };
+    refresh.personal = QStringLiteral("2026-12-17");
+    refresh.another = dayRates;
+    refresh.yetAnother = QStringLiteral("2026-12-17");
+    // Each refresh stores a snapshot of its own.
+    refresh.apply = [](QJsonObject record) {
+        record.insert(
+            "id", QStringLiteral("fx-%1").arg(record.value("id").toString().mid(3).toInt() + 1));
+        record.insert("rate_date", "2026-12-17");
+        record.insert("stale", false);
+        return record;
+    };
+    refresh.show = [](const Store &store) { return FakeResponse::json(store.record); };
+    refresh.answer = [](const Store &store) { return store.record; };
+    refresh.build = [](ControllerRig &rig, std::function<FakeResponse()> read) {
+        auto *fx = new FxController(&rig.api, rig.session.get(), &rig.server);
+        const auto served = [read](const FakeRequest &) { return read(); };
+        rig.server.on("GET", QStringLiteral("/api/v1/fx/rates"), served);
+        rig.server.on("POST", QStringLiteral("/api/v1/fx/rates/refresh"), served);
+        rig.busy = [fx] { return fx->ratesBusy(); };
+        // The card's sentence, and whether it says the refresh may have
+        // been carried out, under the names the walk reads.
+        auto *card = new QObject(fx);
+        const auto mirror = [fx, card] {
+            const QString said = fx->rateMessage();
+            card->setProperty("message", said);
+            card->setProperty("failed", !said.isEmpty());
+            card->setProperty(
+                "outcomeUnknown", said.contains(QStringLiteral("kaydedilmiş olabilir")));
+            card->setProperty("pending", false);
+        };
+        QObject::connect(fx, &FxController::ratesChanged, card, mirror);
+        mirror();
+        return card;
+    };
+    refresh.send = [](QObject *card, const QJsonObject &, const QJsonValue &) {
+        static_cast<FxController *>(card->parent())->loadRates(true);
+    };
+    refresh.check = [](QObject *card, Case) {
+        // The card shows the rates the last refresh stored.
+        const QVariantMap rates = static_cast<FxController *>(card->parent())->rates();
+        QCOMPARE(rates.value("rate_date").toString(), QStringLiteral("2026-12-17"));
+        QCOMPARE(rates.value("stale"), QVariant(false));
+    };
+    all.append(refresh);
     return all;
 }
 
 // Rows of the area whose controllers the walk does not drive, with why.
 QHash<QString, QString> catalogNotWalked()
 {
-    return {
-        { QStringLiteral("fx-refresh"),
-            QStringLiteral("the refresh sends nothing of the person's (an empty body, the same "
-                           "for every account) and tells its outcome on the rates card "
-                           "(rateMessage, ratesBusy), never as the controller's write outcome: "
-                           "sent again it stores the day's rates again, and no field the person "
-                           "changed can be changed by another") },
-    };
+    return {};
 }
 
 } // namespace WriteWalk
