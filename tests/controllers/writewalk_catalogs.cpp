@@ -324,6 +324,10 @@ QList<Subject> catalogSubjects()
     plan.check = [](QObject *controller, Case which) {
         const QVariantMap shown = static_cast<CatalogController *>(controller)->plan();
         const QString said = controller->property("message").toString();
+        // Another account applied the plan first: the server's refusal of
+        // the person's apply is what the page tells.
+        if (which == Case::RefusedOverAnother)
+            QVERIFY2(said.contains(QStringLiteral("zaten uygulandı")), qPrintable(said));
         // Gone from the server, the plan can no longer be applied: the page
         // asks for a new preview.
         if (which == Case::RefusedThenOther) {
@@ -367,6 +371,9 @@ QList<Subject> catalogSubjects()
     repricing.again = basis.again;
     repricing.check = [](QObject *controller, Case which) {
         const QString said = controller->property("message").toString();
+        // Another account applied the plan first.
+        if (which == Case::RefusedOverAnother)
+            QVERIFY2(said.contains(QStringLiteral("zaten uygulandı")), qPrintable(said));
         if (which != Case::RefusedThenOther)
             return;
         // Gone from the server, the plan can no longer be applied.

@@ -565,6 +565,9 @@ QList<Subject> inventorySubjects()
         = [](QObject *controller) { static_cast<ImportController *>(controller)->apply(); };
     workbook.check = [](QObject *controller, Case which) {
         const QString said = controller->property("message").toString();
+        // Another import of the document was applied first.
+        if (which == Case::RefusedOverAnother)
+            QVERIFY2(said.contains(QStringLiteral("başka bir aktarımla")), qPrintable(said));
         if (which != Case::RefusedThenOther)
             return;
         // Gone from the server, the preview can no longer be applied.
@@ -624,6 +627,9 @@ QList<Subject> inventorySubjects()
     archive.again = search.again;
     archive.check = [](QObject *controller, Case which) {
         const QString said = controller->property("message").toString();
+        // The galleries changed since the preview.
+        if (which == Case::RefusedOverAnother)
+            QVERIFY2(said.contains(QStringLiteral("önizlemeden sonra değişti")), qPrintable(said));
         if (which != Case::RefusedThenOther)
             return;
         // Gone from the server, the batch can no longer be applied.
