@@ -243,8 +243,10 @@ QList<Row> table()
         K::Keyed, "id", { "is_void" }, {}, {}, {}, {}, false, {}, {}, {} });
 
     // Products, stock, packagings, photos and reference data
+    // The import's id is its key: sent again, the server answers the apply it
+    // carried out first ("replayed") and writes no stock twice.
     add({ "import-apply", "ImportController::apply", "POST", "/api/v1/imports/{id}/apply",
-        K::Action, "id", { "status" }, {}, QJsonObject { { "status", "APPLIED" } }, {}, {}, false,
+        K::Keyed, "id", { "status" }, {}, QJsonObject { { "status", "APPLIED" } }, {}, {}, false,
         {}, {}, {} });
     add({ "stock-movement", "InventoryController::sendPendingMovement", "POST",
         "/api/v1/stock/{receipts,issues}", K::Keyed, "id",

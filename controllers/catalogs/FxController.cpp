@@ -18,8 +18,12 @@ namespace {
 
 const QString kRatesFallback = QStringLiteral(" Son kayıt varsa tarihiyle gösteriliyor.");
 const QString kUncertain = QStringLiteral(" Sonuç belirsiz. Aynı işlemi tekrar deneyin.");
-const QString kPlanGone = QStringLiteral("Bu fiyat önizlemesi sunucuda artık yok; hiçbir fiyat "
-                                         "değişmedi. Önizlemeyi yeniden yapıp sonra uygulayın.");
+// A plan the server no longer knows answers an apply whose key it does not
+// know either: this apply changed nothing. Another account may still have
+// applied the plan before it went.
+const QString kPlanGone = QStringLiteral("Bu fiyat önizlemesi sunucuda artık yok; uygulamanız "
+                                         "hiçbir fiyatı değiştirmedi. Önizlemeyi yeniden yapıp "
+                                         "sonra uygulayın.");
 const QString kPreviewReady
     = QStringLiteral("Fiyat önizlemesi hazır. Eski ve yeni fiyatları kontrol edin.");
 const QString kBasisSaved
@@ -437,8 +441,9 @@ void FxController::handleWrite(const ApiResult &result)
             emit saved();
         }
     } else if (kind == kPricesWrite && result.status == 404) {
-        // The server no longer knows the plan: no price changed, and the
-        // plan shown can no longer be applied; a new preview makes a new one.
+        // The server no longer knows the plan: this apply changed no price,
+        // and the plan shown can no longer be applied; a new preview makes a
+        // new one.
         m_plan.clear();
         setMessage(kPlanGone);
     } else {

@@ -29,8 +29,11 @@ const QString kReplayed = QStringLiteral("Belge daha önce uygulanmış; tekrar 
 const QString kApplied = QStringLiteral(
     "Aktarım tamamlandı. %1 ürün açıldı, %2 ürün güncellendi, %3 stok hareketi yazıldı.");
 const QString kUncertain = QStringLiteral(" Sonuç belirsiz. Aynı aktarımı yeniden deneyin.");
-const QString kImportGone = QStringLiteral("Bu aktarım önizlemesi sunucuda artık yok; stok "
-                                           "değişmedi. Dosyayı yeniden önizleyip sonra aktarın.");
+// The server keeps what it applied: an import it no longer knows wrote no
+// stock. Another import of the same document may have.
+const QString kImportGone = QStringLiteral("Bu aktarım önizlemesi sunucuda artık yok; bu aktarım "
+                                           "stoğa hiçbir şey yazmadı. Dosyayı yeniden önizleyip "
+                                           "sonra aktarın.");
 const QString kTemplateSaved = QStringLiteral("Excel şablonu kaydedildi.");
 const QString kTemplateNotSaved = QStringLiteral("Dosya kaydedilemedi; başka bir konum seçin.");
 const QString kNoTemplate = QStringLiteral("Sunucudan geçerli bir Excel şablonu gelmedi.");

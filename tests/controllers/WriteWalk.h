@@ -132,7 +132,48 @@ struct Subject
     // exists (a posting, a new card); otherwise the record it answers with
     // stands from the start and is read as the page reads it.
     bool makes = false;
+    // The server's answer when `refuses` holds, where it is no conflict (a
+    // plan the server no longer keeps is not found); by default a conflict.
+    std::function<FakeResponse(const Store &)> refusal;
+    // What else the page must tell in a case beyond its verdict (the apply
+    // of a plan the server no longer keeps turned off).
+    std::function<void(QObject *, Case)> check;
 };
+
+// A plan the server keeps from a preview (of prices, of a workbook, of a
+// photo archive) and applies by its id once, to whoever sends its apply
+// first: its record is its state. Applied, it is never changed again; the
+// server drops it in time. Its apply is refused once another account's
+// write took it from "READY" (a conflict: applied, or where the plan is the
+// person's alone, outdated by another's change) or once the server no longer
+// keeps it (not found); sent again, it is answered by its key, the key kept
+// longer than the plan.
+inline void appliesPlan(Subject &subject, const QString &id, const QJsonValue &answerOfApplied)
+{
+    subject.mine = QStringLiteral("status");
+    subject.theirs = QStringLiteral("kept");
+    subject.record = QJsonObject { { "id", id }, { "status", "READY" }, { "kept", true } };
+    subject.personal = QStringLiteral("APPLIED");
+    // Another account's writes: the plan dropped, the plan applied.
+    subject.another = false;
+    subject.yetAnother = QStringLiteral("APPLIED");
+    subject.fixed = true;
+    subject.apply = [](QJsonObject record) {
+        record.insert("status", "APPLIED");
+        return record;
+    };
+    subject.show = [](const Store &store) { return FakeResponse::json(store.record); };
+    subject.answer = [answerOfApplied](const Store &) { return answerOfApplied.toObject(); };
+    subject.refuses = [](const Store &store) {
+        return store.record.value("status") != QLatin1String("READY")
+            || !store.record.value("kept").toBool();
+    };
+    subject.refusal = [](const Store &store) {
+        return store.record.value("kept").toBool()
+            ? FakeResponse::error(409, QStringLiteral("Plan zaten uygulandı."))
+            : FakeResponse::error(404, QStringLiteral("Plan bulunamadı."));
+    };
+}
 
 // What a controller tells, read as its page reads it.
 inline bool flag(const QObject *controller, const char *name)

@@ -778,7 +778,7 @@ private slots:
             bodyOf(sent[1]).value("idempotency_key") != bodyOf(sent[0]).value("idempotency_key"));
     }
 
-    // A plan the server no longer knows: no price changed, the plan and its
+    // A plan the server no longer knows: this apply changed no price, the plan and its
     // apply are gone, and the sentence asks for a new preview.
     void planGoneTurnsItsApplyOff()
     {
@@ -791,8 +791,8 @@ private slots:
         QVERIFY(fx->failed());
         QVERIFY(!fx->pending());
         QCOMPARE(fx->message(),
-            QStringLiteral("Bu fiyat önizlemesi sunucuda artık yok; hiçbir fiyat değişmedi. "
-                           "Önizlemeyi yeniden yapıp sonra uygulayın."));
+            QStringLiteral("Bu fiyat önizlemesi sunucuda artık yok; uygulamanız hiçbir fiyatı "
+                           "değiştirmedi. Önizlemeyi yeniden yapıp sonra uygulayın."));
         QVERIFY(fx->plan().isEmpty());
         QCOMPARE(saved.count(), 0);
         QVERIFY(quiet([this] {

@@ -415,8 +415,9 @@ private slots:
         QTest::newRow("422") << 422 << told;
         // The server no longer knows the import: the person previews again.
         QTest::newRow("404") << 404
-                             << QStringLiteral("Bu aktarım önizlemesi sunucuda artık yok; stok "
-                                               "değişmedi. Dosyayı yeniden önizleyip sonra aktarın.");
+                             << QStringLiteral("Bu aktarım önizlemesi sunucuda artık yok; bu "
+                                               "aktarım stoğa hiçbir şey yazmadı. Dosyayı yeniden "
+                                               "önizleyip sonra aktarın.");
     }
 
     void refusedApplyDropsTheId()

@@ -141,7 +141,9 @@ private slots:
             if (keyed && keys.contains(key))
                 return FakeResponse::json(keys.value(key));
             if (walk.refuses && walk.refuses(store))
-                return FakeResponse::error(409, QStringLiteral("Kayıt başka bir işlemle değişti."));
+                return walk.refusal
+                    ? walk.refusal(store)
+                    : FakeResponse::error(409, QStringLiteral("Kayıt başka bir işlemle değişti."));
             if (create || makes) {
                 if (store.exists)
                     return FakeResponse::error(422, QStringLiteral("Bu ad zaten kullanılıyor."));
@@ -179,9 +181,11 @@ private slots:
         // The record as the page read it before the edit.
         QJsonObject read = walk.record;
         if (!create && !makes) {
-            const QJsonObject answer = QJsonDocument::fromJson(walk.show(store).body).object();
-            read = answer.contains("items") ? answer.value("items").toArray().first().toObject()
-                                            : answer;
+            const QJsonDocument shown = QJsonDocument::fromJson(walk.show(store).body);
+            const QJsonObject answer = shown.object();
+            read = shown.isArray()         ? shown.array().first().toObject()
+                : answer.contains("items") ? answer.value("items").toArray().first().toObject()
+                                           : answer;
         }
 
         int bodyRuns = 0;
@@ -234,7 +238,9 @@ private slots:
             }
             return answer;
         });
-        rig.log.clear();
+        // What the sign-in sent (the rates refreshed at every sign-in) is no
+        // part of the walk.
+        QVERIFY(rig.logsCleared());
         if (which == Case::Late) {
             // The client gives up at its deadline; the server is still at it.
             rig.server.carryOutLateOnce(method, path);
@@ -335,8 +341,12 @@ private slots:
         const bool unguarded = !create && !keyed && row.version.isEmpty() && !walk.once;
         if (unguarded)
             expected = Verdict::Saved;
-        const bool sameUnseen = unguarded && which == Case::StoredThenSame
-            && (row.unreadable.contains(walk.mine) || at(read, walk.mine) == walk.yetAnother);
+        const auto unseen = [&](const QString &key, const QJsonValue &value) {
+            return row.unreadable.contains(key) || at(read, key) == value;
+        };
+        const bool betweenUnseen = unguarded
+            && ((which == Case::StoredThenSame && unseen(walk.mine, walk.yetAnother))
+                || (which == Case::StoredThenOther && unseen(walk.theirs, walk.another)));
         const QString said = controller->property("message").toString();
         switch (expected) {
         case Verdict::Saved:
@@ -344,7 +354,7 @@ private slots:
                 qPrintable(said));
             QVERIFY2(!said.contains(QStringLiteral("kaydedilmedi")), qPrintable(said));
             if ((which == Case::StoredThenOther || which == Case::StoredThenSame) && !walk.fixed
-                && !sameUnseen)
+                && !betweenUnseen)
                 QVERIFY2(said.contains(QStringLiteral("değişti")), qPrintable(said));
             // Replayed by its key, the answer is the record as first saved:
             // what it holds now is told beside it.
@@ -383,6 +393,8 @@ private slots:
         // The edit stays wherever it is not known to be saved.
         if (!create && expected != Verdict::Saved && walk.kept)
             QVERIFY2(walk.kept(controller), qPrintable(said));
+        if (walk.check)
+            walk.check(controller, which);
     }
 };
 

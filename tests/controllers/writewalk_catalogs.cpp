@@ -292,27 +292,165 @@ QList<Subject> catalogSubjects()
         accounts->changePassword(QStringLiteral("Eski-Parola-1"), value.toString());
     };
     all.append(own);
+
+    // A catalog price plan applied from its preview by the plan's id, with
+    // the hash of the preview and a key.
+    Subject plan;
+    plan.row = QStringLiteral("catalog-apply");
+    appliesPlan(
+        plan, QStringLiteral("plan-1"), QJsonObject { { "kind", "PRICES" }, { "updated", 3 } });
+    plan.path = QStringLiteral("/api/v1/catalogs/prices/plan-1/apply");
+    plan.build = [](ControllerRig &rig, std::function<FakeResponse()>) {
+        auto *catalogs = new CatalogController(&rig.api, rig.session.get(), &rig.server);
+        rig.server.on("POST", QStringLiteral("/api/v1/catalogs/prices/preview"),
+            FakeResponse::json(
+                QJsonObject { { "id", "plan-1" }, { "kind", "PRICES" }, { "can_apply", true },
+                    { "expected_hash", "h-1" }, { "total", 1 }, { "page", 1 }, { "page_size", 20 },
+                    { "items",
+                        QJsonArray { QJsonObject { { "product_id", "P-1" },
+                            { "new", QJsonObject { { "card_price_net", "12.50" } } } } } } }));
+        rig.busy = [catalogs] { return catalogs->busy(); };
+        return catalogs;
+    };
+    plan.send = [](QObject *controller, const QJsonObject &, const QJsonValue &) {
+        // As the price dialog: the preview first, then its apply confirmed.
+        auto *catalogs = static_cast<CatalogController *>(controller);
+        catalogs->previewPrices({ { "supplier_id", "s-1" }, { "catalog_id", "cat-1" } });
+        QVERIFY(waitIdle(catalogs));
+        QCOMPARE(catalogs->plan().value("id").toString(), QStringLiteral("plan-1"));
+        catalogs->applyPlan();
+    };
+    plan.again = rule.again;
+    plan.check = [](QObject *controller, Case which) {
+        const QVariantMap shown = static_cast<CatalogController *>(controller)->plan();
+        const QString said = controller->property("message").toString();
+        // Another account applied the plan first: the server's refusal of
+        // the person's apply is what the page tells.
+        if (which == Case::RefusedOverAnother)
+            QVERIFY2(said.contains(QStringLiteral("zaten uygulandı")), qPrintable(said));
+        // Gone from the server, the plan can no longer be applied: the page
+        // asks for a new preview.
+        if (which == Case::RefusedThenOther) {
+            QVERIFY2(shown.value("can_apply") == QVariant(false), qPrintable(said));
+            QVERIFY2(said.contains(QStringLiteral("Önizlemeyi yeniden")), qPrintable(said));
+        }
+    };
+    all.append(plan);
+
+    // A repricing by an exchange rate applied from its preview, with the
+    // preview's hash and a key.
+    Subject repricing;
+    repricing.row = QStringLiteral("fx-price-apply");
+    appliesPlan(repricing, QStringLiteral("fx-plan-1"), QJsonObject { { "updated", 1 } });
+    repricing.path = QStringLiteral("/api/v1/fx/prices/fx-plan-1/apply");
+    repricing.build = [](ControllerRig &rig, std::function<FakeResponse()>) {
+        auto *fx = new FxController(&rig.api, rig.session.get(), &rig.server);
+        rig.server.on(
+            "GET", QStringLiteral("/api/v1/fx/rates"), FakeResponse::json(QJsonObject {}));
+        rig.server.on(
+            "POST", QStringLiteral("/api/v1/fx/rates/refresh"), FakeResponse::json(QJsonObject {}));
+        rig.server.on("POST", QStringLiteral("/api/v1/fx/prices/preview"),
+            FakeResponse::json(QJsonObject { { "id", "fx-plan-1" }, { "expected_hash", "h-1" },
+                { "total", 1 }, { "page", 1 },
+                { "items",
+                    QJsonArray { QJsonObject { { "product_id", "P-1" }, { "old_price", "100.00" },
+                        { "new_price", "104.50" }, { "base_price", "3.00" } } } } }));
+        rig.busy = [fx] { return fx->busy() || fx->ratesBusy(); };
+        return fx;
+    };
+    repricing.send = [](QObject *controller, const QJsonObject &, const QJsonValue &) {
+        // As the repricing dialog: one product's preview, then its apply.
+        auto *fx = static_cast<FxController *>(controller);
+        fx->previewPrices({ { "product_ids", QVariantList { QStringLiteral("P-1") } },
+                              { "currency", QStringLiteral("USD") } },
+            QStringLiteral("Küresel vana 1/2"));
+        QVERIFY(waitIdle(fx));
+        QCOMPARE(fx->plan().value("id").toString(), QStringLiteral("fx-plan-1"));
+        fx->applyPrices();
+    };
+    repricing.again = basis.again;
+    repricing.check = [](QObject *controller, Case which) {
+        const QString said = controller->property("message").toString();
+        // Another account applied the plan first.
+        if (which == Case::RefusedOverAnother)
+            QVERIFY2(said.contains(QStringLiteral("zaten uygulandı")), qPrintable(said));
+        if (which != Case::RefusedThenOther)
+            return;
+        // Gone from the server, the plan can no longer be applied.
+        QVERIFY2(static_cast<FxController *>(controller)->plan().isEmpty(), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("Önizlemeyi yeniden")), qPrintable(said));
+        // Another account applied the plan before the server dropped it: the
+        // key proves only that the person's apply changed no price.
+        QVERIFY2(!said.contains(QStringLiteral("hiçbir fiyat değişmedi")), qPrintable(said));
+    };
+    all.append(repricing);
+
+    // The day's exchange rates refreshed from the rates card: an empty body,
+    // the same for every account, with no version and no key, stored again
+    // at every send. Another account's refresh stores the same day's rates,
+    // and no account changes them after: the card's refresh again is
+    // answered for itself with the rates as they stand. The card tells its
+    // outcome under its own names, read here as the walk reads a page.
+    Subject refresh;
+    refresh.row = QStringLiteral("fx-refresh");
+    refresh.mine = QStringLiteral("rate_date");
+    refresh.theirs = QStringLiteral("rates");
+    refresh.fixed = true;
+    const QJsonArray dayRates { QJsonObject {
+        { "currency", "USD" }, { "buy", "35.1000" }, { "sell", "35.2000" } } };
+    refresh.record = QJsonObject { { "id", "fx-1" }, { "available", true },
+        { "rate_date", "2026-12-16" }, { "stale", true }, { "rates", dayRates } };
+    refresh.personal = QStringLiteral("2026-12-17");
+    refresh.another = dayRates;
+    refresh.yetAnother = QStringLiteral("2026-12-17");
+    // Each refresh stores a snapshot of its own.
+    refresh.apply = [](QJsonObject record) {
+        record.insert(
+            "id", QStringLiteral("fx-%1").arg(record.value("id").toString().mid(3).toInt() + 1));
+        record.insert("rate_date", "2026-12-17");
+        record.insert("stale", false);
+        return record;
+    };
+    refresh.show = [](const Store &store) { return FakeResponse::json(store.record); };
+    refresh.answer = [](const Store &store) { return store.record; };
+    refresh.build = [](ControllerRig &rig, std::function<FakeResponse()> read) {
+        auto *fx = new FxController(&rig.api, rig.session.get(), &rig.server);
+        const auto served = [read](const FakeRequest &) { return read(); };
+        rig.server.on("GET", QStringLiteral("/api/v1/fx/rates"), served);
+        rig.server.on("POST", QStringLiteral("/api/v1/fx/rates/refresh"), served);
+        rig.busy = [fx] { return fx->ratesBusy(); };
+        // The card's sentence, and whether it says the refresh may have
+        // been carried out, under the names the walk reads.
+        auto *card = new QObject(fx);
+        const auto mirror = [fx, card] {
+            const QString said = fx->rateMessage();
+            card->setProperty("message", said);
+            card->setProperty("failed", !said.isEmpty());
+            card->setProperty(
+                "outcomeUnknown", said.contains(QStringLiteral("kaydedilmiş olabilir")));
+            card->setProperty("pending", false);
+        };
+        QObject::connect(fx, &FxController::ratesChanged, card, mirror);
+        mirror();
+        return card;
+    };
+    refresh.send = [](QObject *card, const QJsonObject &, const QJsonValue &) {
+        static_cast<FxController *>(card->parent())->loadRates(true);
+    };
+    refresh.check = [](QObject *card, Case) {
+        // The card shows the rates the last refresh stored.
+        const QVariantMap rates = static_cast<FxController *>(card->parent())->rates();
+        QCOMPARE(rates.value("rate_date").toString(), QStringLiteral("2026-12-17"));
+        QCOMPARE(rates.value("stale"), QVariant(false));
+    };
+    all.append(refresh);
     return all;
 }
 
 // Rows of the area whose controllers the walk does not drive, with why.
 QHash<QString, QString> catalogNotWalked()
 {
-    const QString apply = QStringLiteral(
-        "an apply is guarded by the hash of the plan (every price the plan changes), not by a "
-        "revision of one record, and an applied plan is never changed after it: no other "
-        "account's change of a field of its record comes before or after it, which the walk's "
-        "cases are made of; sent again it is answered by its key with the plan's result");
-    return {
-        { QStringLiteral("catalog-apply"), apply },
-        { QStringLiteral("fx-price-apply"), apply },
-        { QStringLiteral("fx-refresh"),
-            QStringLiteral("the refresh sends nothing of the person's (an empty body, the same "
-                           "for every account) and tells its outcome on the rates card "
-                           "(rateMessage, ratesBusy), never as the controller's write outcome: "
-                           "sent again it stores the day's rates again, and no field the person "
-                           "changed can be changed by another") },
-    };
+    return {};
 }
 
 } // namespace WriteWalk

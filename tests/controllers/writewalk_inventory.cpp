@@ -2,6 +2,7 @@
 
 #include "CountController.h"
 #include "FileSaver.h"
+#include "ImportController.h"
 #include "InventoryController.h"
 #include "PackagingController.h"
 #include "PhotoController.h"
@@ -511,31 +512,187 @@ QList<Subject> inventorySubjects()
                                                    : state.toString();
     };
     all.append(complete);
+
+    // A stock workbook applied from its preview by the import's id, which
+    // the server knows a repeat by. Another account's import of the same
+    // document makes this one unappliable; the server drops a preview it no
+    // longer keeps, and keeps what it applied.
+    Subject workbook;
+    workbook.row = QStringLiteral("import-apply");
+    appliesPlan(workbook, QStringLiteral("imp-1"),
+        QJsonObject { { "created", 0 }, { "updated", 1 },
+            { "movements", QJsonArray { QJsonObject { { "id", "m-1" } } } },
+            { "replayed", false } });
+    workbook.yetAnother = QStringLiteral("SUPERSEDED");
+    workbook.path = QStringLiteral("/api/v1/imports/imp-1/apply");
+    workbook.refusal = [](const Store &store) {
+        return store.record.value("kept").toBool()
+            ? FakeResponse::error(409,
+                QStringLiteral("SAY-7 belgesi başka bir aktarımla uygulandı; tekrar stok "
+                               "yazılmadı."))
+            : FakeResponse::error(404, QStringLiteral("Aktarım bulunamadı."));
+    };
+    workbook.build = [](ControllerRig &rig, std::function<FakeResponse()>) {
+        static FileSaver saver;
+        auto *imports = new ImportController(&rig.api, rig.session.get(), &saver, &rig.server);
+        rig.server.on("POST", QStringLiteral("/api/v1/imports/preview"),
+            FakeResponse::json(QJsonObject { { "id", "imp-1" }, { "can_apply", true },
+                { "rows",
+                    QJsonArray { QJsonObject { { "row", 2 }, { "sku", "VIDA-10" },
+                        { "name", "Vida 10" }, { "operation", "RECEIPT" }, { "warehouse", "D1" },
+                        { "unit_code", "ADET" }, { "delta", "5" } } } },
+                { "errors", QJsonArray {} } }));
+        rig.busy = [imports] { return imports->busy(); };
+        return imports;
+    };
+    workbook.send = [](QObject *controller, const QJsonObject &, const QJsonValue &) {
+        // As the import page: the workbook previewed, then its apply confirmed.
+        static QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("stok.xlsx"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArrayLiteral("PK\x03\x04 stok"));
+        file.close();
+        auto *imports = static_cast<ImportController *>(controller);
+        imports->preview(QUrl::fromLocalFile(path), QStringLiteral("RECEIPT"),
+            QStringLiteral("ADD"), QStringLiteral("SAY-7"));
+        QVERIFY(QTest::qWaitFor([imports] { return !imports->busy(); }));
+        QVERIFY(imports->canApply());
+        imports->apply();
+    };
+    // The apply held is sent again by the same call.
+    workbook.again
+        = [](QObject *controller) { static_cast<ImportController *>(controller)->apply(); };
+    workbook.check = [](QObject *controller, Case which) {
+        const QString said = controller->property("message").toString();
+        // Another import of the document was applied first.
+        if (which == Case::RefusedOverAnother)
+            QVERIFY2(said.contains(QStringLiteral("başka bir aktarımla")), qPrintable(said));
+        if (which != Case::RefusedThenOther)
+            return;
+        // Gone from the server, the preview can no longer be applied.
+        QVERIFY2(!static_cast<ImportController *>(controller)->canApply(), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("yeniden önizleyip")), qPrintable(said));
+        // Another import of the document wrote its stock before the server
+        // dropped this one: only this import is known to have written none.
+        QVERIFY2(!said.contains(QStringLiteral("stok değişmedi")), qPrintable(said));
+    };
+    all.append(workbook);
+
+    // A photo archive applied from its preview by the batch's id, with the
+    // preview's hash and a key. The batch is the person's own: no other
+    // account applies it, but another's change of the galleries since the
+    // preview outdates its hash.
+    Subject archive;
+    archive.row = QStringLiteral("photo-import");
+    appliesPlan(archive, QStringLiteral("zip-1"),
+        QJsonObject { { "id", "zip-1" }, { "status", "APPLIED" }, { "added", 2 },
+            { "product_count", 1 }, { "created_at", stamp(60) } });
+    archive.yetAnother = QStringLiteral("OUTDATED");
+    archive.path = QStringLiteral("/api/v1/photo-import/zip-1/apply");
+    archive.refusal = [](const Store &store) {
+        return store.record.value("kept").toBool()
+            ? FakeResponse::error(409,
+                QStringLiteral("Fotoğraflar önizlemeden sonra değişti; ZIP dosyasını yeniden "
+                               "önizleyin."))
+            : FakeResponse::error(404, QStringLiteral("ZIP eşleştirmesi bulunamadı."));
+    };
+    archive.build = [](ControllerRig &rig, std::function<FakeResponse()>) {
+        static FileSaver saver;
+        auto *photos = new PhotoController(&rig.api, rig.session.get(), &saver, &rig.server);
+        rig.server.on("POST", QStringLiteral("/api/v1/photo-import/preview"),
+            FakeResponse::json(QJsonObject { { "id", "zip-1" }, { "can_apply", true },
+                { "expected_hash", "h-1" }, { "errors", QJsonArray {} },
+                { "items",
+                    QJsonArray { QJsonObject { { "filename", "VIDA-10.jpg" }, { "status", "READY" },
+                        { "product_id", "P-1" } } } },
+                { "total", 1 }, { "page", 1 }, { "product_count", 1 }, { "photo_count", 2 } }));
+        rig.busy = [photos] { return photos->busy(); };
+        return photos;
+    };
+    archive.send = [](QObject *controller, const QJsonObject &, const QJsonValue &) {
+        // As the photo import dialog: the archive previewed, then applied.
+        static QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("fotolar.zip"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArrayLiteral("PK\x03\x04 fotolar"));
+        file.close();
+        auto *photos = static_cast<PhotoController *>(controller);
+        photos->previewZip(QUrl::fromLocalFile(path));
+        QVERIFY(QTest::qWaitFor([photos] { return !photos->busy(); }));
+        QCOMPARE(photos->batch().value("id").toString(), QStringLiteral("zip-1"));
+        photos->applyZip();
+    };
+    archive.again = search.again;
+    archive.check = [](QObject *controller, Case which) {
+        const QString said = controller->property("message").toString();
+        // The galleries changed since the preview.
+        if (which == Case::RefusedOverAnother)
+            QVERIFY2(said.contains(QStringLiteral("önizlemeden sonra değişti")), qPrintable(said));
+        if (which != Case::RefusedThenOther)
+            return;
+        // Gone from the server, the batch can no longer be applied.
+        QVERIFY2(static_cast<PhotoController *>(controller)->batch().value("can_apply")
+                == QVariant(false),
+            qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("yeniden seçip önizleyin")), qPrintable(said));
+    };
+    all.append(archive);
+
+    // A packaging deactivated from the packaging editor's list: the state
+    // goes alone, with no version and no key, and is set whatever came
+    // between. Its code, unit and quantity never change, so the only other
+    // change there is is another account's of the state itself: turning the
+    // packaging back on. The page keeps nothing to send again; the person
+    // sets the state again from the list read after the lost answer, and
+    // that answer is the outcome. The packaging then shows the person's
+    // state, and nothing in it shows the toggle between.
+    Subject state;
+    state.row = QStringLiteral("packaging-active");
+    state.mine = QStringLiteral("is_active");
+    state.theirs = QStringLiteral("is_active");
+    state.counts = false;
+    state.record = QJsonObject { { "id", "pk-1" }, { "code", "TOP-50" }, { "is_active", true },
+        { "unit_id", "u-top" }, { "unit_code", "TOP" }, { "base_quantity", "50.000" },
+        { "base_unit_code", "M" } };
+    state.personal = false;
+    state.another = true;
+    state.yetAnother = true;
+    state.path = QStringLiteral("/api/v1/products/P-1/packagings/pk-1");
+    state.build
+        = controllerReading<PackagingController>(QStringLiteral("/api/v1/products/P-1/packagings"));
+    state.show = [](const Store &store) { return FakeResponse::json(QJsonArray { store.record }); };
+    state.answer = [](const Store &store) { return store.record; };
+    state.send = [](QObject *controller, const QJsonObject &, const QJsonValue &value) {
+        // As the packaging editor: the product's packagings listed, one of
+        // them set.
+        auto *packagings = static_cast<PackagingController *>(controller);
+        packagings->load(QStringLiteral("P-1"));
+        QVERIFY(QTest::qWaitFor([packagings] { return !packagings->busy(); }));
+        const QVariantList listed = packagings->catalogs().value(QStringLiteral("P-1")).toList();
+        QVERIFY(!listed.isEmpty());
+        packagings->setActive(QStringLiteral("P-1"),
+            listed.first().toMap().value(QStringLiteral("id")).toString(), value.toBool());
+    };
+    // The list read after the answer shows the packaging as the server has
+    // it: the person's state where the resend set it.
+    state.check = [](QObject *controller, Case) {
+        const QVariantList listed = static_cast<PackagingController *>(controller)
+                                        ->catalogs()
+                                        .value(QStringLiteral("P-1"))
+                                        .toList();
+        QVERIFY(!listed.isEmpty());
+        QCOMPARE(listed.first().toMap().value(QStringLiteral("is_active")), QVariant(false));
+    };
+    all.append(state);
     return all;
 }
 
 // Rows of the area that the walk does not drive, with why.
 QHash<QString, QString> inventoryNotWalked()
 {
-    return {
-        { QStringLiteral("import-apply"),
-            QStringLiteral("the apply of a stock workbook answers counts (created, updated, "
-                           "movements, replayed) and no record, and the server has no read of an "
-                           "import: nothing holds a value to compare after a lost answer, nor a "
-                           "revision another change could move; a repeat is told by the server "
-                           "itself (\"replayed\")") },
-        { QStringLiteral("photo-import"),
-            QStringLiteral("a ZIP batch is the person's own preview, named by no other account's "
-                           "page; its apply answers counts (added, product_count) and the batch "
-                           "read shows preview rows with no revision and no applied state, so no "
-                           "other change can follow it for the walk to compare") },
-        { QStringLiteral("packaging-active"),
-            QStringLiteral("a packaging's state is the only value that changes (its code, unit "
-                           "and quantity never do) and its change carries no version: sent again "
-                           "after a lost answer it is carried out whatever came between and its "
-                           "answer is definite, so neither another field's change nor a refusal "
-                           "can arise") },
-    };
+    return {};
 }
 
 } // namespace WriteWalk
