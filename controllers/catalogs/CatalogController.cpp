@@ -47,8 +47,11 @@ QString percentText(const QJsonObject &discount)
 const QString kLinked = QStringLiteral("Üretici kodu ürünle eşleştirildi.");
 const QString kApplied = QStringLiteral("İşlem kaydedildi.");
 const QString kShelfCounted = QStringLiteral("Raf sayımı kaydedildi: ");
-const QString kPlanGone = QStringLiteral("Bu önizleme sunucuda artık yok; hiçbir değişiklik "
-                                         "uygulanmadı. Önizlemeyi yeniden yapıp sonra uygulayın.");
+// A plan the server no longer knows: this apply changed nothing, though
+// another account may have applied the plan before it went.
+const QString kPlanGone = QStringLiteral("Bu önizleme sunucuda artık yok; uygulamanız hiçbir "
+                                         "değişiklik yapmadı. Önizlemeyi yeniden yapıp sonra "
+                                         "uygulayın.");
 const QString kNoProductWithCode = QStringLiteral("Bu kodla eşleşen ürün bulunamadı.");
 const QString kUnusablePrices
     = QStringLiteral("Hesaplanan satış fiyatı sıfır veya eksi çıktı; kullanılamaz. Tedarikçi "

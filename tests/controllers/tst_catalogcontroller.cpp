@@ -563,7 +563,7 @@ private slots:
         QVERIFY(!rig.catalogs->pending());
         QVERIFY(rig.catalogs->failed());
         QCOMPARE(rig.catalogs->message(),
-            QStringLiteral("Bu önizleme sunucuda artık yok; hiçbir değişiklik uygulanmadı. "
+            QStringLiteral("Bu önizleme sunucuda artık yok; uygulamanız hiçbir değişiklik yapmadı. "
                            "Önizlemeyi yeniden yapıp sonra uygulayın."));
         QCOMPARE(rig.catalogs->plan().value("can_apply").toBool(), false);
         QVERIFY(rig.quiet([&] { rig.catalogs->applyPlan(); }));

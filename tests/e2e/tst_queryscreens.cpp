@@ -213,7 +213,7 @@ private slots:
         QVERIFY(m_client->press(inPopup("supplierWorkbookReview", "supplierWorkbookConfirm")));
         QVERIFY(idle(catalogs));
         QTRY_COMPARE(banner("supplierWorkbookBanner"),
-            QStringLiteral("Bu önizleme sunucuda artık yok; hiçbir değişiklik uygulanmadı. "
+            QStringLiteral("Bu önizleme sunucuda artık yok; uygulamanız hiçbir değişiklik yapmadı. "
                            "Önizlemeyi yeniden yapıp sonra uygulayın."));
         QVERIFY(!catalogs->pending());
         QVERIFY(!apply->isEnabled());
