@@ -1115,7 +1115,16 @@ private slots:
         QVERIFY(rig.field->busy());
         rig.field->retry();
         QVERIFY(rig.idle());
-        const QList<FakeRequest> writes = rig.server.requestsTo(path);
+        // The entries are listed at the same path: only the posts are writes.
+        const auto posts = [&rig, &path] {
+            QList<FakeRequest> sent;
+            for (const FakeRequest &request : rig.server.requestsTo(path)) {
+                if (request.method == "POST")
+                    sent.append(request);
+            }
+            return sent;
+        };
+        const QList<FakeRequest> writes = posts();
         QCOMPARE(writes.size(), 1);
         QCOMPARE(writes.last().body, first);
         QCOMPARE(writes.last().json().toObject().value("expected_hash").toString(),
@@ -1131,7 +1140,7 @@ private slots:
         rig.field->retry();
         rig.field->postWork();
         QCOMPARE(rig.api.inFlightCount(), 0);
-        QCOMPARE(rig.server.requestsTo(path).size(), 1);
+        QCOMPARE(posts().size(), 1);
     }
 
     void definiteFailureDropsTheWrite()

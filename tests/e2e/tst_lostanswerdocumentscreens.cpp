@@ -18,6 +18,7 @@
 #include <QQuickWindow>
 #include <QSet>
 #include <QTest>
+#include <QUuid>
 
 // Documents and records whose write lost its answer while another account
 // wrote to the same record before the person looked again, in the main
@@ -29,6 +30,10 @@
 // server write (a preview and a PDF only), so it has no case here. The
 // pictures are written to test-artifacts/lost-document-answers/ in the build
 // folder.
+// The montage van of the field fixtures, as its picker lists it.
+const QVariantMap kMontageVan { { "id", "7a2e9c04-1b3d-4f5a-8e6c-0d9b8a7f6e01" },
+    { "plate", "34ABC123" }, { "name", "34ABC123 · Ford Transit Custom · montaj aracı" } };
+
 class TestLostAnswerDocumentScreens : public QObject, protected WalkSupport::WindowFixture
 {
     Q_OBJECT
@@ -77,6 +82,50 @@ private:
                 && business->document().value(QStringLiteral("id")).toString() == id
                 && backend()->pos()->saleId() == id;
         });
+    }
+
+    // The ids of the ledger entries of `vehicle` on `day` that the server
+    // lists now, reversals left out.
+    static QSet<QString> ledger(OtherComputer &other, const QString &vehicle, const QString &day)
+    {
+        QSet<QString> ids;
+        const QJsonArray items
+            = other
+                  .call("GET",
+                      QStringLiteral("/api/v1/field/vehicle-entries?vehicle_id=%1&start_date=%2"
+                                     "&end_date=%2&page=1&page_size=100")
+                          .arg(vehicle, day))
+                  .data.toObject()
+                  .value("items")
+                  .toArray();
+        for (const QJsonValue &item : items) {
+            if (item.toObject().value("reversal_of_id").toString().isEmpty())
+                ids.insert(item.toObject().value("id").toString());
+        }
+        return ids;
+    }
+
+    // Another account's ledger entry of `fields`, checked and posted as its
+    // own window does.
+    static ApiResult otherLedgerEntry(OtherComputer &other, QJsonObject fields)
+    {
+        const ApiResult checked
+            = other.call("POST", QStringLiteral("/api/v1/field/vehicle-entries/preview"), fields);
+        if (!checked.ok)
+            return checked;
+        fields.insert("expected_hash", checked.data.toObject().value("expected_hash"));
+        fields.insert("idempotency_key", QUuid::createUuid().toString(QUuid::WithoutBraces));
+        return other.call("POST", QStringLiteral("/api/v1/field/vehicle-entries"), fields);
+    }
+
+    // The ledger page, an entry of `kind` begun with its vehicle chosen.
+    bool ledgerEntryBegun(const char *button)
+    {
+        show(16);
+        if (!press(QStringLiteral("fieldVehicleLedgerTab")) || !idle(backend()->field()))
+            return false;
+        return press(QLatin1String(button))
+            && choose(QStringLiteral("vehicleEntryVehicle"), kMontageVan);
     }
 
 private slots:
@@ -419,6 +468,70 @@ private slots:
         QCOMPARE(card->property("nextStep").toString(), said);
         QCOMPARE(sent("POST", path), sentBefore + 2);
         shot(QStringLiteral("attendance-voided-by-another.png"));
+    }
+
+    // "Yakıt ekle" on the montage van, 1840,25 TL and 38,5 L on receipt
+    // FİŞ-44120, checked and confirmed: the server books it and the answer
+    // is lost; the entry dialog holds it with its retry. Another account
+    // then corrects that receipt with a reversal. "Aynı kaydı kontrol et /
+    // tekrar dene" is answered by its key with the entry as first booked:
+    // the page says the entry was saved and corrected since, and its details
+    // show it corrected, offering no second reversal. It is booked once.
+    void fuelEntrySavedThenReversedByAnother()
+    {
+        FieldController *field = backend()->field();
+        const QString path = QStringLiteral("/api/v1/field/vehicle-entries");
+        const QString van = kMontageVan.value("id").toString();
+        QVERIFY(ledgerEntryBegun("vehicleLedgerAddFuel"));
+        // The business day, as the server told it when the page was shown.
+        const QString day = field->today();
+        OtherComputer other(m_server.url(), QStringLiteral("yonetici"));
+        const QSet<QString> before = ledger(other, van, day);
+        QVERIFY(fill(QStringLiteral("vehicleEntry_occurred_on"), day));
+        QVERIFY(fill(QStringLiteral("vehicleEntry_amount_total"), QStringLiteral("1840,25")));
+        QVERIFY(fill(QStringLiteral("vehicleEntry_liters"), QStringLiteral("38,5")));
+        QVERIFY(fill(QStringLiteral("vehicleEntry_document_no"), QStringLiteral("FİŞ-44120")));
+        QVERIFY(press(QStringLiteral("vehicleEntryPreview")));
+        QVERIFY(idle(field));
+        QVERIFY2(waitShown(QStringLiteral("vehicleEntryConfirm")), qPrintable(field->message()));
+        const int sentBefore = sent("POST", path);
+        m_server.server().hangUpOnce("POST", path);
+        QVERIFY(press(QStringLiteral("vehicleEntryConfirm")));
+        QTRY_VERIFY(sent("POST", path) == sentBefore + 1 && field->pending() && !field->busy());
+        m_client->settle();
+        shot(QStringLiteral("fuel-entry-held.png"));
+
+        const QSet<QString> made = ledger(other, van, day) - before;
+        QCOMPARE(made.size(), 1);
+        const QString entry = *made.cbegin();
+        const ApiResult reversed = otherLedgerEntry(other,
+            { { "kind", "REVERSE" }, { "vehicle_id", van }, { "reversal_of_id", entry },
+                { "note", "Fiş başka araca aitti" } });
+        QVERIFY2(reversed.ok, qPrintable(reversed.message));
+
+        clickMiddle(inPopup("vehicleEntryDialog", "vehicleEntryRetry"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            sent("POST", path) == sentBefore + 3 && !field->pending() && !field->busy(), 15000);
+        QVERIFY(idle(field));
+        m_client->settle();
+        QVERIFY(opened("vehicleEntryDetails"));
+        QTRY_VERIFY(field->message().contains(QStringLiteral("başka bir işlemle")));
+        const QString said = field->message();
+        QVERIFY2(said.contains(QStringLiteral("ters kayıtla düzeltildi")), qPrintable(said));
+        QVERIFY2(!said.startsWith(QStringLiteral("Saha kaydı kaydedildi")), qPrintable(said));
+        const QString texts = shownTexts().join(QLatin1Char('\n'));
+        QVERIFY2(texts.contains(said), qPrintable(texts));
+        QVERIFY2(texts.contains(QStringLiteral("TERS KAYITLA DÜZELTİLDİ")), qPrintable(texts));
+        // The details of the entry say it where the person reads them.
+        QTRY_COMPARE(popup("vehicleEntryDetails")->property("note").toString(), said);
+        QCOMPARE(popup("vehicleEntryDetails")->property("severity").toString(),
+            QStringLiteral("warning"));
+        QQuickItem *again = inPopup("vehicleEntryDetails", "vehicleEntryReverse");
+        QVERIFY(!again || !again->isVisible());
+        // The person's entry, booked once.
+        QCOMPARE(ledger(other, van, day) - before, made);
+        QCOMPARE(sent("POST", path), sentBefore + 3);
+        shot(QStringLiteral("fuel-entry-reversed-by-another.png"));
     }
 };
 
