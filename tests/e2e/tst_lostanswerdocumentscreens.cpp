@@ -118,6 +118,54 @@ private:
         return other.call("POST", QStringLiteral("/api/v1/field/vehicle-entries"), fields);
     }
 
+    // The ids of the entries of the work order at `work` that the server
+    // lists now, reversals left out.
+    static QSet<QString> workEntries(OtherComputer &other, const QString &work)
+    {
+        QSet<QString> ids;
+        const QJsonArray items
+            = other.call("GET", work + QStringLiteral("/entries?page_number=1&page_size=100"))
+                  .data.toObject()
+                  .value("items")
+                  .toArray();
+        for (const QJsonValue &item : items) {
+            if (item.toObject().value("reversal_of_id").toString().isEmpty())
+                ids.insert(item.toObject().value("id").toString());
+        }
+        return ids;
+    }
+
+    // Another account's entry of `fields` on the work order at `work`, made
+    // on the order as it stands now, checked and posted as its own window
+    // does.
+    static ApiResult otherWorkEntry(OtherComputer &other, const QString &work, QJsonObject fields)
+    {
+        fields.insert("expected_revision", other.call("GET", work).data.toObject().value("revision"));
+        const QString path = work + QStringLiteral("/entries");
+        const ApiResult checked = other.call("POST", path + QStringLiteral("/preview"), fields);
+        if (!checked.ok)
+            return checked;
+        fields.insert("expected_hash", checked.data.toObject().value("expected_hash"));
+        fields.insert("idempotency_key", QUuid::createUuid().toString(QUuid::WithoutBraces));
+        return other.call("POST", path, fields);
+    }
+
+    // "İşçilik ekle" on the work order `id`, 2 hours of "Ek pompa montajı"
+    // at 650 TL, checked: its review shown.
+    bool labourReviewed(const QString &id)
+    {
+        FieldController *field = backend()->field();
+        if (!openWorkSection(id, 3) || !press(QStringLiteral("workLaborNew"))
+            || !fill(QStringLiteral("workEntry_description"), QStringLiteral("Ek pompa montajı"))
+            || !fill(QStringLiteral("workEntry_quantity"), QStringLiteral("2"))
+            || !fill(QStringLiteral("workEntry_reason"), QStringLiteral("Sahada ek pompa montajı"))
+            || !fill(QStringLiteral("workEntryPricingPrice"), QStringLiteral("650")))
+            return false;
+        if (!press(QStringLiteral("workEntryPreview")) || !idle(field))
+            return false;
+        return waitShown(QStringLiteral("workReviewConfirm"));
+    }
+
     // The ledger page, an entry of `kind` begun with its vehicle chosen.
     bool ledgerEntryBegun(const char *button)
     {
@@ -532,6 +580,63 @@ private slots:
         QCOMPARE(ledger(other, van, day) - before, made);
         QCOMPARE(sent("POST", path), sentBefore + 3);
         shot(QStringLiteral("fuel-entry-reversed-by-another.png"));
+    }
+
+    // "İşçilik ekle" on the kombi work order, 2 hours of "Ek pompa montajı"
+    // at 650 TL, checked and confirmed: the server books it and the answer
+    // is lost; the entry dialog holds it with its retry. Another account
+    // then reverses that labour entry. "Aynı kaydı kontrol et / tekrar dene"
+    // is answered by its key with the entry as first booked: the page says
+    // the entry was saved and corrected since, and lists it corrected. It is
+    // booked once.
+    void labourEntrySavedThenReversedByAnother()
+    {
+        FieldController *field = backend()->field();
+        const QString id = QStringLiteral("9e8d7c6b-5a49-4382-a1f0-e9d8c7b6a501");
+        const QString work = QStringLiteral("/api/v1/field/work-orders/") + id;
+        const QString path = work + QStringLiteral("/entries");
+        OtherComputer other(m_server.url(), QStringLiteral("yonetici"));
+        const QSet<QString> before = workEntries(other, work);
+        QVERIFY(labourReviewed(id));
+        const int sentBefore = sent("POST", path);
+        m_server.server().hangUpOnce("POST", path);
+        QVERIFY(press(QStringLiteral("workReviewConfirm")));
+        QTRY_VERIFY(sent("POST", path) == sentBefore + 1 && field->pending() && !field->busy());
+        m_client->settle();
+        shot(QStringLiteral("labour-entry-held.png"));
+
+        const QSet<QString> made = workEntries(other, work) - before;
+        QCOMPARE(made.size(), 1);
+        const QString entry = *made.cbegin();
+        const ApiResult reversed = otherWorkEntry(other, work,
+            { { "action", "REVERSE" }, { "reason", "Pompa garanti kapsamında" },
+                { "dispatch_id", QJsonValue::Null }, { "quantity", "1" },
+                { "reversal_of_id", entry } });
+        QVERIFY2(reversed.ok, qPrintable(reversed.message));
+
+        clickMiddle(inPopup("workEntryDialog", "workEntryRetry"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            sent("POST", path) == sentBefore + 3 && !field->pending() && !field->busy(), 15000);
+        QVERIFY(idle(field));
+        m_client->settle();
+        QVERIFY(closed("workEntryDialog"));
+        QTRY_VERIFY(field->message().contains(QStringLiteral("başka bir işlemle")));
+        const QString said = field->message();
+        QVERIFY2(said.contains(QStringLiteral("ters kayıtla düzeltildi")), qPrintable(said));
+        QTRY_COMPARE(banner("workBanner"), said);
+        // The list shows the entry corrected, beside the reversal.
+        bool corrected = false;
+        for (const QVariant &row : field->workRecords().value(QStringLiteral("items")).toList()) {
+            if (row.toMap().value(QStringLiteral("id")).toString() == entry)
+                corrected = row.toMap().value(QStringLiteral("reversed")).toBool();
+        }
+        QVERIFY(corrected);
+        // The work order as it stands now, after the other account's reversal.
+        QCOMPARE(field->workOrder().value(QStringLiteral("revision")).toInt(),
+            other.call("GET", work).data.toObject().value("revision").toInt());
+        QCOMPARE(workEntries(other, work) - before, made);
+        QCOMPARE(sent("POST", path), sentBefore + 3);
+        shot(QStringLiteral("labour-entry-reversed-by-another.png"));
     }
 };
 
