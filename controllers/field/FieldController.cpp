@@ -434,6 +434,12 @@ void FieldController::handleWrite(const ApiResult &answer)
     }
     // Handlers of `saved` already see that no write is held.
     syncPending();
+    // An entry or a billing refused because the work order moved on since
+    // it was read: the order is read again, so that the entry still in its
+    // dialog is checked again on the order as it stands now.
+    if (!outcome.ok && !outcome.uncertain && outcome.status == 409
+        && (kind == QLatin1String("work-entry") || kind == QLatin1String("work-billing")))
+        open(QStringLiteral("work-orders"), idOf(m_workOrder));
     if (outcome.ok && differing.isEmpty()) {
         m_lastSaved = outcome.data.toObject().toVariantMap();
         applySaved(kind);

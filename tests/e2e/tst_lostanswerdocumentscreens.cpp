@@ -638,6 +638,64 @@ private slots:
         QCOMPARE(sent("POST", path), sentBefore + 3);
         shot(QStringLiteral("labour-entry-reversed-by-another.png"));
     }
+
+    // "İşçilik ekle" on the kombi work order, checked and confirmed: the
+    // server fails it with nothing booked, and the entry dialog holds it.
+    // Another account books labour on the same order meanwhile. Sent again
+    // by its key, the entry is refused: the order changed. The dialog says
+    // the server's refusal and never that the entry was saved, keeps what
+    // the person typed, and only the other account's entry is booked.
+    void labourEntryRefusedAfterAnotherEntry()
+    {
+        FieldController *field = backend()->field();
+        const QString id = QStringLiteral("9e8d7c6b-5a49-4382-a1f0-e9d8c7b6a501");
+        const QString work = QStringLiteral("/api/v1/field/work-orders/") + id;
+        const QString path = work + QStringLiteral("/entries");
+        OtherComputer other(m_server.url(), QStringLiteral("yonetici"));
+        const QSet<QString> before = workEntries(other, work);
+        QVERIFY(labourReviewed(id));
+        const int sentBefore = sent("POST", path);
+        m_server.failOnce("POST", path);
+        QVERIFY(press(QStringLiteral("workReviewConfirm")));
+        QTRY_VERIFY(sent("POST", path) == sentBefore + 1 && field->pending() && !field->busy());
+
+        const ApiResult theirs = otherWorkEntry(other, work,
+            { { "action", "LABOR" }, { "reason", "Servis çıkış ücreti" },
+                { "dispatch_id", QJsonValue::Null }, { "quantity", "1" },
+                { "description", "Servis çıkışı" }, { "unit", "adet" },
+                { "unit_price_net", "400" }, { "discount_rate", "0" },
+                { "tax_rate_id", QJsonValue::Null }, { "billable", true } });
+        QVERIFY2(theirs.ok, qPrintable(theirs.message));
+        const QString their = theirs.data.toObject().value("entry").toObject().value("id").toString();
+
+        clickMiddle(inPopup("workEntryDialog", "workEntryRetry"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            sent("POST", path) == sentBefore + 3 && !field->pending() && !field->busy(), 15000);
+        QVERIFY(idle(field));
+        m_client->settle();
+        const QString said = field->message();
+        QVERIFY(field->failed());
+        QVERIFY2(said.contains(QStringLiteral("değişti")), qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("kaydedil")), qPrintable(said));
+        // The person's entry, as typed, in the dialog that says so.
+        QVERIFY(opened("workEntryDialog"));
+        QCOMPARE(shown(QStringLiteral("workEntry_description"))->property("text").toString(),
+            QStringLiteral("Ek pompa montajı"));
+        QCOMPARE(shown(QStringLiteral("workEntry_quantity"))->property("text").toString(),
+            QStringLiteral("2"));
+        const QString texts = shownTexts().join(QLatin1Char('\n'));
+        QVERIFY2(texts.contains(said), qPrintable(texts));
+        QCOMPARE(workEntries(other, work) - before, QSet<QString> { their });
+        QCOMPARE(sent("POST", path), sentBefore + 3);
+        shot(QStringLiteral("labour-entry-refused.png"));
+
+        // Checked again from the same dialog, the entry goes on the order as
+        // it stands now: the edit is not lost to the other account's entry.
+        QVERIFY(press(QStringLiteral("workEntryPreview")));
+        QVERIFY(idle(field));
+        QVERIFY2(waitShown(QStringLiteral("workReviewConfirm")), qPrintable(field->message()));
+        QCOMPARE(sent("POST", path), sentBefore + 3);
+    }
 };
 
 QTEST_MAIN(TestLostAnswerDocumentScreens)
