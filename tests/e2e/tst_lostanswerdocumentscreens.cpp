@@ -696,6 +696,110 @@ private slots:
         QVERIFY2(waitShown(QStringLiteral("workReviewConfirm")), qPrintable(field->message()));
         QCOMPARE(sent("POST", path), sentBefore + 3);
     }
+
+    // Another account books fuel for the montage van; the person opens it
+    // from the ledger and corrects it with "Ters kayıtla düzelt", a reason,
+    // the check and the confirmation: the server books the reversal and the
+    // answer is lost. Another account then books a toll for the same van.
+    // The retry is answered by its key with the reversal as first booked:
+    // the page says it was saved and shows it, the corrected receipt is
+    // reversed once, and the toll is left as it is.
+    void fuelReversalSavedThenAnotherEntry()
+    {
+        FieldController *field = backend()->field();
+        const QString path = QStringLiteral("/api/v1/field/vehicle-entries");
+        const QString van = kMontageVan.value("id").toString();
+        show(16);
+        QVERIFY(press(QStringLiteral("fieldVehicleLedgerTab")));
+        QVERIFY(idle(field));
+        // The last day of the period the ledger shows.
+        const QString day = waitShown(QStringLiteral("vehicleLedgerPage"))->property("endDate").toString();
+        OtherComputer other(m_server.url(), QStringLiteral("yonetici"));
+        const ApiResult fuel = otherLedgerEntry(other,
+            { { "kind", "FUEL" }, { "vehicle_id", van }, { "work_order_id", QJsonValue::Null },
+                { "occurred_on", day }, { "note", "" }, { "amount_total", "910.00" },
+                { "merchant", "Shell Ataşehir" }, { "document_no", "FİŞ-55031" },
+                { "liters", "19.000" }, { "start_km", QJsonValue::Null } });
+        QVERIFY2(fuel.ok, qPrintable(fuel.message));
+        const QString receipt = fuel.data.toObject().value("entry").toObject().value("id").toString();
+        // The ledger shown again lists it.
+        QVERIFY(press(QStringLiteral("fieldOrdersTab")));
+        QVERIFY(press(QStringLiteral("fieldVehicleLedgerTab")));
+        QVERIFY(idle(field));
+        int row = -1;
+        QTRY_VERIFY([&] {
+            const QVariantList rows = field->directory().value(QStringLiteral("items")).toList();
+            for (int i = 0; i < rows.size(); ++i) {
+                if (rows.at(i).toMap().value(QStringLiteral("id")).toString() == receipt)
+                    row = i;
+            }
+            return row >= 0;
+        }());
+
+        QVERIFY(press(QStringLiteral("vehicleLedgerTableOpen%1").arg(row)));
+        QVERIFY(opened("vehicleEntryDetails"));
+        QVERIFY(press(QStringLiteral("vehicleEntryReverse")));
+        QVERIFY(fill(QStringLiteral("vehicleEntry_note"), QStringLiteral("Fiş iki kez girildi")));
+        QVERIFY(press(QStringLiteral("vehicleEntryPreview")));
+        QVERIFY(idle(field));
+        QVERIFY2(waitShown(QStringLiteral("vehicleEntryConfirm")), qPrintable(field->message()));
+        const int sentBefore = sent("POST", path);
+        m_server.server().hangUpOnce("POST", path);
+        QVERIFY(press(QStringLiteral("vehicleEntryConfirm")));
+        QTRY_VERIFY(sent("POST", path) == sentBefore + 1 && field->pending() && !field->busy());
+        m_client->settle();
+        shot(QStringLiteral("fuel-reversal-held.png"));
+
+        const ApiResult toll = otherLedgerEntry(other,
+            { { "kind", "TOLL" }, { "vehicle_id", van }, { "work_order_id", QJsonValue::Null },
+                { "occurred_on", day }, { "note", "" }, { "amount_total", "65.00" },
+                { "merchant", "Osmangazi Köprüsü" }, { "document_no", "OGS-7712" } });
+        QVERIFY2(toll.ok, qPrintable(toll.message));
+
+        clickMiddle(inPopup("vehicleEntryDialog", "vehicleEntryRetry"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            sent("POST", path) == sentBefore + 3 && !field->pending() && !field->busy(), 15000);
+        QVERIFY(idle(field));
+        m_client->settle();
+        QVERIFY(opened("vehicleEntryDetails"));
+        const QString said = field->message();
+        QVERIFY2(!field->failed(), qPrintable(said));
+        QVERIFY2(said.startsWith(QStringLiteral("Saha kaydı kaydedildi")), qPrintable(said));
+        const QString texts = shownTexts().join(QLatin1Char('\n'));
+        QVERIFY2(texts.contains(QStringLiteral("DÜZELTME KAYDI")), qPrintable(texts));
+        QVERIFY2(texts.contains(QStringLiteral("-910.00")), qPrintable(texts));
+        QQuickItem *again = inPopup("vehicleEntryDetails", "vehicleEntryReverse");
+        QVERIFY(!again || !again->isVisible());
+        // The receipt reversed once; the toll as the other account booked it.
+        // The reversal is booked on the server's business day.
+        int reversals = 0;
+        QJsonArray rows;
+        for (const QString &on : QSet<QString> { day, field->today() }) {
+            for (const QJsonValue &listed :
+                other
+                    .call("GET",
+                        path
+                            + QStringLiteral("?vehicle_id=%1&start_date=%2&end_date=%2"
+                                             "&page=1&page_size=100")
+                                  .arg(van, on))
+                    .data.toObject()
+                    .value("items")
+                    .toArray())
+                rows.append(listed);
+        }
+        const QString tollId = toll.data.toObject().value("entry").toObject().value("id").toString();
+        for (const QJsonValue &listed : rows) {
+            const QJsonObject entry = listed.toObject();
+            reversals += entry.value("reversal_of_id").toString() == receipt ? 1 : 0;
+            if (entry.value("id").toString() == receipt)
+                QVERIFY(entry.value("reversed").toBool());
+            if (entry.value("id").toString() == tollId)
+                QVERIFY(!entry.value("reversed").toBool());
+        }
+        QCOMPARE(reversals, 1);
+        QCOMPARE(sent("POST", path), sentBefore + 3);
+        shot(QStringLiteral("fuel-reversal-saved.png"));
+    }
 };
 
 QTEST_MAIN(TestLostAnswerDocumentScreens)
