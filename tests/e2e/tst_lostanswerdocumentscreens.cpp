@@ -24,9 +24,11 @@
 // wrote to the same record before the person looked again, in the main
 // window against the development server, on a real display: an invoice made
 // from a sale, a point-of-sale receipt, a supplier's discount (saved, and
-// refused after another change), a work order's status and an employee's
-// attendance. What the person reads is only what the record proves, nothing
-// is sent twice, and the edit is never dropped. The label page makes no
+// refused after another change), a work order's status, an employee's
+// attendance, a work order's labour entry (saved, and refused after another
+// entry) and the vehicle ledger's entries and reversals. What the person
+// reads is only what the record proves, nothing is sent twice, and the edit
+// is never dropped. The label page makes no
 // server write (a preview and a PDF only), so it has no case here. The
 // pictures are written to test-artifacts/lost-document-answers/ in the build
 // folder.
