@@ -520,8 +520,8 @@ void FieldController::readEntryAfterReplay(
         if (text(entry, "vehicle_id").isEmpty() || day.isEmpty())
             return;
     } else {
-        const QString work = ApiPath::segment(
-            text(answered.value(QLatin1String("work_order")).toObject(), "id"));
+        const QString work
+            = ApiPath::segment(text(answered.value(QLatin1String("work_order")).toObject(), "id"));
         if (work.isEmpty())
             return;
         path = kWorkOrders + work + QStringLiteral("/entries?page_size=")

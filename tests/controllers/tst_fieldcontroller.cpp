@@ -1070,13 +1070,11 @@ private slots:
         QVERIFY(rig.opened("work-orders", workOrder(kWork)));
         QVERIFY(rig.previewWork(kind, QJsonObject { { "expected_hash", "h-1" } }));
         const bool ledger = kind == QLatin1String("vehicle-entries");
-        const QString path
-            = ledger ? kField + kind : kField + "work-orders/" + kWork + "/" + kind;
+        const QString path = ledger ? kField + kind : kField + "work-orders/" + kWork + "/" + kind;
         const QJsonObject entry = ledger
             ? QJsonObject { { "id", "ve-0400" }, { "vehicle_id", kVehicle },
-                  { "occurred_on", "2026-03-02" }, { "kind", "FUEL" },
-                  { "amount_total", "910.00" }, { "liters", "19.000" }, { "direction", 1 },
-                  { "reversed", false } }
+                  { "occurred_on", "2026-03-02" }, { "kind", "FUEL" }, { "amount_total", "910.00" },
+                  { "liters", "19.000" }, { "direction", 1 }, { "reversed", false } }
             : QJsonObject { { "id", "fe-0400" }, { "action", "USE" }, { "quantity", "2.000" },
                   { "category", "MATERIAL" }, { "total", "1300.00" }, { "reversed", false } };
         rig.server.hangUpOnce("POST", path);
@@ -1085,7 +1083,8 @@ private slots:
         QVERIFY(rig.field->pending());
         rig.server.on("POST", path,
             FakeResponse::json(QJsonObject { { "entry", entry },
-                { "work_order", ledger ? QJsonObject() : workOrder(kWork, 4) } }, 201));
+                                   { "work_order", ledger ? QJsonObject() : workOrder(kWork, 4) } },
+                201));
         QJsonObject listed = entry;
         listed.insert("reversed", reversedSince);
         const QString list = path;
@@ -1145,8 +1144,8 @@ private slots:
         const QString path = kField + "work-orders/" + kWork + "/entries";
         rig.server.on("POST", path,
             FakeResponse::error(status, QStringLiteral("İş dosyası başka bir işlemle değişti.")));
-        rig.server.on("GET", kField + "work-orders/" + kWork,
-            FakeResponse::json(workOrder(kWork, 5)));
+        rig.server.on(
+            "GET", kField + "work-orders/" + kWork, FakeResponse::json(workOrder(kWork, 5)));
         rig.server.clearRequests();
         rig.field->postWork();
         QVERIFY(rig.idle());

@@ -142,7 +142,8 @@ private:
     // does.
     static ApiResult otherWorkEntry(OtherComputer &other, const QString &work, QJsonObject fields)
     {
-        fields.insert("expected_revision", other.call("GET", work).data.toObject().value("revision"));
+        fields.insert(
+            "expected_revision", other.call("GET", work).data.toObject().value("revision"));
         const QString path = work + QStringLiteral("/entries");
         const ApiResult checked = other.call("POST", path + QStringLiteral("/preview"), fields);
         if (!checked.ok)
@@ -664,11 +665,12 @@ private slots:
         const ApiResult theirs = otherWorkEntry(other, work,
             { { "action", "LABOR" }, { "reason", "Servis çıkış ücreti" },
                 { "dispatch_id", QJsonValue::Null }, { "quantity", "1" },
-                { "description", "Servis çıkışı" }, { "unit", "adet" },
-                { "unit_price_net", "400" }, { "discount_rate", "0" },
-                { "tax_rate_id", QJsonValue::Null }, { "billable", true } });
+                { "description", "Servis çıkışı" }, { "unit", "adet" }, { "unit_price_net", "400" },
+                { "discount_rate", "0" }, { "tax_rate_id", QJsonValue::Null },
+                { "billable", true } });
         QVERIFY2(theirs.ok, qPrintable(theirs.message));
-        const QString their = theirs.data.toObject().value("entry").toObject().value("id").toString();
+        const QString their
+            = theirs.data.toObject().value("entry").toObject().value("id").toString();
 
         clickMiddle(inPopup("workEntryDialog", "workEntryRetry"));
         QTRY_VERIFY_WITH_TIMEOUT(
@@ -715,7 +717,8 @@ private slots:
         QVERIFY(press(QStringLiteral("fieldVehicleLedgerTab")));
         QVERIFY(idle(field));
         // The last day of the period the ledger shows.
-        const QString day = waitShown(QStringLiteral("vehicleLedgerPage"))->property("endDate").toString();
+        const QString day
+            = waitShown(QStringLiteral("vehicleLedgerPage"))->property("endDate").toString();
         OtherComputer other(m_server.url(), QStringLiteral("yonetici"));
         const ApiResult fuel = otherLedgerEntry(other,
             { { "kind", "FUEL" }, { "vehicle_id", van }, { "work_order_id", QJsonValue::Null },
@@ -723,7 +726,8 @@ private slots:
                 { "merchant", "Shell Ataşehir" }, { "document_no", "FİŞ-55031" },
                 { "liters", "19.000" }, { "start_km", QJsonValue::Null } });
         QVERIFY2(fuel.ok, qPrintable(fuel.message));
-        const QString receipt = fuel.data.toObject().value("entry").toObject().value("id").toString();
+        const QString receipt
+            = fuel.data.toObject().value("entry").toObject().value("id").toString();
         // The ledger shown again lists it.
         QVERIFY(press(QStringLiteral("fieldOrdersTab")));
         QVERIFY(press(QStringLiteral("fieldVehicleLedgerTab")));
@@ -789,7 +793,8 @@ private slots:
                     .toArray())
                 rows.append(listed);
         }
-        const QString tollId = toll.data.toObject().value("entry").toObject().value("id").toString();
+        const QString tollId
+            = toll.data.toObject().value("entry").toObject().value("id").toString();
         for (const QJsonValue &listed : rows) {
             const QJsonObject entry = listed.toObject();
             reversals += entry.value("reversal_of_id").toString() == receipt ? 1 : 0;
