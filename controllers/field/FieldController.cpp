@@ -513,12 +513,12 @@ void FieldController::readEntryAfterReplay(
     QString path;
     if (kind == QLatin1String("vehicle-entry")) {
         const QString day = text(entry, "occurred_on");
+        if (text(entry, "vehicle_id").isEmpty() || day.isEmpty())
+            return;
         path = FieldRules::listPath(QStringLiteral("vehicle-entries"),
             { { QStringLiteral("vehicle_id"), text(entry, "vehicle_id") },
                 { QStringLiteral("start_date"), day }, { QStringLiteral("end_date"), day } },
             1);
-        if (text(entry, "vehicle_id").isEmpty() || day.isEmpty())
-            return;
     } else {
         const QString work
             = ApiPath::segment(text(answered.value(QLatin1String("work_order")).toObject(), "id"));
