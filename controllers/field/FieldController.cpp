@@ -12,6 +12,7 @@
 #include "WriteTable.h"
 
 #include <QDateTime>
+#include <QJsonArray>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QStringList>
@@ -39,6 +40,11 @@ const QString kNotAsSent = QStringLiteral(
 const QString kChangedSince
     = QStringLiteral("Saha kaydı kaydedilmiş; ardından başka bir işlemle yeniden değişti.");
 const QString kHoldsNow = QStringLiteral(" Şimdiki hâli: %1.");
+// The same of a work or ledger entry, which changes after it is booked only
+// when a reversal corrects it.
+const QString kEntryReversedSince
+    = QStringLiteral("Saha kaydı kaydedilmiş; ardından başka bir işlemle ters kayıtla "
+                     "düzeltildi. Kayıt şimdiki hâliyle gösteriliyor.");
 const QString kBadVisitTimes = QStringLiteral("Tarihi GG.AA.YYYY, saatleri SS:DD biçiminde girin. "
                                               "Bitiş aynı gün içinde başlangıçtan sonra olmalı.");
 const QString kDispatchHint
@@ -428,6 +434,12 @@ void FieldController::handleWrite(const ApiResult &answer)
     }
     // Handlers of `saved` already see that no write is held.
     syncPending();
+    // An entry or a billing refused because the work order moved on since
+    // it was read: the order is read again, so that the entry still in its
+    // dialog is checked again on the order as it stands now.
+    if (!outcome.ok && !outcome.uncertain && outcome.status == 409
+        && (kind == QLatin1String("work-entry") || kind == QLatin1String("work-billing")))
+        open(QStringLiteral("work-orders"), idOf(m_workOrder));
     if (outcome.ok && differing.isEmpty()) {
         m_lastSaved = outcome.data.toObject().toVariantMap();
         applySaved(kind);
@@ -446,6 +458,10 @@ void FieldController::readAfterReplay(
         recordKind = QStringLiteral("vehicles");
     else if (kind == QLatin1String("work-status"))
         recordKind = QStringLiteral("work-orders");
+    if (kind == QLatin1String("work-entry") || kind == QLatin1String("vehicle-entry")) {
+        readEntryAfterReplay(kind, row, answered);
+        return;
+    }
     static const QStringList readable { QStringLiteral("teams"), QStringLiteral("vehicles"),
         QStringLiteral("work-orders"), QStringLiteral("dispatches"),
         QStringLiteral("memberships") };
@@ -482,6 +498,91 @@ void FieldController::readAfterReplay(
             emit changed();
         },
         AnswerReader::Shape::Object);
+}
+
+void FieldController::readEntryAfterReplay(
+    const QString &kind, const QString &row, const QJsonObject &answered)
+{
+    const QJsonObject entry = answered.value(QLatin1String("entry")).toObject();
+    const auto text = [](const QJsonObject &record, const char *key) {
+        return record.value(QLatin1String(key)).toVariant().toString();
+    };
+    // The entry is looked for where it is listed: a ledger entry among its
+    // vehicle's of its day, a work entry among its work order's of its
+    // category.
+    QString path;
+    if (kind == QLatin1String("vehicle-entry")) {
+        const QString day = text(entry, "occurred_on");
+        if (text(entry, "vehicle_id").isEmpty() || day.isEmpty())
+            return;
+        path = FieldRules::listPath(QStringLiteral("vehicle-entries"),
+            { { QStringLiteral("vehicle_id"), text(entry, "vehicle_id") },
+                { QStringLiteral("start_date"), day }, { QStringLiteral("end_date"), day } },
+            1);
+    } else {
+        const QString work
+            = ApiPath::segment(text(answered.value(QLatin1String("work_order")).toObject(), "id"));
+        if (work.isEmpty())
+            return;
+        path = kWorkOrders + work + QStringLiteral("/entries?page_size=")
+            + QString::number(FieldRules::PageSize) + QStringLiteral("&page_number=1");
+        const QString category = text(entry, "category");
+        if (!category.isEmpty())
+            path += QStringLiteral("&category=") + ApiPath::queryValue(category);
+    }
+    if (ApiPath::segment(text(entry, "id")).isEmpty())
+        return;
+    m_replayed = entry;
+    m_replayedRow = row;
+    m_replayedKind = kind;
+    // A look of its own: its failure leaves the saved entry shown and what
+    // was said of the write as they are.
+    send(
+        "GET", path, QJsonObject(),
+        [this](const ApiResult &answer) {
+            const ApiResult outcome = AnswerReader::checked(
+                answer, AnswerReader::Shape::Envelope, kRecordFields, FieldRules::PageSize);
+            const QJsonArray rows = outcome.ok
+                ? outcome.data.toObject().value(QLatin1String("items")).toArray()
+                : QJsonArray();
+            for (const QJsonValue &listed : rows)
+                noticeEntrySince(listed.toObject());
+            m_replayed = QJsonObject();
+            emit changed();
+        },
+        AnswerReader::Shape::Envelope);
+}
+
+void FieldController::noticeEntrySince(const QJsonObject &listed)
+{
+    if (m_replayed.isEmpty()
+        || m_replayed.value(QLatin1String("id")) != listed.value(QLatin1String("id")))
+        return;
+    const QJsonObject answered = std::exchange(m_replayed, QJsonObject());
+    // What the list does not show of the entry tells nothing.
+    QJsonObject shown;
+    for (auto it = answered.begin(); it != answered.end(); ++it) {
+        if (listed.contains(it.key()))
+            shown.insert(it.key(), it.value());
+    }
+    const WriteTable::Row &row = WriteTable::row(m_replayedRow);
+    const SentEdit::Judgement judged = SentEdit::judgeReplay(shown, listed, row.values());
+    if (!judged.followed)
+        return;
+    // The page shows the entry as it stands now.
+    QVariantMap saved = m_lastSaved;
+    saved.insert(QStringLiteral("entry"), listed.toVariantMap());
+    m_lastSaved = saved;
+    if (listed.value(QLatin1String("reversed")).toBool()) {
+        setOutcome(false, kEntryReversedSince);
+        return;
+    }
+    QStringList now;
+    for (const QString &key : judged.since) {
+        const QString label = ApiResult::fieldLabel(key);
+        now.append(SentEdit::heldField(label.isEmpty() ? key : label, listed.value(key)));
+    }
+    setOutcome(false, kChangedSince + kHoldsNow.arg(now.join(QStringLiteral(", "))));
 }
 
 void FieldController::noticeChangeSince(const QString &kind, const QJsonObject &read)

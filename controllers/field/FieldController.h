@@ -178,6 +178,11 @@ private:
     // Tells when `read`, the record of kind `kind` as read now, holds what
     // another change made of the replayed record since.
     void noticeChangeSince(const QString &kind, const QJsonObject &read);
+    // After a work or ledger entry sent again by its key was answered (as
+    // first booked): reads the entry in its list, which tells whether it
+    // changed since (corrected by a reversal).
+    void readEntryAfterReplay(const QString &kind, const QString &row, const QJsonObject &answered);
+    void noticeEntrySince(const QJsonObject &listed);
     void dropPrepared();
     // The prepared body: what a preview was sent, with the hash its answer gave.
     static QJsonObject preparedBody(QJsonObject sent, const QJsonObject &answer);

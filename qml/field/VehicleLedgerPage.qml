@@ -225,6 +225,16 @@ Item {
                 page.showRecord(record.entry || ({}), true)
             }
         }
+        // An entry saved by a write sent again is shown as the server holds
+        // it now, once the controller has read it again.
+        function onChanged() {
+            const entry = page.controller.lastSaved.entry
+            if (!page.succeeded || !entry || !page.present(entry.id)
+                    || String(entry.id) !== String(page.selectedRecord.id)
+                    || JSON.stringify(entry) === JSON.stringify(page.selectedRecord))
+                return
+            page.selectedRecord = entry
+        }
         function onReset() {
             searchTimer.stop()
             page.filterVehicle = ({})

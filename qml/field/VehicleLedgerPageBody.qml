@@ -338,8 +338,13 @@ Item {
                    : view.page.present(view.record.label) ? String(view.record.label) : "Araç kaydı"
             badge: view.record.reversed === true ? "TERS KAYITLA DÜZELTİLDİ"
                  : Number(view.record.direction) < 0 ? "DÜZELTME KAYDI" : "ARAÇ DEFTERİ"
-            severity: view.page.succeeded ? "success" : "info"
-            note: "Kayıt stok, ödeme veya personel maaşı oluşturmaz. Düzeltme asıl kaydı silmez."
+            // An entry saved and corrected since (its answer was lost, then
+            // replayed) says so where the person reads it.
+            readonly property bool correctedSince: view.page.succeeded && view.record.reversed === true
+                                                   && view.page.outcome.message !== ""
+            severity: correctedSince ? "warning" : view.page.succeeded ? "success" : "info"
+            note: correctedSince ? view.page.outcome.message
+                : "Kayıt stok, ödeme veya personel maaşı oluşturmaz. Düzeltme asıl kaydı silmez."
             facts: view.detailFacts(view.record)
             footerButtons: ActionButton {
                 objectName: "vehicleEntryReverse"

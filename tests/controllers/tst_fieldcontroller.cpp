@@ -1047,6 +1047,116 @@ private slots:
         QCOMPARE(rig.field->lastSaved().value("warehouse_id").toString(), QStringLiteral("wh-9"));
     }
 
+    // A work or ledger entry whose answer was lost, sent again and answered
+    // by its key with the entry as first booked: the entry is read again in
+    // its list. Corrected by a reversal since, that is said and the saved
+    // entry is the one read now; unchanged, it is simply saved.
+    void replayedEntryReadAgain_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("reversedSince");
+        QTest::newRow("work entry reversed since") << QStringLiteral("entries") << true;
+        QTest::newRow("work entry as booked") << QStringLiteral("entries") << false;
+        QTest::newRow("ledger entry reversed since") << QStringLiteral("vehicle-entries") << true;
+        QTest::newRow("ledger entry as booked") << QStringLiteral("vehicle-entries") << false;
+    }
+
+    void replayedEntryReadAgain()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, reversedSince);
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        QVERIFY(rig.opened("work-orders", workOrder(kWork)));
+        QVERIFY(rig.previewWork(kind, QJsonObject { { "expected_hash", "h-1" } }));
+        const bool ledger = kind == QLatin1String("vehicle-entries");
+        const QString path = ledger ? kField + kind : kField + "work-orders/" + kWork + "/" + kind;
+        const QJsonObject entry = ledger
+            ? QJsonObject { { "id", "ve-0400" }, { "vehicle_id", kVehicle },
+                  { "occurred_on", "2026-03-02" }, { "kind", "FUEL" }, { "amount_total", "910.00" },
+                  { "liters", "19.000" }, { "direction", 1 }, { "reversed", false } }
+            : QJsonObject { { "id", "fe-0400" }, { "action", "USE" }, { "quantity", "2.000" },
+                  { "category", "MATERIAL" }, { "total", "1300.00" }, { "reversed", false } };
+        rig.server.hangUpOnce("POST", path);
+        rig.field->postWork();
+        QVERIFY(rig.idle());
+        QVERIFY(rig.field->pending());
+        rig.server.on("POST", path,
+            FakeResponse::json(QJsonObject { { "entry", entry },
+                                   { "work_order", ledger ? QJsonObject() : workOrder(kWork, 4) } },
+                201));
+        QJsonObject listed = entry;
+        listed.insert("reversed", reversedSince);
+        const QString list = path;
+        rig.server.on("GET", list, [listed](const FakeRequest &) {
+            return FakeResponse::json(QJsonObject { { "items", QJsonArray { listed } },
+                { "total", 1 }, { "page", 1 }, { "pages", 1 } });
+        });
+        rig.server.clearRequests();
+        rig.field->retry();
+        QVERIFY(rig.idle());
+        QTRY_COMPARE(rig.field->property("outcomeUnknown").toBool(), false);
+        QTRY_VERIFY(rig.api.inFlightCount() == 0);
+        // Looked for where it is listed: a ledger entry by its vehicle and
+        // day, a work entry by its work order and category.
+        QList<FakeRequest> looks;
+        for (const FakeRequest &request : rig.server.requestsTo(list)) {
+            if (request.method == "GET")
+                looks.append(request);
+        }
+        QCOMPARE(looks.size(), 1);
+        if (ledger) {
+            QCOMPARE(looks.first().queryValue("vehicle_id"), kVehicle);
+            QCOMPARE(looks.first().queryValue("start_date"), QStringLiteral("2026-03-02"));
+            QCOMPARE(looks.first().queryValue("end_date"), QStringLiteral("2026-03-02"));
+        } else {
+            QCOMPARE(looks.first().queryValue("category"), QStringLiteral("MATERIAL"));
+        }
+        QVERIFY(!rig.field->failed());
+        const QVariantMap saved = rig.field->lastSaved().value("entry").toMap();
+        QCOMPARE(saved.value("reversed").toBool(), reversedSince);
+        QCOMPARE(rig.field->message(),
+            reversedSince ? QStringLiteral("Saha kaydı kaydedilmiş; ardından başka bir işlemle "
+                                           "ters kayıtla düzeltildi. Kayıt şimdiki hâliyle "
+                                           "gösteriliyor.")
+                          : kSaved);
+    }
+
+    // An entry refused as a conflict, the work order having moved on since
+    // it was read, reads the order again: a new check goes on the order as
+    // it stands. Any other refusal reads nothing.
+    void refusedEntryReadsTheOrderAgain_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("readAgain");
+        QTest::newRow("conflict") << 409 << true;
+        QTest::newRow("refused value") << 422 << false;
+    }
+
+    void refusedEntryReadsTheOrderAgain()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, readAgain);
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        QVERIFY(rig.opened("work-orders", workOrder(kWork)));
+        QVERIFY(rig.previewWork("entries", QJsonObject { { "expected_hash", "h-1" } }));
+        const QString path = kField + "work-orders/" + kWork + "/entries";
+        rig.server.on("POST", path,
+            FakeResponse::error(status, QStringLiteral("İş dosyası başka bir işlemle değişti.")));
+        rig.server.on(
+            "GET", kField + "work-orders/" + kWork, FakeResponse::json(workOrder(kWork, 5)));
+        rig.server.clearRequests();
+        rig.field->postWork();
+        QVERIFY(rig.idle());
+        QVERIFY(!rig.field->pending());
+        QVERIFY(rig.field->failed());
+        QVERIFY(rig.field->message().startsWith(QStringLiteral("İş dosyası başka bir işlemle")));
+        QCOMPARE(rig.server.requestsTo(kField + "work-orders/" + kWork).size(), readAgain ? 1 : 0);
+        QCOMPARE(rig.field->workOrder().value("revision").toInt(), readAgain ? 5 : 3);
+        QCOMPARE(rig.server.requestsTo(path).size(), 1);
+    }
+
     void uncertainOutcomeKeepsTheWriteForARetry_data()
     {
         QTest::addColumn<FakeResponse>("answer");
@@ -1115,7 +1225,16 @@ private slots:
         QVERIFY(rig.field->busy());
         rig.field->retry();
         QVERIFY(rig.idle());
-        const QList<FakeRequest> writes = rig.server.requestsTo(path);
+        // The entries are listed at the same path: only the posts are writes.
+        const auto posts = [&rig, &path] {
+            QList<FakeRequest> sent;
+            for (const FakeRequest &request : rig.server.requestsTo(path)) {
+                if (request.method == "POST")
+                    sent.append(request);
+            }
+            return sent;
+        };
+        const QList<FakeRequest> writes = posts();
         QCOMPARE(writes.size(), 1);
         QCOMPARE(writes.last().body, first);
         QCOMPARE(writes.last().json().toObject().value("expected_hash").toString(),
@@ -1131,7 +1250,7 @@ private slots:
         rig.field->retry();
         rig.field->postWork();
         QCOMPARE(rig.api.inFlightCount(), 0);
-        QCOMPARE(rig.server.requestsTo(path).size(), 1);
+        QCOMPARE(posts().size(), 1);
     }
 
     void definiteFailureDropsTheWrite()

@@ -18,17 +18,24 @@
 #include <QQuickWindow>
 #include <QSet>
 #include <QTest>
+#include <QUuid>
 
 // Documents and records whose write lost its answer while another account
 // wrote to the same record before the person looked again, in the main
 // window against the development server, on a real display: an invoice made
 // from a sale, a point-of-sale receipt, a supplier's discount (saved, and
-// refused after another change), a work order's status and an employee's
-// attendance. What the person reads is only what the record proves, nothing
-// is sent twice, and the edit is never dropped. The label page makes no
+// refused after another change), a work order's status, an employee's
+// attendance, a work order's labour entry (saved, and refused after another
+// entry) and the vehicle ledger's entries and reversals. What the person
+// reads is only what the record proves, nothing is sent twice, and the edit
+// is never dropped. The label page makes no
 // server write (a preview and a PDF only), so it has no case here. The
 // pictures are written to test-artifacts/lost-document-answers/ in the build
 // folder.
+// The montage van of the field fixtures, as its picker lists it.
+const QVariantMap kMontageVan { { "id", "7a2e9c04-1b3d-4f5a-8e6c-0d9b8a7f6e01" },
+    { "plate", "34ABC123" }, { "name", "34ABC123 · Ford Transit Custom · montaj aracı" } };
+
 class TestLostAnswerDocumentScreens : public QObject, protected WalkSupport::WindowFixture
 {
     Q_OBJECT
@@ -77,6 +84,99 @@ private:
                 && business->document().value(QStringLiteral("id")).toString() == id
                 && backend()->pos()->saleId() == id;
         });
+    }
+
+    // The ids of the ledger entries of `vehicle` on `day` that the server
+    // lists now, reversals left out.
+    static QSet<QString> ledger(OtherComputer &other, const QString &vehicle, const QString &day)
+    {
+        QSet<QString> ids;
+        const QJsonArray items
+            = other
+                  .call("GET",
+                      QStringLiteral("/api/v1/field/vehicle-entries?vehicle_id=%1&start_date=%2"
+                                     "&end_date=%2&page=1&page_size=100")
+                          .arg(vehicle, day))
+                  .data.toObject()
+                  .value("items")
+                  .toArray();
+        for (const QJsonValue &item : items) {
+            if (item.toObject().value("reversal_of_id").toString().isEmpty())
+                ids.insert(item.toObject().value("id").toString());
+        }
+        return ids;
+    }
+
+    // Another account's ledger entry of `fields`, checked and posted as its
+    // own window does.
+    static ApiResult otherLedgerEntry(OtherComputer &other, QJsonObject fields)
+    {
+        const ApiResult checked
+            = other.call("POST", QStringLiteral("/api/v1/field/vehicle-entries/preview"), fields);
+        if (!checked.ok)
+            return checked;
+        fields.insert("expected_hash", checked.data.toObject().value("expected_hash"));
+        fields.insert("idempotency_key", QUuid::createUuid().toString(QUuid::WithoutBraces));
+        return other.call("POST", QStringLiteral("/api/v1/field/vehicle-entries"), fields);
+    }
+
+    // The ids of the entries of the work order at `work` that the server
+    // lists now, reversals left out.
+    static QSet<QString> workEntries(OtherComputer &other, const QString &work)
+    {
+        QSet<QString> ids;
+        const QJsonArray items
+            = other.call("GET", work + QStringLiteral("/entries?page_number=1&page_size=100"))
+                  .data.toObject()
+                  .value("items")
+                  .toArray();
+        for (const QJsonValue &item : items) {
+            if (item.toObject().value("reversal_of_id").toString().isEmpty())
+                ids.insert(item.toObject().value("id").toString());
+        }
+        return ids;
+    }
+
+    // Another account's entry of `fields` on the work order at `work`, made
+    // on the order as it stands now, checked and posted as its own window
+    // does.
+    static ApiResult otherWorkEntry(OtherComputer &other, const QString &work, QJsonObject fields)
+    {
+        fields.insert(
+            "expected_revision", other.call("GET", work).data.toObject().value("revision"));
+        const QString path = work + QStringLiteral("/entries");
+        const ApiResult checked = other.call("POST", path + QStringLiteral("/preview"), fields);
+        if (!checked.ok)
+            return checked;
+        fields.insert("expected_hash", checked.data.toObject().value("expected_hash"));
+        fields.insert("idempotency_key", QUuid::createUuid().toString(QUuid::WithoutBraces));
+        return other.call("POST", path, fields);
+    }
+
+    // "İşçilik ekle" on the work order `id`, 2 hours of "Ek pompa montajı"
+    // at 650 TL, checked: its review shown.
+    bool labourReviewed(const QString &id)
+    {
+        FieldController *field = backend()->field();
+        if (!openWorkSection(id, 3) || !press(QStringLiteral("workLaborNew"))
+            || !fill(QStringLiteral("workEntry_description"), QStringLiteral("Ek pompa montajı"))
+            || !fill(QStringLiteral("workEntry_quantity"), QStringLiteral("2"))
+            || !fill(QStringLiteral("workEntry_reason"), QStringLiteral("Sahada ek pompa montajı"))
+            || !fill(QStringLiteral("workEntryPricingPrice"), QStringLiteral("650")))
+            return false;
+        if (!press(QStringLiteral("workEntryPreview")) || !idle(field))
+            return false;
+        return waitShown(QStringLiteral("workReviewConfirm"));
+    }
+
+    // The ledger page, an entry of `kind` begun with its vehicle chosen.
+    bool ledgerEntryBegun(const char *button)
+    {
+        show(16);
+        if (!press(QStringLiteral("fieldVehicleLedgerTab")) || !idle(backend()->field()))
+            return false;
+        return press(QLatin1String(button))
+            && choose(QStringLiteral("vehicleEntryVehicle"), kMontageVan);
     }
 
 private slots:
@@ -419,6 +519,293 @@ private slots:
         QCOMPARE(card->property("nextStep").toString(), said);
         QCOMPARE(sent("POST", path), sentBefore + 2);
         shot(QStringLiteral("attendance-voided-by-another.png"));
+    }
+
+    // "Yakıt ekle" on the montage van, 1840,25 TL and 38,5 L on receipt
+    // FİŞ-44120, checked and confirmed: the server books it and the answer
+    // is lost; the entry dialog holds it with its retry. Another account
+    // then corrects that receipt with a reversal. "Aynı kaydı kontrol et /
+    // tekrar dene" is answered by its key with the entry as first booked:
+    // the page says the entry was saved and corrected since, and its details
+    // show it corrected, offering no second reversal. It is booked once.
+    void fuelEntrySavedThenReversedByAnother()
+    {
+        FieldController *field = backend()->field();
+        const QString path = QStringLiteral("/api/v1/field/vehicle-entries");
+        const QString van = kMontageVan.value("id").toString();
+        QVERIFY(ledgerEntryBegun("vehicleLedgerAddFuel"));
+        // The business day, as the server told it when the page was shown.
+        const QString day = field->today();
+        OtherComputer other(m_server.url(), QStringLiteral("yonetici"));
+        const QSet<QString> before = ledger(other, van, day);
+        QVERIFY(fill(QStringLiteral("vehicleEntry_occurred_on"), day));
+        QVERIFY(fill(QStringLiteral("vehicleEntry_amount_total"), QStringLiteral("1840,25")));
+        QVERIFY(fill(QStringLiteral("vehicleEntry_liters"), QStringLiteral("38,5")));
+        QVERIFY(fill(QStringLiteral("vehicleEntry_document_no"), QStringLiteral("FİŞ-44120")));
+        QVERIFY(press(QStringLiteral("vehicleEntryPreview")));
+        QVERIFY(idle(field));
+        QVERIFY2(waitShown(QStringLiteral("vehicleEntryConfirm")), qPrintable(field->message()));
+        const int sentBefore = sent("POST", path);
+        m_server.server().hangUpOnce("POST", path);
+        QVERIFY(press(QStringLiteral("vehicleEntryConfirm")));
+        QTRY_VERIFY(sent("POST", path) == sentBefore + 1 && field->pending() && !field->busy());
+        m_client->settle();
+        shot(QStringLiteral("fuel-entry-held.png"));
+
+        const QSet<QString> made = ledger(other, van, day) - before;
+        QCOMPARE(made.size(), 1);
+        const QString entry = *made.cbegin();
+        const ApiResult reversed = otherLedgerEntry(other,
+            { { "kind", "REVERSE" }, { "vehicle_id", van }, { "reversal_of_id", entry },
+                { "note", "Fiş başka araca aitti" } });
+        QVERIFY2(reversed.ok, qPrintable(reversed.message));
+
+        clickMiddle(inPopup("vehicleEntryDialog", "vehicleEntryRetry"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            sent("POST", path) == sentBefore + 3 && !field->pending() && !field->busy(), 15000);
+        QVERIFY(idle(field));
+        m_client->settle();
+        QVERIFY(opened("vehicleEntryDetails"));
+        QTRY_VERIFY(field->message().contains(QStringLiteral("başka bir işlemle")));
+        const QString said = field->message();
+        QVERIFY2(said.contains(QStringLiteral("ters kayıtla düzeltildi")), qPrintable(said));
+        QVERIFY2(!said.startsWith(QStringLiteral("Saha kaydı kaydedildi")), qPrintable(said));
+        const QString texts = shownTexts().join(QLatin1Char('\n'));
+        QVERIFY2(texts.contains(said), qPrintable(texts));
+        QVERIFY2(texts.contains(QStringLiteral("TERS KAYITLA DÜZELTİLDİ")), qPrintable(texts));
+        // The details of the entry say it where the person reads them.
+        QTRY_COMPARE(popup("vehicleEntryDetails")->property("note").toString(), said);
+        QCOMPARE(popup("vehicleEntryDetails")->property("severity").toString(),
+            QStringLiteral("warning"));
+        QQuickItem *again = inPopup("vehicleEntryDetails", "vehicleEntryReverse");
+        QVERIFY(!again || !again->isVisible());
+        // The person's entry, booked once.
+        QCOMPARE(ledger(other, van, day) - before, made);
+        QCOMPARE(sent("POST", path), sentBefore + 3);
+        shot(QStringLiteral("fuel-entry-reversed-by-another.png"));
+    }
+
+    // "İşçilik ekle" on the kombi work order, 2 hours of "Ek pompa montajı"
+    // at 650 TL, checked and confirmed: the server books it and the answer
+    // is lost; the entry dialog holds it with its retry. Another account
+    // then reverses that labour entry. "Aynı kaydı kontrol et / tekrar dene"
+    // is answered by its key with the entry as first booked: the page says
+    // the entry was saved and corrected since, and lists it corrected. It is
+    // booked once.
+    void labourEntrySavedThenReversedByAnother()
+    {
+        FieldController *field = backend()->field();
+        const QString id = QStringLiteral("9e8d7c6b-5a49-4382-a1f0-e9d8c7b6a501");
+        const QString work = QStringLiteral("/api/v1/field/work-orders/") + id;
+        const QString path = work + QStringLiteral("/entries");
+        OtherComputer other(m_server.url(), QStringLiteral("yonetici"));
+        const QSet<QString> before = workEntries(other, work);
+        QVERIFY(labourReviewed(id));
+        const int sentBefore = sent("POST", path);
+        m_server.server().hangUpOnce("POST", path);
+        QVERIFY(press(QStringLiteral("workReviewConfirm")));
+        QTRY_VERIFY(sent("POST", path) == sentBefore + 1 && field->pending() && !field->busy());
+        m_client->settle();
+        shot(QStringLiteral("labour-entry-held.png"));
+
+        const QSet<QString> made = workEntries(other, work) - before;
+        QCOMPARE(made.size(), 1);
+        const QString entry = *made.cbegin();
+        const ApiResult reversed = otherWorkEntry(other, work,
+            { { "action", "REVERSE" }, { "reason", "Pompa garanti kapsamında" },
+                { "dispatch_id", QJsonValue::Null }, { "quantity", "1" },
+                { "reversal_of_id", entry } });
+        QVERIFY2(reversed.ok, qPrintable(reversed.message));
+
+        clickMiddle(inPopup("workEntryDialog", "workEntryRetry"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            sent("POST", path) == sentBefore + 3 && !field->pending() && !field->busy(), 15000);
+        QVERIFY(idle(field));
+        m_client->settle();
+        QVERIFY(closed("workEntryDialog"));
+        QTRY_VERIFY(field->message().contains(QStringLiteral("başka bir işlemle")));
+        const QString said = field->message();
+        QVERIFY2(said.contains(QStringLiteral("ters kayıtla düzeltildi")), qPrintable(said));
+        QTRY_COMPARE(banner("workBanner"), said);
+        // The list shows the entry corrected, beside the reversal.
+        bool corrected = false;
+        for (const QVariant &row : field->workRecords().value(QStringLiteral("items")).toList()) {
+            if (row.toMap().value(QStringLiteral("id")).toString() == entry)
+                corrected = row.toMap().value(QStringLiteral("reversed")).toBool();
+        }
+        QVERIFY(corrected);
+        // The work order as it stands now, after the other account's reversal.
+        QCOMPARE(field->workOrder().value(QStringLiteral("revision")).toInt(),
+            other.call("GET", work).data.toObject().value("revision").toInt());
+        QCOMPARE(workEntries(other, work) - before, made);
+        QCOMPARE(sent("POST", path), sentBefore + 3);
+        shot(QStringLiteral("labour-entry-reversed-by-another.png"));
+    }
+
+    // "İşçilik ekle" on the kombi work order, checked and confirmed: the
+    // server fails it with nothing booked, and the entry dialog holds it.
+    // Another account books labour on the same order meanwhile. Sent again
+    // by its key, the entry is refused: the order changed. The dialog says
+    // the server's refusal and never that the entry was saved, keeps what
+    // the person typed, and only the other account's entry is booked.
+    void labourEntryRefusedAfterAnotherEntry()
+    {
+        FieldController *field = backend()->field();
+        const QString id = QStringLiteral("9e8d7c6b-5a49-4382-a1f0-e9d8c7b6a501");
+        const QString work = QStringLiteral("/api/v1/field/work-orders/") + id;
+        const QString path = work + QStringLiteral("/entries");
+        OtherComputer other(m_server.url(), QStringLiteral("yonetici"));
+        const QSet<QString> before = workEntries(other, work);
+        QVERIFY(labourReviewed(id));
+        const int sentBefore = sent("POST", path);
+        m_server.failOnce("POST", path);
+        QVERIFY(press(QStringLiteral("workReviewConfirm")));
+        QTRY_VERIFY(sent("POST", path) == sentBefore + 1 && field->pending() && !field->busy());
+
+        const ApiResult theirs = otherWorkEntry(other, work,
+            { { "action", "LABOR" }, { "reason", "Servis çıkış ücreti" },
+                { "dispatch_id", QJsonValue::Null }, { "quantity", "1" },
+                { "description", "Servis çıkışı" }, { "unit", "adet" }, { "unit_price_net", "400" },
+                { "discount_rate", "0" }, { "tax_rate_id", QJsonValue::Null },
+                { "billable", true } });
+        QVERIFY2(theirs.ok, qPrintable(theirs.message));
+        const QString their
+            = theirs.data.toObject().value("entry").toObject().value("id").toString();
+
+        clickMiddle(inPopup("workEntryDialog", "workEntryRetry"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            sent("POST", path) == sentBefore + 3 && !field->pending() && !field->busy(), 15000);
+        QVERIFY(idle(field));
+        m_client->settle();
+        const QString said = field->message();
+        QVERIFY(field->failed());
+        QVERIFY2(said.contains(QStringLiteral("değişti")), qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("kaydedil")), qPrintable(said));
+        // The person's entry, as typed, in the dialog that says so.
+        QVERIFY(opened("workEntryDialog"));
+        QCOMPARE(shown(QStringLiteral("workEntry_description"))->property("text").toString(),
+            QStringLiteral("Ek pompa montajı"));
+        QCOMPARE(shown(QStringLiteral("workEntry_quantity"))->property("text").toString(),
+            QStringLiteral("2"));
+        const QString texts = shownTexts().join(QLatin1Char('\n'));
+        QVERIFY2(texts.contains(said), qPrintable(texts));
+        QCOMPARE(workEntries(other, work) - before, QSet<QString> { their });
+        QCOMPARE(sent("POST", path), sentBefore + 3);
+        shot(QStringLiteral("labour-entry-refused.png"));
+
+        // Checked again from the same dialog, the entry goes on the order as
+        // it stands now: the edit is not lost to the other account's entry.
+        QVERIFY(press(QStringLiteral("workEntryPreview")));
+        QVERIFY(idle(field));
+        QVERIFY2(waitShown(QStringLiteral("workReviewConfirm")), qPrintable(field->message()));
+        QCOMPARE(sent("POST", path), sentBefore + 3);
+    }
+
+    // Another account books fuel for the montage van; the person opens it
+    // from the ledger and corrects it with "Ters kayıtla düzelt", a reason,
+    // the check and the confirmation: the server books the reversal and the
+    // answer is lost. Another account then books a toll for the same van.
+    // The retry is answered by its key with the reversal as first booked:
+    // the page says it was saved and shows it, the corrected receipt is
+    // reversed once, and the toll is left as it is.
+    void fuelReversalSavedThenAnotherEntry()
+    {
+        FieldController *field = backend()->field();
+        const QString path = QStringLiteral("/api/v1/field/vehicle-entries");
+        const QString van = kMontageVan.value("id").toString();
+        show(16);
+        QVERIFY(press(QStringLiteral("fieldVehicleLedgerTab")));
+        QVERIFY(idle(field));
+        // The last day of the period the ledger shows.
+        const QString day
+            = waitShown(QStringLiteral("vehicleLedgerPage"))->property("endDate").toString();
+        OtherComputer other(m_server.url(), QStringLiteral("yonetici"));
+        const ApiResult fuel = otherLedgerEntry(other,
+            { { "kind", "FUEL" }, { "vehicle_id", van }, { "work_order_id", QJsonValue::Null },
+                { "occurred_on", day }, { "note", "" }, { "amount_total", "910.00" },
+                { "merchant", "Shell Ataşehir" }, { "document_no", "FİŞ-55031" },
+                { "liters", "19.000" }, { "start_km", QJsonValue::Null } });
+        QVERIFY2(fuel.ok, qPrintable(fuel.message));
+        const QString receipt
+            = fuel.data.toObject().value("entry").toObject().value("id").toString();
+        // The ledger shown again lists it.
+        QVERIFY(press(QStringLiteral("fieldOrdersTab")));
+        QVERIFY(press(QStringLiteral("fieldVehicleLedgerTab")));
+        QVERIFY(idle(field));
+        int row = -1;
+        QTRY_VERIFY([&] {
+            const QVariantList rows = field->directory().value(QStringLiteral("items")).toList();
+            for (int i = 0; i < rows.size(); ++i) {
+                if (rows.at(i).toMap().value(QStringLiteral("id")).toString() == receipt)
+                    row = i;
+            }
+            return row >= 0;
+        }());
+
+        QVERIFY(press(QStringLiteral("vehicleLedgerTableOpen%1").arg(row)));
+        QVERIFY(opened("vehicleEntryDetails"));
+        QVERIFY(press(QStringLiteral("vehicleEntryReverse")));
+        QVERIFY(fill(QStringLiteral("vehicleEntry_note"), QStringLiteral("Fiş iki kez girildi")));
+        QVERIFY(press(QStringLiteral("vehicleEntryPreview")));
+        QVERIFY(idle(field));
+        QVERIFY2(waitShown(QStringLiteral("vehicleEntryConfirm")), qPrintable(field->message()));
+        const int sentBefore = sent("POST", path);
+        m_server.server().hangUpOnce("POST", path);
+        QVERIFY(press(QStringLiteral("vehicleEntryConfirm")));
+        QTRY_VERIFY(sent("POST", path) == sentBefore + 1 && field->pending() && !field->busy());
+        m_client->settle();
+        shot(QStringLiteral("fuel-reversal-held.png"));
+
+        const ApiResult toll = otherLedgerEntry(other,
+            { { "kind", "TOLL" }, { "vehicle_id", van }, { "work_order_id", QJsonValue::Null },
+                { "occurred_on", day }, { "note", "" }, { "amount_total", "65.00" },
+                { "merchant", "Osmangazi Köprüsü" }, { "document_no", "OGS-7712" } });
+        QVERIFY2(toll.ok, qPrintable(toll.message));
+
+        clickMiddle(inPopup("vehicleEntryDialog", "vehicleEntryRetry"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            sent("POST", path) == sentBefore + 3 && !field->pending() && !field->busy(), 15000);
+        QVERIFY(idle(field));
+        m_client->settle();
+        QVERIFY(opened("vehicleEntryDetails"));
+        const QString said = field->message();
+        QVERIFY2(!field->failed(), qPrintable(said));
+        QVERIFY2(said.startsWith(QStringLiteral("Saha kaydı kaydedildi")), qPrintable(said));
+        const QString texts = shownTexts().join(QLatin1Char('\n'));
+        QVERIFY2(texts.contains(QStringLiteral("DÜZELTME KAYDI")), qPrintable(texts));
+        QVERIFY2(texts.contains(QStringLiteral("-910.00")), qPrintable(texts));
+        QQuickItem *again = inPopup("vehicleEntryDetails", "vehicleEntryReverse");
+        QVERIFY(!again || !again->isVisible());
+        // The receipt reversed once; the toll as the other account booked it.
+        // The reversal is booked on the server's business day.
+        int reversals = 0;
+        QJsonArray rows;
+        for (const QString &on : QSet<QString> { day, field->today() }) {
+            for (const QJsonValue &listed :
+                other
+                    .call("GET",
+                        path
+                            + QStringLiteral("?vehicle_id=%1&start_date=%2&end_date=%2"
+                                             "&page=1&page_size=100")
+                                  .arg(van, on))
+                    .data.toObject()
+                    .value("items")
+                    .toArray())
+                rows.append(listed);
+        }
+        const QString tollId
+            = toll.data.toObject().value("entry").toObject().value("id").toString();
+        for (const QJsonValue &listed : rows) {
+            const QJsonObject entry = listed.toObject();
+            reversals += entry.value("reversal_of_id").toString() == receipt ? 1 : 0;
+            if (entry.value("id").toString() == receipt)
+                QVERIFY(entry.value("reversed").toBool());
+            if (entry.value("id").toString() == tollId)
+                QVERIFY(!entry.value("reversed").toBool());
+        }
+        QCOMPARE(reversals, 1);
+        QCOMPARE(sent("POST", path), sentBefore + 3);
+        shot(QStringLiteral("fuel-reversal-saved.png"));
     }
 };
 
