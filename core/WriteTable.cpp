@@ -203,10 +203,14 @@ QList<Row> table()
     add({ "dispatch-create", "FieldController::postDispatch", "POST", "/api/v1/field/dispatches",
         K::Keyed, "id", { "work_order_id", "team_id", "vehicle_id" }, {}, {}, made, {}, false, {},
         {}, {} });
+    // A work-order entry keeps its action, what it reverses, whether it is
+    // billed, its unit and tax, and a labour entry's description as its
+    // label. Its quantity is not compared: a reversal is sent with none of
+    // its own and keeps the reversed entry's, negated.
     add({ "work-entry", "FieldController::postWork", "POST",
         "/api/v1/field/work-orders/{id}/{kind}", K::Keyed, "id",
-        { "employee_id", "work_date", "hours", "amount", "description" }, {}, {}, made, {}, false,
-        { "hours", "amount" }, {}, {} });
+        { "action", "reversal_of_id", "billable", "unit", "tax_rate_id", "description" }, {}, {},
+        made, {}, false, {}, {}, {}, { { "description", "label" } } });
     add({ "vehicle-entry", "FieldController::postWork", "POST", "/api/v1/field/vehicle-entries",
         K::Keyed, "id", { "vehicle_id", "occurred_on", "liters", "amount_total", "document_no" },
         {}, {}, made, {}, false, { "liters", "amount_total", "start_km", "end_km" }, {}, {} });
@@ -333,6 +337,7 @@ SentEdit::Rules Row::values() const
     rules.ignored = protocolKeys() + ignored + unreadable;
     rules.decimals = decimals;
     rules.caseless = caseless;
+    rules.renamed = renamed;
     return rules;
 }
 

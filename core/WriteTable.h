@@ -3,6 +3,7 @@
 #include "SentEdit.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -69,6 +70,8 @@ struct Row
     QStringList caseless;
     // Keys of the body that are no part of the record.
     QStringList ignored;
+    // Keys of the body the record keeps under another name.
+    QHash<QString, QString> renamed;
 
     // How the values sent are looked for in the record.
     SentEdit::Rules values() const;

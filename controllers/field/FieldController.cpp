@@ -86,8 +86,17 @@ QStringList notAsSent(const QString &kind, const QJsonObject &answer, const QJso
     QStringList labels;
     for (const QString &key : SentEdit::answeredOtherwise(
              answer.value(QLatin1String("entry")).toObject(), sent, row.carried, row.values())) {
-        const QString label = ApiResult::fieldLabel(key);
-        labels.append(label.isEmpty() ? key : label);
+        // The fields of a work entry that the refusal labels do not name.
+        static const QHash<QString, QString> entryLabels {
+            { QStringLiteral("action"), QStringLiteral("İşlem türü") },
+            { QStringLiteral("unit"), QStringLiteral("Birim") },
+            { QStringLiteral("billable"), QStringLiteral("Faturalanır") },
+            { QStringLiteral("reversal_of_id"), QStringLiteral("Ters kaydı yapılan kalem") },
+        };
+        QString label = ApiResult::fieldLabel(key);
+        if (label.isEmpty())
+            label = entryLabels.value(key, key);
+        labels.append(label);
     }
     return labels;
 }

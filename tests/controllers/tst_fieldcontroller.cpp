@@ -1590,11 +1590,19 @@ private slots:
             << QStringLiteral("Belge numarası, Araç");
         QTest::newRow("work entry as the server keeps it")
             << "entries" << labour
-            << QJsonObject { { "id", "en-2" }, { "description", " Kombi bakımı " } } << QString();
+            << QJsonObject { { "id", "en-2" }, { "action", "LABOR" },
+                   { "label", " Kombi bakımı " } }
+            << QString();
         QTest::newRow("work entry of another description")
             << "entries" << labour
-            << QJsonObject { { "id", "en-2" }, { "description", "Petek temizliği" } }
+            << QJsonObject { { "id", "en-2" }, { "action", "LABOR" },
+                   { "label", "Petek temizliği" } }
             << QStringLiteral("Açıklama");
+        QTest::newRow("work entry of another action")
+            << "entries" << labour
+            << QJsonObject { { "id", "en-2" }, { "action", "USE" },
+                   { "label", "Kombi bakımı" } }
+            << QStringLiteral("İşlem türü");
     }
 
     void entriesAreSavedOnlyAsSent()

@@ -457,7 +457,10 @@ private:
 
     void keyedCases(const WriteTable::Row &row)
     {
-        const QStringList fields = fieldsOf(row);
+        // The record keeps each field under its own name.
+        QStringList fields;
+        for (const QString &key : fieldsOf(row))
+            fields.append(row.renamed.value(key, key));
         QJsonObject answer { { "id", "r-1" } };
         for (const QString &key : fields)
             answer.insert(key, keptValue(row, key, sentValue(row, key, 1)));
