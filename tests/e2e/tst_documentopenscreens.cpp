@@ -1,0 +1,496 @@
+#include "AppController.h"
+#include "BusinessController.h"
+#include "ClientWindow.h"
+#include "CommerceController.h"
+#include "CountController.h"
+#include "DevServer.h"
+#include "DocumentsController.h"
+#include "FieldController.h"
+#include "FinanceController.h"
+#include "HrController.h"
+#include "PurchaseController.h"
+#include "TestSupport.h"
+#include "WalkSupport.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQuickItem>
+#include <QTest>
+
+#include <utility>
+
+// Every page where a person opens one record with lines or figures and may
+// save, apply, post or send from it, in the main window against the
+// development server, its open (or its preview) answered as a proxy that
+// changes the answer would answer it: a figure below zero or past its range,
+// a required field missing, a code the client does not know, a currency
+// missing or other than its currency record says, lines that disagree. The
+// person opens it with the buttons they would press; the page says that the
+// read failed in its own banner, never "İşlem tamamlandı.", shows no figure
+// of the changed answer, and its save, apply, post or send sends nothing to
+// the server. One picture per row goes to test-artifacts/document-opens/.
+//
+// Pages that open a record and are not rows here:
+// - the product card and its sub-lists: no lines or totals of a document
+//   (their answers are read by the product tests);
+// - the stock page's manual receipt and the quick sale's calculation: a
+//   form being written, not a record opened (tst_wrongtypescreens and
+//   tst_untrustedanswerscreens change their checks' answers);
+// - the report book: it shows, it never saves or sends from what it read;
+// - the customer and supplier cards: a contact, no lines or figures.
+class TestDocumentOpenScreens : public QObject, protected WalkSupport::WindowFixture
+{
+    Q_OBJECT
+
+public:
+    TestDocumentOpenScreens()
+        : WalkSupport::WindowFixture("document-opens")
+    {
+    }
+
+    using Change = WalkSupport::AnswerChange::Change;
+    using Step = bool (TestDocumentOpenScreens::*)();
+
+    // One page that opens a record, and one way its answer is changed.
+    struct Row
+    {
+        const char *name;
+        QByteArray method;
+        // The route changed; empty where `prepare` names it (an id made or
+        // found on the way).
+        QString path;
+        Change change;
+        // Brings the page to the last press before the read.
+        Step prepare;
+        // The press that reads the route, as a person makes it.
+        Step read;
+        // The controller the page reads through (a property of the backend).
+        const char *controller;
+        // The buttons that would save, apply, post or send from the record.
+        QStringList sends;
+        // Texts the page must not show: figures of the changed answer.
+        QStringList unshown;
+    };
+
+private:
+    static inline const QString kFailed
+        = QStringLiteral("Sunucu isteği tamamlayamadı. Yeniden deneyin.");
+    static inline const QString kWork = QStringLiteral("9e8d7c6b-5a49-4382-a1f0-e9d8c7b6a505");
+
+    WalkSupport::AnswerChange m_answers;
+    // The route of the row at hand, when found on the way.
+    QString m_path;
+
+    // ---------------------------------------------------------------------
+    // How the answers are changed.
+
+    // `value` at `path` of `record` (keys joined by ".", a number picking an
+    // element of a list); an undefined value removes the key.
+    static QJsonValue changed(const QJsonValue &record, QStringList path, const QJsonValue &value)
+    {
+        if (path.isEmpty())
+            return value;
+        const QString step = path.takeFirst();
+        bool index = false;
+        const int at = step.toInt(&index);
+        if (index) {
+            QJsonArray entries = record.toArray();
+            if (at < entries.size())
+                entries.replace(at, changed(entries.at(at), path, value));
+            return entries;
+        }
+        QJsonObject object = record.toObject();
+        if (path.isEmpty() && value.isUndefined())
+            object.remove(step);
+        else
+            object.insert(step, changed(object.value(step), path, value));
+        return object;
+    }
+
+    // The answer with `value` at each of `paths`.
+    static Change put(const QStringList &paths, const QJsonValue &value)
+    {
+        return [paths, value](QJsonObject &answer) {
+            for (const QString &path : paths)
+                answer = changed(answer, path.split(QLatin1Char('.')), value).toObject();
+        };
+    }
+    static Change put(const QString &path, const QJsonValue &value)
+    {
+        return put(QStringList { path }, value);
+    }
+    static Change removed(const QString &path)
+    {
+        return put(path, QJsonValue(QJsonValue::Undefined));
+    }
+    // A dollar record whose currency record is null.
+    static Change dollarsWithoutRecord()
+    {
+        return [](QJsonObject &answer) {
+            answer.insert(QStringLiteral("currency"), QStringLiteral("USD"));
+            answer.insert(QStringLiteral("fx_snapshot"), QJsonValue());
+        };
+    }
+    // ---------------------------------------------------------------------
+    // What a person presses.
+
+    // Presses the open button of the row of `table` whose record has `id`
+    // among `rows`.
+    bool openRow(const QString &table, const QVariantList &rows, const QString &id)
+    {
+        for (int i = 0; i < rows.size(); ++i) {
+            if (rows.at(i).toMap().value(QStringLiteral("id")).toString() == id)
+                return press(table + QStringLiteral("Open%1").arg(i));
+        }
+        qWarning("No row of %s has the id %s", qPrintable(table), qPrintable(id));
+        return false;
+    }
+
+    bool nothing() { return true; }
+
+    // The quotes.
+    bool quotesListed()
+    {
+        leaveQuote();
+        return true;
+    }
+    bool openQuote()
+    {
+        return openQuoteFromList(QStringLiteral("tkl-0043"), QStringLiteral("/api/v1/quotes/tkl-0043"));
+    }
+
+    // The purchases section: the list of recorded receipts.
+    bool receiptsListed()
+    {
+        show(8);
+        return WalkSupport::commerceSectionShown(*m_client, m_client->page(8), 3)
+            && idle(backend()->purchases()) && TestSupport::waitUntil([this] {
+                   return !backend()->purchases()->receipts().isEmpty();
+               });
+    }
+    bool openReceipt()
+    {
+        return openRow(QStringLiteral("purchaseTable"), backend()->purchases()->receipts(),
+            QStringLiteral("pr-0087"));
+    }
+
+    // The document centre: the list of documents, and the first of its
+    // sales orders.
+    bool documentsListed()
+    {
+        DocumentsController *documents = backend()->documents();
+        show(18);
+        if (shown(QStringLiteral("documentListButton")))
+            press(QStringLiteral("documentListButton"));
+        if (!WalkSupport::listShown(documents))
+            return false;
+        for (const QVariant &row : documents->listing().value(QStringLiteral("items")).toList()) {
+            const QVariantMap record = row.toMap();
+            if (record.value(QStringLiteral("id")).toString() == QLatin1String("sip-0003")) {
+                m_path = QStringLiteral("/api/v1/documents/%1/%2")
+                             .arg(record.value(QStringLiteral("family")).toString(),
+                                 record.value(QStringLiteral("id")).toString());
+                return true;
+            }
+        }
+        qWarning("The document centre does not list sip-0003");
+        return false;
+    }
+    bool openDocument()
+    {
+        return openRow(QStringLiteral("accountingDocumentsTable"),
+            backend()->documents()->listing().value(QStringLiteral("items")).toList(),
+            QStringLiteral("sip-0003"));
+    }
+
+    // The sales page's list: a sale and an invoice.
+    bool salesListed()
+    {
+        BusinessController *business = backend()->business();
+        show(12);
+        QQuickItem *page = m_client->page(12);
+        if (!idle(business))
+            return false;
+        if (page->property("step").toInt() != 0)
+            press(QStringLiteral("saleBackButton"));
+        return TestSupport::waitUntil([page] { return page->property("step").toInt() == 0; })
+            && TestSupport::waitUntil([business] { return !business->documents().isEmpty(); });
+    }
+    bool openSale()
+    {
+        return openRow(
+            QStringLiteral("salesTable"), backend()->business()->documents(), QStringLiteral("sat-0041"));
+    }
+    bool openInvoice()
+    {
+        return openRow(
+            QStringLiteral("salesTable"), backend()->business()->documents(), QStringLiteral("fat-0007"));
+    }
+
+    // The open count SAY-2026-0007, chosen among the saved counts.
+    bool countOpened()
+    {
+        CountController *counts = backend()->counts();
+        show(10);
+        if (!idle(counts)
+            || !choose(QStringLiteral("savedCount"),
+                { { "id", "cnt-0007" }, { "count_no", "SAY-2026-0007" },
+                    { "title", "Ekim depo kontrolü" } })
+            || !TestSupport::waitUntil([counts] {
+                   return !counts->busy()
+                       && counts->document().value(QStringLiteral("id")) == QStringLiteral("cnt-0007");
+               }))
+            return false;
+        return true;
+    }
+    bool previewCount() { return press(QStringLiteral("previewCountButton")); }
+
+    // The completed work order IS-2025-0040, its billing dialog filled.
+    bool billingFilled()
+    {
+        if (!openWorkSection(kWork, 4) || !press(QStringLiteral("workBill")))
+            return false;
+        return waitShown(QStringLiteral("workBillingAdd")) != nullptr;
+    }
+    bool previewBilling() { return press(QStringLiteral("workBillingAdd")); }
+
+    // "Yakıt ekle" on the vehicle ledger with the montage van's fuel.
+    bool fuelFilled()
+    {
+        show(16);
+        return press(QStringLiteral("fieldVehicleLedgerTab")) && idle(backend()->field())
+            && press(QStringLiteral("vehicleLedgerAddFuel"))
+            && choose(QStringLiteral("vehicleEntryVehicle"),
+                { { "id", "7a2e9c04-1b3d-4f5a-8e6c-0d9b8a7f6e01" }, { "plate", "34ABC123" },
+                    { "name", "34ABC123 · Ford Transit Custom · montaj aracı" } })
+            && fill(QStringLiteral("vehicleEntry_occurred_on"), QStringLiteral("2026-03-02"))
+            && fill(QStringLiteral("vehicleEntry_amount_total"), QStringLiteral("1500,50"))
+            && fill(QStringLiteral("vehicleEntry_liters"), QStringLiteral("30,5"));
+    }
+    bool previewFuel() { return press(QStringLiteral("vehicleEntryPreview")); }
+
+    // The HR directory's list of employees.
+    bool employeesListed()
+    {
+        HrController *hr = backend()->hr();
+        show(11);
+        if (shown(QStringLiteral("hrBackToList")))
+            press(QStringLiteral("hrBackToList"));
+        if (!TestSupport::waitUntil(
+                [hr] { return !hr->property("busy").toBool() && !hr->employees().isEmpty(); }))
+            return false;
+        m_path = QStringLiteral("/api/v1/hr/employees/")
+            + hr->employees().constFirst().toMap().value(QStringLiteral("id")).toString();
+        return true;
+    }
+    bool openEmployee() { return press(QStringLiteral("hrDirectoryTableOpen0")); }
+
+    // "Ödeme / avans" of 1500 TRY to the first employee, up to its check.
+    bool hrPaymentReady() { return !hrPaymentFilled().isEmpty(); }
+    bool previewHrPayment() { return press(QStringLiteral("previewHrOperation")); }
+
+    // "Diğer para çıkışı" of 250 TRY from the cash account, up to its check.
+    bool treasuryReady() { return treasuryExpenseFilled(); }
+    bool previewTreasury() { return press(QStringLiteral("treasuryEntrySubmit")); }
+
+    // "Tahsilat / ödeme" of 5000 TRY on Anadolu's current account, paid to
+    // the bank, up to its check.
+    bool financePaymentReady()
+    {
+        FinanceController *finance = backend()->finance();
+        show(20);
+        QQuickItem *page = m_client->page(20);
+        if (!WalkSupport::listShown(finance))
+            return false;
+        QMetaObject::invokeMethod(page, "beginAccount", Q_ARG(QVariant, QStringLiteral("fa-0001")));
+        if (!TestSupport::waitUntil([finance] {
+                return !finance->busy()
+                    && finance->account().value(QStringLiteral("id")) == QStringLiteral("fa-0001");
+            })
+            || !press(QStringLiteral("financePaymentAction"))
+            || !fill(QStringLiteral("financeForm_amount"), QStringLiteral("5000")))
+            return false;
+        fill(QStringLiteral("financeForm_description"), QStringLiteral("Mart ara tahsilatı"));
+        return choose(QStringLiteral("financePaymentAccount"),
+            { { "id", "ta-0002" }, { "name", "Ziraat Bankası TL" } });
+    }
+    bool previewFinance() { return press(QStringLiteral("previewFinanceAction")); }
+
+    // ---------------------------------------------------------------------
+
+    QObject *controllerOf(const Row &row) const
+    {
+        return backend()->property(row.controller).value<QObject *>();
+    }
+
+    const QList<Row> &rows() const
+    {
+        using T = TestDocumentOpenScreens;
+        const QString quote = QStringLiteral("/api/v1/quotes/tkl-0043");
+        const QString receipt = QStringLiteral("/api/v1/purchase-receipts/pr-0087");
+        const QString sale = QStringLiteral("/api/v1/sales/sat-0041");
+        const QString invoice = QStringLiteral("/api/v1/sales/fat-0007");
+        const QString countPreview = QStringLiteral("/api/v1/stock-counts/cnt-0007/preview");
+        const QString billing = QStringLiteral("/api/v1/field/work-orders/") + kWork
+            + QStringLiteral("/billing/preview");
+        const QStringList quoteSends { QStringLiteral("saveQuoteButton"),
+            QStringLiteral("quoteLinesEdit0") };
+        const QStringList saleSends { QStringLiteral("invoiceSaleButton"),
+            QStringLiteral("salePosReceipt"), QStringLiteral("prepareEDocumentButton") };
+        const QStringList documentSends { QStringLiteral("accountingEDocument"),
+            QStringLiteral("accountingCreateDispatch"), QStringLiteral("reverseAccountingReceipt") };
+        static const QList<Row> table {
+            { "quote: a line's price -5800", "GET", quote,
+                put(QStringLiteral("lines.0.unit_price_net"), QStringLiteral("-5800.0000")),
+                &T::quotesListed, &T::openQuote, "commerce", quoteSends, { "-5800" } },
+            { "quote: USD without its currency record", "GET", quote, dollarsWithoutRecord(),
+                &T::quotesListed, &T::openQuote, "commerce", quoteSends, {} },
+            { "quote: a line's quantity missing", "GET", quote,
+                removed(QStringLiteral("lines.0.quantity")), &T::quotesListed, &T::openQuote,
+                "commerce", quoteSends, {} },
+            { "purchase receipt: quantity -5", "GET", receipt,
+                put(QStringLiteral("lines.0.quantity"), QStringLiteral("-5.000")),
+                &T::receiptsListed, &T::openReceipt, "purchases", {}, { "-5.000", "-5,000" } },
+            { "purchase receipt: its total missing", "GET", receipt,
+                removed(QStringLiteral("grand_total")), &T::receiptsListed, &T::openReceipt,
+                "purchases", {}, {} },
+            { "document centre: quantity -3", "GET", {},
+                put(QStringList { QStringLiteral("lines.0.quantity"),
+                        QStringLiteral("snapshot.lines.0.quantity") },
+                    QStringLiteral("-3.000")),
+                &T::documentsListed, &T::openDocument, "documents", documentSends, { "-3" } },
+            { "document centre: discount 150 %", "GET", {},
+                put(QStringLiteral("snapshot.lines.0.discount_rate"), QStringLiteral("150")),
+                &T::documentsListed, &T::openDocument, "documents", documentSends, { "150" } },
+            { "document centre: USD without its currency record", "GET", {},
+                dollarsWithoutRecord(), &T::documentsListed, &T::openDocument, "documents",
+                documentSends, {} },
+            { "sale: quantity -3", "GET", sale,
+                put(QStringLiteral("lines.0.quantity"), QStringLiteral("-3.000")), &T::salesListed,
+                &T::openSale, "business", saleSends, { "-3" } },
+            { "sale: its total null", "GET", sale, put(QStringLiteral("grand_total"), QJsonValue()),
+                &T::salesListed, &T::openSale, "business", saleSends, {} },
+            { "invoice: currency CHF", "GET", invoice,
+                put(QStringLiteral("currency"), QStringLiteral("CHF")), &T::salesListed,
+                &T::openInvoice, "business", saleSends, { "CHF" } },
+            { "count preview: counted -1200", "POST", countPreview,
+                put(QStringLiteral("lines.0.counted_quantity"), QStringLiteral("-1200.000")),
+                &T::countOpened, &T::previewCount, "counts",
+                { QStringLiteral("applyCountButton") }, { "-1200" } },
+            { "work order billing: no currency", "POST", billing,
+                removed(QStringLiteral("snapshot.currency")), &T::billingFilled, &T::previewBilling,
+                "field", { QStringLiteral("workReviewConfirm") }, {} },
+            { "vehicle ledger: no currency", "POST",
+                QStringLiteral("/api/v1/field/vehicle-entries/preview"),
+                removed(QStringLiteral("snapshot.currency")), &T::fuelFilled, &T::previewFuel,
+                "field", { QStringLiteral("vehicleEntryConfirm") }, {} },
+            { "employee: employment CONTRACT", "GET", {},
+                put(QStringLiteral("employment_type"), QStringLiteral("CONTRACT")),
+                &T::employeesListed, &T::openEmployee, "hr", {}, { "CONTRACT" } },
+            { "HR payment: its net amount not a figure", "POST",
+                QStringLiteral("/api/v1/hr/payments/preview"),
+                put(QStringLiteral("amount_net"), QStringLiteral("bin beş yüz")),
+                &T::hrPaymentReady, &T::previewHrPayment, "hr",
+                { QStringLiteral("postHrOperation") }, { "bin beş yüz" } },
+            { "treasury payment: a balance not a figure", "POST",
+                QStringLiteral("/api/v1/treasury/preview"),
+                put(QStringLiteral("effects.0.after"), QStringLiteral("yok")),
+                &T::treasuryReady, &T::previewTreasury, "treasury",
+                { QStringLiteral("treasuryReviewConfirm") }, {} },
+            { "current account payment: a balance not a figure", "POST",
+                QStringLiteral("/api/v1/finance/preview"),
+                put(QStringLiteral("effects.0.before"), QStringLiteral("bilinmiyor")),
+                &T::financePaymentReady, &T::previewFinance, "finance",
+                { QStringLiteral("financeReviewConfirm") }, {} },
+        };
+        return table;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QString error;
+        QVERIFY2(startSignedIn(&error), qPrintable(error));
+        QVERIFY(m_client->resize(1280, 900));
+        m_server.server().setAnswerFilter(
+            [this](const FakeRequest &request, const FakeResponse &answer) {
+                return m_answers.answered(request, answer);
+            });
+        QVERIFY(WalkSupport::startDataLoaded(backend()));
+    }
+
+    void cleanupTestCase()
+    {
+        m_server.server().setAnswerFilter({});
+        m_client.reset();
+    }
+
+    void cleanup()
+    {
+        shotIfFailed();
+        m_answers.set({}, {}, {});
+        closePopups();
+        m_path.clear();
+    }
+
+    void openedFromAnAnswerNotToTrust_data()
+    {
+        QTest::addColumn<int>("index");
+        for (int i = 0; i < rows().size(); ++i)
+            QTest::newRow(rows().at(i).name) << i;
+    }
+
+    void openedFromAnAnswerNotToTrust()
+    {
+        QFETCH(int, index);
+        const Row &row = rows().at(index);
+        QVERIFY2((this->*row.prepare)(), "the page came to the press that reads the record");
+        const QString path = row.path.isEmpty() ? m_path : row.path;
+        QVERIFY(!path.isEmpty());
+        m_answers.set(row.method, path, row.change);
+        QObject *controller = controllerOf(row);
+        QVERIFY(controller);
+        const int reads = m_server.server().requestCount(row.method, path);
+        QVERIFY((this->*row.read)());
+        QVERIFY2(TestSupport::waitUntil([this, &row, path, reads] {
+            return m_server.server().requestCount(row.method, path) > reads;
+        }),
+            qPrintable(QStringLiteral("no request to ") + path));
+        QVERIFY(idle(controller));
+        m_client->settle();
+        QString picture = QString::fromLatin1(row.name);
+        picture.replace(QRegularExpression(QStringLiteral("[^a-zA-Z0-9]+")), QStringLiteral("-"));
+        shot(picture + QStringLiteral(".png"));
+
+        // Its own sentence, where the page says what its reads did.
+        QVERIFY2(controller->property("failed").toBool(), row.name);
+        const QString message = controller->property("message").toString();
+        QVERIFY2(message.startsWith(kFailed), qPrintable(message));
+        const QStringList texts = shownTexts();
+        QVERIFY2(std::any_of(texts.cbegin(), texts.cend(),
+                     [](const QString &text) { return text.startsWith(kFailed); }),
+            qPrintable(texts.join(QStringLiteral(" | "))));
+        for (const QString &text : texts) {
+            QVERIFY2(!text.contains(QStringLiteral("İşlem tamamlandı")), qPrintable(text));
+            for (const QString &figure : row.unshown)
+                QVERIFY2(!text.contains(figure), qPrintable(figure + QStringLiteral(" in ") + text));
+        }
+
+        // Nothing goes from it: each send the page still offers is pressed.
+        const int before = writes();
+        for (const QString &name : row.sends) {
+            QQuickItem *send = shown(name);
+            if (!send || !send->isEnabled() || !WalkSupport::onScreen(send))
+                continue;
+            clickMiddle(send);
+            m_client->settle();
+            closePopups();
+        }
+        QTest::qWait(200);
+        QCOMPARE(writes(), before);
+    }
+};
+
+QTEST_MAIN(TestDocumentOpenScreens)
+#include "tst_documentopenscreens.moc"
