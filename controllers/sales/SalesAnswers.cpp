@@ -95,8 +95,14 @@ const Fields &posSettingsRead()
 
 const Fields &receipt()
 {
-    // A status the client does not know opens and is offered nothing.
-    static const Fields fields { { "id", Kind::Text, true }, { "status", Kind::Text, true } };
+    // A status the client does not know opens and is offered nothing. The
+    // total and the payment are shown and confirmed before the basket goes
+    // to the device: a total below zero, or a payment named as neither cash
+    // nor card, is not shown as one. The basket is the server's and the
+    // bridge's, handed on as it came.
+    static const QStringList payments { QStringLiteral("CASH"), QStringLiteral("CARD") };
+    static const Fields fields { { "id", Kind::Text, true }, { "status", Kind::Text, true },
+        { "total", Kind::Price, true }, { "payment", Kind::Code, true, payments } };
     return fields;
 }
 

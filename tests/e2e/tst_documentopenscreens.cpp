@@ -8,6 +8,7 @@
 #include "FieldController.h"
 #include "FinanceController.h"
 #include "HrController.h"
+#include "PosController.h"
 #include "PurchaseController.h"
 #include "TestSupport.h"
 #include "WalkSupport.h"
@@ -222,6 +223,23 @@ private:
         return openRow(
             QStringLiteral("salesTable"), backend()->business()->documents(), QStringLiteral("sat-0041"));
     }
+    // SAT/2026/0043, opened down to its cash-register receipt.
+    bool openReceiptSale()
+    {
+        const QString path = QStringLiteral("/api/v1/sales/sat-0043/pos-receipt");
+        const int reads = m_server.server().requestCount("GET", path);
+        PosController *pos = backend()->pos();
+        if (!openRow(QStringLiteral("salesTable"), backend()->business()->documents(),
+                QStringLiteral("sat-0043"))
+            || !TestSupport::waitUntil([this, path, reads, pos] {
+                   return m_server.server().requestCount("GET", path) > reads && !pos->busy();
+               })
+            || !idle(backend()->business()))
+            return false;
+        m_client->settle();
+        QQuickItem *heading = waitShown(QStringLiteral("posReceiptHeading"));
+        return heading && WalkSupport::scrollToTop(heading);
+    }
     bool openInvoice()
     {
         return openRow(
@@ -371,6 +389,19 @@ private:
                 &T::openSale, "business", saleSends, { "-3" } },
             { "sale: its total null", "GET", sale, put(QStringLiteral("grand_total"), QJsonValue()),
                 &T::salesListed, &T::openSale, "business", saleSends, {} },
+            { "cash-register receipt: its total below zero", "GET",
+                QStringLiteral("/api/v1/sales/sat-0043/pos-receipt"),
+                put(QStringList { QStringLiteral("total"), QStringLiteral("basket.total") },
+                    QStringLiteral("-16227.00")),
+                &T::salesListed, &T::openReceiptSale, "pos",
+                { QStringLiteral("posSendButton"), QStringLiteral("posPrepareButton") },
+                { "-16227" } },
+            { "cash-register receipt: paid neither in cash nor by card", "GET",
+                QStringLiteral("/api/v1/sales/sat-0043/pos-receipt"),
+                put(QStringLiteral("payment"), QStringLiteral("CHEQUE")), &T::salesListed,
+                &T::openReceiptSale, "pos",
+                { QStringLiteral("posSendButton"), QStringLiteral("posPrepareButton") },
+                { "Nakit" } },
             { "invoice: currency CHF", "GET", invoice,
                 put(QStringLiteral("currency"), QStringLiteral("CHF")), &T::salesListed,
                 &T::openInvoice, "business", saleSends, { "CHF" } },
