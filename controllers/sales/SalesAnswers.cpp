@@ -73,8 +73,13 @@ const Fields &companyRead()
 
 const Fields &eDocument()
 {
+    // Its kind is named on its card and its environment decides whether the
+    // send is confirmed as a live one: neither is read as another. A status
+    // the client does not know is shown as it comes, with only its query.
+    static const QStringList kinds { QStringLiteral("EFATURA"), QStringLiteral("EARSIV") };
+    static const QStringList environments { QStringLiteral("TEST"), QStringLiteral("LIVE") };
     static const Fields fields { { "id", Kind::Id }, { "status", Kind::Text },
-        { "kind", Kind::Text, true }, { "environment", Kind::Text, true },
+        { "kind", Kind::Code, true, kinds }, { "environment", Kind::Code, true, environments },
         { "external_id", Kind::Text, true }, { "provider_number", Kind::Text, true } };
     return fields;
 }

@@ -240,6 +240,21 @@ private:
         QQuickItem *heading = waitShown(QStringLiteral("posReceiptHeading"));
         return heading && WalkSupport::scrollToTop(heading);
     }
+    // FTS/2026/0007, opened down to its e-document.
+    bool openEDocument()
+    {
+        const QString path = QStringLiteral("/api/v1/sales/fat-0007/e-document");
+        const int reads = m_server.server().requestCount("GET", path);
+        BusinessController *business = backend()->business();
+        if (!openInvoice() || !TestSupport::waitUntil([this, path, reads, business] {
+                return m_server.server().requestCount("GET", path) > reads && !business->busy();
+            }))
+            return false;
+        m_client->settle();
+        // Down to the e-document, or to the end of the lines where none shows.
+        QQuickItem *panel = shown(QStringLiteral("saleEDocumentPanel"));
+        return WalkSupport::scrollToTop(panel ? panel : waitShown(QStringLiteral("saleSavePdf")));
+    }
     bool openInvoice()
     {
         return openRow(
@@ -356,6 +371,10 @@ private:
             QStringLiteral("quoteLinesEdit0") };
         const QStringList saleSends { QStringLiteral("invoiceSaleButton"),
             QStringLiteral("salePosReceipt"), QStringLiteral("prepareEDocumentButton") };
+        const QString eDocument = QStringLiteral("/api/v1/sales/fat-0007/e-document");
+        const QStringList eDocumentSends { QStringLiteral("prepareEDocumentButton"),
+            QStringLiteral("sendEDocumentButton"),
+            QStringLiteral("sendEDocumentConfirmButton"), QStringLiteral("queryEDocumentButton") };
         const QStringList documentSends { QStringLiteral("accountingEDocument"),
             QStringLiteral("accountingCreateDispatch"), QStringLiteral("reverseAccountingReceipt") };
         static const QList<Row> table {
@@ -402,13 +421,20 @@ private:
                 &T::openReceiptSale, "pos",
                 { QStringLiteral("posSendButton"), QStringLiteral("posPrepareButton") },
                 { "Nakit" } },
+            { "e-document: an environment neither test nor live", "GET", eDocument,
+                put(QStringLiteral("environment"), QStringLiteral("PROD")), &T::salesListed,
+                &T::openEDocument, "business", eDocumentSends, { "Test gönderimini onayla…" } },
+            { "e-document: a kind neither e-invoice nor e-archive", "GET", eDocument,
+                put(QStringLiteral("kind"), QStringLiteral("EIRSALIYE")), &T::salesListed,
+                &T::openEDocument, "business", eDocumentSends, { "E-Arşiv" } },
             { "invoice: currency CHF", "GET", invoice,
                 put(QStringLiteral("currency"), QStringLiteral("CHF")), &T::salesListed,
                 &T::openInvoice, "business", saleSends, { "CHF" } },
             { "count preview: counted -1200", "POST", countPreview,
                 put(QStringLiteral("lines.0.counted_quantity"), QStringLiteral("-1200.000")),
                 &T::countOpened, &T::previewCount, "counts",
-                { QStringLiteral("applyCountButton") }, { "-1200" } },
+                { QStringLiteral("applyCountButton"), QStringLiteral("countApplyConfirmYes") },
+                { "-1200" } },
             { "work order billing: no currency", "POST", billing,
                 removed(QStringLiteral("snapshot.currency")), &T::billingFilled, &T::previewBilling,
                 "field", { QStringLiteral("workReviewConfirm") }, {} },
@@ -508,7 +534,8 @@ private slots:
                 QVERIFY2(!text.contains(figure), qPrintable(figure + QStringLiteral(" in ") + text));
         }
 
-        // Nothing goes from it: each send the page still offers is pressed.
+        // Nothing goes from it: each send the page still offers is pressed,
+        // and so is the confirmation it opens.
         const int before = writes();
         for (const QString &name : row.sends) {
             QQuickItem *send = shown(name);
@@ -516,7 +543,6 @@ private slots:
                 continue;
             clickMiddle(send);
             m_client->settle();
-            closePopups();
         }
         QTest::qWait(200);
         QCOMPARE(writes(), before);
