@@ -19,6 +19,8 @@
 #include <QQuickItem>
 #include <QTest>
 
+#include <algorithm>
+#include <functional>
 #include <utility>
 
 // Every page where a person opens one record with lines or figures and may
@@ -72,6 +74,10 @@ public:
         QStringList sends;
         // Texts the page must not show: figures of the changed answer.
         QStringList unshown;
+        // Where the answer may stand as it came (the page opens it): what
+        // is wrong with a request sent from it ("" when nothing is). Where
+        // none is given, the read fails and nothing is sent at all.
+        std::function<QString(const FakeRequest &)> wrongSend = nullptr;
     };
 
 private:
@@ -148,7 +154,26 @@ private:
         return false;
     }
 
-    bool nothing() { return true; }
+    // Presses the button `name` once it shows and takes presses; the
+    // window settles after it.
+    bool pressWhenShown(const QString &name)
+    {
+        QQuickItem *button = waitShown(name);
+        if (!button || !TestSupport::waitUntil([button] { return button->isEnabled(); }))
+            return false;
+        clickMiddle(button);
+        m_client->settle();
+        return true;
+    }
+
+    // A write that names the revision it was made on, as a whole number.
+    static QString withoutRevision(const FakeRequest &request)
+    {
+        const QJsonValue revision = request.json().toObject().value(QStringLiteral("expected_revision"));
+        return revision.isDouble() ? QString()
+                                   : QStringLiteral("sent without its revision: ")
+                + QString::fromUtf8(request.body);
+    }
 
     // The quotes.
     bool quotesListed()
@@ -278,6 +303,22 @@ private:
         return true;
     }
     bool previewCount() { return press(QStringLiteral("previewCountButton")); }
+
+    // The field page's list of work orders.
+    bool workOrdersListed()
+    {
+        show(16);
+        return press(QStringLiteral("fieldOrdersTab")) && waitShown(QStringLiteral("workOrdersPage"))
+            && idle(backend()->field());
+    }
+    // The completed work order IS-2025-0040, opened from the list.
+    bool openWorkOrder()
+    {
+        QQuickItem *orders = waitShown(QStringLiteral("workOrdersPage"));
+        return orders
+            && QMetaObject::invokeMethod(
+                orders, "openWork", Q_ARG(QVariant, QVariant(QVariantMap { { "id", kWork } })));
+    }
 
     // The completed work order IS-2025-0040, its billing dialog filled.
     bool billingFilled()
@@ -435,6 +476,13 @@ private:
                 &T::countOpened, &T::previewCount, "counts",
                 { QStringLiteral("applyCountButton"), QStringLiteral("countApplyConfirmYes") },
                 { "-1200" } },
+            { "work order: its revision missing", "GET",
+                QStringLiteral("/api/v1/field/work-orders/") + kWork,
+                removed(QStringLiteral("revision")), &T::workOrdersListed, &T::openWorkOrder,
+                "field",
+                { QStringLiteral("workSection4"), QStringLiteral("workBill"),
+                    QStringLiteral("workBillingAdd") },
+                {}, &T::withoutRevision },
             { "work order billing: no currency", "POST", billing,
                 removed(QStringLiteral("snapshot.currency")), &T::billingFilled, &T::previewBilling,
                 "field", { QStringLiteral("workReviewConfirm") }, {} },
@@ -520,19 +568,36 @@ private slots:
         picture.replace(QRegularExpression(QStringLiteral("[^a-zA-Z0-9]+")), QStringLiteral("-"));
         shot(picture + QStringLiteral(".png"));
 
-        // Its own sentence, where the page says what its reads did.
-        QVERIFY2(controller->property("failed").toBool(), row.name);
-        const QString message = controller->property("message").toString();
-        QVERIFY2(message.startsWith(kFailed), qPrintable(message));
         const QStringList texts = shownTexts();
-        QVERIFY2(std::any_of(texts.cbegin(), texts.cend(),
-                     [](const QString &text) { return text.startsWith(kFailed); }),
-            qPrintable(texts.join(QStringLiteral(" | "))));
         for (const QString &text : texts) {
             QVERIFY2(!text.contains(QStringLiteral("İşlem tamamlandı")), qPrintable(text));
             for (const QString &figure : row.unshown)
                 QVERIFY2(!text.contains(figure), qPrintable(figure + QStringLiteral(" in ") + text));
         }
+        if (row.wrongSend) {
+            // What goes from it goes as a person would have it go.
+            const qsizetype before = m_server.server().requests().size();
+            for (const QString &name : row.sends)
+                QVERIFY2(pressWhenShown(name), qPrintable(name));
+            QVERIFY(idle(controller));
+            const QList<FakeRequest> sent = m_server.server().requests().mid(before);
+            QVERIFY2(std::any_of(sent.cbegin(), sent.cend(),
+                         [](const FakeRequest &request) { return request.method != "GET"; }),
+                "something was sent from the record");
+            for (const FakeRequest &request : sent) {
+                const QString wrong = request.method == "GET" ? QString() : row.wrongSend(request);
+                QVERIFY2(wrong.isEmpty(), qPrintable(request.path + QStringLiteral(": ") + wrong));
+            }
+            return;
+        }
+
+        // Its own sentence, where the page says what its reads did.
+        QVERIFY2(controller->property("failed").toBool(), row.name);
+        const QString message = controller->property("message").toString();
+        QVERIFY2(message.startsWith(kFailed), qPrintable(message));
+        QVERIFY2(std::any_of(texts.cbegin(), texts.cend(),
+                     [](const QString &text) { return text.startsWith(kFailed); }),
+            qPrintable(texts.join(QStringLiteral(" | "))));
 
         // Nothing goes from it: each send the page still offers is pressed,
         // and so is the confirmation it opens.
