@@ -1,5 +1,6 @@
 #include "AppController.h"
 #include "BusinessController.h"
+#include "CatalogController.h"
 #include "ClientWindow.h"
 #include "CommerceController.h"
 #include "CountController.h"
@@ -391,6 +392,32 @@ private:
     }
     bool previewFinance() { return press(QStringLiteral("previewFinanceAction")); }
 
+    // The price worksheet of Öztaş's catalog with a markup of 40 % typed on
+    // its first linked product, not yet calculated.
+    bool sheetMarked()
+    {
+        QObject *catalogs = backend()->catalogs();
+        show(24);
+        QQuickItem *sheet = m_client->page(24);
+        if (!TestSupport::waitUntil(
+                [catalogs, sheet] {
+                    return !catalogs->property("busy").toBool()
+                        && !sheet->property("worksheetRows").toList().isEmpty();
+                },
+                15000))
+            return false;
+        for (const QVariant &row : sheet->property("worksheetRows").toList()) {
+            if (row.toMap().value(QStringLiteral("product_id")).isNull())
+                continue;
+            return QMetaObject::invokeMethod(sheet, "editMarkup", Q_ARG(QVariant, row),
+                       Q_ARG(QVariant, QStringLiteral("40")))
+                && !sheet->property("editOrder").toList().isEmpty();
+        }
+        qWarning("The worksheet links no product");
+        return false;
+    }
+    bool calculateSheet() { return press(QStringLiteral("previewSupplierPricesButton")); }
+
     // ---------------------------------------------------------------------
 
     QObject *controllerOf(const Row &row) const
@@ -503,6 +530,14 @@ private:
                 put(QStringLiteral("effects.0.after"), QStringLiteral("yok")),
                 &T::treasuryReady, &T::previewTreasury, "treasury",
                 { QStringLiteral("treasuryReviewConfirm") }, {} },
+            { "supplier prices: a new card price below zero", "POST",
+                QStringLiteral("/api/v1/catalogs/prices/preview"),
+                put(QStringList { QStringLiteral("items.0.new.card_price_gross"),
+                        QStringLiteral("items.0.new.card_price_net") },
+                    QStringLiteral("-120.00")),
+                &T::sheetMarked, &T::calculateSheet, "catalogs",
+                { QStringLiteral("saveSupplierPricesButton"), QStringLiteral("sheetReviewConfirm") },
+                { "-120" } },
             { "current account payment: a balance not a figure", "POST",
                 QStringLiteral("/api/v1/finance/preview"),
                 put(QStringLiteral("effects.0.before"), QStringLiteral("bilinmiyor")),
@@ -523,6 +558,9 @@ private slots:
                 return m_answers.answered(request, answer);
             });
         QVERIFY(WalkSupport::startDataLoaded(backend()));
+        // The price worksheet opens on Öztaş's catalog, bought from Anadolu
+        // Elektrik.
+        WalkSupport::prepareFixturePages(*m_client);
     }
 
     void cleanupTestCase()
