@@ -17,7 +17,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QFile>
 #include <QQuickItem>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -87,6 +89,7 @@ private:
     static inline const QString kWork = QStringLiteral("9e8d7c6b-5a49-4382-a1f0-e9d8c7b6a505");
 
     WalkSupport::AnswerChange m_answers;
+    QTemporaryDir m_files;
     // The route of the row at hand, when found on the way.
     QString m_path;
 
@@ -418,6 +421,39 @@ private:
     }
     bool calculateSheet() { return press(QStringLiteral("previewSupplierPricesButton")); }
 
+    // The catalogs page's "update" with NOAS's summer catalog of two items
+    // chosen as a file, not yet compared.
+    bool catalogFileChosen()
+    {
+        const QByteArray json = QJsonDocument(QJsonObject {
+            { "manufacturer_code", "NOAS" }, { "title", "NOAS 2026 yaz kataloğu" },
+            { "price_basis", "NET" }, { "currency", "TRY" },
+            { "items",
+                QJsonArray {
+                    QJsonObject { { "manufacturer_code", "YZ-0001" }, { "name", "Yaz armatürü" },
+                        { "unit_price", "12,50" }, { "currency", "TRY" }, { "unit_code", "ADET" },
+                        { "category", "Aydınlatma" } },
+                    QJsonObject { { "manufacturer_code", "YZ-0002" }, { "name", "Yaz spotu" },
+                        { "unit_price", "18,75" }, { "currency", "TRY" }, { "unit_code", "ADET" },
+                        { "category", "Aydınlatma" } } } } })
+                                    .toJson();
+        QFile out(m_files.filePath(QStringLiteral("noas-yaz.json")));
+        if (!out.open(QIODevice::WriteOnly) || out.write(json) != json.size())
+            return false;
+        out.close();
+        show(23);
+        if (shown(QStringLiteral("catalogBack")))
+            press(QStringLiteral("catalogBack"));
+        return idle(backend()->catalogs()) && press(QStringLiteral("catalogUpdate"))
+            && opened("catalogUpdateSetup") && press(QStringLiteral("catalogUpdateManufacturerOpen"))
+            && fill(QStringLiteral("catalogUpdateManufacturerSearch"), QStringLiteral("NOAS"))
+            && waitShown(QStringLiteral("catalogUpdateManufacturerRow0"))
+            && press(QStringLiteral("catalogUpdateManufacturerRow0"))
+            && m_client->answerChooser(
+                QStringLiteral("catalogUpdateChooser"), QUrl::fromLocalFile(out.fileName()));
+    }
+    bool compareCatalog() { return press(QStringLiteral("catalogUpdateChoose")); }
+
     // ---------------------------------------------------------------------
 
     QObject *controllerOf(const Row &row) const
@@ -538,6 +574,16 @@ private:
                 &T::sheetMarked, &T::calculateSheet, "catalogs",
                 { QStringLiteral("saveSupplierPricesButton"), QStringLiteral("sheetReviewConfirm") },
                 { "-120" } },
+            { "catalog update: a new price below zero", "POST",
+                QStringLiteral("/api/v1/catalogs/imports/preview"),
+                put(QStringLiteral("items.0.unit_price"), QStringLiteral("-12.50")),
+                &T::catalogFileChosen, &T::compareCatalog, "catalogs",
+                { QStringLiteral("catalogUpdateApply") }, { "-12.50" } },
+            { "catalog update: a price in a currency the client does not know", "POST",
+                QStringLiteral("/api/v1/catalogs/imports/preview"),
+                put(QStringLiteral("items.0.currency"), QStringLiteral("CHF")),
+                &T::catalogFileChosen, &T::compareCatalog, "catalogs",
+                { QStringLiteral("catalogUpdateApply") }, { "CHF" } },
             { "current account payment: a balance not a figure", "POST",
                 QStringLiteral("/api/v1/finance/preview"),
                 put(QStringLiteral("effects.0.before"), QStringLiteral("bilinmiyor")),
