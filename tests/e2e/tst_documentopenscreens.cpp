@@ -421,6 +421,37 @@ private:
     }
     bool calculateSheet() { return press(QStringLiteral("previewSupplierPricesButton")); }
 
+    // The quick shelf count of Anadolu Elektrik's products in Merkez depo,
+    // the cable counted, not yet checked.
+    bool shelfCounted()
+    {
+        QObject *catalogs = backend()->catalogs();
+        show(25);
+        QQuickItem *page = m_client->page(25);
+        if (!TestSupport::waitUntil([page] {
+                return !page->property("locked").toBool()
+                    && !page->property("reloadWhenIdle").toBool();
+            })
+            || !idle(catalogs))
+            return false;
+        m_client->settle();
+        QMetaObject::invokeMethod(page, "reload", Q_ARG(QVariant, 1));
+        if (!TestSupport::waitUntil([catalogs] {
+                return !catalogs->property("busy").toBool()
+                    && !catalogs->property("data").toMap().value("items").toList().isEmpty();
+            }))
+            return false;
+        for (const QVariant &row :
+            catalogs->property("data").toMap().value(QStringLiteral("items")).toList()) {
+            if (row.toMap().value(QStringLiteral("product_id")) == QStringLiteral("prd-nym-3x25"))
+                return QMetaObject::invokeMethod(page, "editQuantity", Q_ARG(QVariant, row),
+                    Q_ARG(QVariant, QStringLiteral("1185.5")));
+        }
+        qWarning("The shelf lists no cable");
+        return false;
+    }
+    bool checkShelf() { return press(QStringLiteral("previewShelfButton")); }
+
     // The catalogs page's "update" with NOAS's summer catalog of two items
     // chosen as a file, not yet compared.
     bool catalogFileChosen()
@@ -574,6 +605,10 @@ private:
                 &T::sheetMarked, &T::calculateSheet, "catalogs",
                 { QStringLiteral("saveSupplierPricesButton"), QStringLiteral("sheetReviewConfirm") },
                 { "-120" } },
+            { "shelf count: counted -1200", "POST", QStringLiteral("/api/v1/catalogs/stock/preview"),
+                put(QStringLiteral("items.0.counted_quantity"), QStringLiteral("-1200.000")),
+                &T::shelfCounted, &T::checkShelf, "catalogs",
+                { QStringLiteral("sheetReviewConfirm") }, { "-1200", "-1.200" } },
             { "catalog update: a new price below zero", "POST",
                 QStringLiteral("/api/v1/catalogs/imports/preview"),
                 put(QStringLiteral("items.0.unit_price"), QStringLiteral("-12.50")),
