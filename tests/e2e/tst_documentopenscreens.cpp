@@ -31,20 +31,33 @@
 // development server, its open (or its preview) answered as a proxy that
 // changes the answer would answer it: a figure below zero or past its range,
 // a required field missing, a code the client does not know, a currency
-// missing or other than its currency record says, lines that disagree. The
-// person opens it with the buttons they would press; the page says that the
-// read failed in its own banner, never "İşlem tamamlandı.", shows no figure
-// of the changed answer, and its save, apply, post or send sends nothing to
-// the server. One picture per row goes to test-artifacts/document-opens/.
+// missing or other than its currency record says. The person opens it with
+// the buttons they would press; the page says that the read failed in its
+// own banner, never "İşlem tamamlandı.", shows no figure of the changed
+// answer, and its save, apply, post or send (with the confirmation it opens)
+// sends nothing to the server. Where the answer may stand as it came (a
+// count line whose broken figure is shown as missing, a work order without
+// its revision), what is sent from it is checked instead. One picture per
+// row goes to test-artifacts/document-opens/.
 //
-// Pages that open a record and are not rows here:
-// - the product card and its sub-lists: no lines or totals of a document
-//   (their answers are read by the product tests);
-// - the stock page's manual receipt and the quick sale's calculation: a
-//   form being written, not a record opened (tst_wrongtypescreens and
-//   tst_untrustedanswerscreens change their checks' answers);
-// - the report book: it shows, it never saves or sends from what it read;
-// - the customer and supplier cards: a contact, no lines or figures.
+// Pages that open a record and are not rows here, and why:
+// - the HR attendance and payroll previews: the same route declaration and
+//   review as the payment's row;
+// - the treasury transfer and collection reviews, the current account's
+//   other operations: the same preview route and review as the rows of the
+//   treasury and the current account;
+// - a work order's entry preview and the field plan's dispatch review: a
+//   reversal's figures are below zero by right, and a dispatch holds no
+//   figures; their answers of another type are tried in tst_wrongtypesmoney;
+// - the quote's delivery, the document centre's and the purchases' forms,
+//   the quick sale: forms being written and their checks, not records opened
+//   (tst_untrustedanswerscreens, tst_wrongtypescreens);
+// - the catalog package, supplier workbook, photo and Excel stock imports:
+//   uploads answered with the plan the catalog update's rows read;
+// - the stock history's, a current account entry's and a treasury account's
+//   details, the product card, the HR job card, the customer and supplier
+//   cards and the report book: nothing is saved or sent from their figures,
+//   or they hold none.
 class TestDocumentOpenScreens : public QObject, protected WalkSupport::WindowFixture
 {
     Q_OBJECT
@@ -163,7 +176,8 @@ private:
     bool pressWhenShown(const QString &name)
     {
         QQuickItem *button = waitShown(name);
-        if (!button || !TestSupport::waitUntil([button] { return button->isEnabled(); }))
+        if (!button || !TestSupport::waitUntil([button] { return button->isEnabled(); })
+            || !WalkSupport::wheelIntoReach(*m_client, button))
             return false;
         clickMiddle(button);
         m_client->settle();
@@ -307,6 +321,26 @@ private:
         return true;
     }
     bool previewCount() { return press(QStringLiteral("previewCountButton")); }
+    // The counts page, no count chosen yet.
+    bool countsShown()
+    {
+        show(10);
+        return idle(backend()->counts());
+    }
+    // SAY-2026-0007 chosen among the saved counts.
+    bool chooseCount()
+    {
+        return choose(QStringLiteral("savedCount"),
+            { { "id", "cnt-0007" }, { "count_no", "SAY-2026-0007" },
+                { "title", "Ekim depo kontrolü" } });
+    }
+    // A request that carries none of the changed answer's -1200.
+    static QString withTheChangedCount(const FakeRequest &request)
+    {
+        return request.body.contains("-1200") ? QStringLiteral("sends -1200: ")
+                + QString::fromUtf8(request.body)
+                                             : QString();
+    }
 
     // The field page's list of work orders.
     bool workOrdersListed()
@@ -565,6 +599,11 @@ private:
             { "invoice: currency CHF", "GET", invoice,
                 put(QStringLiteral("currency"), QStringLiteral("CHF")), &T::salesListed,
                 &T::openInvoice, "business", saleSends, { "CHF" } },
+            { "count: a line counted -1200", "GET", QStringLiteral("/api/v1/stock-counts/cnt-0007"),
+                put(QStringLiteral("lines.0.counted_quantity"), QStringLiteral("-1200.000")),
+                &T::countsShown, &T::chooseCount, "counts",
+                { QStringLiteral("previewCountButton") }, { "-1200", "-1.200" },
+                &T::withTheChangedCount },
             { "count preview: counted -1200", "POST", countPreview,
                 put(QStringLiteral("lines.0.counted_quantity"), QStringLiteral("-1200.000")),
                 &T::countOpened, &T::previewCount, "counts",
