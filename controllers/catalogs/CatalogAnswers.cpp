@@ -68,8 +68,8 @@ AnswerRoutes::Routes routes()
     // currency the client does not know is not shown to be applied.
     const Fields plan { { "id", Kind::Text, true }, { "expected_hash", Kind::Text, true },
         { "items", Kind::Records, true }, { "items.*.counted_quantity", Kind::Measure, true },
-        { "items.*.unit_price", Kind::Price, true },
-        { "items.*.currency", Kind::Currency, true }, { "items.*.new", Kind::Record, true },
+        { "items.*.unit_price", Kind::Price, true }, { "items.*.currency", Kind::Currency, true },
+        { "items.*.new", Kind::Record, true },
         { "items.*.new.purchase_price_net", Kind::Price, true },
         { "items.*.new.card_price_net", Kind::Price, true },
         { "items.*.new.card_price_gross", Kind::Price, true },

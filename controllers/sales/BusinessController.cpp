@@ -527,7 +527,7 @@ void BusinessController::sendPending()
         if (result.ok) {
             m_document = result.data.toObject().toVariantMap();
             m_eDocument.clear();
-    m_eDocumentUnread = false;
+            m_eDocumentUnread = false;
             m_draft = QJsonObject();
             m_calculation.clear();
             clearMovedPrices();
@@ -752,7 +752,7 @@ void BusinessController::openDocument(const QString &id)
             setOutcome(false, QString());
             m_document = answer.toVariantMap();
             m_eDocument.clear();
-    m_eDocumentUnread = false;
+            m_eDocumentUnread = false;
             emit documentLoaded();
             if (m_document.value(QStringLiteral("kind")).toString() == QLatin1String("INVOICE"))
                 readEDocument(documentPath(QStringLiteral("/e-document")));
@@ -765,7 +765,7 @@ void BusinessController::openDocument(const QString &id)
                 return;
             m_document.clear();
             m_eDocument.clear();
-    m_eDocumentUnread = false;
+            m_eDocumentUnread = false;
             emit documentLoaded();
         },
         std::nullopt, kDocumentFields);

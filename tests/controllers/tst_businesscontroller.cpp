@@ -652,14 +652,12 @@ private slots:
         QTest::addColumn<bool>("unread");
         QTest::newRow("none yet") << FakeResponse::error(404, "Yok.") << false;
         QTest::newRow("read fails") << FakeResponse::error(500, "Hata.") << true;
-        QTest::newRow("a kind the client does not know")
-            << FakeResponse::json(
-                   QJsonObject { { "id", "e-1" }, { "status", "PREPARED" }, { "kind", "EIRSALIYE" } })
-            << true;
-        QTest::newRow("an environment the client does not know")
-            << FakeResponse::json(
-                   QJsonObject { { "id", "e-1" }, { "status", "PREPARED" }, { "environment", "PROD" } })
-            << true;
+        QTest::newRow("a kind the client does not know") << FakeResponse::json(
+            QJsonObject { { "id", "e-1" }, { "status", "PREPARED" }, { "kind", "EIRSALIYE" } })
+                                                         << true;
+        QTest::newRow("an environment the client does not know") << FakeResponse::json(
+            QJsonObject { { "id", "e-1" }, { "status", "PREPARED" }, { "environment", "PROD" } })
+                                                                 << true;
     }
 
     void prepareOnlyWhereTheEDocumentIsKnown()

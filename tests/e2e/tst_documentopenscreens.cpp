@@ -14,10 +14,10 @@
 #include "TestSupport.h"
 #include "WalkSupport.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QFile>
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QTest>
@@ -187,10 +187,11 @@ private:
     // A write that names the revision it was made on, as a whole number.
     static QString withoutRevision(const FakeRequest &request)
     {
-        const QJsonValue revision = request.json().toObject().value(QStringLiteral("expected_revision"));
-        return revision.isDouble() ? QString()
-                                   : QStringLiteral("sent without its revision: ")
-                + QString::fromUtf8(request.body);
+        const QJsonValue revision
+            = request.json().toObject().value(QStringLiteral("expected_revision"));
+        return revision.isDouble()
+            ? QString()
+            : QStringLiteral("sent without its revision: ") + QString::fromUtf8(request.body);
     }
 
     // The quotes.
@@ -201,7 +202,8 @@ private:
     }
     bool openQuote()
     {
-        return openQuoteFromList(QStringLiteral("tkl-0043"), QStringLiteral("/api/v1/quotes/tkl-0043"));
+        return openQuoteFromList(
+            QStringLiteral("tkl-0043"), QStringLiteral("/api/v1/quotes/tkl-0043"));
     }
 
     // The purchases section: the list of recorded receipts.
@@ -263,8 +265,8 @@ private:
     }
     bool openSale()
     {
-        return openRow(
-            QStringLiteral("salesTable"), backend()->business()->documents(), QStringLiteral("sat-0041"));
+        return openRow(QStringLiteral("salesTable"), backend()->business()->documents(),
+            QStringLiteral("sat-0041"));
     }
     // SAT/2026/0043, opened down to its cash-register receipt.
     bool openReceiptSale()
@@ -300,8 +302,8 @@ private:
     }
     bool openInvoice()
     {
-        return openRow(
-            QStringLiteral("salesTable"), backend()->business()->documents(), QStringLiteral("fat-0007"));
+        return openRow(QStringLiteral("salesTable"), backend()->business()->documents(),
+            QStringLiteral("fat-0007"));
     }
 
     // The open count SAY-2026-0007, chosen among the saved counts.
@@ -315,7 +317,8 @@ private:
                     { "title", "Ekim depo kontrolü" } })
             || !TestSupport::waitUntil([counts] {
                    return !counts->busy()
-                       && counts->document().value(QStringLiteral("id")) == QStringLiteral("cnt-0007");
+                       && counts->document().value(QStringLiteral("id"))
+                       == QStringLiteral("cnt-0007");
                }))
             return false;
         return true;
@@ -337,17 +340,17 @@ private:
     // A request that carries none of the changed answer's -1200.
     static QString withTheChangedCount(const FakeRequest &request)
     {
-        return request.body.contains("-1200") ? QStringLiteral("sends -1200: ")
-                + QString::fromUtf8(request.body)
-                                             : QString();
+        return request.body.contains("-1200")
+            ? QStringLiteral("sends -1200: ") + QString::fromUtf8(request.body)
+            : QString();
     }
 
     // The field page's list of work orders.
     bool workOrdersListed()
     {
         show(16);
-        return press(QStringLiteral("fieldOrdersTab")) && waitShown(QStringLiteral("workOrdersPage"))
-            && idle(backend()->field());
+        return press(QStringLiteral("fieldOrdersTab"))
+            && waitShown(QStringLiteral("workOrdersPage")) && idle(backend()->field());
     }
     // The completed work order IS-2025-0040, opened from the list.
     bool openWorkOrder()
@@ -490,17 +493,17 @@ private:
     // chosen as a file, not yet compared.
     bool catalogFileChosen()
     {
-        const QByteArray json = QJsonDocument(QJsonObject {
-            { "manufacturer_code", "NOAS" }, { "title", "NOAS 2026 yaz kataloğu" },
-            { "price_basis", "NET" }, { "currency", "TRY" },
-            { "items",
-                QJsonArray {
-                    QJsonObject { { "manufacturer_code", "YZ-0001" }, { "name", "Yaz armatürü" },
-                        { "unit_price", "12,50" }, { "currency", "TRY" }, { "unit_code", "ADET" },
-                        { "category", "Aydınlatma" } },
-                    QJsonObject { { "manufacturer_code", "YZ-0002" }, { "name", "Yaz spotu" },
-                        { "unit_price", "18,75" }, { "currency", "TRY" }, { "unit_code", "ADET" },
-                        { "category", "Aydınlatma" } } } } })
+        const QByteArray json = QJsonDocument(
+            QJsonObject { { "manufacturer_code", "NOAS" }, { "title", "NOAS 2026 yaz kataloğu" },
+                { "price_basis", "NET" }, { "currency", "TRY" },
+                { "items",
+                    QJsonArray { QJsonObject { { "manufacturer_code", "YZ-0001" },
+                                     { "name", "Yaz armatürü" }, { "unit_price", "12,50" },
+                                     { "currency", "TRY" }, { "unit_code", "ADET" },
+                                     { "category", "Aydınlatma" } },
+                        QJsonObject { { "manufacturer_code", "YZ-0002" }, { "name", "Yaz spotu" },
+                            { "unit_price", "18,75" }, { "currency", "TRY" },
+                            { "unit_code", "ADET" }, { "category", "Aydınlatma" } } } } })
                                     .toJson();
         QFile out(m_files.filePath(QStringLiteral("noas-yaz.json")));
         if (!out.open(QIODevice::WriteOnly) || out.write(json) != json.size())
@@ -510,7 +513,8 @@ private:
         if (shown(QStringLiteral("catalogBack")))
             press(QStringLiteral("catalogBack"));
         return idle(backend()->catalogs()) && press(QStringLiteral("catalogUpdate"))
-            && opened("catalogUpdateSetup") && press(QStringLiteral("catalogUpdateManufacturerOpen"))
+            && opened("catalogUpdateSetup")
+            && press(QStringLiteral("catalogUpdateManufacturerOpen"))
             && fill(QStringLiteral("catalogUpdateManufacturerSearch"), QStringLiteral("NOAS"))
             && waitShown(QStringLiteral("catalogUpdateManufacturerRow0"))
             && press(QStringLiteral("catalogUpdateManufacturerRow0"))
@@ -538,14 +542,16 @@ private:
             + QStringLiteral("/billing/preview");
         const QStringList quoteSends { QStringLiteral("saveQuoteButton"),
             QStringLiteral("quoteLinesEdit0") };
+        const QStringList receiptSends { QStringLiteral("purchasePayButton") };
         const QStringList saleSends { QStringLiteral("invoiceSaleButton"),
             QStringLiteral("salePosReceipt"), QStringLiteral("prepareEDocumentButton") };
         const QString eDocument = QStringLiteral("/api/v1/sales/fat-0007/e-document");
         const QStringList eDocumentSends { QStringLiteral("prepareEDocumentButton"),
-            QStringLiteral("sendEDocumentButton"),
-            QStringLiteral("sendEDocumentConfirmButton"), QStringLiteral("queryEDocumentButton") };
+            QStringLiteral("sendEDocumentButton"), QStringLiteral("sendEDocumentConfirmButton"),
+            QStringLiteral("queryEDocumentButton") };
         const QStringList documentSends { QStringLiteral("accountingEDocument"),
-            QStringLiteral("accountingCreateDispatch"), QStringLiteral("reverseAccountingReceipt") };
+            QStringLiteral("accountingCreateDispatch"),
+            QStringLiteral("reverseAccountingReceipt") };
         static const QList<Row> table {
             { "quote: a line's price -5800", "GET", quote,
                 put(QStringLiteral("lines.0.unit_price_net"), QStringLiteral("-5800.0000")),
@@ -557,10 +563,14 @@ private:
                 "commerce", quoteSends, {} },
             { "purchase receipt: quantity -5", "GET", receipt,
                 put(QStringLiteral("lines.0.quantity"), QStringLiteral("-5.000")),
-                &T::receiptsListed, &T::openReceipt, "purchases", {}, { "-5.000", "-5,000" } },
+                &T::receiptsListed, &T::openReceipt, "purchases", receiptSends,
+                { "-5.000", "-5,000" } },
+            { "purchase receipt: USD without its currency record", "GET", receipt,
+                dollarsWithoutRecord(), &T::receiptsListed, &T::openReceipt, "purchases",
+                receiptSends, {} },
             { "purchase receipt: its total missing", "GET", receipt,
                 removed(QStringLiteral("grand_total")), &T::receiptsListed, &T::openReceipt,
-                "purchases", {}, {} },
+                "purchases", receiptSends, {} },
             { "document centre: quantity -3", "GET", {},
                 put(QStringList { QStringLiteral("lines.0.quantity"),
                         QStringLiteral("snapshot.lines.0.quantity") },
@@ -569,12 +579,13 @@ private:
             { "document centre: discount 150 %", "GET", {},
                 put(QStringLiteral("snapshot.lines.0.discount_rate"), QStringLiteral("150")),
                 &T::documentsListed, &T::openDocument, "documents", documentSends, { "150" } },
-            { "document centre: USD without its currency record", "GET", {},
-                dollarsWithoutRecord(), &T::documentsListed, &T::openDocument, "documents",
-                documentSends, {} },
+            { "document centre: USD without its currency record", "GET", {}, dollarsWithoutRecord(),
+                &T::documentsListed, &T::openDocument, "documents", documentSends, {} },
             { "sale: quantity -3", "GET", sale,
                 put(QStringLiteral("lines.0.quantity"), QStringLiteral("-3.000")), &T::salesListed,
                 &T::openSale, "business", saleSends, { "-3" } },
+            { "sale: USD without its currency record", "GET", sale, dollarsWithoutRecord(),
+                &T::salesListed, &T::openSale, "business", saleSends, {} },
             { "sale: its total null", "GET", sale, put(QStringLiteral("grand_total"), QJsonValue()),
                 &T::salesListed, &T::openSale, "business", saleSends, {} },
             { "cash-register receipt: its total below zero", "GET",
@@ -633,18 +644,19 @@ private:
                 { QStringLiteral("postHrOperation") }, { "bin beş yüz" } },
             { "treasury payment: a balance not a figure", "POST",
                 QStringLiteral("/api/v1/treasury/preview"),
-                put(QStringLiteral("effects.0.after"), QStringLiteral("yok")),
-                &T::treasuryReady, &T::previewTreasury, "treasury",
-                { QStringLiteral("treasuryReviewConfirm") }, {} },
+                put(QStringLiteral("effects.0.after"), QStringLiteral("yok")), &T::treasuryReady,
+                &T::previewTreasury, "treasury", { QStringLiteral("treasuryReviewConfirm") }, {} },
             { "supplier prices: a new card price below zero", "POST",
                 QStringLiteral("/api/v1/catalogs/prices/preview"),
                 put(QStringList { QStringLiteral("items.0.new.card_price_gross"),
                         QStringLiteral("items.0.new.card_price_net") },
                     QStringLiteral("-120.00")),
                 &T::sheetMarked, &T::calculateSheet, "catalogs",
-                { QStringLiteral("saveSupplierPricesButton"), QStringLiteral("sheetReviewConfirm") },
+                { QStringLiteral("saveSupplierPricesButton"),
+                    QStringLiteral("sheetReviewConfirm") },
                 { "-120" } },
-            { "shelf count: counted -1200", "POST", QStringLiteral("/api/v1/catalogs/stock/preview"),
+            { "shelf count: counted -1200", "POST",
+                QStringLiteral("/api/v1/catalogs/stock/preview"),
                 put(QStringLiteral("items.0.counted_quantity"), QStringLiteral("-1200.000")),
                 &T::shelfCounted, &T::checkShelf, "catalogs",
                 { QStringLiteral("sheetReviewConfirm") }, { "-1200", "-1.200" } },
@@ -730,7 +742,8 @@ private slots:
         for (const QString &text : texts) {
             QVERIFY2(!text.contains(QStringLiteral("İşlem tamamlandı")), qPrintable(text));
             for (const QString &figure : row.unshown)
-                QVERIFY2(!text.contains(figure), qPrintable(figure + QStringLiteral(" in ") + text));
+                QVERIFY2(
+                    !text.contains(figure), qPrintable(figure + QStringLiteral(" in ") + text));
         }
         if (row.wrongSend) {
             // What goes from it goes as a person would have it go.
