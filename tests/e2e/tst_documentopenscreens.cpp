@@ -221,8 +221,8 @@ private:
             QStringLiteral("pr-0087"));
     }
 
-    // The document centre: the list of documents, and the first of its
-    // sales orders.
+    // The document centre's list of documents, with the sales order
+    // SIP/2026/0003 and the route it opens by.
     bool documentsListed()
     {
         DocumentsController *documents = backend()->documents();
@@ -324,7 +324,7 @@ private:
         return true;
     }
     bool previewCount() { return press(QStringLiteral("previewCountButton")); }
-    // The counts page, no count chosen yet.
+    // The counts page.
     bool countsShown()
     {
         show(10);
