@@ -63,8 +63,18 @@ AnswerRoutes::Routes routes()
             { "product_unit_id", Kind::Text, true } });
     // A plan: its rows are shown, and its apply goes with its hash.
     // A plan is applied only when "can_apply" is true, whatever else it holds.
+    // The prices and counts a row shows are what the apply stores: a plan
+    // with a price or a count below zero, no figure at all or a price in a
+    // currency the client does not know is not shown to be applied.
     const Fields plan { { "id", Kind::Text, true }, { "expected_hash", Kind::Text, true },
-        { "items", Kind::Records, true } };
+        { "items", Kind::Records, true }, { "items.*.counted_quantity", Kind::Measure, true },
+        { "items.*.unit_price", Kind::Price, true }, { "items.*.currency", Kind::Currency, true },
+        { "items.*.new", Kind::Record, true },
+        { "items.*.new.purchase_price_net", Kind::Price, true },
+        { "items.*.new.card_price_net", Kind::Price, true },
+        { "items.*.new.card_price_gross", Kind::Price, true },
+        { "items.*.new.cash_price_net", Kind::Price, true },
+        { "items.*.new.cash_price_gross", Kind::Price, true } };
     // A rates snapshot: its flags, its texts and its rates. The rate card
     // shows every row as the server writes it, and an empty or missing list
     // leaves its grid empty; a page takes a rate only from the row of a

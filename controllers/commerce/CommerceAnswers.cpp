@@ -28,13 +28,13 @@ const Fields &openedQuote()
 {
     // Its revision goes with the next save, its lines (with the prices in
     // the quote's own currency, or the TRY prices at the quote's rate)
-    // become the draft's lines, each with the price it shows, and the
-    // visibility revision goes with an archive.
+    // become the draft's lines, each with the quantity and the price it
+    // shows, and the visibility revision goes with an archive.
     static const Fields fields = quote()
         + Fields { { "visibility_revision", Kind::Count, true },
               { "customer_id", Kind::Text, true }, { "customer_snapshot.name", Kind::Text, true },
               { "lines.*.line_type", Kind::Text, true }, { "lines.*.product_id", Kind::Text, true },
-              { "lines.*.unit_price_net", Kind::Price },
+              { "lines.*.quantity", Kind::Quantity }, { "lines.*.unit_price_net", Kind::Price },
               { "lines.*.tax_rate_id", Kind::Text, true },
               { "lines.*.price_mode", Kind::Text, true } };
     return fields;

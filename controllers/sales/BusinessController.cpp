@@ -527,6 +527,7 @@ void BusinessController::sendPending()
         if (result.ok) {
             m_document = result.data.toObject().toVariantMap();
             m_eDocument.clear();
+            m_eDocumentUnread = false;
             m_draft = QJsonObject();
             m_calculation.clear();
             clearMovedPrices();
@@ -690,6 +691,7 @@ void BusinessController::clearDraft()
         return;
     m_document.clear();
     m_eDocument.clear();
+    m_eDocumentUnread = false;
     m_draft = QJsonObject();
     m_calculation.clear();
     clearMovedPrices();
@@ -750,6 +752,7 @@ void BusinessController::openDocument(const QString &id)
             setOutcome(false, QString());
             m_document = answer.toVariantMap();
             m_eDocument.clear();
+            m_eDocumentUnread = false;
             emit documentLoaded();
             if (m_document.value(QStringLiteral("kind")).toString() == QLatin1String("INVOICE"))
                 readEDocument(documentPath(QStringLiteral("/e-document")));
@@ -762,6 +765,7 @@ void BusinessController::openDocument(const QString &id)
                 return;
             m_document.clear();
             m_eDocument.clear();
+            m_eDocumentUnread = false;
             emit documentLoaded();
         },
         std::nullopt, kDocumentFields);
@@ -774,6 +778,7 @@ void BusinessController::readEDocument(const QString &documentPath)
     send("GET", documentPath, QJsonObject(), [this](const ApiResult &answer) {
         // Its status decides what may be done with it: prepared, sent or queried.
         const ApiResult result = AnswerReader::checked(answer, kEDocumentFields);
+        m_eDocumentUnread = !result.ok && result.status != 404;
         if (result.ok) {
             m_eDocument = result.data.toObject().toVariantMap();
         } else if (result.status != 404) {
@@ -849,7 +854,7 @@ void BusinessController::savePdf(const QUrl &file)
 
 void BusinessController::prepareEDocument(const QString &kind, const QString &alias)
 {
-    if (busy() || pending() || !mayWorkEDocuments()
+    if (busy() || pending() || !mayWorkEDocuments() || m_eDocumentUnread
         || m_document.value(QStringLiteral("kind")).toString() != QLatin1String("INVOICE"))
         return;
     const QJsonObject body { { QStringLiteral("kind"), kind },
@@ -916,6 +921,7 @@ void BusinessController::dropSessionState()
     m_calculation.clear();
     m_document.clear();
     m_eDocument.clear();
+    m_eDocumentUnread = false;
     m_documents.clear();
     m_documentsQuery.clear();
     m_draft = QJsonObject();

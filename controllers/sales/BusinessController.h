@@ -37,6 +37,9 @@ class BusinessController : public AreaController
     Q_PROPERTY(QVariantMap calculation READ calculation NOTIFY changed)
     Q_PROPERTY(QVariantMap document READ document NOTIFY changed)
     Q_PROPERTY(QVariantMap eDocument READ eDocument NOTIFY changed)
+    // The invoice's electronic document could not be read: whether it has
+    // one is not known, so none is shown and none is prepared.
+    Q_PROPERTY(bool eDocumentUnread READ eDocumentUnread NOTIFY changed)
     Q_PROPERTY(QVariantList documents READ documents NOTIFY changed)
     Q_PROPERTY(int total READ total NOTIFY changed)
     // How many documents the server sent for the page when it sent more
@@ -79,6 +82,7 @@ public:
     QVariantMap document() const { return m_document; }
     // The electronic document of the open invoice; empty when it has none.
     QVariantMap eDocument() const { return m_eDocument; }
+    bool eDocumentUnread() const { return m_eDocumentUnread; }
     // The rows of the current sales-list page.
     QVariantList documents() const { return m_documents; }
     // The write held is a save of the company settings.
@@ -192,6 +196,7 @@ private:
     QVariantMap m_calculation;
     QVariantMap m_document;
     QVariantMap m_eDocument;
+    bool m_eDocumentUnread = false;
     QVariantList m_documents;
     // The query whose documents `m_documents` holds.
     ListQuery m_documentsQuery;

@@ -73,8 +73,13 @@ const Fields &companyRead()
 
 const Fields &eDocument()
 {
+    // Its kind is named on its card and its environment decides whether the
+    // send is confirmed as a live one: neither is read as another. A status
+    // the client does not know is shown as it comes, with only its query.
+    static const QStringList kinds { QStringLiteral("EFATURA"), QStringLiteral("EARSIV") };
+    static const QStringList environments { QStringLiteral("TEST"), QStringLiteral("LIVE") };
     static const Fields fields { { "id", Kind::Id }, { "status", Kind::Text },
-        { "kind", Kind::Text, true }, { "environment", Kind::Text, true },
+        { "kind", Kind::Code, true, kinds }, { "environment", Kind::Code, true, environments },
         { "external_id", Kind::Text, true }, { "provider_number", Kind::Text, true } };
     return fields;
 }
@@ -95,8 +100,14 @@ const Fields &posSettingsRead()
 
 const Fields &receipt()
 {
-    // A status the client does not know opens and is offered nothing.
-    static const Fields fields { { "id", Kind::Text, true }, { "status", Kind::Text, true } };
+    // A status the client does not know opens and is offered nothing. The
+    // total and the payment are shown and confirmed before the basket goes
+    // to the device: a total below zero, or a payment named as neither cash
+    // nor card, is not shown as one. The basket is the server's and the
+    // bridge's, handed on as it came.
+    static const QStringList payments { QStringLiteral("CASH"), QStringLiteral("CARD") };
+    static const Fields fields { { "id", Kind::Text, true }, { "status", Kind::Text, true },
+        { "total", Kind::Price, true }, { "payment", Kind::Code, true, payments } };
     return fields;
 }
 

@@ -34,7 +34,7 @@ LineEntryDialog {
     function submit() {
         page.operation = "billing"
         page.controller.prepareWork("billing", {
-            "expected_revision": page.work.revision,
+            "expected_revision": page.revision(),
             "kind": kind,
             "payment_terms": terms.values()
         })

@@ -93,6 +93,14 @@ Item {
     signal hrRequested()
     signal wizardExitRequested()
 
+    // The revision every write from the work order carries: 0 when the
+    // record came without one, so that the server refuses a stale write
+    // rather than take one that names no revision.
+    function revision() {
+        const value = Number(work.revision)
+        return present(work.revision) && Number.isInteger(value) ? value : 0
+    }
+
     function present(value) {
         return value !== undefined && value !== null && String(value) !== ""
     }
@@ -255,7 +263,7 @@ Item {
         const form = inputs.form
         const reversal = entryAction === "REVERSE"
         const fields = {
-            "expected_revision": work.revision,
+            "expected_revision": revision(),
             "action": entryAction,
             "reason": form.reason,
             "dispatch_id": !reversal && present(selectedVisit.id) ? selectedVisit.id : null,

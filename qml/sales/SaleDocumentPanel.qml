@@ -117,7 +117,10 @@ ColumnLayout {
     SaleEDocumentPanel {
         id: eDocumentPanel
         Layout.fillWidth: true
+        // An electronic document that could not be read is neither shown as
+        // missing nor prepared again: the page's banner tells the failure.
         visible: panel.document.kind === "INVOICE" && panel.page.session.canWrite
+                 && !panel.page.controller.eDocumentUnread
         page: panel.page
         onSendRequested: sendConfirm.open()
     }

@@ -644,6 +644,42 @@ private slots:
         QCOMPARE(rig.business->message(), "E-belge hazırlandı. Gönderim için ayrıca onaylayın.");
     }
 
+    // An invoice whose e-document could not be read may have one: none is
+    // prepared beside it until a read says whether it has.
+    void prepareOnlyWhereTheEDocumentIsKnown_data()
+    {
+        QTest::addColumn<FakeResponse>("eDocument");
+        QTest::addColumn<bool>("unread");
+        QTest::newRow("none yet") << FakeResponse::error(404, "Yok.") << false;
+        QTest::newRow("read fails") << FakeResponse::error(500, "Hata.") << true;
+        QTest::newRow("a kind the client does not know") << FakeResponse::json(
+            QJsonObject { { "id", "e-1" }, { "status", "PREPARED" }, { "kind", "EIRSALIYE" } })
+                                                         << true;
+        QTest::newRow("an environment the client does not know") << FakeResponse::json(
+            QJsonObject { { "id", "e-1" }, { "status", "PREPARED" }, { "environment", "PROD" } })
+                                                                 << true;
+    }
+
+    void prepareOnlyWhereTheEDocumentIsKnown()
+    {
+        QFETCH(FakeResponse, eDocument);
+        QFETCH(bool, unread);
+        Rig rig;
+        QVERIFY(rig.signInAs("MANAGER"));
+        QVERIFY(rig.opened("f-1", "INVOICE", eDocument));
+        QCOMPARE(rig.business->eDocumentUnread(), unread);
+        QVERIFY(rig.business->eDocument().isEmpty());
+        rig.server.on("POST", kSales + "/f-1/e-document",
+            FakeResponse::json(QJsonObject { { "id", "e-2" }, { "status", "PREPARED" } }));
+        rig.business->prepareEDocument("EFATURA", "");
+        QVERIFY(rig.drained());
+        QCOMPARE(rig.server.requestCount("POST", kSales + "/f-1/e-document"), unread ? 0 : 1);
+
+        // Opened again and read, the same invoice is known once more.
+        QVERIFY(rig.opened("f-1", "INVOICE"));
+        QVERIFY(!rig.business->eDocumentUnread());
+    }
+
     void sellerWorksNoEDocument()
     {
         Rig rig;
