@@ -24,11 +24,12 @@ const Fields &review()
 const Fields &document()
 {
     // A count as it is opened: its revision goes with every entry and with
-    // its completion, and its state decides what is offered. Its lines are
-    // read one by one, a quantity that is no decimal string shown as missing.
+    // its completion, and its state decides what is offered. A line's counted
+    // quantity that is no quantity fails the open: shown as missing, the line
+    // would read as not counted yet beside the difference the server worked
+    // out from it.
     static const Fields fields { { "id", Kind::Id }, { "revision", Kind::Count, true },
-        { "state", Kind::Text, true },
-        { "lines.*.counted_quantity", Kind::Measure, true, {}, true } };
+        { "state", Kind::Text, true }, { "lines.*.counted_quantity", Kind::Measure, true } };
     return fields;
 }
 

@@ -36,8 +36,8 @@
 // own banner, never "İşlem tamamlandı.", shows no figure of the changed
 // answer, and its save, apply, post or send (with the confirmation it opens)
 // sends nothing to the server. Where the answer may stand as it came (a
-// count line whose broken figure is shown as missing, a work order without
-// its revision), what is sent from it is checked instead. One picture per
+// work order without its revision), what is sent from it is checked
+// instead. One picture per
 // row goes to test-artifacts/document-opens/.
 //
 // Pages that open a record and are not rows here, and why:
@@ -337,14 +337,6 @@ private:
             { { "id", "cnt-0007" }, { "count_no", "SAY-2026-0007" },
                 { "title", "Ekim depo kontrolü" } });
     }
-    // A request that carries none of the changed answer's -1200.
-    static QString withTheChangedCount(const FakeRequest &request)
-    {
-        return request.body.contains("-1200")
-            ? QStringLiteral("sends -1200: ") + QString::fromUtf8(request.body)
-            : QString();
-    }
-
     // The field page's list of work orders.
     bool workOrdersListed()
     {
@@ -613,8 +605,7 @@ private:
             { "count: a line counted -1200", "GET", QStringLiteral("/api/v1/stock-counts/cnt-0007"),
                 put(QStringLiteral("lines.0.counted_quantity"), QStringLiteral("-1200.000")),
                 &T::countsShown, &T::chooseCount, "counts",
-                { QStringLiteral("previewCountButton") }, { "-1200", "-1.200" },
-                &T::withTheChangedCount },
+                { QStringLiteral("previewCountButton") }, { "-1200", "-1.200" } },
             { "count preview: counted -1200", "POST", countPreview,
                 put(QStringLiteral("lines.0.counted_quantity"), QStringLiteral("-1200.000")),
                 &T::countOpened, &T::previewCount, "counts",
