@@ -46,42 +46,44 @@ struct Place
     const char *opens;
     // The calculation that prices the lines, or empty.
     const char *route;
+    // What the line's note says is saved at the new price.
+    const char *saved;
     // Why the lines of a document without a route are not priced from a card.
     const char *because;
 };
 
 const Place kPlaces[] = {
-    { "sales", "SALE", "Satış belgeleri › \"Hızlı satış\", ürün seçicide stok kodu, \"Satır ekle\"",
-        "/api/v1/sales/calculate", "" },
-    { "sales", "PROFORMA", "Satış belgeleri › \"Proforma\", ürün seçicide stok kodu, \"Satır ekle\"",
-        "/api/v1/sales/calculate", "" },
-    { "sales", "INVOICE", "Kaydedilmiş bir satışın belgesinde fatura taslağı oluşturulur", "",
+    { "sales", "SALE", "Satış belgeleri › \"Hızlı satış\", \"Ürün ekle\", stok kodu, \"Sepete ekle\"",
+        "/api/v1/sales/calculate", "Satış", "" },
+    { "sales", "PROFORMA", "Satış belgeleri › \"Proforma\", \"Ürün ekle\", stok kodu, \"Sepete ekle\"",
+        "/api/v1/sales/calculate", "Proforma", "" },
+    { "sales", "INVOICE", "Kaydedilmiş bir satışın belgesinde fatura taslağı oluşturulur", "", "",
         "the invoice draft takes the saved sale's stored lines; nothing is calculated" },
-    { "sales", "POS_RECEIPT", "Kaydedilmiş bir satışın kasa fişi paneli", "",
+    { "sales", "POS_RECEIPT", "Kaydedilmiş bir satışın kasa fişi paneli", "", "",
         "the receipt takes the saved sale's stored total; nothing is priced" },
     { "documents", "INVOICE", "Belge merkezi › \"Yeni belge\" › \"Fatura\", \"Ürün / hizmet ekle\"",
-        "/api/v1/sales/calculate", "" },
+        "/api/v1/sales/calculate", "Belge", "" },
     { "documents", "PROFORMA",
         "Belge merkezi › \"Yeni belge\" › \"Proforma fatura\", \"Ürün / hizmet ekle\"",
-        "/api/v1/sales/calculate", "" },
+        "/api/v1/sales/calculate", "Belge", "" },
     { "documents", "SALES_ORDER",
         "Belge merkezi › \"Yeni belge\" › \"Satış siparişi\", \"Ürün / hizmet ekle\"",
-        "/api/v1/documents/forms/calculate", "" },
+        "/api/v1/documents/forms/calculate", "Belge", "" },
     { "documents", "PURCHASE_ORDER",
         "Belge merkezi › \"Yeni belge\" › \"Alış siparişi\", \"Ürün ekle\" (kart alış fiyatı)",
-        "/api/v1/documents/forms/calculate", "" },
+        "/api/v1/documents/forms/calculate", "Belge", "" },
     { "documents", "QUOTE",
         "Belge merkezi › \"Yeni belge\" › \"Teklif\": teklif düzenleyicisi, \"Ürün / hizmet ekle\"",
-        "/api/v1/quotes/calculate", "" },
+        "/api/v1/quotes/calculate", "Teklif", "" },
     { "documents", "PURCHASE_RECEIPT",
         "Belge merkezi › \"Yeni belge\" › \"Alış teslimi\": alış düzenleyicisi, \"Ürün ekle\", fiyat "
         "boş (kart alış fiyatı)",
-        "/api/v1/purchase-receipts/calculate", "" },
-    { "documents", "DISPATCH", "Belge merkezi › \"Yeni belge\" › \"Sevk irsaliyesi\"", "",
+        "/api/v1/purchase-receipts/calculate", "Alış", "" },
+    { "documents", "DISPATCH", "Belge merkezi › \"Yeni belge\" › \"Sevk irsaliyesi\"", "", "",
         "a dispatch carries its source delivery's products and takes no prices" },
-    { "documents", "COLLECTION", "Belge merkezi › \"Yeni belge\" › \"Tahsilat makbuzu\"", "",
+    { "documents", "COLLECTION", "Belge merkezi › \"Yeni belge\" › \"Tahsilat makbuzu\"", "", "",
         "a receipt carries a typed amount and no lines" },
-    { "documents", "PAYMENT", "Belge merkezi › \"Yeni belge\" › \"Ödeme makbuzu\"", "",
+    { "documents", "PAYMENT", "Belge merkezi › \"Yeni belge\" › \"Ödeme makbuzu\"", "", "",
         "a receipt carries a typed amount and no lines" },
 };
 
@@ -523,12 +525,13 @@ private slots:
         QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("saved");
         for (const Place &place : kPlaces) {
             if (*place.route == '\0')
                 continue;
             QTest::addRow("%s %s", place.page, place.kind)
                 << QString::fromLatin1(place.page) << QString::fromLatin1(place.kind)
-                << QString::fromLatin1(place.route);
+                << QString::fromLatin1(place.route) << QString::fromUtf8(place.saved);
         }
     }
 
@@ -537,6 +540,7 @@ private slots:
         QFETCH(QString, page);
         QFETCH(QString, kind);
         QFETCH(QString, route);
+        QFETCH(QString, saved);
         const bool purchase = kind.startsWith(QLatin1String("PURCHASE_"));
         const QString key = purchase ? QStringLiteral("purchase_price_net") : QStringLiteral("sale_price_net");
         const QString before = purchase ? QStringLiteral("84.0000") : QStringLiteral("129.0000");
@@ -586,6 +590,11 @@ private slots:
         QCOMPARE(values.value(3), calculated.value(QStringLiteral("grand_total")).toString());
         const QString note = lineNote(screen.lines);
         QVERIFY2(note.contains(before) && note.contains(after), qPrintable(note));
+        // It names the price that moved and the document saved at it.
+        QVERIFY2(note.startsWith((purchase ? QStringLiteral("Kart alış") : QStringLiteral("Kart"))
+                     + QStringLiteral(" fiyatı değişti"))
+                && note.contains(saved + QStringLiteral(" yeni fiyatla kaydedilir")),
+            qPrintable(note));
 
         // The save waits, and says why.
         QQuickItem *confirm = waitShown(screen.confirm);
@@ -605,7 +614,8 @@ private slots:
         QTRY_VERIFY(save->isEnabled());
         QVERIFY(!shown(screen.confirm));
         QVERIFY(!shown(screen.hint));
-        QVERIFY2(lineNote(screen.lines).contains(QStringLiteral("onaylandı")),
+        QVERIFY2(lineNote(screen.lines).contains(QStringLiteral("onaylandı"))
+                && lineNote(screen.lines).contains(saved + QStringLiteral(" bu fiyatla kaydedilir")),
             qPrintable(lineNote(screen.lines)));
         QCOMPARE(lineValues(screen.lines).value(1), after);
 
