@@ -48,42 +48,52 @@ struct Place
     const char *route;
     // What the line's note says is saved at the new price.
     const char *saved;
+    // "CARD", or "CASH" for a line at the product's cash price, which the
+    // sales page and the quote offer beside the card price.
+    const char *price;
     // Why the lines of a document without a route are not priced from a card.
     const char *because;
 };
 
 const Place kPlaces[] = {
     { "sales", "SALE", "Satış belgeleri › \"Hızlı satış\", \"Ürün ekle\", stok kodu, \"Sepete ekle\"",
-        "/api/v1/sales/calculate", "Satış", "" },
+        "/api/v1/sales/calculate", "Satış", "CARD", "" },
     { "sales", "PROFORMA", "Satış belgeleri › \"Proforma\", \"Ürün ekle\", stok kodu, \"Sepete ekle\"",
-        "/api/v1/sales/calculate", "Proforma", "" },
-    { "sales", "INVOICE", "Kaydedilmiş bir satışın belgesinde fatura taslağı oluşturulur", "", "",
+        "/api/v1/sales/calculate", "Proforma", "CARD", "" },
+    { "sales", "SALE", "Satış belgeleri › \"Hızlı satış\", \"Ürün ekle\", stok kodu, \"Peşin fiyatı\"",
+        "/api/v1/sales/calculate", "Satış", "CASH", "" },
+    { "sales", "PROFORMA", "Satış belgeleri › \"Proforma\", \"Ürün ekle\", stok kodu, \"Peşin fiyatı\"",
+        "/api/v1/sales/calculate", "Proforma", "CASH", "" },
+    { "sales", "INVOICE", "Kaydedilmiş bir satışın belgesinde fatura taslağı oluşturulur", "", "", "CARD",
         "the invoice draft takes the saved sale's stored lines; nothing is calculated" },
-    { "sales", "POS_RECEIPT", "Kaydedilmiş bir satışın kasa fişi paneli", "", "",
+    { "sales", "POS_RECEIPT", "Kaydedilmiş bir satışın kasa fişi paneli", "", "", "CARD",
         "the receipt takes the saved sale's stored total; nothing is priced" },
     { "documents", "INVOICE", "Belge merkezi › \"Yeni belge\" › \"Fatura\", \"Ürün / hizmet ekle\"",
-        "/api/v1/sales/calculate", "Belge", "" },
+        "/api/v1/sales/calculate", "Belge", "CARD", "" },
     { "documents", "PROFORMA",
         "Belge merkezi › \"Yeni belge\" › \"Proforma fatura\", \"Ürün / hizmet ekle\"",
-        "/api/v1/sales/calculate", "Belge", "" },
+        "/api/v1/sales/calculate", "Belge", "CARD", "" },
     { "documents", "SALES_ORDER",
         "Belge merkezi › \"Yeni belge\" › \"Satış siparişi\", \"Ürün / hizmet ekle\"",
-        "/api/v1/documents/forms/calculate", "Belge", "" },
+        "/api/v1/documents/forms/calculate", "Belge", "CARD", "" },
     { "documents", "PURCHASE_ORDER",
         "Belge merkezi › \"Yeni belge\" › \"Alış siparişi\", \"Ürün ekle\" (kart alış fiyatı)",
-        "/api/v1/documents/forms/calculate", "Belge", "" },
+        "/api/v1/documents/forms/calculate", "Belge", "CARD", "" },
     { "documents", "QUOTE",
         "Belge merkezi › \"Yeni belge\" › \"Teklif\": teklif düzenleyicisi, \"Ürün / hizmet ekle\"",
-        "/api/v1/quotes/calculate", "Teklif", "" },
+        "/api/v1/quotes/calculate", "Teklif", "CARD", "" },
+    { "documents", "QUOTE",
+        "Belge merkezi › \"Yeni belge\" › \"Teklif\": teklif düzenleyicisi, \"Peşin fiyatı\"",
+        "/api/v1/quotes/calculate", "Teklif", "CASH", "" },
     { "documents", "PURCHASE_RECEIPT",
         "Belge merkezi › \"Yeni belge\" › \"Alış teslimi\": alış düzenleyicisi, \"Ürün ekle\", fiyat "
         "boş (kart alış fiyatı)",
-        "/api/v1/purchase-receipts/calculate", "Alış", "" },
-    { "documents", "DISPATCH", "Belge merkezi › \"Yeni belge\" › \"Sevk irsaliyesi\"", "", "",
+        "/api/v1/purchase-receipts/calculate", "Alış", "CARD", "" },
+    { "documents", "DISPATCH", "Belge merkezi › \"Yeni belge\" › \"Sevk irsaliyesi\"", "", "CARD", "",
         "a dispatch carries its source delivery's products and takes no prices" },
-    { "documents", "COLLECTION", "Belge merkezi › \"Yeni belge\" › \"Tahsilat makbuzu\"", "", "",
+    { "documents", "COLLECTION", "Belge merkezi › \"Yeni belge\" › \"Tahsilat makbuzu\"", "", "CARD", "",
         "a receipt carries a typed amount and no lines" },
-    { "documents", "PAYMENT", "Belge merkezi › \"Yeni belge\" › \"Ödeme makbuzu\"", "", "",
+    { "documents", "PAYMENT", "Belge merkezi › \"Yeni belge\" › \"Ödeme makbuzu\"", "", "CARD", "",
         "a receipt carries a typed amount and no lines" },
 };
 
@@ -96,7 +106,15 @@ const Place *placeOf(const QString &page, const QString &kind)
     return nullptr;
 }
 
-const QString kProduct = QStringLiteral("/api/v1/products/prd-dubel-8");
+// The products the lines take: one with a card price only, and one with
+// separate card and cash prices.
+struct Item
+{
+    QString id;
+    QString sku;
+};
+const Item kCardOnly { QStringLiteral("prd-dubel-8"), QStringLiteral("BGL-DBL-8") };
+const Item kCardAndCash { QStringLiteral("prd-rekor-m20"), QStringLiteral("BGL-REK-M20") };
 
 QVariantList linesOf(const QJsonObject &record)
 {
@@ -141,6 +159,9 @@ private:
     };
 
     std::unique_ptr<OtherComputer> m_other;
+    // The product of the row, and whether its line goes at the cash price.
+    Item m_item = kCardOnly;
+    bool m_cash = false;
     // The key and price a row moved, to put back after it.
     QString m_movedKey;
     QString m_priceBefore;
@@ -149,20 +170,22 @@ private:
     // account that reads the version it changes first.
     bool moveCard(const QString &key, const QString &price)
     {
-        const ApiResult read = m_other->call("GET", QStringLiteral("/api/v1/products?search=BGL-DBL-8"));
+        const ApiResult read
+            = m_other->call("GET", QStringLiteral("/api/v1/products?search=%1").arg(m_item.sku));
         if (!read.ok) {
             qWarning("product read failed: %s", qPrintable(read.message));
             return false;
         }
         QJsonValue version;
         for (const QJsonValue &row : read.data.toObject().value(QStringLiteral("items")).toArray()) {
-            if (row.toObject().value(QStringLiteral("id")).toString() == QLatin1String("prd-dubel-8"))
+            if (row.toObject().value(QStringLiteral("id")).toString() == m_item.id)
                 version = row.toObject().value(QStringLiteral("price_version"));
         }
         if (version.isUndefined())
             return false;
         const ApiResult moved = m_other->call(
-            "PATCH", kProduct, { { key, price }, { "expected_price_version", version } });
+            "PATCH", QStringLiteral("/api/v1/products/") + m_item.id,
+            { { key, price }, { "expected_price_version", version } });
         if (!moved.ok)
             qWarning("price move failed: %s", qPrintable(moved.message));
         return moved.ok;
@@ -212,12 +235,12 @@ private:
         return path;
     }
 
-    // Dübel 8 mm found by its code in the product picker `picker` and
+    // The row's product found by its code in the product picker `picker` and
     // picked, as a person picks it: the row as the server has it now.
     bool pickProduct(const QString &picker) const
     {
         return press(picker + QStringLiteral("Open"))
-            && fill(picker + QStringLiteral("Search"), QStringLiteral("BGL-DBL-8"))
+            && fill(picker + QStringLiteral("Search"), m_item.sku)
             && press(picker + QStringLiteral("Find")) && idle(backend()->lookup())
             && press(picker + QStringLiteral("Row0"));
     }
@@ -270,9 +293,10 @@ private:
             || !pickProduct(QStringLiteral("saleProductPicker")))
             return {};
         QObject *catalogs = backend()->catalogs();
-        if (!QTest::qWaitFor([&] { return catalogs->property("prices").toMap().value(QStringLiteral("product_id")).toString() == QStringLiteral("prd-dubel-8"); }, 5000))
+        if (!QTest::qWaitFor([&] { return catalogs->property("prices").toMap().value(QStringLiteral("product_id")).toString() == m_item.id; }, 5000))
             return {};
-        if (!fill(QStringLiteral("saleQuantity"), QStringLiteral("2"))
+        if ((m_cash && !pick(QStringLiteral("salePriceMode"), QStringLiteral("Peşin fiyatı")))
+            || !fill(QStringLiteral("saleQuantity"), QStringLiteral("2"))
             || !press(QStringLiteral("addSaleLineButton")))
             return {};
         if (!QTest::qWaitFor([&] { return page->property("lines").toList().size() == 1; }, 5000))
@@ -360,14 +384,15 @@ private:
         if (!waitShown(QStringLiteral("quoteCustomer"))
             || !choose(QStringLiteral("quoteCustomer"),
                 { { "id", "cus-anadolu" }, { "name", "Anadolu Yapı Market Ltd. Şti." } })
-            || !fill(QStringLiteral("quoteTitle"), QStringLiteral("Dübel teklifi"))
+            || !fill(QStringLiteral("quoteTitle"), QStringLiteral("Bağlantı teklifi"))
             || !fill(QStringLiteral("quoteIssuer"), QStringLiteral("Yarnelit Ticaret"))
             || !press(QStringLiteral("openQuoteLineEditor")) || !opened("quoteLineEditorDialog")
             || !pickProduct(QStringLiteral("quoteProduct")))
             return {};
-        if (!QTest::qWaitFor([&] { return backend()->catalogs()->property("prices").toMap().value("product_id").toString() == QStringLiteral("prd-dubel-8"); }, 5000))
+        if (!QTest::qWaitFor([&] { return backend()->catalogs()->property("prices").toMap().value("product_id").toString() == m_item.id; }, 5000))
             return {};
-        if (!fill(QStringLiteral("quoteLineQuantity"), QStringLiteral("2"))
+        if ((m_cash && !pick(QStringLiteral("quoteLinePriceMode"), QStringLiteral("Peşin fiyatı")))
+            || !fill(QStringLiteral("quoteLineQuantity"), QStringLiteral("2"))
             || !press(QStringLiteral("addQuoteLineButton")))
             return {};
         if (!QTest::qWaitFor([&] { return commerce->property("lines").toList().size() == 1; }, 5000))
@@ -526,12 +551,14 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("route");
         QTest::addColumn<QString>("saved");
+        QTest::addColumn<bool>("cash");
         for (const Place &place : kPlaces) {
             if (*place.route == '\0')
                 continue;
-            QTest::addRow("%s %s", place.page, place.kind)
+            const bool cash = qstrcmp(place.price, "CASH") == 0;
+            QTest::addRow("%s %s %s", place.page, place.kind, cash ? "cash" : "card")
                 << QString::fromLatin1(place.page) << QString::fromLatin1(place.kind)
-                << QString::fromLatin1(place.route) << QString::fromUtf8(place.saved);
+                << QString::fromLatin1(place.route) << QString::fromUtf8(place.saved) << cash;
         }
     }
 
@@ -541,10 +568,23 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, route);
         QFETCH(QString, saved);
+        QFETCH(bool, cash);
         const bool purchase = kind.startsWith(QLatin1String("PURCHASE_"));
-        const QString key = purchase ? QStringLiteral("purchase_price_net") : QStringLiteral("sale_price_net");
-        const QString before = purchase ? QStringLiteral("84.0000") : QStringLiteral("129.0000");
-        const QString after = purchase ? QStringLiteral("91.5000") : QStringLiteral("150.0000");
+        // Dübel 8 mm: card 129, purchase 84; M20 gland: cash 219.
+        m_item = cash ? kCardAndCash : kCardOnly;
+        m_cash = cash;
+        const QString key = cash ? QStringLiteral("cash_sale_price_net")
+            : purchase           ? QStringLiteral("purchase_price_net")
+                                 : QStringLiteral("sale_price_net");
+        const QString before = cash ? QStringLiteral("219.0000")
+            : purchase              ? QStringLiteral("84.0000")
+                                    : QStringLiteral("129.0000");
+        const QString after = cash ? QStringLiteral("225.5000")
+            : purchase             ? QStringLiteral("91.5000")
+                                   : QStringLiteral("150.0000");
+        const QString price = cash ? QStringLiteral("Peşin")
+            : purchase             ? QStringLiteral("Kart alış")
+                                   : QStringLiteral("Kart");
 
         Screen screen;
         if (page == QLatin1String("sales"))
@@ -591,8 +631,7 @@ private slots:
         const QString note = lineNote(screen.lines);
         QVERIFY2(note.contains(before) && note.contains(after), qPrintable(note));
         // It names the price that moved and the document saved at it.
-        QVERIFY2(note.startsWith((purchase ? QStringLiteral("Kart alış") : QStringLiteral("Kart"))
-                     + QStringLiteral(" fiyatı değişti"))
+        QVERIFY2(note.startsWith(price + QStringLiteral(" fiyatı değişti"))
                 && note.contains(saved + QStringLiteral(" yeni fiyatla kaydedilir")),
             qPrintable(note));
 
@@ -607,7 +646,8 @@ private slots:
         QVERIFY(hint);
         QVERIFY2(!hint->property("text").toString().isEmpty(), "the wait says why");
         QCOMPARE(screen.controller->property("pricesToConfirm").toInt(), 1);
-        shot(QStringLiteral("%1-%2-moved.png").arg(page, kind.toLower()));
+        shot(QStringLiteral("%1-%2-%3-moved.png")
+                 .arg(page, kind.toLower(), cash ? QStringLiteral("cash") : QStringLiteral("card")));
 
         // Confirmed at the line, the save goes.
         QVERIFY(press(screen.confirm));
