@@ -245,7 +245,8 @@ private:
             && press(picker + QStringLiteral("Row0"));
     }
 
-    // After a failed row, nothing of its draft stays for the next one.
+    // After a row, nothing of its draft stays for the next one, whether it
+    // was saved, refused or failed midway.
     void dropDrafts() const
     {
         closePopups();
@@ -310,7 +311,12 @@ private:
         screen.saved = [this, page, business]() -> QString {
             if (!press(QStringLiteral("saleNextButton")))
                 return {};
-            if (!QTest::qWaitFor([page] { return page->property("step").toInt() == 4; }, 10000))
+            if (!QTest::qWaitFor(
+                    [page, business] {
+                        return page->property("step").toInt() == 4 || business->property("failed").toBool()
+                            || business->property("pricesToConfirm").toInt() > 0;
+                    },
+                    10000))
                 return {};
             idle(business);
             return business->property("document").toMap().value(QStringLiteral("id")).toString();
@@ -364,7 +370,11 @@ private:
             if (!press(QStringLiteral("accountingNextButton")))
                 return {};
             if (!QTest::qWaitFor(
-                    [page] { return page->property("mode").toString() == QLatin1String("detail"); },
+                    [page, documents] {
+                        return page->property("mode").toString() == QLatin1String("detail")
+                            || documents->property("failed").toBool()
+                            || documents->property("pricesToConfirm").toInt() > 0;
+                    },
                     10000))
                 return {};
             idle(documents);
@@ -411,7 +421,9 @@ private:
                 return {};
             (void)QTest::qWaitFor(
                 [commerce] {
-                    return !commerce->property("quote").toMap().value(QStringLiteral("id")).toString().isEmpty();
+                    return !commerce->property("quote").toMap().value(QStringLiteral("id")).toString().isEmpty()
+                        || commerce->property("failed").toBool()
+                        || commerce->property("pricesToConfirm").toInt() > 0;
                 },
                 10000);
             return commerce->property("quote").toMap().value(QStringLiteral("id")).toString();
@@ -459,7 +471,9 @@ private:
                 return {};
             (void)QTest::qWaitFor(
                 [purchases] {
-                    return !purchases->property("receipt").toMap().value(QStringLiteral("id")).toString().isEmpty();
+                    return !purchases->property("receipt").toMap().value(QStringLiteral("id")).toString().isEmpty()
+                        || purchases->property("failed").toBool()
+                        || purchases->property("pricesToConfirm").toInt() > 0;
                 },
                 10000);
             return purchases->property("receipt").toMap().value(QStringLiteral("id")).toString();
@@ -500,8 +514,7 @@ private slots:
     void cleanup()
     {
         shotIfFailed();
-        if (QTest::currentTestFailed())
-            dropDrafts();
+        dropDrafts();
         closePopups();
         // The price goes back, so that the next document starts from it.
         if (!m_movedKey.isEmpty() && !moveCard(m_movedKey, m_priceBefore))
@@ -552,13 +565,18 @@ private slots:
         QTest::addColumn<QString>("route");
         QTest::addColumn<QString>("saved");
         QTest::addColumn<bool>("cash");
+        QTest::addColumn<bool>("again");
         for (const Place &place : kPlaces) {
             if (*place.route == '\0')
                 continue;
             const bool cash = qstrcmp(place.price, "CASH") == 0;
-            QTest::addRow("%s %s %s", place.page, place.kind, cash ? "cash" : "card")
-                << QString::fromLatin1(place.page) << QString::fromLatin1(place.kind)
-                << QString::fromLatin1(place.route) << QString::fromUtf8(place.saved) << cash;
+            for (const bool again : { false, true }) {
+                QTest::addRow("%s %s %s%s", place.page, place.kind, cash ? "cash" : "card",
+                    again ? ", moved again before the save" : "")
+                    << QString::fromLatin1(place.page) << QString::fromLatin1(place.kind)
+                    << QString::fromLatin1(place.route) << QString::fromUtf8(place.saved) << cash
+                    << again;
+            }
         }
     }
 
@@ -569,6 +587,7 @@ private slots:
         QFETCH(QString, route);
         QFETCH(QString, saved);
         QFETCH(bool, cash);
+        QFETCH(bool, again);
         const bool purchase = kind.startsWith(QLatin1String("PURCHASE_"));
         // Dübel 8 mm: card 129, purchase 84; M20 gland: cash 219.
         m_item = cash ? kCardAndCash : kCardOnly;
@@ -582,6 +601,9 @@ private slots:
         const QString after = cash ? QStringLiteral("225.5000")
             : purchase             ? QStringLiteral("91.5000")
                                    : QStringLiteral("150.0000");
+        const QString third = cash ? QStringLiteral("231.0000")
+            : purchase             ? QStringLiteral("95.0000")
+                                   : QStringLiteral("155.0000");
         const QString price = cash ? QStringLiteral("Peşin")
             : purchase             ? QStringLiteral("Kart alış")
                                    : QStringLiteral("Kart");
@@ -659,8 +681,42 @@ private slots:
             qPrintable(lineNote(screen.lines)));
         QCOMPARE(lineValues(screen.lines).value(1), after);
 
-        const QString id = screen.saved();
-        QVERIFY2(!id.isEmpty(), qPrintable(screen.controller->property("message").toString()));
+        // The price may move once more between the confirmation and the
+        // save: the save then stores nothing at a price the person did not
+        // see. It is refused and says so, or the new move is told at the
+        // line as the first was, and the save waits for it again.
+        if (again)
+            QVERIFY(moveCard(key, third));
+        QString id = screen.saved();
+        QString message = screen.controller->property("message").toString();
+        QString confirmed = after;
+        if (again && id.isEmpty()) {
+            const QString shotName = QStringLiteral("%1-%2-%3-again.png")
+                                         .arg(page, kind.toLower(),
+                                             cash ? QStringLiteral("cash") : QStringLiteral("card"));
+            if (screen.controller->property("pricesToConfirm").toInt() == 0) {
+                QVERIFY2(screen.controller->property("failed").toBool() && !message.isEmpty(),
+                    qPrintable(message));
+                m_client->settle();
+                shot(shotName);
+                return;
+            }
+            m_client->settle();
+            QVERIFY(WalkSupport::scrollToTop(shown(screen.lines)));
+            m_client->settle();
+            QCOMPARE(lineValues(screen.lines).value(1), third);
+            const QString movedAgain = lineNote(screen.lines);
+            QVERIFY2(movedAgain.contains(after) && movedAgain.contains(third), qPrintable(movedAgain));
+            QVERIFY2(!save->isEnabled(), "the save waits for the newer price to be confirmed");
+            QVERIFY(waitShown(screen.hint));
+            shot(shotName);
+            QVERIFY(press(screen.confirm));
+            QTRY_VERIFY(save->isEnabled());
+            confirmed = third;
+            id = screen.saved();
+            message = screen.controller->property("message").toString();
+        }
+        QVERIFY2(!id.isEmpty(), qPrintable(message));
         QVERIFY2(!screen.controller->property("failed").toBool(),
             qPrintable(screen.controller->property("message").toString()));
 
@@ -669,7 +725,7 @@ private slots:
         QVERIFY2(stored.ok, qPrintable(stored.message));
         const QVariantList lines = linesOf(stored.data.toObject());
         QCOMPARE(lines.size(), 1);
-        QCOMPARE(lines.constFirst().toMap().value(QStringLiteral("unit_price_net")).toString(), after);
+        QCOMPARE(lines.constFirst().toMap().value(QStringLiteral("unit_price_net")).toString(), confirmed);
     }
 };
 
