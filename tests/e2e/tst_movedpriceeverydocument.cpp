@@ -40,7 +40,8 @@ namespace {
 struct Place
 {
     // "sales": the sales page's documents; "documents": the document
-    // centre's kinds (QUOTE and PURCHASE_RECEIPT open on the commerce page).
+    // centre's kinds (QUOTE and PURCHASE_RECEIPT open on the commerce page);
+    // "commerce": the same two begun on the commerce page itself.
     const char *page;
     const char *kind;
     const char *opens;
@@ -88,6 +89,11 @@ const Place kPlaces[] = {
     { "documents", "PURCHASE_RECEIPT",
         "Belge merkezi › \"Yeni belge\" › \"Alış teslimi\": alış düzenleyicisi, \"Ürün ekle\", fiyat "
         "boş (kart alış fiyatı)",
+        "/api/v1/purchase-receipts/calculate", "Alış", "CARD", "" },
+    { "commerce", "QUOTE", "Teklifler › \"Yeni teklif\", \"Ürün / hizmet ekle\"",
+        "/api/v1/quotes/calculate", "Teklif", "CARD", "" },
+    { "commerce", "PURCHASE_RECEIPT",
+        "Satın alma ve stok girişi › \"Yeni satın alma\", \"Ürün ekle\", fiyat boş (kart alış fiyatı)",
         "/api/v1/purchase-receipts/calculate", "Alış", "CARD", "" },
     { "documents", "DISPATCH", "Belge merkezi › \"Yeni belge\" › \"Sevk irsaliyesi\"", "", "CARD", "",
         "a dispatch carries its source delivery's products and takes no prices" },
@@ -383,13 +389,15 @@ private:
         return screen;
     }
 
-    // A quote begun from the document centre's card, on the commerce page.
-    Screen quoteFromDocumentCentre()
+    // A quote begun from the document centre's card, or with "Yeni teklif"
+    // on the commerce page.
+    Screen quoteEditor(bool fromCentre)
     {
         Screen screen;
         QObject *commerce = backend()->commerce();
         screen.controller = commerce;
-        if (!startFromDocumentCentre(QStringLiteral("QUOTE")))
+        if (fromCentre ? !startFromDocumentCentre(QStringLiteral("QUOTE"))
+                       : !startOnCommercePage(1, QStringLiteral("newQuoteButton")))
             return {};
         if (!waitShown(QStringLiteral("quoteCustomer"))
             || !choose(QStringLiteral("quoteCustomer"),
@@ -431,14 +439,16 @@ private:
         return screen;
     }
 
-    // A purchase receipt begun from the document centre's card, on the
-    // commerce page, its line left to the card's purchase price.
-    Screen purchaseFromDocumentCentre()
+    // A purchase receipt begun from the document centre's card, or with
+    // "Yeni satın alma" on the commerce page, its line left to the card's
+    // purchase price.
+    Screen purchaseEditor(bool fromCentre)
     {
         Screen screen;
         QObject *purchases = backend()->purchases();
         screen.controller = purchases;
-        if (!startFromDocumentCentre(QStringLiteral("PURCHASE_RECEIPT")))
+        if (fromCentre ? !startFromDocumentCentre(QStringLiteral("PURCHASE_RECEIPT"))
+                       : !startOnCommercePage(3, QStringLiteral("newPurchaseButton")))
             return {};
         const QString reference
             = QStringLiteral("KAYAN-%1").arg(QDateTime::currentMSecsSinceEpoch() % 100000000);
@@ -479,6 +489,17 @@ private:
             return purchases->property("receipt").toMap().value(QStringLiteral("id")).toString();
         };
         return screen;
+    }
+
+    // The commerce page's section `section` shown, and its button `button`
+    // pressed.
+    bool startOnCommercePage(int section, const QString &button)
+    {
+        show(8);
+        QQuickItem *page = m_client->page(8);
+        page->setProperty("sectionIndex", section);
+        m_client->settle();
+        return press(button);
     }
 
     // The document centre's card of `kind` pressed; it opens its task on
@@ -612,9 +633,9 @@ private slots:
         if (page == QLatin1String("sales"))
             screen = salesDocument(kind);
         else if (kind == QLatin1String("QUOTE"))
-            screen = quoteFromDocumentCentre();
+            screen = quoteEditor(page == QLatin1String("documents"));
         else if (kind == QLatin1String("PURCHASE_RECEIPT"))
-            screen = purchaseFromDocumentCentre();
+            screen = purchaseEditor(page == QLatin1String("documents"));
         else
             screen = documentCentreDocument(kind);
         if (QTest::currentTestFailed())
