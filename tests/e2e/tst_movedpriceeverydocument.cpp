@@ -2,13 +2,13 @@
 #include "ApiResult.h"
 #include "AppController.h"
 #include "BusinessController.h"
-#include "CommerceController.h"
-#include "DocumentsController.h"
-#include "PurchaseController.h"
 #include "ClientWindow.h"
+#include "CommerceController.h"
 #include "DevServer.h"
+#include "DocumentsController.h"
 #include "FakeServer.h"
 #include "OtherComputer.h"
+#include "PurchaseController.h"
 #include "TestSupport.h"
 #include "WalkSupport.h"
 
@@ -23,14 +23,17 @@
 // A product's card price that moves between a document's line and its
 // calculation, in every document the client prices from a card: in the main
 // window against the development server, on a real display. Each document
-// takes Dübel 8 mm at the price its line shows; another account then moves
-// the card price (the sale price, or for a purchase the purchase price);
-// the page's calculation prices the line at the new price. The line shows
-// the price its total is worked out at and says that the price moved, with
-// both prices; the save waits and says why; once the person confirms the
-// new price at the line the save goes, and the stored document holds that
-// price. The pictures are written to test-artifacts/moved-price-every-document/
-// in the build folder, one for each document.
+// takes a product at the price its line shows (its card price, its cash
+// price where the page offers one, or for a purchase its purchase price);
+// another account then moves that price, and the page's calculation prices
+// the line at the new one. The line shows the price its total is worked out
+// at and says that the price moved, with both prices; the save waits and
+// says why; once the person confirms the new price at the line the save
+// goes, and the stored document holds that price. Each document is also
+// walked with the price moved once more between the confirmation and the
+// save: nothing is stored at a price the person did not see. The pictures
+// are written to test-artifacts/moved-price-every-document/ in the build
+// folder, one for each row.
 
 namespace {
 
@@ -57,16 +60,20 @@ struct Place
 };
 
 const Place kPlaces[] = {
-    { "sales", "SALE", "Satış belgeleri › \"Hızlı satış\", \"Ürün ekle\", stok kodu, \"Sepete ekle\"",
+    { "sales", "SALE",
+        "Satış belgeleri › \"Hızlı satış\", \"Ürün ekle\", stok kodu, \"Sepete ekle\"",
         "/api/v1/sales/calculate", "Satış", "CARD", "" },
-    { "sales", "PROFORMA", "Satış belgeleri › \"Proforma\", \"Ürün ekle\", stok kodu, \"Sepete ekle\"",
+    { "sales", "PROFORMA",
+        "Satış belgeleri › \"Proforma\", \"Ürün ekle\", stok kodu, \"Sepete ekle\"",
         "/api/v1/sales/calculate", "Proforma", "CARD", "" },
-    { "sales", "SALE", "Satış belgeleri › \"Hızlı satış\", \"Ürün ekle\", stok kodu, \"Peşin fiyatı\"",
+    { "sales", "SALE",
+        "Satış belgeleri › \"Hızlı satış\", \"Ürün ekle\", stok kodu, \"Peşin fiyatı\"",
         "/api/v1/sales/calculate", "Satış", "CASH", "" },
-    { "sales", "PROFORMA", "Satış belgeleri › \"Proforma\", \"Ürün ekle\", stok kodu, \"Peşin fiyatı\"",
+    { "sales", "PROFORMA",
+        "Satış belgeleri › \"Proforma\", \"Ürün ekle\", stok kodu, \"Peşin fiyatı\"",
         "/api/v1/sales/calculate", "Proforma", "CASH", "" },
-    { "sales", "INVOICE", "Kaydedilmiş bir satışın belgesinde fatura taslağı oluşturulur", "", "", "CARD",
-        "the invoice draft takes the saved sale's stored lines; nothing is calculated" },
+    { "sales", "INVOICE", "Kaydedilmiş bir satışın belgesinde fatura taslağı oluşturulur", "", "",
+        "CARD", "the invoice draft takes the saved sale's stored lines; nothing is calculated" },
     { "sales", "POS_RECEIPT", "Kaydedilmiş bir satışın kasa fişi paneli", "", "", "CARD",
         "the receipt takes the saved sale's stored total; nothing is priced" },
     { "documents", "INVOICE", "Belge merkezi › \"Yeni belge\" › \"Fatura\", \"Ürün / hizmet ekle\"",
@@ -87,18 +94,20 @@ const Place kPlaces[] = {
         "Belge merkezi › \"Yeni belge\" › \"Teklif\": teklif düzenleyicisi, \"Peşin fiyatı\"",
         "/api/v1/quotes/calculate", "Teklif", "CASH", "" },
     { "documents", "PURCHASE_RECEIPT",
-        "Belge merkezi › \"Yeni belge\" › \"Alış teslimi\": alış düzenleyicisi, \"Ürün ekle\", fiyat "
+        "Belge merkezi › \"Yeni belge\" › \"Alış teslimi\": alış düzenleyicisi, \"Ürün ekle\", "
+        "fiyat "
         "boş (kart alış fiyatı)",
         "/api/v1/purchase-receipts/calculate", "Alış", "CARD", "" },
     { "commerce", "QUOTE", "Teklifler › \"Yeni teklif\", \"Ürün / hizmet ekle\"",
         "/api/v1/quotes/calculate", "Teklif", "CARD", "" },
     { "commerce", "PURCHASE_RECEIPT",
-        "Satın alma ve stok girişi › \"Yeni satın alma\", \"Ürün ekle\", fiyat boş (kart alış fiyatı)",
+        "Satın alma ve stok girişi › \"Yeni satın alma\", \"Ürün ekle\", fiyat boş (kart alış "
+        "fiyatı)",
         "/api/v1/purchase-receipts/calculate", "Alış", "CARD", "" },
-    { "documents", "DISPATCH", "Belge merkezi › \"Yeni belge\" › \"Sevk irsaliyesi\"", "", "CARD", "",
-        "a dispatch carries its source delivery's products and takes no prices" },
-    { "documents", "COLLECTION", "Belge merkezi › \"Yeni belge\" › \"Tahsilat makbuzu\"", "", "CARD", "",
-        "a receipt carries a typed amount and no lines" },
+    { "documents", "DISPATCH", "Belge merkezi › \"Yeni belge\" › \"Sevk irsaliyesi\"", "", "CARD",
+        "", "a dispatch carries its source delivery's products and takes no prices" },
+    { "documents", "COLLECTION", "Belge merkezi › \"Yeni belge\" › \"Tahsilat makbuzu\"", "",
+        "CARD", "", "a receipt carries a typed amount and no lines" },
     { "documents", "PAYMENT", "Belge merkezi › \"Yeni belge\" › \"Ödeme makbuzu\"", "", "CARD", "",
         "a receipt carries a typed amount and no lines" },
 };
@@ -183,15 +192,16 @@ private:
             return false;
         }
         QJsonValue version;
-        for (const QJsonValue &row : read.data.toObject().value(QStringLiteral("items")).toArray()) {
+        for (const QJsonValue &row :
+            read.data.toObject().value(QStringLiteral("items")).toArray()) {
             if (row.toObject().value(QStringLiteral("id")).toString() == m_item.id)
                 version = row.toObject().value(QStringLiteral("price_version"));
         }
         if (version.isUndefined())
             return false;
-        const ApiResult moved = m_other->call(
-            "PATCH", QStringLiteral("/api/v1/products/") + m_item.id,
-            { { key, price }, { "expected_price_version", version } });
+        const ApiResult moved
+            = m_other->call("PATCH", QStringLiteral("/api/v1/products/") + m_item.id,
+                { { key, price }, { "expected_price_version", version } });
         if (!moved.ok)
             qWarning("price move failed: %s", qPrintable(moved.message));
         return moved.ok;
@@ -256,8 +266,8 @@ private:
     void dropDrafts() const
     {
         closePopups();
-        for (QObject *controller : std::initializer_list<QObject *> {
-                 backend()->business(), backend()->documents() })
+        for (QObject *controller :
+            std::initializer_list<QObject *> { backend()->business(), backend()->documents() })
             QMetaObject::invokeMethod(controller, "clearDraft");
         QMetaObject::invokeMethod(backend()->commerce(), "newQuote");
         QMetaObject::invokeMethod(backend()->purchases(), "newReceipt");
@@ -285,7 +295,7 @@ private:
         if (!QTest::qWaitFor([page] { return page->property("step").toInt() == 0; }, 5000))
             return {};
         if (!press(kind == QLatin1String("SALE") ? QStringLiteral("newSaleButton")
-                                                  : QStringLiteral("newProformaButton")))
+                                                 : QStringLiteral("newProformaButton")))
             return {};
         if (!QTest::qWaitFor([&] { return page->property("step").toInt() == 1; }, 5000))
             return {};
@@ -300,7 +310,15 @@ private:
             || !pickProduct(QStringLiteral("saleProductPicker")))
             return {};
         QObject *catalogs = backend()->catalogs();
-        if (!QTest::qWaitFor([&] { return catalogs->property("prices").toMap().value(QStringLiteral("product_id")).toString() == m_item.id; }, 5000))
+        if (!QTest::qWaitFor(
+                [&] {
+                    return catalogs->property("prices")
+                               .toMap()
+                               .value(QStringLiteral("product_id"))
+                               .toString()
+                        == m_item.id;
+                },
+                5000))
             return {};
         if ((m_cash && !pick(QStringLiteral("salePriceMode"), QStringLiteral("Peşin fiyatı")))
             || !fill(QStringLiteral("saleQuantity"), QStringLiteral("2"))
@@ -319,7 +337,8 @@ private:
                 return {};
             if (!QTest::qWaitFor(
                     [page, business] {
-                        return page->property("step").toInt() == 4 || business->property("failed").toBool()
+                        return page->property("step").toInt() == 4
+                            || business->property("failed").toBool()
                             || business->property("pricesToConfirm").toInt() > 0;
                     },
                     10000))
@@ -341,18 +360,22 @@ private:
         QQuickItem *page = m_client->page(18);
         if (!idle(documents) || !press(QStringLiteral("newAccountingDocument")))
             return {};
-        if (!QTest::qWaitFor([&] { return page->property("mode").toString() == QStringLiteral("choose"); }, 5000))
+        if (!QTest::qWaitFor(
+                [&] { return page->property("mode").toString() == QStringLiteral("choose"); },
+                5000))
             return {};
         if (!press(QStringLiteral("createDocument") + kind))
             return {};
-        if (!QTest::qWaitFor([&] { return page->property("mode").toString() == QStringLiteral("create"); }, 5000))
+        if (!QTest::qWaitFor(
+                [&] { return page->property("mode").toString() == QStringLiteral("create"); },
+                5000))
             return {};
         const bool purchase = kind == QLatin1String("PURCHASE_ORDER");
         if (!choose(QStringLiteral("documentPartyPicker"),
                 purchase ? QVariantMap { { "id", "sup-marmara-kablo" },
-                               { "name", "Marmara Kablo ve Elektrik Malz. Ltd. Şti." } }
+                    { "name", "Marmara Kablo ve Elektrik Malz. Ltd. Şti." } }
                          : QVariantMap { { "id", "cus-anadolu" },
-                               { "name", "Anadolu Yapı Market Ltd. Şti." } }))
+                             { "name", "Anadolu Yapı Market Ltd. Şti." } }))
             return {};
         if (shown(QStringLiteral("documentWarehousePicker"))
             && !choose(QStringLiteral("documentWarehousePicker"),
@@ -370,7 +393,8 @@ private:
         screen.hint = QStringLiteral("documentPriceConfirmHint");
         screen.calculate = screen.save = QStringLiteral("accountingNextButton");
         const bool sale = kind == QLatin1String("INVOICE") || kind == QLatin1String("PROFORMA");
-        screen.savedPath = sale ? QStringLiteral("/api/v1/sales/") : QStringLiteral("/api/v1/documents/forms/");
+        screen.savedPath
+            = sale ? QStringLiteral("/api/v1/sales/") : QStringLiteral("/api/v1/documents/forms/");
         screen.calculated = [page] { return page->property("step").toInt() == 2; };
         screen.saved = [this, page, documents]() -> QString {
             if (!press(QStringLiteral("accountingNextButton")))
@@ -407,13 +431,24 @@ private:
             || !press(QStringLiteral("openQuoteLineEditor")) || !opened("quoteLineEditorDialog")
             || !pickProduct(QStringLiteral("quoteProduct")))
             return {};
-        if (!QTest::qWaitFor([&] { return backend()->catalogs()->property("prices").toMap().value("product_id").toString() == m_item.id; }, 5000))
+        if (!QTest::qWaitFor(
+                [&] {
+                    return backend()
+                               ->catalogs()
+                               ->property("prices")
+                               .toMap()
+                               .value("product_id")
+                               .toString()
+                        == m_item.id;
+                },
+                5000))
             return {};
         if ((m_cash && !pick(QStringLiteral("quoteLinePriceMode"), QStringLiteral("Peşin fiyatı")))
             || !fill(QStringLiteral("quoteLineQuantity"), QStringLiteral("2"))
             || !press(QStringLiteral("addQuoteLineButton")))
             return {};
-        if (!QTest::qWaitFor([&] { return commerce->property("lines").toList().size() == 1; }, 5000))
+        if (!QTest::qWaitFor(
+                [&] { return commerce->property("lines").toList().size() == 1; }, 5000))
             return {};
         screen.lines = QStringLiteral("quoteLines");
         screen.confirm = QStringLiteral("confirmQuotePrice0");
@@ -422,14 +457,21 @@ private:
         screen.save = QStringLiteral("saveQuoteButton");
         screen.savedPath = QStringLiteral("/api/v1/quotes/");
         screen.calculated = [commerce] {
-            return !commerce->property("calculation").toMap().value(QStringLiteral("grand_total")).isNull();
+            return !commerce->property("calculation")
+                        .toMap()
+                        .value(QStringLiteral("grand_total"))
+                        .isNull();
         };
         screen.saved = [this, commerce]() -> QString {
             if (!press(QStringLiteral("saveQuoteButton")) || !idle(commerce))
                 return {};
             (void)QTest::qWaitFor(
                 [commerce] {
-                    return !commerce->property("quote").toMap().value(QStringLiteral("id")).toString().isEmpty()
+                    return !commerce->property("quote")
+                                .toMap()
+                                .value(QStringLiteral("id"))
+                                .toString()
+                                .isEmpty()
                         || commerce->property("failed").toBool()
                         || commerce->property("pricesToConfirm").toInt() > 0;
                 },
@@ -464,7 +506,8 @@ private:
             || !fill(QStringLiteral("purchaseQuantity"), QStringLiteral("2"))
             || !press(QStringLiteral("addPurchaseLineButton")))
             return {};
-        if (!QTest::qWaitFor([&] { return purchases->property("lines").toList().size() == 1; }, 5000))
+        if (!QTest::qWaitFor(
+                [&] { return purchases->property("lines").toList().size() == 1; }, 5000))
             return {};
         screen.lines = QStringLiteral("purchaseLines");
         screen.confirm = QStringLiteral("confirmPurchasePrice0");
@@ -473,7 +516,10 @@ private:
         screen.save = QStringLiteral("receivePurchaseButton");
         screen.savedPath = QStringLiteral("/api/v1/purchase-receipts/");
         screen.calculated = [purchases] {
-            return !purchases->property("calculation").toMap().value(QStringLiteral("grand_total")).isNull();
+            return !purchases->property("calculation")
+                        .toMap()
+                        .value(QStringLiteral("grand_total"))
+                        .isNull();
         };
         screen.saved = [this, purchases]() -> QString {
             if (!press(QStringLiteral("receivePurchaseButton")) || !opened("purchaseConfirmDialog")
@@ -481,7 +527,11 @@ private:
                 return {};
             (void)QTest::qWaitFor(
                 [purchases] {
-                    return !purchases->property("receipt").toMap().value(QStringLiteral("id")).toString().isEmpty()
+                    return !purchases->property("receipt")
+                                .toMap()
+                                .value(QStringLiteral("id"))
+                                .toString()
+                                .isEmpty()
                         || purchases->property("failed").toBool()
                         || purchases->property("pricesToConfirm").toInt() > 0;
                 },
@@ -515,7 +565,8 @@ private:
             && !press(QStringLiteral("newAccountingDocument")))
             return false;
         if (!QTest::qWaitFor(
-                [page] { return page->property("mode").toString() == QLatin1String("choose"); }, 5000))
+                [page] { return page->property("mode").toString() == QLatin1String("choose"); },
+                5000))
             return false;
         if (!press(QStringLiteral("createDocument") + kind))
             return false;
@@ -559,7 +610,8 @@ private slots:
         for (const QVariant &type : documents->property("startableTypes").toList()) {
             const QString kind = type.toMap().value(QStringLiteral("kind")).toString();
             QVERIFY2(placeOf(QStringLiteral("documents"), kind),
-                qPrintable(QStringLiteral("the document centre offers %1, which has no row").arg(kind)));
+                qPrintable(
+                    QStringLiteral("the document centre offers %1, which has no row").arg(kind)));
         }
         show(12);
         QQuickItem *filter = waitShown(QStringLiteral("salesKindFilter"));
@@ -689,8 +741,9 @@ private slots:
         QVERIFY(hint);
         QVERIFY2(!hint->property("text").toString().isEmpty(), "the wait says why");
         QCOMPARE(screen.controller->property("pricesToConfirm").toInt(), 1);
-        shot(QStringLiteral("%1-%2-%3-moved.png")
-                 .arg(page, kind.toLower(), cash ? QStringLiteral("cash") : QStringLiteral("card")));
+        shot(
+            QStringLiteral("%1-%2-%3-moved.png")
+                .arg(page, kind.toLower(), cash ? QStringLiteral("cash") : QStringLiteral("card")));
 
         // Confirmed at the line, the save goes.
         QVERIFY(press(screen.confirm));
@@ -698,7 +751,8 @@ private slots:
         QVERIFY(!shown(screen.confirm));
         QVERIFY(!shown(screen.hint));
         QVERIFY2(lineNote(screen.lines).contains(QStringLiteral("onaylandı"))
-                && lineNote(screen.lines).contains(saved + QStringLiteral(" bu fiyatla kaydedilir")),
+                && lineNote(screen.lines)
+                       .contains(saved + QStringLiteral(" bu fiyatla kaydedilir")),
             qPrintable(lineNote(screen.lines)));
         QCOMPARE(lineValues(screen.lines).value(1), after);
 
@@ -712,9 +766,10 @@ private slots:
         QString message = screen.controller->property("message").toString();
         QString confirmed = after;
         if (again && id.isEmpty()) {
-            const QString shotName = QStringLiteral("%1-%2-%3-again.png")
-                                         .arg(page, kind.toLower(),
-                                             cash ? QStringLiteral("cash") : QStringLiteral("card"));
+            const QString shotName
+                = QStringLiteral("%1-%2-%3-again.png")
+                      .arg(page, kind.toLower(),
+                          cash ? QStringLiteral("cash") : QStringLiteral("card"));
             if (screen.controller->property("pricesToConfirm").toInt() == 0) {
                 QVERIFY2(screen.controller->property("failed").toBool() && !message.isEmpty(),
                     qPrintable(message));
@@ -727,7 +782,8 @@ private slots:
             m_client->settle();
             QCOMPARE(lineValues(screen.lines).value(1), third);
             const QString movedAgain = lineNote(screen.lines);
-            QVERIFY2(movedAgain.contains(after) && movedAgain.contains(third), qPrintable(movedAgain));
+            QVERIFY2(
+                movedAgain.contains(after) && movedAgain.contains(third), qPrintable(movedAgain));
             QVERIFY2(!save->isEnabled(), "the save waits for the newer price to be confirmed");
             QVERIFY(waitShown(screen.hint));
             shot(shotName);
@@ -746,7 +802,8 @@ private slots:
         QVERIFY2(stored.ok, qPrintable(stored.message));
         const QVariantList lines = linesOf(stored.data.toObject());
         QCOMPARE(lines.size(), 1);
-        QCOMPARE(lines.constFirst().toMap().value(QStringLiteral("unit_price_net")).toString(), confirmed);
+        QCOMPARE(lines.constFirst().toMap().value(QStringLiteral("unit_price_net")).toString(),
+            confirmed);
     }
 };
 
