@@ -791,6 +791,39 @@ void CommerceController::saveQuote(const QVariantMap &fields)
     const QJsonObject draft = payload(fields);
     if (refusesUnpriced(draft))
         return;
+    const QJsonArray lines = draft.value(QLatin1String("lines")).toArray();
+    const bool atShownPrices = std::any_of(lines.cbegin(), lines.cend(),
+        [](const QJsonValue &line) { return line.toObject().contains(LinePrices::ShownKey); });
+    if (!atShownPrices) {
+        sendQuote(draft);
+        return;
+    }
+    // A quote carries no token of its calculation, so a line left to the
+    // card's or cash price would be saved at whatever the card says at the
+    // save. The calculation is asked once more first: a price that moved
+    // since the line showed it is told at the line and the save waits for
+    // it, as after "Hesapla"; otherwise the quote is saved.
+    query(kQuotes + QStringLiteral("/calculate"), LinePrices::sent(draft),
+        [this, draft](const ApiResult &answer) {
+            const ApiResult result = AnswerReader::checked(answer, kCalculationFields);
+            if (!result.ok) {
+                applyOutcome(result);
+                emit changed();
+                return;
+            }
+            takeMovedPrices(draft, result.data.toObject());
+            if (pricesToConfirm() == 0) {
+                sendQuote(draft);
+                return;
+            }
+            m_calculation = result.data.toObject().toVariantMap();
+            setOutcome(false, QString());
+            emit changed();
+        });
+}
+
+void CommerceController::sendQuote(const QJsonObject &draft)
+{
     QJsonObject body = LinePrices::sent(draft);
     const QString id = m_quote.value(QStringLiteral("id")).toString();
     if (id.isEmpty()) {

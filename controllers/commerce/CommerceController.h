@@ -192,6 +192,9 @@ private:
     // The quote as the page holds it, each line with the figure its price
     // was converted from; LinePrices::sent makes it what is sent.
     QJsonObject payload(const QVariantMap &fields) const;
+    // Keeps and sends the save of `draft` (a payload) as the open quote's
+    // new quote or revision.
+    void sendQuote(const QJsonObject &draft);
     void acceptQuote(const QJsonObject &quote);
     // Drops the open quote after a failed open, so that nothing acts on it.
     void closeQuote();

@@ -413,7 +413,17 @@ ColumnLayout {
         objectName: "quoteLines"
         Layout.fillWidth: true
         readonly property bool calculatedLines: Lists.items(editor.calculation.lines).length > 0
-        lines: calculatedLines ? editor.calculation.lines : editor.controller.lines
+        // Before the calculation, a line at the card or cash price shows
+        // the price it was taken at, the one a moved price is told against.
+        lines: calculatedLines ? editor.calculation.lines
+                               : Lists.items(editor.controller.lines).map(line =>
+                                     line && !editor.page.present(line.unit_price_net)
+                                     && editor.page.present(line.price_shown)
+                                     ? Object.assign({}, line, {
+                                           "unit_price_net": line.price_shown,
+                                           "price_source": line.price_mode === "CASH" ? "Peşin net fiyatı"
+                                                                                      : "Kart net fiyatı" })
+                                     : line)
         currency: calculatedLines ? "TRY" : editor.currency
         unpricedLine: calculatedLines ? -1
                     : editor.controller.unpricedLine >= 0 ? editor.controller.unpricedLine : editor.waitingLine

@@ -72,7 +72,7 @@ Item {
         const moved = movedRows[index]
         if (moved)
             return MovedPrices.note(moved, index, page.record(row.input).price_mode === "CASH" ? "Peşin" : "Kart",
-                                    "Satış", "confirmSalePrice")
+                                    page.kind === "PROFORMA" ? "Proforma" : "Satış", "confirmSalePrice")
         return row.offer ? CurrencyConversion.lineNote(row.offer, view.conversion) : null
     }
     // The sentence beside a save that waits for moved prices to be taken.

@@ -285,6 +285,87 @@ private slots:
         }
     }
 
+    // A quote carries no token of its calculation: its save asks the
+    // calculation once more, and a card that moved after the confirmation
+    // is told at the line again, the save waiting for it; nothing is saved
+    // at a price the line did not show. At the price shown, it is saved.
+    void quoteSaveTellsAPriceThatMovedAfterTheConfirmation()
+    {
+        Rig rig;
+        CommerceController commerce(&rig.api, rig.session.get(), &rig.saver);
+        rig.busy = [&commerce] { return commerce.busy(); };
+        QVERIFY(rig.signInAs());
+        rig.server.on("POST", "/api/v1/quotes/calculate", FakeResponse::json(calculation({})));
+        rig.server.on("POST", "/api/v1/quotes",
+            FakeResponse::json(QJsonObject { { "id", "q-1" }, { "quote_no", "TKL-1" },
+                                   { "revision", 1 }, { "status", "DRAFT" },
+                                   { "grand_total", "372.00" },
+                                   { "lines",
+                                       QJsonArray { QJsonObject { { "product_id", "prd-dubel-8" },
+                                           { "quantity", "2.000" },
+                                           { "unit_price_net", "155.0000" },
+                                           { "discount_rate", "0" } } } } },
+                201));
+        commerce.addLine(cardLine());
+        commerce.calculate(quoteFields());
+        QVERIFY(rig.idle());
+        commerce.confirmPrice(0);
+        QCOMPARE(commerce.pricesToConfirm(), 0);
+
+        // The card moves again, to 155, before the save.
+        QJsonObject again = calculation({});
+        QJsonArray lines = again.value("lines").toArray();
+        QJsonObject line = lines.first().toObject();
+        line.insert("unit_price_net", "155.0000");
+        line.insert("grand_total", "372.00");
+        lines.replace(0, line);
+        again.insert("lines", lines);
+        again.insert("grand_total", "372.00");
+        rig.server.on("POST", "/api/v1/quotes/calculate", FakeResponse::json(again));
+        commerce.saveQuote(quoteFields());
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.server.requestCount("POST", "/api/v1/quotes"), 0);
+        QVERIFY(!commerce.pending());
+        QVERIFY2(!commerce.failed(), qPrintable(commerce.message()));
+        QCOMPARE(commerce.pricesToConfirm(), 1);
+        const QVariantMap moved = commerce.movedPrices().constFirst().toMap();
+        QCOMPARE(moved.value("shown").toString(), kPriced);
+        QCOMPARE(moved.value("priced").toString(), QStringLiteral("155.0000"));
+        QCOMPARE(commerce.calculation().value("grand_total").toString(), QStringLiteral("372.00"));
+
+        // Confirmed, the quote is saved: the calculation agrees with the line.
+        commerce.confirmPrice(0);
+        commerce.saveQuote(quoteFields());
+        QVERIFY(rig.idle());
+        QVERIFY2(!commerce.failed(), qPrintable(commerce.message()));
+        QCOMPARE(rig.server.requestCount("POST", "/api/v1/quotes"), 1);
+        QCOMPARE(commerce.quote().value("id").toString(), QStringLiteral("q-1"));
+    }
+
+    // A calculation that fails before the save says that it could not be
+    // done; nothing is saved.
+    void quoteSaveWhoseCheckFailsSavesNothing()
+    {
+        Rig rig;
+        CommerceController commerce(&rig.api, rig.session.get(), &rig.saver);
+        rig.busy = [&commerce] { return commerce.busy(); };
+        QVERIFY(rig.signInAs());
+        rig.server.on("POST", "/api/v1/quotes/calculate", FakeResponse::json(calculation({})));
+        commerce.addLine(cardLine());
+        commerce.calculate(quoteFields());
+        QVERIFY(rig.idle());
+        commerce.confirmPrice(0);
+        rig.server.on("POST", "/api/v1/quotes/calculate",
+            FakeResponse::error(503, QStringLiteral("Sunucu bakımda.")));
+        commerce.saveQuote(quoteFields());
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.server.requestCount("POST", "/api/v1/quotes"), 0);
+        QVERIFY(!commerce.pending());
+        QVERIFY(commerce.failed());
+        QVERIFY2(!commerce.message().contains(QStringLiteral("kaydedilmiş olabilir")),
+            qPrintable(commerce.message()));
+    }
+
     // Every page of the module whose lines are edited (a DocumentLines that
     // is editable) has its row above.
     void everyEditedDocumentHasARow()
