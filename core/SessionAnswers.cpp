@@ -8,7 +8,9 @@ using AnswerReader::Shape;
 AnswerRoutes::Routes routes()
 {
     return {
-        { "POST", "/api/v1/auth/login", Shape::Object },
+        // The session's token and how long it lasts.
+        { "POST", "/api/v1/auth/login", Shape::Object,
+            { { "access_token", Kind::Id }, { "expires_in", Kind::Count } } },
         { "GET", "/api/v1/auth/me", Shape::Object,
             // "hr_access" counts only when it is true, whatever else it holds.
             { { "username", Kind::Text, true }, { "role", Kind::Text, true } } },
