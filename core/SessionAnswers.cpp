@@ -15,8 +15,12 @@ AnswerRoutes::Routes routes()
             // "hr_access" counts only when it is true, whatever else it holds.
             { { "username", Kind::Text, true }, { "role", Kind::Text, true } } },
         // The pickers' look-ups that no area's own routes answer.
+        // A dispatch's source is sent under the key its kind names: a kind
+        // the client does not know is never taken for a sale.
         { "GET", "/api/v1/documents/dispatch-sources", Shape::Envelope,
-            AnswerRoutes::rows({ { "id", Kind::Id } }) },
+            AnswerRoutes::rows({ { "id", Kind::Id },
+                { "source_kind", Kind::Code,
+                    false, { QStringLiteral("sale"), QStringLiteral("delivery") } } }) },
         { "GET", "/api/v1/finance/dues", Shape::Envelope,
             AnswerRoutes::rows({ { "id", Kind::Id }, { "remaining", Kind::Decimal, true },
                 { "charge_id", Kind::Text, true } }) },

@@ -67,7 +67,10 @@ AnswerRoutes::Routes routes()
         { "PUT", "/api/v1/hr/jobs/{}", Shape::Object, job },
         { "POST", "/api/v1/hr/jobs/{}/assignments", Shape::Object, written },
         { "GET", "/api/v1/hr/customers", Shape::Envelope, rows({ { "id", Kind::Id } }) },
-        { "GET", "/api/v1/hr/assignments", Shape::Envelope, rows({ { "id", Kind::Text, true } }) },
+        // An assignment's revision goes with its next change; its dates are shown.
+        { "GET", "/api/v1/hr/assignments", Shape::Envelope,
+            rows({ { "id", Kind::Text, true }, { "revision", Kind::Count, true },
+                { "start_date", Kind::Date, true }, { "end_date", Kind::Date, true } }) },
         { "GET", "/api/v1/hr/attendance", Shape::Envelope,
             rows({ { "id", Kind::Text, true }, { "status", Kind::Code, true, attendanceStatus },
                 { "work_date", Kind::Date, true } }) },
