@@ -46,7 +46,9 @@ AnswerRoutes::Routes routes()
         { "summary.*.hint", Kind::Text, true }, { "columns", Kind::Records, true },
         { "detail_columns", Kind::Records, true }, { "comparison", Kind::Record, true },
         { "comparison.change_net", Kind::Decimal, true, {}, true },
-        { "comparison.change_percent", Kind::Decimal, true, {}, true } };
+        // A change in percent that is not given says the period before sold
+        // nothing: one that is no figure is never read as that.
+        { "comparison.change_percent", Kind::Decimal, true } };
     AnswerRoutes::Routes routes;
     for (const QByteArray kind : { "sales", "stock", "movements" }) {
         routes.append({ "GET", "/api/v1/reports/" + kind, Shape::Envelope, report + figures(kind) });
