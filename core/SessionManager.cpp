@@ -237,6 +237,12 @@ void SessionManager::handleLoginAnswer(const ApiResult &result)
         return;
     }
 
+    // A sign-in answered without a token it can hold opens no session, and
+    // says so in its own words.
+    if (result.status >= 200 && result.status < 300 && result.data.isObject()) {
+        endSession(tr8(kNoSession));
+        return;
+    }
     clearPendingSecret();
     m_error = result.status == 401 ? tr8(kWrongPassword) : result.message;
     if (m_rememberedAttempt && result.status == 401) {

@@ -42,6 +42,16 @@ AnswerRoutes::Routes routes()
     // A catalog's entries: the revision of an entry's link goes with the next link.
     const Fields entry { { "id", Kind::Text, true }, { "product_id", Kind::Text, true },
         { "link_revision", Kind::Count, true } };
+    // A catalog as the list shows it: its rows counted, and its discount,
+    // of which a missing one is told as not set.
+    const Fields catalog { { "id", Kind::Id }, { "row_count", Kind::Count, true, {}, true },
+        { "default_discount_rate", Kind::Percent, true } };
+    // A catalog's category, picked by its id as the worksheet's filter.
+    const Fields category { { "id", Kind::Id }, { "name", Kind::Text, true } };
+    // A link saved: the entry, its product and the revision the next link
+    // goes with; a link sent again is judged by them.
+    const Fields link { { "id", Kind::Id }, { "product_id", Kind::Text, true },
+        { "link_revision", Kind::Count, true } };
     // The supplier price worksheet and its rows: the rates the person edits
     // and saves with their revisions; the prices it only shows are left
     // empty when they are of another kind.
@@ -109,10 +119,10 @@ AnswerRoutes::Routes routes()
         { "page", Kind::Count, true }, { "items.*.old_price", Kind::Price, true },
         { "items.*.new_price", Kind::Price, true }, { "items.*.base_price", Kind::Price, true } };
     AnswerRoutes::Routes routes {
-        { "GET", "/api/v1/catalogs", Shape::Envelope, rows({ { "id", Kind::Id } }) },
+        { "GET", "/api/v1/catalogs", Shape::Envelope, rows(catalog) },
         { "GET", "/api/v1/catalogs/manufacturers", Shape::Envelope, rows({ { "id", Kind::Id } }) },
-        { "GET", "/api/v1/catalogs/categories", Shape::Envelope },
-        { "GET", "/api/v1/catalogs/{}/categories", Shape::Envelope },
+        { "GET", "/api/v1/catalogs/categories", Shape::Envelope, rows(category) },
+        { "GET", "/api/v1/catalogs/{}/categories", Shape::Envelope, rows(category) },
         { "GET", "/api/v1/catalogs/entries", Shape::Envelope, rows(entry) },
         { "GET", "/api/v1/catalogs/{}/entries", Shape::Envelope, rows(entry) },
         { "GET", "/api/v1/catalogs/worksheet", Shape::Envelope, worksheet },
@@ -120,7 +130,7 @@ AnswerRoutes::Routes routes()
         { "GET", "/api/v1/catalogs/rules/{}/{}", Shape::Object, rule },
         { "PUT", "/api/v1/catalogs/rules/{}/{}", Shape::Object, savedRule },
         { "POST", "/api/v1/catalogs/suppliers/{}/discount", Shape::Object, discount },
-        { "PUT", "/api/v1/catalogs/entries/{}/product", Shape::Object },
+        { "PUT", "/api/v1/catalogs/entries/{}/product", Shape::Object, link },
         { "POST", "/api/v1/catalogs/prices/example", Shape::Object, example },
         { "GET", "/api/v1/catalogs/plans/{}", Shape::Object, plan },
         { "GET", "/api/v1/products/{}/sale-prices", Shape::Object, prices },

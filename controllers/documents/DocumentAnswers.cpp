@@ -44,7 +44,10 @@ AnswerRoutes::Routes routes()
 {
     const QList<AnswerRoutes::Agreement> &agree = AnswerRoutes::Agree::document();
     return {
-        { "GET", "/api/v1/documents/types", Shape::Envelope },
+        // A type's kind is the filter sent with the list and picks the form;
+        // a kind only the server knows is shown by the name it gives.
+        { "GET", "/api/v1/documents/types", Shape::Envelope,
+            AnswerRoutes::rows({ { "kind", Kind::Id }, { "name", Kind::Text, true } }) },
         { "GET", "/api/v1/documents", Shape::Envelope,
             AnswerRoutes::rows({ { "id", Kind::Id }, { "family", Kind::Text, true },
                 { "grand_total", Kind::Decimal, true }, { "currency", Kind::Currency, true } }) },

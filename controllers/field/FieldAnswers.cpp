@@ -1,5 +1,7 @@
 #include "FieldAnswers.h"
 
+#include <utility>
+
 namespace FieldAnswers {
 
 using AnswerReader::Fields;
@@ -25,6 +27,27 @@ struct Lists
     Fields work { { "id", Kind::Id }, { "work_no", Kind::Text, true },
         { "title", Kind::Text, true }, { "status", Kind::Text, true },
         { "revision", Kind::Count, true } };
+    // A membership as the members view lists it and its form edits and
+    // sends it back: a duty the client does not know is never shown or sent
+    // as another.
+    Fields membership { { "id", Kind::Id }, { "employee_id", Kind::Text, true },
+        { "revision", Kind::Count, true }, { "start_date", Kind::Date, true },
+        { "end_date", Kind::Date, true },
+        { "duty", Kind::Code, true, { QStringLiteral("MEMBER"), QStringLiteral("LEADER") } } };
+    // A work order's records. An entry is reversed by its id unless it is
+    // reversed or a reversal already; its quantity and amount are shown, as
+    // missing when they are no figures.
+    Fields entryRow { { "id", Kind::Text, true }, { "action", Kind::Text, true },
+        { "quantity", Kind::Decimal, true, {}, true }, { "total", Kind::Decimal, true, {}, true },
+        { "billable", Kind::Flag, true }, { "reversed", Kind::Flag, true },
+        { "reversal_of_id", Kind::Text, true } };
+    Fields visitRow { { "id", Kind::Text, true }, { "status", Kind::Text, true } };
+    Fields eventRow { { "action", Kind::Text, true }, { "created_at", Kind::Text, true } };
+    // What remains on a vehicle: a return starts from its product, vehicle
+    // and remaining quantity.
+    Fields allocationRow { { "product_id", Kind::Text, true }, { "vehicle_id", Kind::Text, true },
+        { "warehouse_id", Kind::Text, true }, { "unit_id", Kind::Text, true },
+        { "quantity", Kind::Measure } };
     // An entry: the entry written and the work order it changed.
     Fields workEntry { { "entry", Kind::Record }, { "entry.id", Kind::Id },
         { "work_order", Kind::Record }, { "work_order.id", Kind::Id },
@@ -118,8 +141,9 @@ AnswerRoutes::Routes routes()
 {
     const Lists &l = lists();
     AnswerRoutes::Routes routes {
-        { "GET", "/api/v1/field/context", Shape::Object },
-        { "GET", "/api/v1/field/teams/{}/memberships", Shape::Envelope },
+        // The business day: the forms' dates start from it.
+        { "GET", "/api/v1/field/context", Shape::Object, { { "today", Kind::Date } } },
+        { "GET", "/api/v1/field/teams/{}/memberships", Shape::Envelope, rows(l.membership) },
         { "POST", "/api/v1/field/teams/{}/memberships", Shape::Object, l.card },
         { "PUT", "/api/v1/field/teams/{}/memberships/{}", Shape::Object, l.card },
         { "POST", "/api/v1/field/dispatches/preview", Shape::Object, l.dispatchPreview },
@@ -136,8 +160,11 @@ AnswerRoutes::Routes routes()
         { "POST", "/api/v1/field/vehicle-entries", Shape::Object, l.vehicleEntry },
         { "POST", "/api/v1/field/vehicles/{}/warehouse", Shape::Object, l.card },
     };
-    for (const QByteArray records : { "entries", "visits", "events", "allocations" })
-        routes.append({ "GET", "/api/v1/field/work-orders/{}/" + records, Shape::Envelope });
+    const std::pair<QByteArray, const Fields &> workRecords[] = { { "entries", l.entryRow },
+        { "visits", l.visitRow }, { "events", l.eventRow }, { "allocations", l.allocationRow } };
+    for (const auto &[records, fields] : workRecords)
+        routes.append(
+            { "GET", "/api/v1/field/work-orders/{}/" + records, Shape::Envelope, rows(fields) });
     // The listings and their cards.
     for (const QByteArray kind : { "teams", "vehicles", "dispatches", "work-orders",
              "vehicle-entries", "employees", "jobs" }) {

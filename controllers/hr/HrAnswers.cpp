@@ -37,7 +37,8 @@ AnswerRoutes::Routes routes()
         { "balance_before", Kind::Decimal, true }, { "balance_after", Kind::Decimal, true },
         { "message", Kind::Text, true } };
     AnswerRoutes::Routes routes {
-        { "GET", "/api/v1/hr/context", Shape::Object },
+        // The business day: the forms' dates start from it.
+        { "GET", "/api/v1/hr/context", Shape::Object, { { "today", Kind::Date } } },
         { "GET", "/api/v1/hr/employees", Shape::Envelope,
             // A row shows a type it does not know as missing; the card,
             // which is edited and sent back whole, does not open with one.
@@ -50,7 +51,15 @@ AnswerRoutes::Routes routes()
             rows({ { "id", Kind::Text, true }, { "basis", Kind::Code, true, rateBasis },
                 { "net_rate", Kind::Price, true }, { "effective_from", Kind::Date, true } }) },
         { "POST", "/api/v1/hr/employees/{}/rates", Shape::Object, written },
-        { "GET", "/api/v1/hr/employees/{}/statement", Shape::Envelope },
+        // A statement row is reversed by its id, or its attendance voided by
+        // the source's; its amount and balance are shown, as missing when
+        // they are no figures.
+        { "GET", "/api/v1/hr/employees/{}/statement", Shape::Envelope,
+            rows({ { "id", Kind::Text, true }, { "entry_date", Kind::Date, true },
+                { "kind", Kind::Text, true }, { "amount_delta", Kind::Decimal, true, {}, true },
+                { "balance_after", Kind::Decimal, true, {}, true },
+                { "is_reversed", Kind::Flag, true }, { "source_type", Kind::Text, true },
+                { "source_id", Kind::Text, true } }) },
         { "GET", "/api/v1/hr/jobs", Shape::Envelope,
             rows({ { "id", Kind::Id }, { "status", Kind::Code, true, jobStatus } }) },
         { "GET", "/api/v1/hr/jobs/{}", Shape::Object, job },
@@ -58,11 +67,22 @@ AnswerRoutes::Routes routes()
         { "PUT", "/api/v1/hr/jobs/{}", Shape::Object, job },
         { "POST", "/api/v1/hr/jobs/{}/assignments", Shape::Object, written },
         { "GET", "/api/v1/hr/customers", Shape::Envelope, rows({ { "id", Kind::Id } }) },
-        { "GET", "/api/v1/hr/assignments", Shape::Envelope, rows({ { "id", Kind::Text, true } }) },
+        // An assignment's revision goes with its next change; its dates are shown.
+        { "GET", "/api/v1/hr/assignments", Shape::Envelope,
+            rows({ { "id", Kind::Text, true }, { "revision", Kind::Count, true },
+                { "start_date", Kind::Date, true }, { "end_date", Kind::Date, true } }) },
         { "GET", "/api/v1/hr/attendance", Shape::Envelope,
             rows({ { "id", Kind::Text, true }, { "status", Kind::Code, true, attendanceStatus },
                 { "work_date", Kind::Date, true } }) },
-        { "GET", "/api/v1/hr/payroll", Shape::Envelope, rows({ { "id", Kind::Text, true } }) },
+        // A payroll row's figures are shown, as missing when they are no
+        // figures; its correction goes with its entry.
+        { "GET", "/api/v1/hr/payroll", Shape::Envelope,
+            rows({ { "id", Kind::Text, true }, { "entry_id", Kind::Text, true },
+                { "is_void", Kind::Flag, true }, { "net_salary", Kind::Decimal, true, {}, true },
+                { "gross_salary", Kind::Decimal, true, {}, true },
+                { "sgk_days", Kind::Count, true, {}, true },
+                { "sgk_employee_premium", Kind::Decimal, true, {}, true },
+                { "sgk_employer_premium", Kind::Decimal, true, {}, true } }) },
         { "POST", "/api/v1/hr/entries/{}/reverse", Shape::Object, written },
         { "POST", "/api/v1/hr/attendance/{}/void", Shape::Object, written },
     };

@@ -108,7 +108,11 @@ AnswerRoutes::Routes routes()
             // A balance that is no figure is shown as missing.
             rows({ { "product_id", Kind::Text, true },
                 { "quantity", Kind::Decimal, true, {}, true } }) },
-        { "GET", "/api/v1/stock/summary", Shape::Object },
+        // The start page's figures: one that is no count is shown as missing.
+        { "GET", "/api/v1/stock/summary", Shape::Object,
+            { { "active_products", Kind::Count, true, {}, true },
+                { "critical_products", Kind::Count, true, {}, true },
+                { "movement_count", Kind::Count, true, {}, true } } },
         { "GET", "/api/v1/stock/movements", Shape::Envelope, rows(historyRow()) },
         { "POST", "/api/v1/stock/receipts", Shape::Object, movement() },
         { "POST", "/api/v1/stock/issues", Shape::Object, movement() },

@@ -42,30 +42,81 @@ AnswerRoutes::Routes routes()
         { "enabled", Kind::Flag, true }, { "folder_id", Kind::Text, true } };
     // An image search: the images it found, each offered by its place.
     const Fields search { { "id", Kind::Text, true }, { "items", Kind::Records, true } };
+    // A change of the gallery: the version a write sent again is judged by.
+    const Fields photosChanged { { "version", Kind::Count, true } };
+    // Settings saved: the revision the next save goes with, and the state shown.
+    const Fields savedSettings { { "revision", Kind::Count }, { "enabled", Kind::Flag },
+        { "folder_id", Kind::Text, true } };
+    // A photo batch: applied by its id with its hash, only when it says it
+    // can be; its counts are shown and asked about before the apply, and
+    // its rows are shown.
+    const Fields batch { { "id", Kind::Id }, { "expected_hash", Kind::Text },
+        { "can_apply", Kind::Flag, true }, { "product_count", Kind::Count },
+        { "photo_count", Kind::Count }, { "total", Kind::Count, true },
+        { "page", Kind::Count, true }, { "errors", Kind::Records, true },
+        { "items", Kind::Records, true }, { "items.*.status", Kind::Text, true },
+        { "items.*.product_id", Kind::Text, true } };
+    // The rows of the card's sections: their figures are shown, as missing
+    // when they are no figures, and a code the card does not know is shown
+    // without a label. A price in another currency is shown only with it.
+    const Fields stockRow { { "warehouse_id", Kind::Text, true },
+        { "quantity", Kind::Decimal, true, {}, true },
+        { "stock_state", Kind::Code, true,
+            { QStringLiteral("EMPTY"), QStringLiteral("LOW"), QStringLiteral("AVAILABLE") }, true },
+        { "is_active", Kind::Flag, true } };
+    const Fields purchaseRow { { "quantity", Kind::Decimal, true, {}, true },
+        { "unit_price_net", Kind::Price, true, {}, true },
+        { "discount_rate", Kind::Percent, true, {}, true },
+        { "unit_cost_net", Kind::Price, true, {}, true },
+        { "net_total", Kind::Decimal, true, {}, true },
+        { "tax_total", Kind::Decimal, true, {}, true },
+        { "original_unit_price_net", Kind::Price, true, {}, true },
+        { "original_currency", Kind::Currency, true }, { "exchange_rate", Kind::Rate, true },
+        { "reversed", Kind::Flag, true } };
+    const Fields saleRow { { "quantity", Kind::Decimal, true, {}, true },
+        { "unit_price_net", Kind::Price, true, {}, true },
+        { "original_unit_price_net", Kind::Price, true, {}, true },
+        { "original_currency", Kind::Currency, true }, { "exchange_rate", Kind::Rate, true },
+        { "net_total", Kind::Decimal, true, {}, true },
+        { "grand_total", Kind::Decimal, true, {}, true } };
+    Fields analysisRow { { "label", Kind::Text, true } };
+    for (const QByteArray side : { "purchase", "sale" }) {
+        for (const QByteArray figure : { "_quantity", "_net", "_average", "_min", "_max" })
+            analysisRow.append({ side + figure, Kind::Decimal, true, {}, true });
+    }
+    for (const QByteArray card : { "card_sale", "card_purchase" }) {
+        for (const QByteArray figure : { "_first", "_last", "_change" })
+            analysisRow.append({ card + figure, Kind::Decimal, true, {}, true });
+    }
+    const Fields priceRow { { "previous_purchase_price_net", Kind::Price, true, {}, true },
+        { "purchase_price_net", Kind::Price, true, {}, true },
+        { "previous_sale_price_net", Kind::Price, true, {}, true },
+        { "sale_price_net", Kind::Price, true, {}, true }, { "source", Kind::Text, true } };
     AnswerRoutes::Routes routes {
         { "GET", "/api/v1/products/{}/overview", Shape::Object, overview },
-        { "GET", "/api/v1/products/{}/warehouse-stocks", Shape::Envelope },
-        { "GET", "/api/v1/products/{}/purchases", Shape::Envelope },
-        { "GET", "/api/v1/products/{}/sales", Shape::Envelope },
-        { "GET", "/api/v1/products/{}/analysis", Shape::Envelope },
-        { "GET", "/api/v1/products/{}/price-history", Shape::Envelope },
+        { "GET", "/api/v1/products/{}/warehouse-stocks", Shape::Envelope, rows(stockRow) },
+        { "GET", "/api/v1/products/{}/purchases", Shape::Envelope, rows(purchaseRow) },
+        { "GET", "/api/v1/products/{}/sales", Shape::Envelope, rows(saleRow) },
+        { "GET", "/api/v1/products/{}/analysis", Shape::Envelope, rows(analysisRow) },
+        { "GET", "/api/v1/products/{}/price-history", Shape::Envelope, rows(priceRow) },
         { "GET", "/api/v1/products/{}/packagings", Shape::List, under("*", packaging) },
         { "POST", "/api/v1/products/{}/packagings", Shape::Object, packaging },
         { "PATCH", "/api/v1/products/{}/packagings/{}", Shape::Object, packaging },
         { "POST", "/api/v1/stock/conversion", Shape::Object, conversion },
         { "GET", "/api/v1/products/{}/photos", Shape::Envelope, gallery },
-        { "POST", "/api/v1/products/{}/photos", Shape::Object },
+        { "POST", "/api/v1/products/{}/photos", Shape::Object, photosChanged },
         { "GET", "/api/v1/products/{}/photos/{}/file", std::nullopt },
-        { "POST", "/api/v1/products/{}/photos/{}/action", Shape::Object },
+        { "POST", "/api/v1/products/{}/photos/{}/action", Shape::Object, photosChanged },
         { "POST", "/api/v1/products/{}/photo-search", Shape::Object, search },
         { "GET", "/api/v1/products/{}/photo-search/{}/{}/thumbnail", std::nullopt },
-        { "POST", "/api/v1/products/{}/photos/from-search", Shape::Object },
-        { "POST", "/api/v1/photo-import/preview", Shape::Object },
-        { "GET", "/api/v1/photo-import/{}", Shape::Object },
-        { "POST", "/api/v1/photo-import/{}/apply", Shape::Object },
+        { "POST", "/api/v1/products/{}/photos/from-search", Shape::Object, photosChanged },
+        { "POST", "/api/v1/photo-import/preview", Shape::Object, batch },
+        { "GET", "/api/v1/photo-import/{}", Shape::Object, batch },
+        { "POST", "/api/v1/photo-import/{}/apply", Shape::Object,
+            { { "added", Kind::Count }, { "product_count", Kind::Count } } },
         { "GET", "/api/v1/photo-import/mapping.xlsx", std::nullopt },
         { "GET", "/api/v1/photo-search/settings", Shape::Object, searchSettings },
-        { "PUT", "/api/v1/photo-search/settings", Shape::Object },
+        { "PUT", "/api/v1/photo-search/settings", Shape::Object, savedSettings },
     };
     for (const QByteArray kind : { "categories", "warehouses", "units", "tax-rates" }) {
         const QByteArray path = "/api/v1/reference-data/" + kind;

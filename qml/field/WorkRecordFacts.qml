@@ -37,7 +37,9 @@ RecordFactsDialog {
             { "label": "Miktar", "value": quantity !== "" && text(record.unit) !== ""
                                           ? quantity + " " + record.unit : quantity },
             { "label": "Ticari tutar · TRY", "value": record.total },
-            { "label": "Faturalanır", "value": record.billable === true ? "Evet" : "Hayır" },
+            // Whether it is billed is told only as the entry says it.
+            { "label": "Faturalanır", "value": record.billable === true ? "Evet"
+                                               : record.billable === false ? "Hayır" : "" },
             { "label": "Gerekçe", "value": snapshot.reason },
             { "label": "Ters kayıt", "value": record.reversed === true ? "Bu kayıt ters çevrilmiş"
                                             : page.present(record.reversal_of_id) ? "Düzeltme kaydı" : "Yok" }

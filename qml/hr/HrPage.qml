@@ -250,7 +250,7 @@ Item {
         }
         case 3:
             return DateFormat.display(text(record.period).substring(0, 7))
-                + (record.is_void === true ? " · TERS KAYITLI" : "") + " · Net " + text(record.net_salary) + " TRY\n"
+                + (record.is_void === true ? " · TERS KAYITLI" : "") + " · Net " + or(record.net_salary) + " TRY\n"
                 + "Brüt " + or(record.gross_salary) + " · SGK gün " + or(record.sgk_days) + "\n"
                 + "SGK personel " + or(record.sgk_employee_premium) + " / işveren "
                 + or(record.sgk_employer_premium) + "\n"
@@ -261,7 +261,7 @@ Item {
             return DateFormat.day(record.entry_date) + " · " + (kinds[kind] || kind) + " · "
                 + (present(record.job_code) ? record.job_code : "Genel hesap")
                 + (record.is_reversed === true ? " · TERS KAYITLI" : "") + "\n"
-                + "Tutar " + text(record.amount_delta) + " TRY · Son bakiye " + text(record.balance_after) + "\n"
+                + "Tutar " + or(record.amount_delta) + " TRY · Son bakiye " + or(record.balance_after) + "\n"
                 + text(record.note)
         }
         default:

@@ -45,10 +45,19 @@ DialogFrame {
     rejectText: "Kapat"
     rejectObjectName: "photoSearchSettingsClose"
 
+    // The form shows the settings the controller holds: none after a
+    // sign-out, so nothing of an earlier session stays in it.
+    function showSettings(loaded) {
+        enabledBox.checked = loaded.enabled === true
+        folderField.text = typeof loaded.folder_id === "string" ? loaded.folder_id : ""
+    }
+
     onAboutToShow: {
         outcome.begin()
         keyField.clear()
         clearBox.checked = false
+        if (!controller.pending)
+            showSettings(controller.searchSettings)
         controller.loadSettings()
     }
     onClosed: keyField.clear()
@@ -60,9 +69,7 @@ DialogFrame {
             const controller = dialog.controller
             if (!dialog.visible || controller.busy || controller.pending)
                 return
-            const loaded = controller.searchSettings
-            enabledBox.checked = loaded.enabled === true
-            folderField.text = typeof loaded.folder_id === "string" ? loaded.folder_id : ""
+            dialog.showSettings(controller.searchSettings)
         }
     }
 

@@ -185,7 +185,9 @@ QtObject {
             fact("Tarih", time(r.created_at)),
             fact("Miktar", raw(r.quantity)),
             fact("Net birim / TRY", raw(r.unit_price_net)),
-            fact("Özgün birim fiyat", raw(r.original_unit_price_net) + " " + raw(r.original_currency)),
+            // A price stands only under its own currency.
+            fact("Özgün birim fiyat", missing(r.original_unit_price_net) || missing(r.original_currency)
+                 ? ValueFormat.missing : raw(r.original_unit_price_net) + " " + raw(r.original_currency)),
             fact("İşlem kuru", value(r.exchange_rate)),
             { "label": "Kur tarihi / kaynak", "optional": true,
               "value": missing(r.exchange_rate) ? "" : rateOrigin(r) },

@@ -720,6 +720,34 @@ private slots:
         QVERIFY(!rig.catalogs->failed());
     }
 
+    // A link is told as made only from an answer that names its entry and
+    // carries the revision the next link goes with as a count: anything
+    // else is held as of unknown outcome, never told as linked.
+    void linkToldOnlyFromItsEntry_data()
+    {
+        QTest::addColumn<QJsonObject>("answer");
+        QTest::newRow("empty") << QJsonObject {};
+        QTest::newRow("entry id as a number") << QJsonObject { { "id", 1 } };
+        QTest::newRow("revision as text")
+            << QJsonObject { { "id", "e-1" }, { "product_id", "p-1" }, { "link_revision", "2" } };
+        QTest::newRow("revision below zero")
+            << QJsonObject { { "id", "e-1" }, { "product_id", "p-1" }, { "link_revision", -1 } };
+    }
+
+    void linkToldOnlyFromItsEntry()
+    {
+        QFETCH(QJsonObject, answer);
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        rig.server.on("PUT", kBase + "/entries/e-1/product", FakeResponse::json(answer));
+        rig.catalogs->link({ { "id", "e-1" } }, { { "id", "p-1" } });
+        QVERIFY(rig.idle());
+        QVERIFY(!rig.log.contains("saved"));
+        QVERIFY(rig.catalogs->failed());
+        QVERIFY(rig.catalogs->pending());
+        QVERIFY(rig.catalogs->message() != QStringLiteral("Üretici kodu ürünle eşleştirildi."));
+    }
+
     void discountAnswerUpdatesOnlyItsSuppliersSheet_data()
     {
         QTest::addColumn<QString>("answerSupplier");

@@ -736,8 +736,18 @@ private slots:
         QVERIFY(rig.signInAs());
         QVERIFY(rig.opened("work-orders", workOrder(kWork)));
         rig.server.clearRequests();
-        rig.server.setFallback(
-            [](const FakeRequest &) { return FakeResponse::json(listAnswer(25, 25)); });
+        // What remains on a vehicle is listed with its quantity.
+        QJsonObject answer = listAnswer(25, 25);
+        if (kind == QLatin1String("allocations")) {
+            QJsonArray items = answer.value("items").toArray();
+            for (QJsonValueRef item : items) {
+                QJsonObject row = item.toObject();
+                row.insert("quantity", "2.000");
+                item = row;
+            }
+            answer.insert("items", items);
+        }
+        rig.server.setFallback([answer](const FakeRequest &) { return FakeResponse::json(answer); });
         rig.field->loadWorkRecords(kind, page);
         QVERIFY(rig.idle());
         if (target.isEmpty()) {
@@ -804,6 +814,62 @@ private slots:
                 "GET /api/v1/field/teams/" + kTeam + "/memberships?page_number=2&page_size=20" }));
         QCOMPARE(ids(rig.field->memberships()).size(), 4);
         QCOMPARE(rig.field->memberships().value("pages").toInt(), 2);
+    }
+
+    // What a form would start from or send back is taken only when it is
+    // what it should be: a business day that is no date leaves the day as
+    // it was, a membership whose duty is no duty the form offers is not
+    // listed (the form would show and send another), and what remains on a
+    // vehicle without its quantity is not offered for a return.
+    void answersFormsStartFromAreChecked_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QJsonObject>("answer");
+        QTest::newRow("day missing") << "context" << QJsonObject();
+        QTest::newRow("day as a number") << "context" << QJsonObject { { "today", 20250314 } };
+        QTest::newRow("no such day") << "context" << QJsonObject { { "today", "2025-02-30" } };
+        const auto one = [](const QJsonObject &row) {
+            return QJsonObject { { "items", QJsonArray { row } }, { "total", 1 } };
+        };
+        QTest::newRow("unknown duty")
+            << "members"
+            << one({ { "id", "m-1" }, { "employee_id", "e-1" }, { "duty", "DRIVER" },
+                   { "revision", 1 } });
+        QTest::newRow("revision as text")
+            << "members"
+            << one({ { "id", "m-1" }, { "employee_id", "e-1" }, { "duty", "MEMBER" },
+                   { "revision", "1" } });
+        QTest::newRow("allocation without its quantity")
+            << "allocations" << one({ { "product_id", "p-1" }, { "vehicle_id", "v-1" } });
+        QTest::newRow("allocation with a quantity as a number")
+            << "allocations"
+            << one({ { "product_id", "p-1" }, { "vehicle_id", "v-1" }, { "quantity", 2 } });
+    }
+
+    void answersFormsStartFromAreChecked()
+    {
+        QFETCH(QString, what);
+        QFETCH(QJsonObject, answer);
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        const QString before = rig.field->today();
+        rig.server.setFallback([answer](const FakeRequest &) { return FakeResponse::json(answer); });
+        if (what == QLatin1String("context")) {
+            rig.field->context();
+            QVERIFY(rig.idle());
+            QCOMPARE(rig.field->today(), before);
+            QVERIFY(!before.isEmpty());
+        } else if (what == QLatin1String("members")) {
+            rig.field->members(kTeam, 1);
+            QVERIFY(rig.idle());
+            QVERIFY(ids(rig.field->memberships()).isEmpty());
+        } else {
+            QVERIFY(rig.opened("work-orders", workOrder(kWork)));
+            rig.field->loadWorkRecords(what, 1);
+            QVERIFY(rig.idle());
+            QVERIFY(rig.field->workRecords().value("items").toList().isEmpty());
+        }
+        QCOMPARE(rig.field->message(), kGeneric);
     }
 
     void businessDayFollowsTheContext()

@@ -455,6 +455,63 @@ private slots:
         QCOMPARE(hr->today(), QStringLiteral("2025-03-14"));
     }
 
+    // The business day the forms start from is taken only as a day: a
+    // context without one, or with another kind of value, leaves the day
+    // as it was.
+    void businessDayIsTakenOnlyAsADay_data()
+    {
+        QTest::addColumn<QJsonObject>("context");
+        QTest::newRow("missing") << QJsonObject();
+        QTest::newRow("null") << QJsonObject { { "today", QJsonValue::Null } };
+        QTest::newRow("a number") << QJsonObject { { "today", 20250315 } };
+        QTest::newRow("no such day") << QJsonObject { { "today", "2025-02-30" } };
+        QTest::newRow("another form") << QJsonObject { { "today", "15.03.2025" } };
+    }
+    void businessDayIsTakenOnlyAsADay()
+    {
+        QFETCH(QJsonObject, context);
+        serveStart();
+        QVERIFY(signIn());
+        QCOMPARE(hr->today(), QStringLiteral("2025-03-14"));
+        rig->server.on("GET", kHr + "/context", FakeResponse::json(context));
+        hr->refresh();
+        QVERIFY(settled());
+        QCOMPARE(hr->today(), QStringLiteral("2025-03-14"));
+        QVERIFY(!rig->server.requestsTo(kHr + "/context").isEmpty());
+    }
+
+    // A statement row whose amount or balance is no figure is listed
+    // without it, so that nothing shows or carries it; a row whose reversal
+    // mark is no flag is not listed, as it would offer a reversal again.
+    void statementFiguresAreFiguresOrMissing()
+    {
+        serveStart();
+        serveCards();
+        QVERIFY(signIn());
+        rig->server.on("GET", kHr + "/employees/e-1/statement",
+            FakeResponse::json(QJsonObject { { "items",
+                                                 QJsonArray { QJsonObject { { "id", "st-1" },
+                                                     { "amount_delta", 1250 },
+                                                     { "balance_after", "1250.00" } } } },
+                { "total", 1 } }));
+        hr->openEmployee("e-1");
+        QVERIFY(settled());
+        const QVariantList rows = hr->statement().value("items").toList();
+        QCOMPARE(rows.size(), 1);
+        QVERIFY(!rows.at(0).toMap().contains("amount_delta"));
+        QCOMPARE(rows.at(0).toMap().value("balance_after").toString(), QStringLiteral("1250.00"));
+
+        rig->server.on("GET", kHr + "/employees/e-1/statement",
+            FakeResponse::json(QJsonObject {
+                { "items",
+                    QJsonArray { QJsonObject { { "id", "st-1" }, { "is_reversed", "false" } } } },
+                { "total", 1 } }));
+        hr->history("statement", 2);
+        QVERIFY(settled());
+        QVERIFY(hr->failed());
+        QVERIFY(hr->statement().value("items").toList().isEmpty());
+    }
+
     // ---------------------------------------------------------------------
     // Cards and histories
 

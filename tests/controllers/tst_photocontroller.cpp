@@ -1031,6 +1031,41 @@ private slots:
         QCOMPARE(rig.targetsMatching("/photos"), QStringList());
     }
 
+    // A saved settings record is taken only whole: the revision the next
+    // save goes with and whether the search is on. An answer without them
+    // would turn the search off and send an expected revision of 0 with the
+    // next save; it is held as of unknown outcome, and the settings shown
+    // stay as read.
+    void settingsSaveTakenOnlyWhole_data()
+    {
+        QTest::addColumn<QJsonObject>("answer");
+        QJsonObject noState = settingsAnswer(5);
+        noState.remove("enabled");
+        QJsonObject noRevision = settingsAnswer(5);
+        noRevision.remove("revision");
+        QJsonObject stateAsText = settingsAnswer(5);
+        stateAsText.insert("enabled", "true");
+        QTest::newRow("without its state") << noState;
+        QTest::newRow("without its revision") << noRevision;
+        QTest::newRow("state as text") << stateAsText;
+        QTest::newRow("only a kind") << QJsonObject { { "kind", "SETTINGS" } };
+    }
+
+    void settingsSaveTakenOnlyWhole()
+    {
+        QFETCH(QJsonObject, answer);
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        QVERIFY(rig.settingsRead());
+        rig.server.on("PUT", kSettingsPath, FakeResponse::json(answer));
+        rig.photos->saveSettings(true, "b1g-yeni", "", false);
+        QVERIFY(rig.idle());
+        QVERIFY(rig.photos->pending());
+        QVERIFY(rig.photos->message() != kSettingsSaved);
+        QCOMPARE(rig.photos->searchSettings().value("enabled").toBool(), true);
+        QCOMPARE(rig.photos->searchSettings().value("revision").toInt(), 4);
+    }
+
     // -- answers of the wrong shape ------------------------------------------
 
     void wrongShapedAnswersFail_data()

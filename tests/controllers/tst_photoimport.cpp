@@ -260,6 +260,33 @@ private slots:
         QCOMPARE(rig.log, QStringList { "saved" });
     }
 
+    // An apply is told as done only with the counts it added: an answer
+    // without them, or with them of another kind, is held as of unknown
+    // outcome, never told as nothing added.
+    void applyToldOnlyWithItsCounts_data()
+    {
+        QTest::addColumn<QJsonObject>("answer");
+        QTest::newRow("empty") << QJsonObject {};
+        QTest::newRow("added missing") << QJsonObject { { "product_count", 1 } };
+        QTest::newRow("added as text") << QJsonObject { { "added", "3" }, { "product_count", 1 } };
+        QTest::newRow("count negative") << QJsonObject { { "added", 3 }, { "product_count", -1 } };
+    }
+    void applyToldOnlyWithItsCounts()
+    {
+        QFETCH(QJsonObject, answer);
+        ImportRig rig;
+        QVERIFY(rig.signInAs());
+        QVERIFY(rig.previewed());
+        rig.server.on("POST", kImport + "zip-1/apply", FakeResponse::json(answer));
+        rig.photos->applyZip();
+        QVERIFY(rig.idle());
+        QVERIFY(rig.photos->pending());
+        QVERIFY(rig.photos->failed());
+        QVERIFY(!rig.photos->message().contains(QStringLiteral("eklendi")));
+        QVERIFY(!rig.photos->batch().contains("result"));
+        QVERIFY(rig.log.isEmpty());
+    }
+
     void importFollowsTheRoleGate()
     {
         ImportRig rig;

@@ -161,6 +161,68 @@ private slots:
         QVERIFY(rig.sent().isEmpty());
     }
 
+    // A section's row keeps its figures only when they are figures: one
+    // that is not is shown as missing and the rest of the row stays; a
+    // price in a currency the card does not know, or a rate that prices
+    // nothing, is not shown at all.
+    void sectionFiguresAreFiguresOrMissing_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QJsonObject>("row");
+        QTest::addColumn<QString>("dropped"); // empty: the read fails
+        QTest::newRow("stock quantity as a number")
+            << "stock" << QJsonObject { { "quantity", 12 } } << "quantity";
+        QTest::newRow("stock state not known")
+            << "stock" << QJsonObject { { "stock_state", "FROZEN" } } << "stock_state";
+        QTest::newRow("purchase cost with five decimals")
+            << "purchases" << QJsonObject { { "unit_cost_net", "1.00001" } } << "unit_cost_net";
+        QTest::newRow("purchase discount past 100")
+            << "purchases" << QJsonObject { { "discount_rate", "150" } } << "discount_rate";
+        QTest::newRow("sale price below zero")
+            << "sales" << QJsonObject { { "unit_price_net", "-5.0000" } } << "unit_price_net";
+        QTest::newRow("analysis net as a number")
+            << "analysis" << QJsonObject { { "sale_net", 10 } } << "sale_net";
+        QTest::newRow("earlier card price as a number")
+            << "price-history" << QJsonObject { { "previous_sale_price_net", 10 } }
+            << "previous_sale_price_net";
+        QTest::newRow("sale in an unknown currency")
+            << "sales"
+            << QJsonObject { { "original_unit_price_net", "1.0000" }, { "original_currency", "XAU" } }
+            << QString();
+        QTest::newRow("purchase at a zero rate")
+            << "purchases" << QJsonObject { { "exchange_rate", "0" } } << QString();
+        QTest::newRow("purchase reversal mark as text")
+            << "purchases" << QJsonObject { { "reversed", "true" } } << QString();
+    }
+
+    void sectionFiguresAreFiguresOrMissing()
+    {
+        QFETCH(QString, section);
+        QFETCH(QJsonObject, row);
+        QFETCH(QString, dropped);
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        QVERIFY(rig.opened());
+        row.insert("id", "r-1");
+        row.insert("warehouse_code", "MERKEZ");
+        rig.server.on("GET",
+            kProduct + (section == "stock" ? QStringLiteral("warehouse-stocks") : section),
+            FakeResponse::json(
+                QJsonObject { { "items", QJsonArray { row } }, { "total", 1 }, { "page", 1 } }));
+        rig.details->showSection(section, 1);
+        QVERIFY(rig.idle());
+        const QVariantList rows = rig.details->listing().value("items").toList();
+        if (dropped.isEmpty()) {
+            QVERIFY(rows.isEmpty());
+            QVERIFY(!rig.details->error().isEmpty());
+            return;
+        }
+        QCOMPARE(rows.size(), 1);
+        QVERIFY(!rows.at(0).toMap().contains(dropped));
+        QCOMPARE(rows.at(0).toMap().value("warehouse_code").toString(), QStringLiteral("MERKEZ"));
+        QVERIFY(rig.details->error().isEmpty());
+    }
+
     void sectionQueries_data()
     {
         QTest::addColumn<QStringList>("filters"); // warehouse, search, type

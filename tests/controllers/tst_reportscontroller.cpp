@@ -116,6 +116,85 @@ class TestReportsController : public QObject
     Q_OBJECT
 
 private slots:
+    // -- what a report may hold ------------------------------------------------
+
+    // A row's figure that is no figure is shown as missing and the rest of
+    // the row kept; a report whose kind, count or comparison cannot be
+    // trusted is not shown at all, as a comparison without its percent says
+    // the period before sold nothing.
+    void reportFiguresAreFiguresOrMissing_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<QJsonValue>("value");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("sales total as a number")
+            << "sales" << QByteArray("items.0.grand_total") << QJsonValue(1250) << true;
+        QTest::newRow("sales documents as text")
+            << "sales" << QByteArray("items.0.document_count") << QJsonValue("3") << true;
+        QTest::newRow("stock value as a number")
+            << "stock" << QByteArray("items.0.stock_value_net") << QJsonValue(10.5) << true;
+        QTest::newRow("stock cost below zero")
+            << "stock" << QByteArray("items.0.unit_cost_net") << QJsonValue("-1.0000") << true;
+        QTest::newRow("movement cost as a list")
+            << "movements" << QByteArray("items.0.total_cost_net") << QJsonValue(QJsonArray())
+            << true;
+        QTest::newRow("a kind of no report")
+            << "sales" << QByteArray("kind") << QJsonValue("purchases") << false;
+        QTest::newRow("total as text") << "sales" << QByteArray("total") << QJsonValue("3") << false;
+        QTest::newRow("comparison percent as a number")
+            << "sales" << QByteArray("comparison.change_percent") << QJsonValue(12.5) << false;
+        QTest::newRow("summary value as a number")
+            << "sales" << QByteArray("summary.0.value") << QJsonValue(1250) << false;
+    }
+
+    void reportFiguresAreFiguresOrMissing()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, key);
+        QFETCH(QJsonValue, value);
+        QFETCH(bool, shown);
+        QJsonObject report = reportOf(kind, 1);
+        QJsonObject row = report.value("items").toArray().at(0).toObject();
+        row.insert("document_count", 2);
+        row.insert("stock_value_net", "125.00");
+        row.insert("unit_cost_net", "12.5000");
+        row.insert("total_cost_net", "-25.00");
+        report.insert("comparison",
+            QJsonObject { { "change_net", "125.00" }, { "change_percent", "12.50" } });
+        report.insert("summary",
+            QJsonArray { QJsonObject { { "label", "Net satış" }, { "value", "1.250,00 TRY" } } });
+        const QList<QByteArray> path = key.split('.');
+        if (path.first() == "items") {
+            row.insert(QString::fromLatin1(path.last()), value);
+            report.insert("items", QJsonArray { row });
+        } else if (path.size() == 1) {
+            report.insert(QString::fromLatin1(key), value);
+        } else if (path.first() == "comparison") {
+            QJsonObject comparison = report.value("comparison").toObject();
+            comparison.insert(QString::fromLatin1(path.last()), value);
+            report.insert("comparison", comparison);
+        } else {
+            report.insert("summary",
+                QJsonArray { QJsonObject { { "label", "Net satış" }, { "value", value } } });
+        }
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        rig.server.on("GET", kReports + "/" + kind, FakeResponse::json(report));
+        rig.reports->load(kind, pageDefaults(), 1);
+        QVERIFY(rig.idle());
+        if (!shown) {
+            QVERIFY(rig.reports->failed());
+            QCOMPARE(rig.reports->message(), kGeneric);
+            QVERIFY(rig.reports->report().isEmpty());
+            return;
+        }
+        QVERIFY(!rig.reports->failed());
+        const QVariantMap first = rig.reports->report().value("items").toList().value(0).toMap();
+        QVERIFY(!first.contains(QString::fromLatin1(path.last())));
+        QCOMPARE(first.value("period").toString(), row.value("period").toString());
+    }
+
     // -- the query ------------------------------------------------------------
 
     void queryHoldsTheKnownFiltersInKeyOrder_data()

@@ -626,25 +626,28 @@ QList<Subject> operationsSubjects()
             teamPath + QStringLiteral("/memberships")
                 + (made ? QString() : QLatin1Char('/') + kMembership),
             memberships);
-        member.mine = QStringLiteral("duty");
-        member.theirs = QStringLiteral("end_date");
+        // A duty is one of two codes: a membership changed keeps its duty
+        // and has its end changed, one made is made with its duty.
+        member.mine = made ? QStringLiteral("duty") : QStringLiteral("end_date");
+        member.theirs = made ? QStringLiteral("end_date") : QStringLiteral("duty");
         member.record = QJsonObject { { "employee_id", "e-14" }, { "duty", "MEMBER" },
             { "start_date", "2026-01-05" }, { "end_date", QJsonValue::Null } };
         if (!made)
             member.record.insert("id", kMembership);
-        member.personal = made ? QStringLiteral("MEMBER") : QStringLiteral("DRIVER");
-        member.another = QStringLiteral("2026-06-30");
-        member.yetAnother = QStringLiteral("LEADER");
+        member.personal = made ? QStringLiteral("MEMBER") : QStringLiteral("2026-03-31");
+        member.another = made ? QStringLiteral("2026-06-30") : QStringLiteral("LEADER");
+        member.yetAnother = made ? QStringLiteral("LEADER") : QStringLiteral("2026-09-30");
         member.show = listed;
+        const QString mine = member.mine;
         member.send
-            = [made](QObject *controller, const QJsonObject &read, const QJsonValue &value) {
+            = [made, mine](QObject *controller, const QJsonObject &read, const QJsonValue &value) {
                   auto *field = static_cast<FieldController *>(controller);
                   field->members(kTeam);
                   QVERIFY(QTest::qWaitFor([field] { return !field->busy(); }));
                   QVariantMap fields;
-                  for (const char *key : { "employee_id", "start_date", "end_date" })
+                  for (const char *key : { "employee_id", "start_date", "end_date", "duty" })
                       fields.insert(QLatin1String(key), read.value(QLatin1String(key)).toVariant());
-                  fields.insert("duty", value.toString());
+                  fields.insert(mine, value.toString());
                   fields.insert("expected_revision", made ? 0 : read.value("revision").toInt());
                   field->saveMembership(kTeam, fields, made ? QString() : kMembership);
               };

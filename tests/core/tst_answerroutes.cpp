@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QSet>
 #include <QTest>
 
@@ -244,6 +245,15 @@ bool isWrite(const Route &route)
     return ApiResult::effectOf(route.method, concrete(route)) == ApiResult::Effect::Records;
 }
 
+// The routes read as JSON whose answer holds nothing the client shows as a
+// figure, decides by, totals or sends back, each with why. Every other such
+// route declares its fields.
+const QMap<QString, QString> &withoutFields()
+{
+    static const QMap<QString, QString> routes {};
+    return routes;
+}
+
 } // namespace
 
 class TestAnswerRoutes : public QObject
@@ -259,6 +269,27 @@ private slots:
             seen.insert(routeName(route));
             QVERIFY2(route.path.startsWith("/api/v1/"), qPrintable(routeName(route)));
             QCOMPARE(AnswerRoutes::find(route.method, concrete(route)), &route);
+        }
+    }
+
+    // A route read as JSON declares the fields the client takes from it,
+    // unless the one table above says why it takes none.
+    void everyReadRouteHasFields()
+    {
+        QStringList bare;
+        for (const Route &route : AnswerRoutes::all()) {
+            if (route.shape && route.fields.isEmpty()
+                && !withoutFields().contains(routeName(route)))
+                bare.append(routeName(route));
+        }
+        QVERIFY2(bare.isEmpty(), qPrintable(bare.join(QLatin1String(", "))));
+        for (auto it = withoutFields().cbegin(); it != withoutFields().cend(); ++it) {
+            const auto declared = std::find_if(AnswerRoutes::all().cbegin(),
+                AnswerRoutes::all().cend(),
+                [&](const Route &route) { return routeName(route) == it.key(); });
+            QVERIFY2(declared != AnswerRoutes::all().cend(), qPrintable(it.key()));
+            QVERIFY2(declared->shape && declared->fields.isEmpty(), qPrintable(it.key()));
+            QVERIFY2(!it.value().isEmpty(), qPrintable(it.key()));
         }
     }
 

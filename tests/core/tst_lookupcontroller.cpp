@@ -90,6 +90,8 @@ private slots:
 
     void answers_data();
     void answers();
+    void dispatchSourceKinds_data();
+    void dispatchSourceKinds();
     void displayFields_data();
     void displayFields();
     void failedSearch_data();
@@ -441,6 +443,36 @@ void TestLookupController::answers()
         QCOMPARE(r->lookup->rows().last().toMap().value("id").toString(),
             QStringLiteral("r%1").arg(rows - 1));
     }
+}
+
+// A dispatch's source is sent under the key its kind names, so a source is
+// offered only with a kind the client knows: never taken for a sale.
+void TestLookupController::dispatchSourceKinds_data()
+{
+    QTest::addColumn<QJsonValue>("kind");
+    QTest::addColumn<bool>("offered");
+    QTest::newRow("sale") << QJsonValue(QStringLiteral("sale")) << true;
+    QTest::newRow("delivery") << QJsonValue(QStringLiteral("delivery")) << true;
+    QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined) << false;
+    QTest::newRow("null") << QJsonValue(QJsonValue::Null) << false;
+    QTest::newRow("unknown") << QJsonValue(QStringLiteral("return")) << false;
+    QTest::newRow("other letter case") << QJsonValue(QStringLiteral("DELIVERY")) << false;
+}
+
+void TestLookupController::dispatchSourceKinds()
+{
+    QFETCH(QJsonValue, kind);
+    QFETCH(bool, offered);
+    auto r = signedInRig();
+    QVERIFY(r);
+    QJsonObject source { { "id", "s-1" }, { "code", "SAT-1" } };
+    if (!kind.isUndefined())
+        source.insert(QStringLiteral("source_kind"), kind);
+    r->server.on("GET", QStringLiteral("/api/v1/documents/dispatch-sources"),
+        FakeResponse::json(QJsonObject { { "items", QJsonArray { source } }, { "total", 1 } }));
+    QVERIFY(r->searchAndWait(QStringLiteral("dispatchSources")));
+    QCOMPARE(r->lookup->rows().size(), offered ? 1 : 0);
+    QCOMPARE(r->lookup->message(), offered ? QString() : kGeneric);
 }
 
 void TestLookupController::displayFields_data()

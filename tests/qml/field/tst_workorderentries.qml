@@ -444,6 +444,29 @@ Item {
             compare(facts.facts.map(fact => fact.value), ["SOMETHING_NEW", "13.03.2025", data.shown])
         }
 
+        // An entry's figures and its billing are told as the entry says
+        // them: what it does not say is shown as missing, never as a
+        // figure or a "no".
+        function test_entryFacts_data() {
+            return [
+                { tag: "billed", record: { "id": "en-7", "label": "Kablo", "quantity": "2.000", "unit": "m",
+                                           "total": "102.60", "billable": true },
+                  shown: ["Kablo", "2.000 m", "102.60", "Evet"] },
+                { tag: "not billed", record: { "id": "en-7", "label": "Kablo", "quantity": "2.000",
+                                               "billable": false },
+                  shown: ["Kablo", "2.000", "—", "Hayır"] },
+                { tag: "figures and billing not said", record: { "id": "en-7", "label": "Kablo", "unit": "m" },
+                  shown: ["Kablo", "—", "—", "—"] }
+            ]
+        }
+        function test_entryFacts(data) {
+            showSection(2)
+            ordersPage.showRecord(data.record)
+            tryVerify(() => part("workRecordFacts").opened, 15000)
+            const facts = part("workRecordFacts").facts
+            compare(facts.slice(0, 4).map(fact => DateFormat.factValue(fact)), data.shown)
+        }
+
         function test_reviewAmount_data() {
             return [
                 { tag: "billable use", action: "USE", billable: true, amount: "102.60", currency: "TRY" },

@@ -386,6 +386,10 @@ Item {
                 { tag: "reversal", section: 5, row: { "entry_date": "2025-02-15", "kind": "REVERSAL", "job_code": "IS-2025-007",
                   "amount_delta": "5000.00", "balance_after": "-7975.00" },
                   text: "15.02.2025 · Ters kayıt · IS-2025-007\nTutar 5000.00 TRY · Son bakiye -7975.00\n" },
+                { tag: "statement figures missing", section: 5, row: { "entry_date": "2025-02-15", "kind": "PAYMENT" },
+                  text: "15.02.2025 · Ödeme · Genel hesap\nTutar — TRY · Son bakiye —\n" },
+                { tag: "payroll figures missing", section: 3, row: { "period": "2025-03-01" },
+                  text: "03.2025 · Net — TRY\nBrüt — · SGK gün —\nSGK personel — / işveren —\nSicil: —" },
                 { tag: "unknown kind", section: 5, row: { "entry_date": "2025-02-15", "kind": "BONUS", "is_reversed": true,
                   "amount_delta": "1", "balance_after": "1", "note": "Prim" },
                   text: "15.02.2025 · BONUS · Genel hesap · TERS KAYITLI\nTutar 1 TRY · Son bakiye 1\nPrim" }

@@ -102,7 +102,8 @@ Item {
         }
         function test_save(data) {
             opened(stored)
-            backend.route("PUT", settingsPath, { "kind": "SETTINGS", "revision": 5 })
+            backend.route("PUT", settingsPath, { "enabled": true, "folder_id": "b1g-yeni",
+                                                 "key_configured": true, "revision": 5 })
             const key = part("photoYandexApiKey")
             key.text = data.key
             part("photoYandexFolder").text = "  b1g-yeni "

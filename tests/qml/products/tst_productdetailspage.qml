@@ -614,6 +614,12 @@ Item {
                   title: "Ürünün satış satırı",
                   facts: { "İşlem kuru": "—", "Kur tarihi / kaynak": undefined, "Özgün birim fiyat": "27.9000 TRY" },
                   note: "Gerçekleşmiş satışlar gösterilir. Teklif, proforma ve fatura ikinci kez satış sayılmaz." },
+                { tag: "sale price without its currency", section: "sales",
+                  record: { "customer_name": "Anadolu Yapı", "original_unit_price_net": "27.9000" },
+                  facts: { "Özgün birim fiyat": "—" } },
+                { tag: "sale currency without its price", section: "sales",
+                  record: { "customer_name": "Anadolu Yapı", "original_currency": "USD" },
+                  facts: { "Özgün birim fiyat": "—" } },
                 { tag: "sale at a central-bank rate", section: "sales",
                   record: { "exchange_rate": "36.1", "exchange_rate_date": "2026-03-02", "exchange_rate_source": "TCMB" },
                   facts: { "Kur tarihi / kaynak": "02.03.2026 · TCMB" } }

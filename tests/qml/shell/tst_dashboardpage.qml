@@ -110,7 +110,8 @@ Item {
             compare(JSON.stringify(figures()), JSON.stringify(["—", "—", "5"]))
 
             reloadSummary({ "active_products": 1234567, "critical_products": 12.5, "movement_count": "bin" })
-            compare(JSON.stringify(figures()), JSON.stringify(["1234567", "12.5", "bin"]), "no grouping, no comma")
+            compare(JSON.stringify(figures()), JSON.stringify(["1234567", "—", "—"]),
+                    "no grouping, no comma; what is no count shows as missing")
 
             reloadSummary({ "active_products": null, "critical_products": 3, "movement_count": 0 })
             compare(JSON.stringify(figures()), JSON.stringify(["—", "3", "0"]))
