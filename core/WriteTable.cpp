@@ -91,10 +91,10 @@ QList<Row> table()
                 "district", "country", "is_active" },
             {}, {}, {}, updated, false, {}, { "email" }, {} });
     }
-    add({ "quote-create", "CommerceController::saveQuote", "POST", "/api/v1/quotes", K::Keyed, "id",
+    add({ "quote-create", "CommerceController::sendQuote", "POST", "/api/v1/quotes", K::Keyed, "id",
         { "title", "customer_id", "notes", "lines", "status" }, {}, {}, made, {}, true,
         { "quantity", "unit_price_net", "discount_rate", "rate" }, {}, {} });
-    add({ "quote-revision", "CommerceController::saveQuote", "PATCH", "/api/v1/quotes/{id}",
+    add({ "quote-revision", "CommerceController::sendQuote", "PATCH", "/api/v1/quotes/{id}",
         K::Change, "id", { "title", "customer_id", "notes", "lines" }, {}, {}, {}, revision, true,
         { "quantity", "unit_price_net", "discount_rate", "rate" }, {}, {} });
     add({ "quote-status", "CommerceController::setStatus", "PATCH",
