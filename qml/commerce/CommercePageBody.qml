@@ -16,7 +16,7 @@ ColumnLayout {
     required property CommercePage page
 
     // The section pages; null for one not built yet.
-    readonly property var sections: [customersSection.item, quotesSection.item, suppliersSection.item, purchasesSection.item]
+    readonly property var sections: [customers, quotesSection.item, suppliersSection.item, purchasesSection.item]
     readonly property int current: page.sectionIndex
     readonly property bool salesPair: current < 2
     // The controller of the shown pair.
@@ -31,16 +31,15 @@ ColumnLayout {
 
     // The section page at `index`, built now if it was not yet.
     function section(index) {
-        const loader = [customersSection, quotesSection, suppliersSection, purchasesSection][index]
-        // Needed now: a build still going on between frames ends at once.
-        loader.asynchronous = false
+        if (index === 0)
+            return customers
+        const loader = [quotesSection, suppliersSection, purchasesSection][index - 1]
         loader.active = true
         return loader.item
     }
 
     function resetDirectories() {
-        if (customersSection.item)
-            customersSection.item.reset()
+        customers.reset()
         if (suppliersSection.item)
             suppliersSection.item.reset()
     }
@@ -140,25 +139,16 @@ ColumnLayout {
         // and the page would then keep whatever height it had, growing with
         // every banner above it.
         Layout.preferredHeight: implicitHeight
-        implicitHeight: view.current === 0 && customersSection.item ? customersSection.item.implicitHeight
+        implicitHeight: view.current === 0 ? customers.implicitHeight
                       : view.current === 2 && suppliersSection.item ? suppliersSection.item.implicitHeight : 0
 
-        // The customer cards, the section the page opens on: built between
-        // frames the first time they show, so that the page's header and
-        // tabs show first and the window keeps answering while the
-        // directory and its table are made; at once when a function needs
-        // them.
-        LazySection {
-            id: customersSection
+        CustomersPage {
+            id: customers
             anchors.fill: parent
-            shown: view.current === 0
-            asynchronous: true
-
-            sourceComponent: CustomersPage {
-                controller: view.page.controller
-                canFinance: view.page.session.canWrite
-                onAccountRequested: id => view.page.accountRequested(id)
-            }
+            visible: view.current === 0
+            controller: view.page.controller
+            canFinance: view.page.session.canWrite
+            onAccountRequested: id => view.page.accountRequested(id)
         }
         // The quotes and purchases sections are built the first time each
         // shows or an entry function needs one, then kept.
