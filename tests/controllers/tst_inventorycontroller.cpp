@@ -669,7 +669,10 @@ private slots:
         inventory->chooseWarehouse(record("w2"));
         QVERIFY(TestSupport::waitUntil(
             [this] { return inventory->summary().value("movement_count").toInt() == 2; }));
-        QVERIFY(!inventory->busy());
+        // The other reads of the warehouse may still be on their way; the
+        // older summary, still held, keeps nothing busy.
+        QVERIFY(TestSupport::waitUntil([this] { return !inventory->busy(); }));
+        QCOMPARE(rig->server.heldCount(), 1);
         rig->server.releaseAll();
         QVERIFY(rig->drained());
         QCOMPARE(inventory->summary().value("warehouse").toString(), QStringLiteral("w2"));

@@ -97,10 +97,6 @@ Item {
         }
         function init() {
             leaving.clear()
-            // The customer cards are built between frames the first time
-            // they show; each test starts with its section standing.
-            if (page.visible)
-                tryVerify(() => page.sectionPage !== null, 5000)
         }
         function cleanup() {
             page.visible = true

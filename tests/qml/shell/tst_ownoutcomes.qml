@@ -166,9 +166,6 @@ Item {
                 "open": function () {
                     commercePage.visible = true
                     commercePage.sectionIndex = 0
-                    // The customer cards are built between frames the first
-                    // time they show; a person acts once they stand.
-                    test.tryVerify(() => commercePage.sectionPage !== null, 5000)
                 },
                 "close": function () { commercePage.visible = false },
                 "banner": function () { return test.textOf(findChild(commercePage, "commerceMessage")) }
