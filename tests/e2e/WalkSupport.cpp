@@ -905,6 +905,24 @@ QQuickItem *WindowFixture::waitShown(const QString &name, int timeoutMs) const
     return WalkSupport::waitShown(*m_client, name, timeoutMs);
 }
 
+QStringList WindowFixture::lineValues(const QString &view, int index) const
+{
+    QStringList values;
+    QQuickItem *lines = shown(view);
+    QQuickItem *row
+        = lines ? m_client->shownItem(QStringLiteral("documentLine%1").arg(index), lines) : nullptr;
+    if (!row)
+        return values;
+    for (int cell = 0; cell < 4; ++cell) {
+        QQuickItem *column
+            = m_client->shownItem(QStringLiteral("documentLineCell%1").arg(cell), row);
+        QQuickItem *value
+            = column ? m_client->shownItem(QStringLiteral("documentLineValue"), column) : nullptr;
+        values.append(value ? value->property("text").toString() : QString());
+    }
+    return values;
+}
+
 QQuickItem *WindowFixture::openWorkSection(const QString &id, int section) const
 {
     QObject *field = backend()->field();

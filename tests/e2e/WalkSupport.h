@@ -207,6 +207,10 @@ protected:
     // The shown item named `name`, waited for.
     QQuickItem *waitShown(const QString &name, int timeoutMs = 10000) const;
     bool press(const QString &name) const;
+    // The values the line `index` of the document lines view `view` shows,
+    // cell by cell: quantity, unit price, discount and tax, line total;
+    // none when the line does not show.
+    QStringList lineValues(const QString &view, int index = 0) const;
     // A mouse click in the middle of `target` once it takes presses, as a
     // person's; the window settles after it.
     void clickMiddle(QQuickItem *target) const;

@@ -207,28 +207,6 @@ private:
         return moved.ok;
     }
 
-    // The values the line `index` of the lines view `view` shows, cell by
-    // cell: quantity, unit price, discount and tax, line total.
-    QStringList lineValues(const QString &view, int index = 0) const
-    {
-        QStringList values;
-        QQuickItem *lines = shown(view);
-        QQuickItem *row = lines
-            ? m_client->shownItem(QStringLiteral("documentLine%1").arg(index), lines)
-            : nullptr;
-        if (!row)
-            return values;
-        for (int cell = 0; cell < 4; ++cell) {
-            QQuickItem *column
-                = m_client->shownItem(QStringLiteral("documentLineCell%1").arg(cell), row);
-            QQuickItem *value = column
-                ? m_client->shownItem(QStringLiteral("documentLineValue"), column)
-                : nullptr;
-            values.append(value ? value->property("text").toString() : QString());
-        }
-        return values;
-    }
-
     QString lineNote(const QString &view, int index = 0) const
     {
         QQuickItem *lines = shown(view);

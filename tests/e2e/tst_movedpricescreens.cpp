@@ -60,28 +60,6 @@ private:
         QVERIFY2(moved.ok, qPrintable(moved.message));
     }
 
-    // The values the line `index` of the lines view `view` shows, cell by
-    // cell: quantity, unit price, discount and tax, line total.
-    QStringList lineValues(int index, const QString &view = QStringLiteral("saleDraftLines")) const
-    {
-        QStringList values;
-        QQuickItem *lines = shown(view);
-        QQuickItem *row = lines
-            ? m_client->shownItem(QStringLiteral("documentLine%1").arg(index), lines)
-            : nullptr;
-        if (!row)
-            return values;
-        for (int cell = 0; cell < 4; ++cell) {
-            QQuickItem *column
-                = m_client->shownItem(QStringLiteral("documentLineCell%1").arg(cell), row);
-            QQuickItem *value = column
-                ? m_client->shownItem(QStringLiteral("documentLineValue"), column)
-                : nullptr;
-            values.append(value ? value->property("text").toString() : QString());
-        }
-        return values;
-    }
-
     QString lineNote(int index, const QString &view = QStringLiteral("saleDraftLines")) const
     {
         QQuickItem *lines = shown(view);
@@ -136,7 +114,7 @@ private slots:
         QTRY_COMPARE(page->property("lines").toList().size(), 1);
         m_client->settle();
         const QString draftLines = QStringLiteral("accountingDraftLines");
-        QCOMPARE(lineValues(0, draftLines).value(1), QStringLiteral("129.0000"));
+        QCOMPARE(lineValues(draftLines).value(1), QStringLiteral("129.0000"));
 
         OtherComputer other(m_server.url(), QStringLiteral("yonetici"));
         moveCard(other, kProduct, QStringLiteral("150.0000"));
@@ -156,7 +134,7 @@ private slots:
             QStringLiteral("150.0000"));
         QVERIFY(WalkSupport::scrollToTop(shown(draftLines)));
         m_client->settle();
-        const QStringList values = lineValues(0, draftLines);
+        const QStringList values = lineValues(draftLines);
         QCOMPARE(values.value(1), QStringLiteral("150.0000"));
         QCOMPARE(values.value(3), calculated.value(QStringLiteral("grand_total")).toString());
         const QString note = lineNote(0, draftLines);
@@ -236,7 +214,7 @@ private slots:
         const QString lines = QStringLiteral("quoteLines");
         QVERIFY(WalkSupport::scrollToTop(shown(lines)));
         m_client->settle();
-        QCOMPARE(lineValues(0, lines).value(1), QStringLiteral("36.5000"));
+        QCOMPARE(lineValues(lines).value(1), QStringLiteral("36.5000"));
         const QString note = lineNote(0, lines);
         QVERIFY2(note.contains(QStringLiteral("34.9000")) && note.contains(QStringLiteral("36.5000")),
             qPrintable(note));
@@ -302,7 +280,7 @@ private slots:
         QVERIFY(press(QStringLiteral("addSaleLineButton")));
         QTRY_COMPARE(page->property("lines").toList().size(), 1);
         m_client->settle();
-        QCOMPARE(lineValues(0).value(1), before);
+        QCOMPARE(lineValues(QStringLiteral("saleDraftLines")).value(1), before);
         shot(QStringLiteral("line.png"));
 
         // Another account moves the card price.
@@ -321,7 +299,7 @@ private slots:
             = business->calculation().value(QStringLiteral("lines")).toList().value(0).toMap();
         QCOMPARE(calculated.value(QStringLiteral("unit_price_net")).toString(),
             QStringLiteral("137.6744"));
-        const QStringList values = lineValues(0);
+        const QStringList values = lineValues(QStringLiteral("saleDraftLines"));
         QCOMPARE(values.value(1), QStringLiteral("137.6744"));
         QCOMPARE(values.value(3), calculated.value(QStringLiteral("grand_total")).toString());
         const QString note = lineNote(0);
@@ -345,7 +323,7 @@ private slots:
         QVERIFY(!shown(QStringLiteral("confirmSalePrice0")));
         QVERIFY(!shown(QStringLiteral("salePriceConfirmHint")));
         QVERIFY2(lineNote(0).contains(QStringLiteral("onaylandı")), qPrintable(lineNote(0)));
-        QCOMPARE(lineValues(0).value(1), QStringLiteral("137.6744"));
+        QCOMPARE(lineValues(QStringLiteral("saleDraftLines")).value(1), QStringLiteral("137.6744"));
         m_client->settle();
         shot(QStringLiteral("review-confirmed.png"));
 
