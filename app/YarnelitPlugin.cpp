@@ -2,6 +2,8 @@
 
 #include "AssetImageProvider.h"
 #include "AssetUrlInterceptor.h"
+#include "PictureImageProvider.h"
+#include "PictureStore.h"
 
 #include <QQmlEngine>
 
@@ -25,5 +27,6 @@ void YarnelitPlugin::initializeEngine(QQmlEngine *engine, const char *uri)
     if (engine->imageProvider(QStringLiteral("assets")))
         return;
     engine->addImageProvider(QStringLiteral("assets"), new AssetImageProvider);
+    engine->addImageProvider(QLatin1String(PictureStore::Provider), new PictureImageProvider);
     engine->addUrlInterceptor(&interceptor);
 }

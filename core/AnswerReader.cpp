@@ -6,8 +6,11 @@
 #include <QDate>
 #include <QList>
 #include <QStringList>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -447,8 +450,7 @@ FieldTree::FieldTree(const Fields &fields)
         QList<bool> listed { false };
         for (const QByteArray &step : field.key.split('.')) {
             Node *node = path.constLast();
-            std::shared_ptr<Node> &next
-                = step == "*" ? node->each : node->children[QString::fromLatin1(step)];
+            std::shared_ptr<Node> &next = step == "*" ? node->each : node->children[step];
             if (!next)
                 next = std::make_shared<Node>();
             path.append(next.get());
@@ -486,24 +488,46 @@ bool FieldTree::holds(const QJsonValue &value, const Node &node)
         // Entries that are no records are left out of a list, as `records`
         // leaves them, where the fields go on into them.
         const bool inner = !node.each->children.empty() || node.each->each;
-        const QJsonArray entries = value.toArray();
-        for (const QJsonValue &entry : entries) {
-            if (inner && !entry.isObject())
-                continue;
-            if (!holds(entry, *node.each))
-                return false;
-        }
+        if (!eachHolds(value.toArray(), *node.each, inner))
+            return false;
     }
     if (!node.children.empty()) {
         if (!value.isObject())
             return false;
         const QJsonObject record = value.toObject();
         for (const auto &[key, child] : node.children) {
-            if (!holds(record.value(key), *child))
+            if (!holds(record.value(QLatin1StringView(key)), *child))
                 return false;
         }
     }
     return true;
+}
+
+bool FieldTree::eachHolds(const QJsonArray &entries, const Node &node, bool inner)
+{
+    const auto entryHolds = [&node, inner](const QJsonValue &entry) {
+        return (inner && !entry.isObject()) || holds(entry, node);
+    };
+    // A long list (a page of thousands of rows) is walked in parts side by
+    // side: its answer waits for the walk. The list is only read, which
+    // threads may do together.
+    constexpr qsizetype PartFrom = 4096;
+    const int threads = QThreadPool::globalInstance()->maxThreadCount();
+    if (entries.size() < PartFrom || threads < 2)
+        return std::all_of(entries.begin(), entries.end(), entryHolds);
+    const qsizetype partSize = std::max(PartFrom / 2, entries.size() / (2 * threads) + 1);
+    QList<std::pair<qsizetype, qsizetype>> parts;
+    for (qsizetype from = 0; from < entries.size(); from += partSize)
+        parts.append({ from, std::min(entries.size(), from + partSize) });
+    std::atomic_bool broken = false;
+    QtConcurrent::blockingMap(parts, [&](const std::pair<qsizetype, qsizetype> &part) {
+        for (qsizetype at = part.first; at < part.second && !broken.load(std::memory_order_relaxed);
+             ++at) {
+            if (!entryHolds(entries.at(at)))
+                broken = true;
+        }
+    });
+    return !broken;
 }
 
 bool hasFields(const QJsonObject &record, const Fields &fields)

@@ -158,12 +158,14 @@ private:
     struct Node
     {
         QList<Field> here;
-        std::map<QString, std::shared_ptr<Node>> children;
+        // By their keys as Latin-1, which a record is searched by fastest.
+        std::map<QByteArray, std::shared_ptr<Node>> children;
         std::shared_ptr<Node> each;
         // A field at this node or under it must be there.
         bool required = false;
     };
     static bool holds(const QJsonValue &value, const Node &node);
+    static bool eachHolds(const QJsonArray &entries, const Node &node, bool inner);
     std::shared_ptr<Node> m_root;
 };
 

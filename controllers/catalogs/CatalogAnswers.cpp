@@ -120,7 +120,8 @@ AnswerRoutes::Routes routes()
         { "items.*.new_price", Kind::Price, true }, { "items.*.base_price", Kind::Price, true } };
     AnswerRoutes::Routes routes {
         { "GET", "/api/v1/catalogs", Shape::Envelope, rows(catalog) },
-        { "GET", "/api/v1/catalogs/manufacturers", Shape::Envelope, rows({ { "id", Kind::Id } }) },
+        { "GET", "/api/v1/catalogs/manufacturers", Shape::Envelope,
+            rows({ { "id", Kind::Id }, { "name", Kind::Text, true }, { "code", Kind::Text, true } }) },
         { "GET", "/api/v1/catalogs/categories", Shape::Envelope, rows(category) },
         { "GET", "/api/v1/catalogs/{}/categories", Shape::Envelope, rows(category) },
         { "GET", "/api/v1/catalogs/entries", Shape::Envelope, rows(entry) },

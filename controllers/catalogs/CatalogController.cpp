@@ -4,6 +4,7 @@
 #include "ApiClient.h"
 #include "ApiPath.h"
 #include "CatalogUpload.h"
+#include "PictureStore.h"
 #include "ProductRecord.h"
 #include "SentEdit.h"
 #include "SessionManager.h"
@@ -484,9 +485,7 @@ void CatalogController::fetchThumbnail(const QString &productId, const QString &
                 return;
             if (alone)
                 m_thumbnails.clear();
-            m_thumbnails.insert(productId,
-                QString::fromLatin1(
-                    QByteArrayLiteral("data:image/jpeg;base64,") + result.raw.toBase64()));
+            m_thumbnails.insert(productId, PictureStore::put(result.raw));
             emit changed();
         },
         ThumbnailDeadlineMs);

@@ -58,7 +58,9 @@ const Fields &written()
 AnswerRoutes::Routes routes()
 {
     return {
-        { "GET", "/api/v1/stock-counts", Shape::Envelope, rows({ { "id", Kind::Id } }) },
+        { "GET", "/api/v1/stock-counts", Shape::Envelope,
+            rows({ { "id", Kind::Id }, { "count_no", Kind::Text, true }, { "name", Kind::Text, true },
+                { "title", Kind::Text, true } }) },
         { "GET", "/api/v1/stock-counts/{}", Shape::Object, document() },
         { "POST", "/api/v1/stock-counts", Shape::Object, written() },
         { "POST", "/api/v1/stock-counts/{}/preview", Shape::Object, review() },

@@ -66,7 +66,9 @@ AnswerRoutes::Routes routes()
         { "POST", "/api/v1/hr/jobs", Shape::Object, job },
         { "PUT", "/api/v1/hr/jobs/{}", Shape::Object, job },
         { "POST", "/api/v1/hr/jobs/{}/assignments", Shape::Object, written },
-        { "GET", "/api/v1/hr/customers", Shape::Envelope, rows({ { "id", Kind::Id } }) },
+        { "GET", "/api/v1/hr/customers", Shape::Envelope,
+            rows({ { "id", Kind::Id }, { "name", Kind::Text, true }, { "code", Kind::Text, true },
+                { "tax_number", Kind::Text, true } }) },
         // An assignment's revision goes with its next change; its dates are shown.
         { "GET", "/api/v1/hr/assignments", Shape::Envelope,
             rows({ { "id", Kind::Text, true }, { "revision", Kind::Count, true },

@@ -5,6 +5,7 @@
 #include "ApiPath.h"
 #include "FileSaver.h"
 #include "MediaTypes.h"
+#include "PictureStore.h"
 #include "SentEdit.h"
 #include "ServerDiscovery.h"
 #include "SessionManager.h"
@@ -103,11 +104,6 @@ PhotoController::PhotoController(
 {
     // The product card opens a product's gallery before its photos are shown.
     setClaimUnowned(true);
-}
-
-QString PhotoController::imageData(const QByteArray &bytes)
-{
-    return QStringLiteral("data:image/jpeg;base64,") + QString::fromLatin1(bytes.toBase64());
 }
 
 QByteArray PhotoController::readFile(const QUrl &file, qint64 limit, QString *error)
@@ -306,7 +302,7 @@ void PhotoController::fetchImage(
         [this, asked, current, store](const ApiResult &outcome) {
             if (!current(asked, m_now))
                 return;
-            store(outcome.ok ? imageData(outcome.raw) : QString());
+            store(outcome.ok ? PictureStore::put(outcome.raw) : QString());
             emit changed();
         },
         ApiClient::DefaultDeadlineMs);
@@ -350,7 +346,7 @@ void PhotoController::viewPhoto(const QString &photoId)
             if (asked.product != m_now.product || asked.view != m_now.view)
                 return;
             if (outcome.ok) {
-                m_selectedImage = imageData(outcome.raw);
+                m_selectedImage = PictureStore::put(outcome.raw);
                 readSucceeded(QStringLiteral("view"), outcome);
             } else {
                 readFailed(QStringLiteral("view"), outcome);
@@ -794,6 +790,8 @@ void PhotoController::saveSettings(
 void PhotoController::dropSessionState()
 {
     setOutcome(false, QString());
+    // No picture of this session is shown to the next one.
+    PictureStore::clear();
     ++m_now.product;
     ++m_now.gallery;
     ++m_now.search;

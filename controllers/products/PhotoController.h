@@ -79,9 +79,8 @@ public:
     QString selectedImage() const { return m_selectedImage; }
     QVariantMap searchResults() const { return m_searchResults; }
     QVariantMap searchImages() const { return m_searchImages; }
-    // One picture as a "data:" URL, or "" while it is not read: a page reads
-    // its pictures one at a time, since `images` hands every picture over,
-    // copied, at each reading.
+    // One picture's URL ("image://pictures/…"), or "" while it is not read:
+    // a page reads its pictures one at a time.
     Q_INVOKABLE QString image(const QString &id) const { return m_images.value(id).toString(); }
     Q_INVOKABLE QString searchImage(int index) const
     {
@@ -101,8 +100,6 @@ public:
     // taken while the write is kept shows the zeros it is left with).
     QByteArray keptBody() const { return m_write.body.bytes(); }
 
-    // "data:image/jpeg;base64," and the padded Base64 of `bytes`.
-    static QString imageData(const QByteArray &bytes);
     // The whole file behind a local or "content" URL when it holds 1 to
     // `limit` bytes; otherwise no bytes and the Turkish reason in `error`.
     static QByteArray readFile(const QUrl &file, qint64 limit, QString *error);
@@ -178,7 +175,7 @@ private:
     bool hasGalleryVersion() const;
     // The batch's id as one path segment; "" when it cannot stand as one.
     QString batchSegment() const;
-    // Fetches image bytes; `store` gets the data URL, or "" when the fetch failed.
+    // Fetches image bytes; `store` gets the picture's URL, or "" when the fetch failed.
     void fetchImage(
         const QString &path, Matches current, std::function<void(const QString &)> store);
     void loadThumbnails();

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Window
 
 // A page's body: everything the page shows (its header, forms, tables,
 // panels and dialogs), built the first time the page is shown and kept from
@@ -82,28 +83,72 @@ Flickable {
         policy: body.contentHeight > body.height ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff
     }
 
-    // Builds the body now if it is not built yet; returns its root item.
+    // Builds the body now if it is not built yet, or finishes the build under
+    // way; returns its root item.
     function ensure() {
         if (!built) {
-            if (file.toString() !== "")
-                loader.setSource(file, { "page": body.parent })
-            else
-                loader.sourceComponent = content
+            if (loader.status === Loader.Loading)
+                loader.asynchronous = false
+            if (!built)
+                build(false)
         }
         return loader.item
     }
+
+    // Starts building the body: at once, or a little in each frame, so that
+    // the window keeps answering while a large page is made. The file itself
+    // is read at once either way: then only the making of its items is left
+    // for later, which `ensure()` can always finish.
+    function build(inFrames) {
+        if (file.toString() !== "") {
+            if (inFrames && !_component)
+                _component = Qt.createComponent(file)
+            loader.asynchronous = inFrames
+            loader.setSource(file, { "page": body.parent })
+        } else {
+            loader.asynchronous = inFrames
+            loader.sourceComponent = content
+        }
+    }
+    property Component _component: null
 
     Loader {
         id: loader
         width: body.width
         height: body.contentHeight
+        onLoaded: {
+            if (asynchronous)
+                body._sweepAfterFrame = true
+        }
     }
+
+    // Building a page in frames leaves garbage (bindings, delegates, texts)
+    // that the engine would sweep in one pass at a later allocation, maybe
+    // in the middle of the page's first answer. It is swept right after the
+    // frame that first shows the body instead.
+    property bool _sweepAfterFrame: false
+    Connections {
+        target: body.Window.window
+        enabled: body._sweepAfterFrame
+        function onFrameSwapped() {
+            body._sweepAfterFrame = false
+            Qt.callLater(body._sweep)
+        }
+    }
+    function _sweep() { gc() }
 
     // Shown means visible on screen: the page is the window's current page
     // and the window shows the workspace.
+    //
+    // The window's workspace builds the body of a page it shows a little in
+    // each frame (its page area says so in `buildsPagesInFrames`); a page
+    // shown anywhere else builds it at once. Whatever needs the body before
+    // it is whole calls `ensure()`, which finishes it there and then.
+    readonly property bool inFrames: !!parent && !!parent.parent
+                                     && parent.parent.buildsPagesInFrames === true
     onVisibleChanged: {
-        if (visible)
-            ensure()
+        if (visible && !built && loader.status !== Loader.Loading)
+            build(inFrames)
     }
     Component.onCompleted: {
         if (visible)

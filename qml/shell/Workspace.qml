@@ -227,6 +227,10 @@ Item {
             Item {
                 id: workspacePages
                 objectName: "workspacePages"
+                // A page's body is made a little in each frame the first
+                // time the page shows, so the window keeps answering while a
+                // large page is built (see PageBody).
+                readonly property bool buildsPagesInFrames: true
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.top: workspaceHead.bottom

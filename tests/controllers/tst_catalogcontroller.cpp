@@ -1096,9 +1096,8 @@ private slots:
         QCOMPARE(fetched, QStringList({ "ph-0", "ph-4", "ph-5", "ph-6", "ph-7", "ph-8", "ph-9" }));
         const QVariantMap thumbnails = rig.catalogs->thumbnails();
         QCOMPARE(thumbnails.keys(), QStringList({ "p-0", "p-4", "p-7", "p-8", "p-9" }));
-        QCOMPARE(thumbnails.value("p-0").toString(),
-            QStringLiteral("data:image/jpeg;base64,") + QByteArray("jpeg").toBase64());
-        QCOMPARE(thumbnails.value("p-4").toString().size(), 23 + exact.toBase64().size());
+        QCOMPARE(TestSupport::pictureBytes(thumbnails.value("p-0").toString()), QByteArray("jpeg"));
+        QCOMPARE(TestSupport::pictureBytes(thumbnails.value("p-4").toString()), exact);
     }
 
     void secondWorksheetDropsTheFirstPictures()

@@ -1,4 +1,5 @@
 #include "PhotoRig.h"
+#include "TestSupport.h"
 #include "WrongShapes.h"
 
 #include <QDir>
@@ -23,10 +24,16 @@ const QString kSettingsSaved = QStringLiteral("Görsel arama ayarları kaydedild
 const QString kNothingFound
     = QStringLiteral("Görsel bulunamadı. Üretici veya model adıyla tekrar arayın.");
 constexpr qint64 kLimit = 5242880;
-QString imageFor(const QString &target)
+// The bytes the fake server sends for `target`: what a picture the
+// controller shows must hold.
+QByteArray imageFor(const QString &target)
 {
-    return QStringLiteral("data:image/jpeg;base64,")
-        + QString::fromLatin1(pictureFor(target.toLatin1()).toBase64());
+    return pictureFor(target.toLatin1());
+}
+
+QByteArray shown(const QVariant &url)
+{
+    return TestSupport::pictureBytes(url.toString());
 }
 
 QJsonObject searchAnswer(int count, const QString &id = QStringLiteral("s-1"))
@@ -54,27 +61,6 @@ class TestPhotoController : public QObject
 private slots:
     // -----------------------------------------------------------------------
     // Pure functions
-
-    void imageData_data()
-    {
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<QString>("url");
-        QTest::newRow("one byte, two padding characters")
-            << QByteArray("\xFF", 1) << "data:image/jpeg;base64,/w==";
-        QTest::newRow("two bytes, one padding character")
-            << QByteArray("\xFF\xD8", 2) << "data:image/jpeg;base64,/9g=";
-        QTest::newRow("three bytes, no padding")
-            << QByteArray("\xFF\xD8\xFF", 3) << "data:image/jpeg;base64,/9j/";
-        QTest::newRow("long input stays on one line")
-            << QByteArray(60, '\0') << "data:image/jpeg;base64," + QString(80, 'A');
-    }
-
-    void imageData()
-    {
-        QFETCH(QByteArray, bytes);
-        QFETCH(QString, url);
-        QCOMPARE(PhotoController::imageData(bytes), url);
-    }
 
     void readFile_data()
     {
@@ -142,7 +128,7 @@ private slots:
         QCOMPARE(sent, expected);
         QCOMPARE(rig.photos->images().size(), 20);
         const QString target = kProduct + "/photos/ph-19/file?thumbnail=true";
-        QCOMPARE(rig.photos->images().value("ph-19").toString(), imageFor(target));
+        QCOMPARE(shown(rig.photos->images().value("ph-19")), imageFor(target));
         QCOMPARE(rig.deadlines.value("GET " + target), 20000);
         QCOMPARE(rig.server.requestsTo(kProduct + "/photos/ph-0/file").value(0).header("Accept"),
             QByteArray("image/jpeg"));
@@ -322,9 +308,9 @@ private slots:
         QVERIFY(rig.signInAs());
         rig.server.on("GET", kProduct + "/photos/ph-1/file", answer);
         QVERIFY(rig.opened());
-        const QString image
-            = usable ? PhotoController::imageData(QByteArray("\xFF\xD8\xFF\xE0")) : QString();
-        QCOMPARE(rig.photos->images().value("ph-1"), QVariant(image));
+        const QByteArray image = usable ? QByteArray("\xFF\xD8\xFF\xE0") : QByteArray();
+        QCOMPARE(shown(rig.photos->images().value("ph-1")), image);
+        QCOMPARE(rig.photos->images().value("ph-1").toString().isEmpty(), !usable);
         QCOMPARE(rig.photos->images().size(), 3);
         // A thumbnail that fails says nothing.
         QVERIFY(rig.photos->message().isEmpty());
@@ -332,7 +318,8 @@ private slots:
 
         rig.photos->viewPhoto("ph-1");
         QVERIFY(rig.idle());
-        QCOMPARE(rig.photos->selectedImage(), image);
+        QCOMPARE(shown(rig.photos->selectedImage()), image);
+        QCOMPARE(rig.photos->selectedImage().isEmpty(), !usable);
         QCOMPARE(rig.photos->message(), message);
         QCOMPARE(rig.photos->failed(), !usable);
     }
@@ -396,7 +383,7 @@ private slots:
         rig.server.releaseAll();
         QVERIFY(rig.drained());
         QCOMPARE(rig.photos->selectedImage(), newest);
-        QCOMPARE(newest, imageFor("/api/v1/products/p-2/photos/q-1/file"));
+        QCOMPARE(shown(newest), imageFor("/api/v1/products/p-2/photos/q-1/file"));
 
         // Closing the viewer drops a photo still on its way.
         rig.photos->viewPhoto("q-0");
@@ -782,7 +769,7 @@ private slots:
         QCOMPARE(sent, expected);
         QCOMPARE(rig.photos->searchResults().value("items").toList().size(), 15);
         QCOMPARE(rig.photos->searchImages().size(), 12);
-        QCOMPARE(rig.photos->searchImages().value("11").toString(),
+        QCOMPARE(shown(rig.photos->searchImages().value("11")),
             imageFor(kProduct + "/photo-search/s%201%2F2/11/thumbnail"));
         QCOMPARE(rig.photos->searchImages().value("4"), QVariant(QString()));
         QVERIFY(rig.photos->message().isEmpty());

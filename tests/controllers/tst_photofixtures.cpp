@@ -17,13 +17,10 @@ namespace {
 
 const QString kProduct = QStringLiteral("prd-nym-3x25");
 
-// The picture behind an image data URL.
+// The picture behind a URL the controller shows.
 QImage pictureOf(const QString &url)
 {
-    const QString prefix = QStringLiteral("data:image/jpeg;base64,");
-    if (!url.startsWith(prefix))
-        return QImage();
-    return QImage::fromData(QByteArray::fromBase64(url.mid(prefix.size()).toLatin1()), "JPG");
+    return QImage::fromData(TestSupport::pictureBytes(url), "JPG");
 }
 
 } // namespace

@@ -64,10 +64,9 @@ private slots:
         const QVariantMap prices = m_catalogs->prices();
         QCOMPARE(prices.value("product_id").toString(), QStringLiteral("prd-nym-3x25"));
         QVERIFY(!prices.value("catalog_prices").toList().isEmpty());
-        QVERIFY(m_catalogs->thumbnails()
-                    .value("prd-nym-3x25")
-                    .toString()
-                    .startsWith(QStringLiteral("data:image/jpeg;base64,/9j/")));
+        QVERIFY(TestSupport::pictureBytes(
+            m_catalogs->thumbnails().value("prd-nym-3x25").toString())
+                    .startsWith("\xFF\xD8\xFF"));
     }
 
     void supplierWorksheetWithCovers()

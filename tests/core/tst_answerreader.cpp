@@ -1,7 +1,9 @@
 #include "AnswerReader.h"
 
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <QTest>
+#include <QThreadPool>
 
 using AnswerReader::Fields;
 using AnswerReader::Kind;
@@ -60,6 +62,8 @@ private slots:
     void checkedFieldsFailuresPassUnchanged();
     void checkedRows_data();
     void checkedRows();
+    void longListIsJudgedWhole_data();
+    void longListIsJudgedWhole();
 };
 
 void TestAnswerReader::shapes_data()
@@ -587,6 +591,46 @@ void TestAnswerReader::checkedRows()
     const ApiResult kept = AnswerReader::checkedRows(failed, shape, fields, limit);
     QVERIFY(!kept.ok);
     QCOMPARE(kept.message, failed.message);
+}
+
+// A list of thousands of rows is walked in parts side by side: one broken
+// row anywhere in it, in any part, fails the whole answer; none passes it.
+void TestAnswerReader::longListIsJudgedWhole_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("broken");
+    QTest::addColumn<int>("threads");
+    for (const int threads : { 1, 4 }) {
+        const QByteArray pool = " (" + QByteArray::number(threads) + " threads)";
+        QTest::newRow("all whole" + pool) << 20000 << -1 << threads;
+        QTest::newRow("first row broken" + pool) << 20000 << 0 << threads;
+        QTest::newRow("a middle row broken" + pool) << 20000 << 9999 << threads;
+        QTest::newRow("last row broken" + pool) << 20000 << 19999 << threads;
+        QTest::newRow("short list, last row broken" + pool) << 100 << 99 << threads;
+    }
+}
+
+void TestAnswerReader::longListIsJudgedWhole()
+{
+    QFETCH(int, rows);
+    QFETCH(int, broken);
+    QFETCH(int, threads);
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int before = pool->maxThreadCount();
+    pool->setMaxThreadCount(threads);
+    const auto restore = qScopeGuard([pool, before] { pool->setMaxThreadCount(before); });
+
+    QJsonArray items;
+    for (int row = 0; row < rows; ++row) {
+        items.append(QJsonObject { { "id", QStringLiteral("p-%1").arg(row) },
+            { "price", row == broken ? QStringLiteral("-1") : QStringLiteral("12.50") },
+            { "lines", QJsonArray { QJsonObject { { "quantity", "1" } } } } });
+    }
+    const QJsonObject answer { { "items", items } };
+    const AnswerReader::Fields fields { { "items.*.id", AnswerReader::Kind::Id },
+        { "items.*.price", AnswerReader::Kind::Price },
+        { "items.*.lines.*.quantity", AnswerReader::Kind::Quantity } };
+    QCOMPARE(AnswerReader::FieldTree(fields).holds(answer), broken < 0);
 }
 
 QTEST_GUILESS_MAIN(TestAnswerReader)

@@ -123,6 +123,7 @@ QQuickItem *ClientWindow::item(const QString &objectName) const
 
 QList<QQuickItem *> ClientWindow::items(const QString &objectName) const
 {
+    bodiesBuilt();
     QList<QQuickItem *> found = m_window->findChildren<QQuickItem *>(objectName);
     // Items that a Repeater makes hang in the item tree only.
     QList<QQuickItem *> pending { m_window->contentItem() };
@@ -233,6 +234,7 @@ bool ClientWindow::answerChooser(const QString &objectName, const QUrl &file)
 
 QQuickItem *ClientWindow::shownItem(const QString &objectName, QQuickItem *within) const
 {
+    bodiesBuilt();
     for (QQuickItem *candidate : itemsBelow(within ? within : rootItem())) {
         if (candidate->objectName() == objectName && candidate->isVisible())
             return candidate;
@@ -313,9 +315,28 @@ void ClientWindow::showSlot(int slot)
 {
     m_window->setProperty("pageIndex", slot);
     QCoreApplication::processEvents();
+    bodiesBuilt();
     if (QQuickItem *content = m_window->contentItem())
         content->polish();
     QCoreApplication::processEvents();
+}
+
+void ClientWindow::bodiesBuilt() const
+{
+    // A page shown for the first time builds its body in frames: a test acts
+    // on a page once its body is whole, as a person sees it. The items are
+    // looked up again at each turn: waiting lets the window drop some.
+    const auto building = [this]() -> QQuickItem * {
+        for (QQuickItem *item : itemsBelow(rootItem())) {
+            if (item->isVisible()
+                && QByteArrayView(item->metaObject()->className()).startsWith("PageBody_QMLTYPE")
+                && !item->property("built").toBool())
+                return item;
+        }
+        return nullptr;
+    };
+    if (!QTest::qWaitFor([&building] { return !building(); }, 15000))
+        qWarning("a page's body was not built");
 }
 
 void ClientWindow::settle() const

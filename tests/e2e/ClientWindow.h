@@ -40,6 +40,8 @@ public:
     void showSlot(int slot);
     // Lets the window render at least one frame of what it now shows.
     void settle() const;
+    // Waits until every page body shown is built (see PageBody).
+    void bodiesBuilt() const;
     // Resizes the window; true once it has the new width and has rendered.
     bool resize(int width, int height) const;
     // Saves a picture of the window as `name` in `folder`, made if missing.

@@ -177,6 +177,7 @@ bool StressWalk::openSlot(int slot)
     }
     const bool shown = QTest::qWaitFor(
         [window, slot] { return window->property("pageIndex").toInt() == slot; }, 3000);
+    m_client.bodiesBuilt();
     m_client.settle();
     return shown && page(slot) && page(slot)->isVisible();
 }

@@ -117,6 +117,7 @@ private:
         if (!QTest::qWaitFor(
                 [window, slot] { return window->property("pageIndex").toInt() == slot; }, 3000))
             return false;
+        m_client->bodiesBuilt();
         QQuickItem *page = m_client->page(slot);
         // What the page reads when it is first shown; a search typed later
         // may leave its list empty.

@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "PictureStore.h"
+
 #include <QUuid>
 
 #include <QCoreApplication>
@@ -79,6 +81,13 @@ bool isKey(const QJsonValue &value)
 {
     const QString text = value.toString();
     return !QUuid::fromString(text).isNull() && !text.startsWith(QLatin1Char('{'));
+}
+
+QByteArray pictureBytes(const QString &url)
+{
+    const QString prefix
+        = QStringLiteral("image://") + QLatin1String(PictureStore::Provider) + QLatin1Char('/');
+    return url.startsWith(prefix) ? PictureStore::bytes(url.mid(prefix.size())) : QByteArray();
 }
 
 } // namespace TestSupport

@@ -37,5 +37,8 @@ QByteArray contentsOf(const QString &path);
 QDateTime utc(const char *text);
 // An idempotency key as the client writes them: a UUID without braces.
 bool isKey(const QJsonValue &value);
+// The bytes of a picture a controller shows ("image://pictures/…"); none for
+// any other text or a picture no longer kept.
+QByteArray pictureBytes(const QString &url);
 
 } // namespace TestSupport

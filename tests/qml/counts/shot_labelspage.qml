@@ -67,6 +67,7 @@ TestCase {
         tryCompare(window, "pageIndex", 9)
         const page = findChild(window.contentItem, "labelsPage")
         verify(page !== null && page.visible)
+        tryVerify(() => findChild(page, "previewLabelsButton") !== null, 5000, "the labels page shows")
         app.labels.setCopies(0, 4)
         app.labels.addProduct({ "id": "prd-cat6", "sku": "KBL-CAT6-305", "name": "Cat6 U/UTP data kablosu 305 m" })
         app.labels.addProduct({ "id": "prd-priz-ak", "sku": "AKS-PRZ-01", "name": "Topraklı priz beyaz" })

@@ -381,7 +381,8 @@ Item {
             compare(cover.width, 100)
             compare(cover.cache, false)
             compare(cover.sourceSize.width, 320)
-            tryVerify(() => String(cover.source).indexOf("data:image/jpeg;base64,") === 0, 15000)
+            tryVerify(() => String(cover.source).indexOf("image://pictures/") === 0, 15000)
+            tryCompare(cover, "status", Image.Ready, 15000)
             verify(!part("productCoverPlaceholder").visible)
 
             // Another page took the photo controller: no cover until it comes back.
@@ -397,7 +398,8 @@ Item {
             tryCompare(backend.photos, "productId", "p-1", 15000)
             settle()
 
-            tryVerify(() => String(cover.source).indexOf("data:image/jpeg;base64,") === 0, 15000)
+            tryVerify(() => String(cover.source).indexOf("image://pictures/") === 0, 15000)
+            tryCompare(cover, "status", Image.Ready, 15000)
             // The archived photos carry no thumbnails: the card keeps the cover it drew.
             const drawn = String(cover.source)
             backend.route("GET", base + "/photos", { "items": [], "total": 0, "page": 1, "version": 3 })

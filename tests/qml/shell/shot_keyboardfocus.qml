@@ -131,6 +131,8 @@ TestCase {
         Clicks.at(this, item("navigationArea_stock"))
         tryCompare(window, "pageIndex", 1)
         tryVerify(() => inside(focused(), window.activePage), 3000, "focus on the products page")
+        // The page shows once its body is made, over a few frames.
+        Settle.pageBuilt(this, window.activePage)
         tabThroughPage(8, "products")
         // Back from the page: the top bar's controls show their focus too.
         const firstControl = window.activePage.nextItemInFocusChain(true)
@@ -145,6 +147,7 @@ TestCase {
         keyClick(Qt.Key_Return)
         tryVerify(() => window.pageIndex !== 1)
         tryVerify(() => inside(focused(), window.activePage), 3000, "focus on the sales page")
+        Settle.pageBuilt(this, window.activePage)
         keyClick(Qt.Key_Tab)
         verify(inside(focused(), window.activePage), "first Tab on the sales page: " + describe(focused()))
 

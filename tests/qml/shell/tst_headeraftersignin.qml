@@ -60,6 +60,7 @@ TestCase {
     function test_settingsHeaderOfASeller() {
         signIn("yonetici", "MASTER")
         window.navigate(4)
+        tryVerify(() => window.activeHeader !== null, 5000, "the settings page shows")
         const header = window.activeHeader
         const action = findChild(header, "openProductSettings")
         compare(action.visible, true)
@@ -77,6 +78,7 @@ TestCase {
         signIn("satis", "SELLER")
         window.navigate(4)
         // The seller's session shows a settings page of its own.
+        tryVerify(() => window.activeHeader !== null, 5000, "the settings page shows")
         const sellerHeader = window.activeHeader
         verify(sellerHeader !== null && sellerHeader !== header)
         compare(findChild(sellerHeader, "openProductSettings").visible, false)

@@ -45,6 +45,16 @@ Item {
         }
     }
 
+    // A page area like the window's workspace: it has its pages' bodies
+    // built in frames.
+    Component {
+        id: pageAreaComponent
+        Item {
+            readonly property bool buildsPagesInFrames: true
+            anchors.fill: parent
+        }
+    }
+
     Component {
         id: holderComponent
         Item {
@@ -112,6 +122,31 @@ Item {
             verify(!page.inPlace.built, "only the body asked for")
         }
 
+        // In the workspace's page area a body is made a little in each frame:
+        // the call that shows the page returns before it is whole, frames
+        // go on, and what needs the body before then finishes it at once.
+        function test_bodyInThePageAreaIsBuiltInFrames() {
+            const area = createTemporaryObject(pageAreaComponent, scene)
+            const page = pageComponent.createObject(area, { visible: false })
+            page.visible = true
+            verify(!page.body.built, "not made in the call that shows it")
+            compare(findChild(page, "probeBody"), null)
+            tryVerify(() => page.body.built, 5000, "made over the next frames")
+            const body = findChild(page, "probeBody")
+            compare(body.page, page, "the body's file gets the page")
+            compare(body.width, page.width)
+
+            const second = pageComponent.createObject(area, { visible: false, label: "ikinci" })
+            second.visible = true
+            verify(!second.body.built)
+            const forced = second.body.ensure()
+            verify(second.body.built, "ensure() finishes the build under way")
+            compare(forced.objectName, "probeBody")
+            compare(findChild(forced, "probeText").text, "ikinci")
+            wait(50)
+            verify(second.body.item === forced, "built once")
+        }
+
         function test_lazyDialog() {
             const page = createTemporaryObject(pageComponent, scene)
             const lazy = page.dialog
@@ -145,13 +180,13 @@ Item {
             server.route("GET", "/api/v1/auth/me", { username: "ayse", role: "MASTER", id: "u-1", hr_access: true })
             app.session.login(server.serverAddress, "ayse", "parola")
             tryCompare(app.session, "authenticated", true)
-            verify(header(0) !== null, "the start page shows at sign-in")
+            tryVerify(() => header(0) !== null, 5000, "the start page shows at sign-in")
             for (let slot = 1; slot < 27; ++slot)
                 compare(header(slot), null, "slot " + slot + " not shown yet")
 
             window.navigate(7)
+            tryVerify(() => header(7) !== null, 5000, "the users page is built")
             const users = header(7)
-            verify(users !== null)
             compare(users.title, "Kullanıcı defteri")
             compare(window.currentScreenTitle, "Kullanıcı defteri")
             compare(header(4), null)
@@ -164,10 +199,11 @@ Item {
             tryCompare(window, "workspaceParts", null)
             app.session.login(server.serverAddress, "ayse", "parola")
             tryCompare(app.session, "authenticated", true)
-            verify(header(0) !== null, "the start page shows at the next sign-in")
+            tryVerify(() => header(0) !== null, 5000, "the start page shows at the next sign-in")
             compare(header(7), null, "the next session has not shown the users page yet")
             window.navigate(7)
-            verify(header(7) !== null && header(7) !== users, "built again for the next session")
+            tryVerify(() => header(7) !== null, 5000)
+            verify(header(7) !== users, "built again for the next session")
             compare(window.currentScreenTitle, "Kullanıcı defteri")
             app.session.logout()
         }

@@ -268,7 +268,7 @@ TestCase {
         tryCompare(backend.session, "authenticated", true)
         for (let slot = 0; slot < 27; ++slot) {
             window.pageIndex = slot
-            verify(window.activeHeader !== null, "slot " + slot + " has a page header")
+            tryVerify(() => window.activeHeader !== null, 5000, "slot " + slot + " has a page header")
             verify(window.activeHeader.title !== "", "slot " + slot + " header title")
             compare(window.currentScreenTitle, window.activeHeader.title)
         }

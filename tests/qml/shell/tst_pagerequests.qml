@@ -413,7 +413,7 @@ TestCase {
         window.navigate(8)
         page(8).sectionIndex = 2
         purchasesIdle()
-        verify(window.refreshAvailable)
+        tryVerify(() => window.refreshAvailable, 5000, "the shown page offers its refresh")
         server.clearRequests()
         window.refreshCurrentPage()
         tryVerify(() => server.requestsTo("/api/v1/suppliers").length === 1, 15000)

@@ -41,3 +41,17 @@ function row(testCase, view, index) {
     testCase.tryVerify(() => view.itemAtIndex(index) !== null, 5000, "row " + index + " is made")
     return view.itemAtIndex(index)
 }
+
+// Waits until the body of `page` is made: the window builds the body of a
+// page it shows for the first time over a few frames, and its parts show
+// one by one meanwhile.
+function pageBuilt(testCase, page) {
+    testCase.tryVerify(() => {
+        const children = page.children
+        for (let i = 0; i < children.length; ++i) {
+            if (children[i].built === false)
+                return false
+        }
+        return true
+    }, 5000, "the page's body is built")
+}
