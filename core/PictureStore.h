@@ -33,7 +33,7 @@ bool holds(const QString &url);
 void clear();
 
 // How many pictures and bytes the store keeps at most.
-inline constexpr int MaxPictures = 512;
-inline constexpr qint64 MaxBytes = 96 * 1024 * 1024;
+inline constexpr int MaxPictures = 256;
+inline constexpr qint64 MaxBytes = 32 * 1024 * 1024;
 
 } // namespace PictureStore
