@@ -119,6 +119,9 @@ Item {
         target: view.page.photos
         function onChanged() { view.keepCover() }
     }
+    // The body may be made after the photos came (it is built over a few
+    // frames): the cover they brought is kept from the start.
+    Component.onCompleted: keepCover()
 
     function suggestedQuery() {
         return [card.brand, card.model, card.name].map(text).filter(part => part !== "").join(" ").slice(0, 200)
