@@ -313,16 +313,7 @@ private:
         screen.saved = [this, page, business]() -> QString {
             if (!press(QStringLiteral("saleNextButton")))
                 return {};
-            if (!QTest::qWaitFor(
-                    [page, business] {
-                        return page->property("step").toInt() == 4
-                            || business->property("failed").toBool()
-                            || business->property("pricesToConfirm").toInt() > 0;
-                    },
-                    10000))
-                return {};
-            idle(business);
-            return business->property("document").toMap().value(QStringLiteral("id")).toString();
+            return savedId(business, "document", [page] { return page->property("step").toInt() == 4; });
         };
         return screen;
     }
@@ -334,15 +325,8 @@ private:
         Screen screen;
         QObject *documents = backend()->documents();
         screen.controller = documents;
-        show(18);
         QQuickItem *page = m_client->page(18);
-        if (!idle(documents) || !press(QStringLiteral("newAccountingDocument")))
-            return {};
-        if (!QTest::qWaitFor(
-                [&] { return page->property("mode").toString() == QStringLiteral("choose"); },
-                5000))
-            return {};
-        if (!press(QStringLiteral("createDocument") + kind))
+        if (!pressDocumentCard(kind))
             return {};
         if (!QTest::qWaitFor(
                 [&] { return page->property("mode").toString() == QStringLiteral("create"); },
@@ -377,16 +361,9 @@ private:
         screen.saved = [this, page, documents]() -> QString {
             if (!press(QStringLiteral("accountingNextButton")))
                 return {};
-            if (!QTest::qWaitFor(
-                    [page, documents] {
-                        return page->property("mode").toString() == QLatin1String("detail")
-                            || documents->property("failed").toBool()
-                            || documents->property("pricesToConfirm").toInt() > 0;
-                    },
-                    10000))
-                return {};
-            idle(documents);
-            return documents->property("document").toMap().value(QStringLiteral("id")).toString();
+            return savedId(documents, "document", [page] {
+                return page->property("mode").toString() == QLatin1String("detail");
+            });
         };
         return screen;
     }
@@ -434,27 +411,11 @@ private:
         screen.calculate = QStringLiteral("calculateQuoteButton");
         screen.save = QStringLiteral("saveQuoteButton");
         screen.savedPath = QStringLiteral("/api/v1/quotes/");
-        screen.calculated = [commerce] {
-            return !commerce->property("calculation")
-                        .toMap()
-                        .value(QStringLiteral("grand_total"))
-                        .isNull();
-        };
+        screen.calculated = [commerce] { return holdsCalculation(commerce); };
         screen.saved = [this, commerce]() -> QString {
             if (!press(QStringLiteral("saveQuoteButton")) || !idle(commerce))
                 return {};
-            (void)QTest::qWaitFor(
-                [commerce] {
-                    return !commerce->property("quote")
-                                .toMap()
-                                .value(QStringLiteral("id"))
-                                .toString()
-                                .isEmpty()
-                        || commerce->property("failed").toBool()
-                        || commerce->property("pricesToConfirm").toInt() > 0;
-                },
-                10000);
-            return commerce->property("quote").toMap().value(QStringLiteral("id")).toString();
+            return savedId(commerce, "quote");
         };
         return screen;
     }
@@ -493,30 +454,45 @@ private:
         screen.calculate = QStringLiteral("calculatePurchaseButton");
         screen.save = QStringLiteral("receivePurchaseButton");
         screen.savedPath = QStringLiteral("/api/v1/purchase-receipts/");
-        screen.calculated = [purchases] {
-            return !purchases->property("calculation")
-                        .toMap()
-                        .value(QStringLiteral("grand_total"))
-                        .isNull();
-        };
+        screen.calculated = [purchases] { return holdsCalculation(purchases); };
         screen.saved = [this, purchases]() -> QString {
             if (!press(QStringLiteral("receivePurchaseButton")) || !opened("purchaseConfirmDialog")
                 || !press(QStringLiteral("purchaseConfirmButton")) || !idle(purchases))
                 return {};
-            (void)QTest::qWaitFor(
-                [purchases] {
-                    return !purchases->property("receipt")
-                                .toMap()
-                                .value(QStringLiteral("id"))
-                                .toString()
-                                .isEmpty()
-                        || purchases->property("failed").toBool()
-                        || purchases->property("pricesToConfirm").toInt() > 0;
-                },
-                10000);
-            return purchases->property("receipt").toMap().value(QStringLiteral("id")).toString();
+            return savedId(purchases, "receipt");
         };
         return screen;
+    }
+
+    // Whether the controller holds a calculation with its grand total.
+    static bool holdsCalculation(QObject *controller)
+    {
+        return !controller->property("calculation")
+                    .toMap()
+                    .value(QStringLiteral("grand_total"))
+                    .isNull();
+    }
+
+    // After a save: waits until `done` holds (by default, until the
+    // controller's `record` has an id), the save failed, or a moved price
+    // waits for its confirmation; then the id of `record`, "" when none of
+    // that came in time.
+    static QString savedId(QObject *controller, const char *record, std::function<bool()> done = {})
+    {
+        const auto id = [controller, record] {
+            return controller->property(record).toMap().value(QStringLiteral("id")).toString();
+        };
+        if (!done)
+            done = [id] { return !id().isEmpty(); };
+        if (!QTest::qWaitFor(
+                [&] {
+                    return done() || controller->property("failed").toBool()
+                        || controller->property("pricesToConfirm").toInt() > 0;
+                },
+                10000))
+            return {};
+        idle(controller);
+        return id();
     }
 
     // The commerce page's section `section` shown, and its button `button`
@@ -534,6 +510,13 @@ private:
     // the commerce page.
     bool startFromDocumentCentre(const QString &kind)
     {
+        return pressDocumentCard(kind)
+            && QTest::qWaitFor([this] { return m_client->page(8)->isVisible(); }, 5000);
+    }
+
+    // The document centre shown with its cards, and the card of `kind` pressed.
+    bool pressDocumentCard(const QString &kind)
+    {
         show(18);
         QQuickItem *page = m_client->page(18);
         if (!idle(backend()->documents()))
@@ -546,9 +529,7 @@ private:
                 [page] { return page->property("mode").toString() == QLatin1String("choose"); },
                 5000))
             return false;
-        if (!press(QStringLiteral("createDocument") + kind))
-            return false;
-        return QTest::qWaitFor([this] { return m_client->page(8)->isVisible(); }, 5000);
+        return press(QStringLiteral("createDocument") + kind);
     }
 
 private slots:
