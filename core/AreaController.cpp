@@ -253,6 +253,14 @@ void AreaController::writeSent()
     m_nextSendTracked = true;
 }
 
+void AreaController::refuseWhileHeld(const QString &sentence)
+{
+    setOutcome(true, sentence);
+    m_outcomeRecord.clear();
+    m_outcomeBesideHeld = m_pending;
+    emit changed();
+}
+
 void AreaController::tellHeld(bool failed, const QString &message)
 {
     setOutcome(failed, message);

@@ -256,6 +256,10 @@ protected:
     // read of its record proved, or that the read failed): under its record's
     // name, and as its sentence for the view that sent it.
     void tellHeld(bool failed, const QString &message);
+    // Another action refused because a write is held: the refusal is the
+    // outcome of the view that asked, told as its own, while the held write's
+    // sentence stays with its view. Announces it.
+    void refuseWhileHeld(const QString &sentence);
 
     // Whose outcome the controller shows in its `failed` and `message`. A
     // write's outcome (saved, refused, or not known) belongs to that write

@@ -77,7 +77,8 @@ const char kResendHeld[] = "Önceki gönderiminiz kaydedilmiş: hesap sunucuda g
 const char kResendHeldSince[] = " Ardından hesap başka bir işlemle değişti; şimdi %1.";
 const char kResendQuestion[]
     = "%1 hesabı, siz açtıktan sonra başka bir işlemle değişti: şimdi %2. Önceki gönderiminizin "
-      "sonucu bilinmiyor. Kaydederseniz %3. Değişikliği yine de göndermek istiyor musunuz?";
+      "sonucu bilinmiyor. Kaydederseniz sunucuda şu olur: %3. Değişikliği yine de göndermek "
+      "istiyor musunuz?";
 const char kResendDropped[] = "Değişiklik gönderilmedi; hesap listede sunucudaki hâliyle "
                               "görünüyor.";
 const char kResendUnread[] = "Hesap okunamadığı için değişiklik yeniden gönderilmedi.";
@@ -761,13 +762,10 @@ QString AccountsController::changedBetween(const QJsonObject &answer) const
 {
     if (m_edit.base.isEmpty())
         return QString();
-    static const QList<QPair<QString, QString>> fields {
-        { QStringLiteral("role"), QStringLiteral("Rol") },
-        { QStringLiteral("is_active"), QStringLiteral("Durum") },
-        { QStringLiteral("hr_access"), QStringLiteral("İK/ücret yetkisi") },
-    };
+    static const QStringList fields { QStringLiteral("role"), QStringLiteral("is_active"),
+        QStringLiteral("hr_access") };
     QStringList told;
-    for (const auto &[key, label] : fields) {
+    for (const QString &key : fields) {
         if (!m_edit.base.contains(key))
             continue;
         const QJsonValue base = m_edit.base.value(key);
@@ -780,12 +778,7 @@ QString AccountsController::changedBetween(const QJsonObject &answer) const
                 && !(m_edit.sent.contains(key) && SentEdit::holds(m_edit.sent.value(key), value));
             if (!moved)
                 continue;
-            QString shown = value.toVariant().toString();
-            if (value.isBool() && key == QLatin1String("is_active"))
-                shown = value.toBool() ? QStringLiteral("aktif") : QStringLiteral("pasif");
-            else if (value.isBool())
-                shown = value.toBool() ? QStringLiteral("açık") : QStringLiteral("kapalı");
-            told.append(label + QStringLiteral(": ") + shown);
+            told.append(shownField(key, value));
             break;
         }
     }

@@ -470,11 +470,15 @@ void PackagingController::readBeforeStateResend()
             const auto state = [](const QJsonValue &active) {
                 return active.toBool() ? QStringLiteral("etkin") : QStringLiteral("pasif");
             };
+            static const QHash<QString, QString> labels {
+                { QStringLiteral("code"), QStringLiteral("Kod") },
+                { QStringLiteral("unit_id"), QStringLiteral("Birim") },
+                { kBaseQuantity, QStringLiteral("Miktar") } };
             QStringList held;
             for (const QString &field : judged.moved) {
                 held.append(field == QLatin1String("is_active")
                         ? QStringLiteral("durumu ") + state(now.value(field))
-                        : SentEdit::heldField(field, now.value(field)));
+                        : SentEdit::heldField(labels.value(field, field), now.value(field)));
             }
             m_stateEdit.question = kStateQuestion.arg(code, held.join(QStringLiteral(", ")),
                 QStringLiteral("ambalaj ")
