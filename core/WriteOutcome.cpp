@@ -59,8 +59,8 @@ QString sentence(const ApiResult &result, const QString &advice)
     return advice.isEmpty() ? said : said + QLatin1Char(' ') + advice;
 }
 
-QString lookFailed(const QString &said, const ApiResult &look, const QString &consequence,
-    const QString &again)
+QString lookFailed(
+    const QString &said, const ApiResult &look, const QString &consequence, const QString &again)
 {
     QString why = look.message.trimmed();
     if (why.isEmpty())

@@ -45,7 +45,7 @@ QString sentence(const ApiResult &result, const QString &advice);
 // `said` stays, what was wrong with the look follows it, then `consequence`
 // (what was kept from going: "nothing was sent again"), and the button
 // `again` that looks again.
-QString lookFailed(const QString &said, const ApiResult &look, const QString &consequence,
-    const QString &again);
+QString lookFailed(
+    const QString &said, const ApiResult &look, const QString &consequence, const QString &again);
 
 } // namespace WriteOutcome

@@ -50,8 +50,7 @@ const char kCreateUnconfirmed[]
 const char kCreateMadeAt[] = " Hesap sunucuda %1 tarihinde oluşturulmuş; gönderiminiz %2 sularında "
                              "sunucuya ulaştı.";
 const char kCreateMadeAlone[] = " Hesap sunucuda %1 tarihinde oluşturulmuş.";
-const char kCreateMadeUnknown[]
-    = " Sunucu hesabın ne zaman oluşturulduğunu göstermiyor.";
+const char kCreateMadeUnknown[] = " Sunucu hesabın ne zaman oluşturulduğunu göstermiyor.";
 // What the person can do with it once they know it is theirs.
 const char kCreateIfYours[]
     = " Hesap sizinse “Hesabı aç” ile açıp “Parolayı yenile” ile parolasını yeniden "
@@ -387,7 +386,8 @@ void AccountsController::checkCreate(
                 if (!made.isValid())
                     sentence += text(kCreateMadeUnknown);
                 else if (m_createSentAt.isValid())
-                    sentence += text(kCreateMadeAt).arg(turkeyTime(made), turkeyTime(m_createSentAt));
+                    sentence
+                        += text(kCreateMadeAt).arg(turkeyTime(made), turkeyTime(m_createSentAt));
                 else
                     sentence += text(kCreateMadeAlone).arg(turkeyTime(made));
                 sentence += text(kCreateIfYours);
@@ -552,7 +552,8 @@ QString AccountsController::shownField(const QString &field, const QJsonValue &v
             + QStringLiteral("”");
     if (field == QLatin1String("hr_access"))
         return QStringLiteral("İK/ücret yetkisi “")
-            + (value.toBool() ? QStringLiteral("var") : QStringLiteral("yok")) + QStringLiteral("”");
+            + (value.toBool() ? QStringLiteral("var") : QStringLiteral("yok"))
+            + QStringLiteral("”");
     if (field == QLatin1String("password"))
         return QStringLiteral("parola yeniden belirlenir");
     return SentEdit::heldField(field, value);
@@ -592,10 +593,10 @@ void AccountsController::readBeforeResend()
             return;
         }
         m_edit.seen = now;
-        const WriteTable::Row &row = WriteTable::row(
-            m_edit.request.path.endsWith(QLatin1String("/password"))
-                ? QStringLiteral("account-password-reset")
-                : QStringLiteral("account-rights"));
+        const WriteTable::Row &row
+            = WriteTable::row(m_edit.request.path.endsWith(QLatin1String("/password"))
+                    ? QStringLiteral("account-password-reset")
+                    : QStringLiteral("account-rights"));
         // A password is never shown again: a change carrying one is never
         // proven held.
         QStringList unreadable = row.unreadable;

@@ -105,9 +105,9 @@ void PurchaseController::saveSupplier(const QString &id, const QVariantMap &fiel
     // held receipt is retried.
     if (pending()) {
         const QString held = heldRecord().value(QStringLiteral("name")).toString();
-        refuseWhileHeld(kSupplierWaitsForHeld.arg(
-            held.isEmpty() ? QStringLiteral("bekleyen alış işleminin")
-                           : QStringLiteral("“") + held + QStringLiteral("” için bekleyen alış işleminin")));
+        refuseWhileHeld(kSupplierWaitsForHeld.arg(held.isEmpty()
+                ? QStringLiteral("bekleyen alış işleminin")
+                : QStringLiteral("“") + held + QStringLiteral("” için bekleyen alış işleminin")));
         return;
     }
     saveCard(id, fields);

@@ -470,8 +470,8 @@ void PackagingController::readBeforeStateResend()
             const auto state = [](const QJsonValue &active) {
                 return active.toBool() ? QStringLiteral("etkin") : QStringLiteral("pasif");
             };
-            static const QHash<QString, QString> labels {
-                { QStringLiteral("code"), QStringLiteral("Kod") },
+            static const QHash<QString, QString> labels { { QStringLiteral("code"),
+                                                              QStringLiteral("Kod") },
                 { QStringLiteral("unit_id"), QStringLiteral("Birim") },
                 { kBaseQuantity, QStringLiteral("Miktar") } };
             QStringList held;
@@ -482,7 +482,8 @@ void PackagingController::readBeforeStateResend()
             }
             m_stateEdit.question = kStateQuestion.arg(code, held.join(QStringLiteral(", ")),
                 QStringLiteral("ambalaj ")
-                    + state(m_stateEdit.sent.value(QLatin1String("is_active"))) + QStringLiteral(" olur"));
+                    + state(m_stateEdit.sent.value(QLatin1String("is_active")))
+                    + QStringLiteral(" olur"));
             // What was said of the earlier setting stays while the person decides.
             tell(productId, true, m_stateEdit.said);
             markUnknown();

@@ -822,8 +822,8 @@ void BusinessController::checkPrepared(const QString &documentPath)
             markUnknown();
         } else if (!result.ok) {
             tellHeld(true,
-                WriteOutcome::lookFailed(
-                    said, result, kPrepareNotResent, QStringLiteral("E-belge durumunu yeniden oku")));
+                WriteOutcome::lookFailed(said, result, kPrepareNotResent,
+                    QStringLiteral("E-belge durumunu yeniden oku")));
             markUnknown();
         } else {
             const QJsonObject record = result.data.toObject();

@@ -1076,13 +1076,14 @@ void TestAccountsController::aColleaguesAccountOfTheNameIsAnother_data()
     // knows it is theirs.
     QTest::newRow("clock not known")
         << false
-        << QStringLiteral("depo hesabı kullanıcı listesinde gönderdiğiniz bilgilerle görünüyor, ama sunucu "
-                          "her bilgiyi geri göstermiyor (Parola): hesabın bu gönderimle "
-                          "oluşturulup oluşturulmadığı bilinmiyor; bu ad başka birinin hesabı "
-                          "olabilir. Hesap yeniden gönderilmedi. Hesap sunucuda 01.02.2025 "
-                          "11:00:00 tarihinde oluşturulmuş. Hesap sizinse “Hesabı aç” ile açıp "
-                          "“Parolayı yenile” ile parolasını yeniden belirleyin; değilse başka bir "
-                          "kullanıcı adı seçin ya da hesabın sahibine sorun.");
+        << QStringLiteral(
+               "depo hesabı kullanıcı listesinde gönderdiğiniz bilgilerle görünüyor, ama sunucu "
+               "her bilgiyi geri göstermiyor (Parola): hesabın bu gönderimle "
+               "oluşturulup oluşturulmadığı bilinmiyor; bu ad başka birinin hesabı "
+               "olabilir. Hesap yeniden gönderilmedi. Hesap sunucuda 01.02.2025 "
+               "11:00:00 tarihinde oluşturulmuş. Hesap sizinse “Hesabı aç” ile açıp "
+               "“Parolayı yenile” ile parolasını yeniden belirleyin; değilse başka bir "
+               "kullanıcı adı seçin ya da hesabın sahibine sorun.");
 }
 
 // A new account "depo" with the role of a colleague's account of that name,
@@ -1115,7 +1116,8 @@ void TestAccountsController::aColleaguesAccountOfTheNameIsAnother()
     QVERIFY(!r->log.contains(QStringLiteral("saved")));
     const QString said = r->accounts->message();
     QVERIFY(!said.contains(QStringLiteral("Parolayı yenile"))
-        || said.indexOf(QStringLiteral("Hesap sizinse")) < said.indexOf(QStringLiteral("Parolayı yenile")));
+        || said.indexOf(QStringLiteral("Hesap sizinse"))
+            < said.indexOf(QStringLiteral("Parolayı yenile")));
     QCOMPARE(r->accounts->foundAccount().value(QStringLiteral("id")).toString(),
         clock ? QString() : QStringLiteral("u-depo"));
     QCOMPARE(r->server.requestCount("POST", kUsers), 1);
@@ -1266,10 +1268,12 @@ void TestAccountsController::createFoundBesideTheSend()
     const QString said = r->accounts->message();
     QVERIFY2(!said.contains(QStringLiteral("zaten vardı")), qPrintable(said));
     QVERIFY2(said.contains(QStringLiteral("bilinmiyor")), qPrintable(said));
-    QVERIFY2(said.contains(QStringLiteral(" tarihinde oluşturulmuş; gönderiminiz ")), qPrintable(said));
-    QVERIFY2(said.endsWith(QStringLiteral("Hesap sizinse “Hesabı aç” ile açıp “Parolayı yenile” ile "
-                                          "parolasını yeniden belirleyin; değilse başka bir "
-                                          "kullanıcı adı seçin ya da hesabın sahibine sorun.")),
+    QVERIFY2(
+        said.contains(QStringLiteral(" tarihinde oluşturulmuş; gönderiminiz ")), qPrintable(said));
+    QVERIFY2(
+        said.endsWith(QStringLiteral("Hesap sizinse “Hesabı aç” ile açıp “Parolayı yenile” ile "
+                                     "parolasını yeniden belirleyin; değilse başka bir "
+                                     "kullanıcı adı seçin ya da hesabın sahibine sorun.")),
         qPrintable(said));
     QVERIFY(r->accounts->outcomeUnknown());
     QCOMPARE(r->accounts->foundAccount().value(QStringLiteral("id")).toString(),
@@ -1298,19 +1302,22 @@ void TestAccountsController::rightsSentAgainOnTheAccountAsRead_data()
         << false << QString() << false << 2 << false << kSaved;
     QTest::newRow("stored, then Yönetici by another account: asked, then sent")
         << true << QStringLiteral("ADMIN") << false << 2 << true
-        << QStringLiteral("Kullanıcı işlemi kaydedildi. Hesap, önceki gönderiminizden sonra başka bir "
-                          "işlemle de değişti (Rol “Yönetici”). Listede hesabın şimdiki hâline bakın.");
+        << QStringLiteral(
+               "Kullanıcı işlemi kaydedildi. Hesap, önceki gönderiminizden sonra başka bir "
+               "işlemle de değişti (Rol “Yönetici”). Listede hesabın şimdiki hâline bakın.");
     QTest::newRow("not stored, then Yönetici by another account: asked, then sent")
         << false << QStringLiteral("ADMIN") << false << 2 << true
-        << QStringLiteral("Kullanıcı işlemi kaydedildi. Hesap, önceki gönderiminizden sonra başka bir "
-                          "işlemle de değişti (Rol “Yönetici”). Listede hesabın şimdiki hâline bakın.");
+        << QStringLiteral(
+               "Kullanıcı işlemi kaydedildi. Hesap, önceki gönderiminizden sonra başka bir "
+               "işlemle de değişti (Rol “Yönetici”). Listede hesabın şimdiki hâline bakın.");
     QTest::newRow("the account cannot be read: not sent")
         << true << QString() << true << 1 << false
-        << QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir. Kullanıcı listesi "
-                          "yeniden okundu; hesabı açıp kontrol edin, gerekirse değişikliği yeniden "
-                          "kaydedin: kaydetmeden önce hesap yeniden okunur. Kayıt okunamadı: Sunucu "
-                          "hatası. Sonuç hâlâ bilinmiyor. Hesap okunamadığı için değişiklik yeniden "
-                          "gönderilmedi. “Yetkileri kaydet” ile yeniden bakın.");
+        << QStringLiteral(
+               "Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir. Kullanıcı listesi "
+               "yeniden okundu; hesabı açıp kontrol edin, gerekirse değişikliği yeniden "
+               "kaydedin: kaydetmeden önce hesap yeniden okunur. Kayıt okunamadı: Sunucu "
+               "hatası. Sonuç hâlâ bilinmiyor. Hesap okunamadığı için değişiklik yeniden "
+               "gönderilmedi. “Yetkileri kaydet” ile yeniden bakın.");
 }
 
 // "depo" set to Satıcı, the answer lost; the same change saved again from
@@ -1328,8 +1335,9 @@ void TestAccountsController::rightsSentAgainOnTheAccountAsRead()
     QFETCH(QString, told);
     auto r = signedIn();
     QVERIFY(r);
-    auto depo = std::make_shared<QJsonObject>(QJsonObject { { "id", "u-depo" },
-        { "username", "depo" }, { "role", "USER" }, { "is_active", true }, { "hr_access", false } });
+    auto depo
+        = std::make_shared<QJsonObject>(QJsonObject { { "id", "u-depo" }, { "username", "depo" },
+            { "role", "USER" }, { "is_active", true }, { "hr_access", false } });
     auto failing = std::make_shared<bool>(false);
     r->server.on("GET", kUsers, [depo, failing](const FakeRequest &) {
         if (*failing)

@@ -738,12 +738,12 @@ private slots:
         // the list reads as the person read it, and the state goes again.
         QTest::newRow("stored, then turned back on: sent again")
             << true << true << false << 2 << QString();
-        QTest::newRow("the list cannot be read: not sent")
-            << true << false << true << 1
-            << kStateUnknown
-                + QStringLiteral(" Kayıt okunamadı: Liste alınamadı. Sonuç hâlâ bilinmiyor. Ambalaj "
-                                 "listesi okunamadığı için durum yeniden gönderilmedi. “Pasife al” "
-                                 "ile yeniden bakın.");
+        QTest::newRow("the list cannot be read: not sent") << true << false << true << 1
+                                                           << kStateUnknown
+                + QStringLiteral(
+                    " Kayıt okunamadı: Liste alınamadı. Sonuç hâlâ bilinmiyor. Ambalaj "
+                    "listesi okunamadığı için durum yeniden gönderilmedi. “Pasife al” "
+                    "ile yeniden bakın.");
     }
 
     // TOP-100 put out of use, the answer lost; the person presses "Pasife al"
@@ -766,8 +766,8 @@ private slots:
                             : FakeResponse::json(QJsonArray { *top });
         });
         auto patches = std::make_shared<int>(0);
-        rig.server.on("PATCH", listPath("P-1") + "/pk-1",
-            [top, patches, stored](const FakeRequest &request) {
+        rig.server.on(
+            "PATCH", listPath("P-1") + "/pk-1", [top, patches, stored](const FakeRequest &request) {
                 ++*patches;
                 if (*patches > 1 || stored)
                     top->insert("is_active", request.json().toObject().value("is_active"));

@@ -291,8 +291,8 @@ private slots:
         // read then. What the record holds of the person's field before the
         // send again: the person's value, or another that a change since
         // put there.
-        const bool unguarded = !create && row.kind != WriteTable::Kind::Keyed
-            && row.version.isEmpty() && !walk.once;
+        const bool unguarded
+            = !create && row.kind != WriteTable::Kind::Keyed && row.version.isEmpty() && !walk.once;
         // Where no other account ever changes what the write stores (the
         // day's exchange rates), nothing can be overwritten by it.
         const bool readsFirst = unguarded && !walk.fixed;

@@ -352,7 +352,8 @@ private slots:
         const int saved = int(SentEdit::Verdict::Saved);
         const int other = int(SentEdit::Verdict::Other);
         const int unknown = int(SentEdit::Verdict::Unknown);
-        QTest::newRow("made after the send") << "2026-04-10T13:00:05+03:00" << true << sent << saved;
+        QTest::newRow("made after the send")
+            << "2026-04-10T13:00:05+03:00" << true << sent << saved;
         QTest::newRow("made in the second of the send")
             << "2026-04-10T13:00:00+03:00" << true << sent << saved;
         QTest::newRow("made a second before the Date")
@@ -363,7 +364,8 @@ private slots:
             << "2026-04-10T12:59:55+03:00" << true << sent << saved;
         QTest::newRow("made six seconds before the Date")
             << "2026-04-10T12:59:54+03:00" << true << sent << other;
-        QTest::newRow("made a minute before") << "2026-04-10T12:59:00+03:00" << true << sent << other;
+        QTest::newRow("made a minute before")
+            << "2026-04-10T12:59:00+03:00" << true << sent << other;
         QTest::newRow("made last year") << "2025-11-02T09:00:00+03:00" << true << sent << other;
         // Beside the send, inactive where a new one is active: changed
         // since, or another's: not known, never told as made before.
@@ -407,9 +409,9 @@ private slots:
         QTest::addColumn<QStringList>("changes");
         using Step = SentEdit::Resend::Step;
         const QJsonObject base { { "role", "USER" }, { "is_active", true } };
-        QTest::newRow("holds the value sent") << QJsonObject { { "role", "SELLER" }, { "is_active", true } }
-                                              << QStringList() << int(Step::Held) << QStringList()
-                                              << QStringList();
+        QTest::newRow("holds the value sent")
+            << QJsonObject { { "role", "SELLER" }, { "is_active", true } } << QStringList()
+            << int(Step::Held) << QStringList() << QStringList();
         QTest::newRow("holds it, and another field moved")
             << QJsonObject { { "role", "SELLER" }, { "is_active", false } } << QStringList()
             << int(Step::Held) << QStringList { "is_active" } << QStringList();
@@ -418,9 +420,9 @@ private slots:
         QTest::newRow("the field sent moved to a third value")
             << QJsonObject { { "role", "ADMIN" }, { "is_active", true } } << QStringList()
             << int(Step::Ask) << QStringList { "role" } << QStringList { "role" };
-        QTest::newRow("another field moved") << QJsonObject { { "role", "USER" }, { "is_active", false } }
-                                             << QStringList() << int(Step::Ask)
-                                             << QStringList { "is_active" } << QStringList { "role" };
+        QTest::newRow("another field moved")
+            << QJsonObject { { "role", "USER" }, { "is_active", false } } << QStringList()
+            << int(Step::Ask) << QStringList { "is_active" } << QStringList { "role" };
         // A password is never shown again: never proven held.
         QTest::newRow("a password with it, as read")
             << QJsonObject { { "role", "SELLER" }, { "is_active", true } }

@@ -117,14 +117,15 @@ private slots:
             reply.requestWritten = true;
             return ApiResult::fromReply(reply, "application/json", "GET");
         };
-        QTest::addRow("server error") << read(500, R"({"error":{"message":"Sunucu hatası (deneme)."}})")
-                                      << QStringLiteral("Sunucu hatası (deneme).");
-        QTest::addRow("an answer that cannot be read")
-            << read(200, "<html>", "text/html")
-            << QStringLiteral("Sunucu isteği tamamlayamadı. Yeniden deneyin.");
+        QTest::addRow("server error")
+            << read(500, R"({"error":{"message":"Sunucu hatası (deneme)."}})")
+            << QStringLiteral("Sunucu hatası (deneme).");
+        QTest::addRow("an answer that cannot be read") << read(200, "<html>",
+            "text/html") << QStringLiteral("Sunucu isteği tamamlayamadı. Yeniden deneyin.");
         QTest::addRow("no answer")
             << read(0, "")
-            << QStringLiteral("Sunucudan yanıt alınamadı. Bağlantıyı kontrol edip yeniden deneyin.");
+            << QStringLiteral(
+                   "Sunucudan yanıt alınamadı. Bağlantıyı kontrol edip yeniden deneyin.");
         QTest::addRow("a sentence without its full stop")
             << read(503, R"({"error":{"message":"Bakımda"}})") << QStringLiteral("Bakımda.");
     }
@@ -133,7 +134,8 @@ private slots:
     {
         QFETCH(ApiResult, look);
         QFETCH(QString, why);
-        const QString said = QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir.");
+        const QString said
+            = QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir.");
         const QString told = WriteOutcome::lookFailed(
             said, look, QStringLiteral("Yeniden gönderilmedi."), QStringLiteral("Yeniden oku"));
         QCOMPARE(told,
