@@ -358,14 +358,19 @@ Item {
     function openRow(record) {
         const row = record || {}
         if (section === "dues") {
-            // Nothing left to pay once the rest is reserved on cheques or notes.
-            if (present(row.available) && FormValidation.compareDecimal(magnitude(row.available), "0") <= 0) {
+            // A due is paid the way its amount goes: a receivable's above
+            // zero comes in, a payable's below zero goes out, and what is
+            // left of it is judged that way. Nothing left to pay once the rest
+            // is reserved on cheques or notes.
+            const payable = textOf(row.amount).trim().startsWith("-")
+            const left = (value) => payable ? FormValidation.compareDecimal("0", value)
+                                            : FormValidation.compareDecimal(value, "0")
+            if (present(row.available) && left(textOf(row.available).trim()) <= 0) {
                 eventNote = "Bu belgenin kalan tutarı çek veya senede ayrılmıştır. Yeni ödeme kaydetmeden önce "
                             + "Çek ve senetler ekranındaki belge durumunu kontrol edin."
                 body.ensure().openInformation()
                 return
             }
-            const payable = [row.amount, row.remaining, row.available].some(value => textOf(value).trim().startsWith("-"))
             const context = Object.assign({}, row)
             context.charge_id = row.id
             context.document_no = row.description

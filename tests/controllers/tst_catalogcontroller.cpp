@@ -1216,9 +1216,11 @@ private slots:
         QVERIFY(rig.catalogs->pending());
     }
 
-    // A code that finds nothing tells the page, with the code as sent: "no
-    // product" for a 404 whatever the server's words, the failure's own
-    // sentence otherwise. A found product tells nothing of the kind.
+    // A code that finds nothing tells the page, with the code as sent: the
+    // server's own sentence where the refusal gives one (a product out of
+    // use among them), "no product" for a 404 that says nothing, the
+    // failure's own sentence otherwise. A found product tells nothing of the
+    // kind.
     void unresolvedCodeIsTold_data()
     {
         QTest::addColumn<FakeResponse>("answer");
@@ -1226,7 +1228,17 @@ private slots:
         QTest::newRow("not found, the server's sentence") << FakeResponse::error(
             404, "Bu kodla eşleşen ürün bulunamadı.") << "Bu kodla eşleşen ürün bulunamadı.";
         QTest::newRow("not found, other words")
-            << FakeResponse::error(404, "Product not found") << "Bu kodla eşleşen ürün bulunamadı.";
+            << FakeResponse::error(404, "Ürün kartı bulunamadı.") << "Ürün kartı bulunamadı.";
+        QTest::newRow("not found, without a sentence")
+            << FakeResponse::empty(404) << "Bu kodla eşleşen ürün bulunamadı.";
+        QTest::newRow("not found, a blank sentence")
+            << FakeResponse::error(404, "  ") << "Bu kodla eşleşen ürün bulunamadı.";
+        QTest::newRow("a product out of use")
+            << FakeResponse::error(404, "Pasif ürün yeni işlemlerde seçilemez: KBL-NYAF-15-ESKI.")
+            << "Pasif ürün yeni işlemlerde seçilemez: KBL-NYAF-15-ESKI.";
+        QTest::newRow("a product out of use, refused")
+            << FakeResponse::error(409, "Pasif ürün yeni işlemlerde seçilemez: KBL-NYAF-15-ESKI.")
+            << "Pasif ürün yeni işlemlerde seçilemez: KBL-NYAF-15-ESKI.";
         QTest::newRow("refused") << FakeResponse::error(403, "Yetkiniz yok.") << "Yetkiniz yok.";
         // A look-up records nothing: an answer without a body, or none at
         // all, says the look-up could not be done, never that something may
