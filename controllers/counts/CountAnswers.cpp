@@ -94,12 +94,13 @@ const Fields &document()
     // its completion, and its state decides what is offered. A line's counted
     // quantity that is no quantity fails the open: shown as missing, the line
     // would read as not counted yet beside the difference the server worked
-    // out from it. So do what the ledger held and the difference, which the
-    // line shows beside it.
+    // out from it. What the ledger held and the difference are shown beside
+    // it as missing when they are no figures; a counted line's difference
+    // that its count and the ledger's quantity do not make fails the open.
     static const Fields fields { { "id", Kind::Id }, { "revision", Kind::Count, true },
         { "state", Kind::Text, true }, { "lines.*.counted_quantity", Kind::Measure, true },
-        { "lines.*.expected_quantity", Kind::Decimal, true },
-        { "lines.*.difference", Kind::Decimal, true } };
+        { "lines.*.expected_quantity", Kind::Decimal, true, {}, true },
+        { "lines.*.difference", Kind::Decimal, true, {}, true } };
     return fields;
 }
 

@@ -40,8 +40,8 @@ bool billingAddsUp(const QJsonValue &answer, const QJsonObject &)
 }
 
 // A vehicle ledger entry is an entry (1) or the reversal of one (-1): an
-// entry's amount and litres are above zero, a reversal's below, as the
-// entry it takes back.
+// entry's amount and litres are not below zero, a reversal's not above, as
+// the entry it takes back.
 bool vehicleEntryGoesItsWay(const QJsonValue &answer, const QJsonObject &)
 {
     const QJsonObject preview = answer.toObject();
@@ -54,7 +54,7 @@ bool vehicleEntryGoesItsWay(const QJsonValue &answer, const QJsonObject &)
         if (value.isUndefined() || value.isNull())
             continue;
         const std::optional<DecimalFigure> figure = DecimalFigure::read(value);
-        if (!figure || figure->sign() != way)
+        if (!figure || figure->sign() == -way)
             return false;
     }
     return true;

@@ -34,7 +34,8 @@ QJsonObject listAnswer(int count, const QString &prefix = QStringLiteral("r"))
     QJsonArray items;
     for (int i = 0; i < count; ++i)
         items.append(QJsonObject { { "id", QStringLiteral("%1-%2").arg(prefix).arg(i) },
-            { "name", QStringLiteral("Kayıt %1").arg(i) } });
+            { "name", QStringLiteral("Kayıt %1").arg(i) }, { "amount", "100.00" },
+            { "remaining", "100.00" } });
     return QJsonObject { { "items", items }, { "total", count }, { "page", 1 } };
 }
 

@@ -539,7 +539,7 @@ Item {
         }
 
         function test_hidingClosesDialogsAndStopsTheSearch() {
-            rows = { "accounts": accounts, "dues": [{ "id": "c-1", "available": "0", "remaining": "10" }] }
+            rows = { "accounts": accounts, "dues": [{ "id": "c-1", "amount": "10", "available": "0", "remaining": "10" }] }
             showSection("dues")
             clickRow(0)
             verify(dialog("financeInformation").opened)
