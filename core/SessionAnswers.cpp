@@ -28,13 +28,11 @@ bool dueAgrees(const QJsonValue &entry)
 {
     const QJsonObject due = entry.toObject();
     const std::optional<DecimalFigure> amount = dueFigure(due.value(QLatin1String("amount")));
-    const std::optional<DecimalFigure> remaining
-        = dueFigure(due.value(QLatin1String("remaining")));
+    const std::optional<DecimalFigure> remaining = dueFigure(due.value(QLatin1String("remaining")));
     if (!amount || !remaining)
         return false;
     const auto goesItsWay = [&amount](const DecimalFigure &figure, const DecimalFigure &most) {
-        return (figure.sign() == 0 || figure.sign() == amount->sign())
-            && figure.withinSizeOf(most);
+        return (figure.sign() == 0 || figure.sign() == amount->sign()) && figure.withinSizeOf(most);
     };
     if (!goesItsWay(*remaining, *amount))
         return false;
@@ -74,8 +72,8 @@ AnswerRoutes::Routes routes()
         // the client does not know is never taken for a sale.
         { "GET", "/api/v1/documents/dispatch-sources", Shape::Envelope,
             AnswerRoutes::rows({ { "id", Kind::Id },
-                { "source_kind", Kind::Code,
-                    false, { QStringLiteral("sale"), QStringLiteral("delivery") } } }) },
+                { "source_kind", Kind::Code, false,
+                    { QStringLiteral("sale"), QStringLiteral("delivery") } } }) },
         // The open dues, listed and picked: a due is paid in the direction
         // of its amount, from what is left of it and not reserved on
         // cheques or notes.

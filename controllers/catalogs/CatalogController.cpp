@@ -623,8 +623,7 @@ void CatalogController::resolveCode(const QString &code)
             // them (a product out of use); a code nothing has is told so.
             if (!result.ok)
                 emit codeUnresolved(sent,
-                    result.status == 404 && !saysWhy(result) ? kNoProductWithCode
-                                                             : result.message);
+                    result.status == 404 && !saysWhy(result) ? kNoProductWithCode : result.message);
             emit changed();
         });
 }

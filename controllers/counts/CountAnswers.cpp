@@ -130,8 +130,8 @@ AnswerRoutes::Routes routes()
 {
     return {
         { "GET", "/api/v1/stock-counts", Shape::Envelope,
-            rows({ { "id", Kind::Id }, { "count_no", Kind::Text, true }, { "name", Kind::Text, true },
-                { "title", Kind::Text, true } }) },
+            rows({ { "id", Kind::Id }, { "count_no", Kind::Text, true },
+                { "name", Kind::Text, true }, { "title", Kind::Text, true } }) },
         { "GET", "/api/v1/stock-counts/{}", Shape::Object, document(), countLines() },
         { "POST", "/api/v1/stock-counts", Shape::Object, written(), countLines() },
         { "POST", "/api/v1/stock-counts/{}/preview", Shape::Object, review(), countLines() },

@@ -412,13 +412,13 @@ private slots:
             << QJsonValue("-14.20") << QJsonValue("XYZ") << QVariant() << QVariant();
         QTest::newRow("in a currency not known")
             << QJsonValue("14.20") << QJsonValue("XYZ") << QVariant() << QVariant();
-        QTest::newRow("below zero") << QJsonValue("-14.20") << QJsonValue("EUR") << QVariant()
-                                    << QVariant("EUR");
+        QTest::newRow("below zero")
+            << QJsonValue("-14.20") << QJsonValue("EUR") << QVariant() << QVariant("EUR");
         QTest::newRow("without its currency")
             << QJsonValue("14.20") << none << QVariant() << QVariant();
         QTest::newRow("null, the source gives none")
-            << QJsonValue(QJsonValue::Null) << QJsonValue("EUR")
-            << QVariant::fromValue(nullptr) << QVariant("EUR");
+            << QJsonValue(QJsonValue::Null) << QJsonValue("EUR") << QVariant::fromValue(nullptr)
+            << QVariant("EUR");
     }
 
     void entryPricesStandOnlyInTheirCurrency()
@@ -436,8 +436,8 @@ private slots:
         const QJsonObject other { { "id", "e-2" }, { "unit_price", "3.5000" },
             { "currency", "USD" } };
         rig.server.on("GET", kBase + "/c1/entries",
-            FakeResponse::json(QJsonObject { { "items", QJsonArray { entry, other } },
-                { "total", 2 } }));
+            FakeResponse::json(
+                QJsonObject { { "items", QJsonArray { entry, other } }, { "total", 2 } }));
         rig.catalogs->load("c1");
         QVERIFY(rig.idle());
         QVERIFY(!rig.catalogs->failed());

@@ -234,8 +234,9 @@ const QList<Case> &cases()
                 c.server().on("GET", u"/api/v1/field/work-orders/"_s + kWork,
                     FakeResponse::json(QJsonObject { { "id", kWork }, { "revision", 3 },
                         { "status", "COMPLETED" }, { "work_no", "IS-2025-0045" },
-                        { "visits", QJsonObject { { "total", 2 }, { "PLANNED", 0 },
-                                        { "IN_PROGRESS", 0 } } },
+                        { "visits",
+                            QJsonObject {
+                                { "total", 2 }, { "PLANNED", 0 }, { "IN_PROGRESS", 0 } } },
                         { "billable_lines", 2 }, { "unreturned_groups", 0 } }));
                 c.backend.field()->open(u"work-orders"_s, kWork);
                 return c.settled() && !c.backend.field()->workOrder().isEmpty();
@@ -302,11 +303,10 @@ const QList<Case> &cases()
         { "dues", "GET", u"/api/v1/finance/dues"_s,
             QJsonObject { { "total", 2 }, { "page", 1 },
                 { "items",
-                    QJsonArray {
-                        QJsonObject { { "id", "fe-1001" }, { "account_id", "fa-0001" },
-                            { "description", "SF-2026-0142" }, { "amount", "36500.0000" },
-                            { "remaining", "21500.0000" }, { "reserved", "0.0000" },
-                            { "available", "21500.0000" }, { "due_date", "2026-02-21" } },
+                    QJsonArray { QJsonObject { { "id", "fe-1001" }, { "account_id", "fa-0001" },
+                                     { "description", "SF-2026-0142" }, { "amount", "36500.0000" },
+                                     { "remaining", "21500.0000" }, { "reserved", "0.0000" },
+                                     { "available", "21500.0000" }, { "due_date", "2026-02-21" } },
                         QJsonObject { { "id", "fe-2002" }, { "account_id", "fa-0002" },
                             { "description", "ALF-2026-0031" }, { "amount", "-18410.5000" },
                             { "remaining", "-18410.5000" }, { "reserved", "-5000.0000" },
@@ -340,9 +340,7 @@ const QList<Case> &cases()
             nullptr, [](Client &c) { c.backend.field()->open(u"work-orders"_s, kWork); },
             [](Client &c) { return message(c.backend.field()); },
             [](Client &c) { return !c.backend.field()->workOrder().isEmpty(); },
-            [](Client &c) {
-                c.backend.field()->workStatus(u"IN_PROGRESS"_s, u"Yeniden açıldı"_s);
-            },
+            [](Client &c) { c.backend.field()->workStatus(u"IN_PROGRESS"_s, u"Yeniden açıldı"_s); },
             "POST", u"/api/v1/field/work-orders/"_s + kWork + u"/status"_s },
         { "rates", "GET", u"/api/v1/fx/rates"_s, kRates,
             { { u"a rate without its currency"_s, { u"rates"_s },

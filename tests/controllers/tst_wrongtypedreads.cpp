@@ -394,7 +394,8 @@ const QList<Read> &reads()
         { "work order", "GET", u"/api/v1/field/work-orders/9e8d7c6b-5a49-4382-a1f0-e9d8c7b6a503"_s,
             QJsonObject { { "id", "9e8d7c6b-5a49-4382-a1f0-e9d8c7b6a503" }, { "revision", 3 },
                 { "status", "OPEN" }, { "work_no", "IS-2025-0045" },
-                { "visits", QJsonObject { { "total", 0 }, { "PLANNED", 0 }, { "IN_PROGRESS", 0 } } },
+                { "visits",
+                    QJsonObject { { "total", 0 }, { "PLANNED", 0 }, { "IN_PROGRESS", 0 } } },
                 { "billable_lines", 0 }, { "unreturned_groups", 0 } },
             // A status of another kind is one the client does not know:
             // shown as missing, it offers nothing.

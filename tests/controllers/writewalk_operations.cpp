@@ -111,8 +111,9 @@ QObject *fieldController(ControllerRig &rig, std::function<FakeResponse()>)
         FakeResponse::json(QJsonObject {
             { "expected_hash", "h-entry" }, { "quantity", "3" }, { "billable", true } }));
     rig.server.on("POST", QStringLiteral("/api/v1/field/vehicle-entries/preview"),
-        FakeResponse::json(QJsonObject { { "expected_hash", "h-ledger" }, { "kind", "FUEL" },
-            { "direction", 1 }, { "snapshot", QJsonObject { { "currency", "TRY" }, { "plate", "34 ABC 12" } } } }));
+        FakeResponse::json(
+            QJsonObject { { "expected_hash", "h-ledger" }, { "kind", "FUEL" }, { "direction", 1 },
+                { "snapshot", QJsonObject { { "currency", "TRY" }, { "plate", "34 ABC 12" } } } }));
     rig.server.on("POST", QStringLiteral("/api/v1/field/dispatches/preview"),
         FakeResponse::json(QJsonObject {
             { "expected_hash", "h-plan" }, { "can_save", true }, { "conflicts", QJsonArray {} } }));
@@ -137,8 +138,8 @@ QJsonObject fieldShown(const Store &store)
     shown.insert("revision", store.revision);
     // What a work order has open, as the server counts it when it shows one.
     if (shown.contains("work_no") || shown.contains("title")) {
-        shown.insert("visits",
-            QJsonObject { { "total", 0 }, { "PLANNED", 0 }, { "IN_PROGRESS", 0 } });
+        shown.insert(
+            "visits", QJsonObject { { "total", 0 }, { "PLANNED", 0 }, { "IN_PROGRESS", 0 } });
         shown.insert("billable_lines", 0);
         shown.insert("unreturned_groups", 0);
     }

@@ -113,7 +113,8 @@ QJsonValue countLines(const QJsonValue &answer, const QJsonValue &expected,
     const QJsonValue &counted, const QJsonValue &difference)
 {
     QJsonValue agreed = answer;
-    const QByteArray prefix = answer.toObject().contains(QLatin1String("line")) ? "line." : "lines.*.";
+    const QByteArray prefix
+        = answer.toObject().contains(QLatin1String("line")) ? "line." : "lines.*.";
     agreed = withValue(agreed, prefix + "expected_quantity", expected);
     agreed = withValue(agreed, prefix + "counted_quantity", counted);
     return withValue(agreed, prefix + "difference", difference);
@@ -136,8 +137,8 @@ const QList<OwnAgreement> &ownAgreements()
                         countLines(good, QStringLiteral("12.5000"), QStringLiteral("0.000"),
                             QStringLiteral("-12.5000")) },
                     { QStringLiteral("a difference beside no ledger quantity"),
-                        countLines(good, QJsonValue(), QStringLiteral("0.000"),
-                            QStringLiteral("0.000")) },
+                        countLines(
+                            good, QJsonValue(), QStringLiteral("0.000"), QStringLiteral("0.000")) },
                 };
             } },
         { "a due's figures go its amount's way", [](const QJsonValue &good) { return good; },
@@ -158,8 +159,8 @@ const QList<OwnAgreement> &ownAgreements()
             } },
         { "a billing's lines add up to its total",
             [](const QJsonValue &good) {
-                QJsonValue agreed = withValue(good, "snapshot.lines.*.line_total",
-                    QStringLiteral("100.00"));
+                QJsonValue agreed
+                    = withValue(good, "snapshot.lines.*.line_total", QStringLiteral("100.00"));
                 agreed = withValue(agreed, "snapshot.subtotal", QStringLiteral("100.00"));
                 agreed = withValue(agreed, "snapshot.tax_total", QStringLiteral("20.00"));
                 return withValue(agreed, "snapshot.grand_total", QStringLiteral("120.00"));

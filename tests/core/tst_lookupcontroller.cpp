@@ -515,8 +515,8 @@ void TestLookupController::displayFields_data()
                { "code", "1234.50 TRY" } };
     QTest::newRow("due without its texts")
         << QStringLiteral("financeDues") << QString()
-        << QJsonValue(QJsonObject { { "id", "due-13" }, { "amount", "-10.00" },
-               { "remaining", "-10.00" } })
+        << QJsonValue(QJsonObject {
+               { "id", "due-13" }, { "amount", "-10.00" }, { "remaining", "-10.00" } })
         << QVariantMap { { "name", QString::fromUtf8(" · ") }, { "code", "-10.00 TRY" } };
     QTest::newRow("other kinds untouched")
         << QStringLiteral("products") << QString()

@@ -113,7 +113,8 @@ private:
             QMetaObject::invokeMethod(page, "refreshPage", Q_ARG(QVariant, 1));
         }
         return TestSupport::waitUntil([finance, page] {
-            return !finance->busy() && page->property("section").toString() == QLatin1String("dues");
+            return !finance->busy()
+                && page->property("section").toString() == QLatin1String("dues");
         }) && idle(finance);
     }
     // The row of the due `id` on the dues list, or -1.
@@ -133,9 +134,8 @@ private:
     bool noasEntriesShown()
     {
         CatalogController *catalogs = backend()->catalogs();
-        const auto items = [catalogs] {
-            return catalogs->data().value(QStringLiteral("items")).toList();
-        };
+        const auto items
+            = [catalogs] { return catalogs->data().value(QStringLiteral("items")).toList(); };
         show(23);
         QQuickItem *page = m_client->page(23);
         if (!idle(catalogs))
@@ -190,9 +190,8 @@ private:
         return orders && idle(field)
             && QMetaObject::invokeMethod(
                 orders, "openWork", Q_ARG(QVariant, QVariant(QVariantMap { { "id", kWork } })))
-            && idle(field) && TestSupport::waitUntil([orders] {
-                   return orders->property("detailMode").toBool();
-               });
+            && idle(field)
+            && TestSupport::waitUntil([orders] { return orders->property("detailMode").toBool(); });
     }
 
     // The tabs of the bar `prefix` that show as marked: checked, by index.
@@ -274,15 +273,19 @@ private slots:
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("picture");
         // SF-2026-0142, a sale to Anadolu Yapı: 21 500 of it left to collect.
-        QTest::newRow("a receivable, as the server lists it")
-            << QJsonObject() << "IN" << "21500.0000" << "due-receivable.png";
+        QTest::newRow("a receivable, as the server lists it") << QJsonObject() << "IN"
+                                                              << "21500.0000"
+                                                              << "due-receivable.png";
         QTest::newRow("a payable, every figure below zero")
             << QJsonObject { { "amount", "-36500.0000" }, { "remaining", "-21500.0000" },
                    { "reserved", "0.0000" }, { "available", "-21500.0000" } }
-            << "OUT" << "21500.0000" << "due-payable.png";
+            << "OUT"
+            << "21500.0000"
+            << "due-payable.png";
         QTest::newRow("a receivable wholly reserved on cheques")
             << QJsonObject { { "reserved", "21500.0000" }, { "available", "0.0000" } } << ""
-            << "" << "due-reserved.png";
+            << ""
+            << "due-reserved.png";
     }
 
     void duesArePaidTheWayTheirAmountGoes()
@@ -301,7 +304,8 @@ private slots:
         shot(picture);
         if (direction.isEmpty()) {
             QVERIFY(opened("financeInformation"));
-            QVERIFY(showsText(QStringLiteral("Bu belgenin kalan tutarı çek veya senede ayrılmıştır.")));
+            QVERIFY(
+                showsText(QStringLiteral("Bu belgenin kalan tutarı çek veya senede ayrılmıştır.")));
             QVERIFY(!popup("financeEntryDialog")
                 || !popup("financeEntryDialog")->property("opened").toBool());
             return;
@@ -310,15 +314,16 @@ private slots:
         QQuickItem *figure = waitShown(QStringLiteral("financeForm_amount"));
         QVERIFY(figure);
         QCOMPARE(figure->property("text").toString(), amount);
-        QVERIFY(showsText(direction == QLatin1String("IN")
-                ? QStringLiteral("Tahsilat · para alındı")
-                : QStringLiteral("Ödeme · para verildi")));
+        QVERIFY(
+            showsText(direction == QLatin1String("IN") ? QStringLiteral("Tahsilat · para alındı")
+                                                       : QStringLiteral("Ödeme · para verildi")));
         QVERIFY(fill(QStringLiteral("financeForm_description"), QStringLiteral("Vade ödemesi")));
         QVERIFY(choose(QStringLiteral("financePaymentAccount"),
             { { "id", "ta-0002" }, { "name", "Ziraat Bankası TL" } }));
         QVERIFY(press(QStringLiteral("previewFinanceAction")));
         QVERIFY(idle(backend()->finance()));
-        QTRY_COMPARE(m_server.server().requestCount("POST", "/api/v1/finance/preview"), previews + 1);
+        QTRY_COMPARE(
+            m_server.server().requestCount("POST", "/api/v1/finance/preview"), previews + 1);
         const QJsonObject sent = m_server.server().lastRequest().json().toObject();
         QCOMPARE(sent.value(QStringLiteral("direction")).toString(), direction);
         QCOMPARE(sent.value(QStringLiteral("amount")).toString(), amount);
@@ -360,9 +365,8 @@ private slots:
     {
         QTest::addColumn<QJsonObject>("entry");
         QTest::addColumn<QString>("picture");
-        QTest::newRow("below zero, in XYZ")
-            << QJsonObject { { "unit_price", "-14.20" }, { "currency", "XYZ" } }
-            << "catalog-price-below-zero.png";
+        QTest::newRow("below zero, in XYZ") << QJsonObject { { "unit_price", "-14.20" },
+            { "currency", "XYZ" } } << "catalog-price-below-zero.png";
         QTest::newRow("in XYZ") << QJsonObject { { "currency", "XYZ" } } << "catalog-price-xyz.png";
     }
 
@@ -412,8 +416,8 @@ private slots:
     // ALS-2026-0143 without what remains to be paid of its 14 880,00.
     void aRemainderNotGivenIsMissing()
     {
-        m_answers.set("GET", QStringLiteral("/api/v1/purchase-receipts/pr-0143"),
-            [](QJsonObject &receipt) {
+        m_answers.set(
+            "GET", QStringLiteral("/api/v1/purchase-receipts/pr-0143"), [](QJsonObject &receipt) {
                 QJsonObject finance = receipt.value(QStringLiteral("finance")).toObject();
                 finance.remove(QStringLiteral("remaining"));
                 receipt.insert(QStringLiteral("finance"), finance);
@@ -431,8 +435,10 @@ private slots:
     // steps, and says why.
     void anUnknownStatusOffersNothing()
     {
-        m_answers.set("GET", QStringLiteral("/api/v1/field/work-orders/") + kWork,
-            [](QJsonObject &work) { work.insert(QStringLiteral("status"), QStringLiteral("ON_HOLD_X")); });
+        m_answers.set(
+            "GET", QStringLiteral("/api/v1/field/work-orders/") + kWork, [](QJsonObject &work) {
+                work.insert(QStringLiteral("status"), QStringLiteral("ON_HOLD_X"));
+            });
         QVERIFY(workOrderOpened());
         m_client->settle();
         shot(QStringLiteral("work-order-unknown-status.png"));
@@ -443,7 +449,8 @@ private slots:
         QQuickItem *why = waitShown(QStringLiteral("workStatusUnknown"));
         QVERIFY(why);
         QVERIFY(why->property("text").toString().contains(QStringLiteral("işlemleri")));
-        for (const char *move : { "workMove_IN_PROGRESS", "workMove_WAITING", "workMove_CANCELLED" })
+        for (const char *move :
+            { "workMove_IN_PROGRESS", "workMove_WAITING", "workMove_CANCELLED" })
             QVERIFY2(!shown(QLatin1String(move)), move);
         QVERIFY(press(QStringLiteral("workSection4")));
         m_client->settle();
@@ -495,8 +502,8 @@ private slots:
         QVERIFY(fill(QStringLiteral("quickSaleBarcode"), QStringLiteral("YOK-123")));
         key(Qt::Key_Return);
         QVERIFY(idle(backend()->catalogs()));
-        QTRY_COMPARE(said->property("text").toString(),
-            QStringLiteral("Bu kodla eşleşen ürün bulunamadı."));
+        QTRY_COMPARE(
+            said->property("text").toString(), QStringLiteral("Bu kodla eşleşen ürün bulunamadı."));
         QVERIFY(press(QStringLiteral("saleBackButton")));
     }
 
