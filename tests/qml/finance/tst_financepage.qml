@@ -421,6 +421,10 @@ Item {
                 { tag: "bounced", status: "BOUNCED", direction: "IN", event: false },
                 { tag: "returned", status: "RETURNED", direction: "IN", event: false },
                 { tag: "cancelled", status: "CANCELLED", direction: "OUT", event: false },
+                // A status the client does not know is shown as missing, and
+                // the menu says why no change is offered.
+                { tag: "a status not known", status: "PROTESTED", direction: "IN", event: false,
+                  unknown: true },
             ]
         }
         function test_instrumentMenu(data) {
@@ -435,6 +439,9 @@ Item {
             tryVerify(() => menu.opened)
             compare(findChild(menu, "financeInstrumentEvent").enabled, data.event)
             compare(findChild(menu, "financeInstrumentHistory").enabled, true)
+            compare(findChild(menu, "financeInstrumentMenuUnknown").visible, data.unknown === true)
+            if (data.unknown)
+                compare(page.selected.status, undefined, "the status was not taken")
             settle()
             compare(backend.requests()[0].path, "/api/v1/finance/instruments/i-1/events", "its events load")
             menu.close()
