@@ -1,6 +1,7 @@
 #include "DevDocumentChecks.h"
 
 #include "DevDecimal.h"
+#include "DevRecordsInUse.h"
 
 #include <QDate>
 #include <QJsonArray>
@@ -91,37 +92,19 @@ bool DevDocumentChecks::accepts(
 bool DevDocumentChecks::inUse(
     const DevFixtures &fixtures, const QJsonObject &body, FakeResponse *refusal)
 {
-    // The records a document names, where each is listed with its
-    // activity, and how the refusal names one out of use.
-    struct Use
-    {
-        const char *key;
-        const char *list;
-        const char *sentence;
-    };
-    static const Use uses[] = {
-        { "customer_id", "/customers", "Arşivlenen müşteri yeni işlemlerde seçilemez: %1." },
-        { "supplier_id", "/suppliers", "Arşivlenen tedarikçi yeni işlemlerde seçilemez: %1." },
-        { "warehouse_id", "/reference-data/warehouses",
-            "Kullanımdan kaldırılan depo yeni işlemlerde seçilemez: %1." },
-        { "product_id", "/products", "Pasif ürün yeni işlemlerde seçilemez: %1." },
-        { "tax_rate_id", "/reference-data/tax-rates",
-            "Kullanımdan kaldırılan vergi oranı yeni işlemlerde seçilemez: %1." },
+    // The records a document names, where each is listed with its activity.
+    using Kind = DevRecordsInUse::Kind;
+    static const QList<QPair<QString, Kind>> uses {
+        { QStringLiteral("customer_id"), Kind::Customer },
+        { QStringLiteral("supplier_id"), Kind::Supplier },
+        { QStringLiteral("warehouse_id"), Kind::Warehouse },
+        { QStringLiteral("product_id"), Kind::Product },
+        { QStringLiteral("tax_rate_id"), Kind::TaxRate },
     };
     const auto heldBy = [&](const QJsonObject &record, const QString &at) {
-        for (const Use &use : uses) {
-            const QJsonValue id = record.value(QLatin1String(use.key));
-            if (!id.isString() || id.toString().isEmpty())
-                continue;
-            const QJsonObject named = fixtures.row(kApi + QLatin1String(use.list), id.toString());
-            if (named.isEmpty() || named.value(QStringLiteral("is_active")).toBool(true))
-                continue;
-            QString name = text(named, QStringLiteral("name"));
-            if (!text(named, QStringLiteral("sku")).isEmpty())
-                name = text(named, QStringLiteral("sku")) + QStringLiteral(" · ") + name;
-            *refusal = refused(QString::fromUtf8(use.sentence).arg(name),
-                at + QLatin1String(use.key));
-            return false;
+        for (const auto &[key, kind] : uses) {
+            if (DevRecordsInUse::outOfUse(fixtures, kind, record.value(key), at + key, refusal))
+                return false;
         }
         return true;
     };

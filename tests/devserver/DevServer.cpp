@@ -5,6 +5,7 @@
 #include "DevDecimal.h"
 #include "DevHostile.h"
 #include "DevListQuery.h"
+#include "DevRecordsInUse.h"
 #include "DevRequestChecks.h"
 #include "DevRights.h"
 #include "DevServerReferences.h"
@@ -241,7 +242,7 @@ bool DevServer::load(const QString &fixturesDir, QString *error)
     m_previews.clear();
     m_catalogs.load(m_fixtures, &m_stock, &m_counts, &m_photos, &m_previews);
     m_labels.load(m_fixtures);
-    m_field.load(m_fixtures, &m_documents);
+    m_field.load(m_fixtures, &m_documents, &m_stock);
     m_photos.load(m_fixtures, &m_previews);
     m_stockImports.load(m_fixtures, &m_stock, &m_previews);
     for (const QString &route : DevServerDocuments::fixedRoutes() + DevServerQuotes::fixedRoutes()
@@ -439,6 +440,8 @@ bool DevServer::carryOut(const FakeRequest &request, FakeResponse *response)
                 unheld);
             return true;
         }
+        if (DevRecordsInUse::refused(m_fixtures, request, response))
+            return true;
     }
     if (accountWrite(request, response) || computed(request, response)
         || DevListQuery::answer(m_fixtures, request, response))
