@@ -1,6 +1,7 @@
 #include "DevDocumentChecks.h"
 
 #include "DevDecimal.h"
+#include "DevLedgers.h"
 #include "DevRecordsInUse.h"
 
 #include <QDate>
@@ -65,7 +66,27 @@ bool DevDocumentChecks::known(const QString &list, const QString &id) const
 bool DevDocumentChecks::accepts(
     const QJsonObject &body, const QString &kind, FakeResponse *refusal) const
 {
-    if (!inUse(m_fixtures, body, refusal) || !partyHolds(body, kind, refusal)
+    // A receipt settles what its party owes or is owed: an archived party
+    // takes one that closes its open balance, and no more.
+    QJsonObject named = body;
+    const bool collection = kind == QLatin1String("COLLECTION");
+    if (collection || kind == QLatin1String("PAYMENT")) {
+        const QString key = collection ? QStringLiteral("customer_id") : QStringLiteral("supplier_id");
+        const DevRecordsInUse::Kind party
+            = collection ? DevRecordsInUse::Kind::Customer : DevRecordsInUse::Kind::Supplier;
+        const QString name = DevRecordsInUse::nameIfOutOfUse(m_fixtures, party, text(body, key));
+        if (!name.isEmpty()) {
+            DevDecimal::Value amount = 0;
+            DevDecimal::read(text(body, QStringLiteral("amount")), &amount, DevDecimal::kAmount);
+            const DevLedgers books(m_fixtures);
+            const DevDecimal::Value balance = books.balance(books.accountOfParty(text(body, key)));
+            if (!DevRecordsInUse::settles(
+                    party, name, collection ? balance : -balance, amount, refusal))
+                return false;
+            named.remove(key);
+        }
+    }
+    if (!inUse(m_fixtures, named, refusal) || !partyHolds(body, kind, refusal)
         || !datesHold(body, refusal) || !currencyHolds(body, refusal)
         || !linesHold(body, kind, refusal))
         return false;

@@ -237,6 +237,18 @@ bool DevRecordsInUse::outOfUse(const DevFixtures &fixtures, Kind kind, const QJs
     return true;
 }
 
+bool DevRecordsInUse::settles(
+    Kind kind, const QString &name, Value open, Value amount, FakeResponse *refusal)
+{
+    if (open > 0 && amount <= open)
+        return true;
+    *refusal = DevFixtures::refused(sentence(kind, name)
+            + QStringLiteral(" Yalnız açık bakiyesi kapatılabilir: bu yönde en fazla %1 TRY.")
+                  .arg(DevPricing::turkishAmount(open > 0 ? open : 0)),
+        QStringLiteral("amount"));
+    return false;
+}
+
 Value DevRecordsInUse::owedTo(const DevFixtures &fixtures, const QString &employeeId)
 {
     Value owed = 0;
@@ -274,17 +286,11 @@ bool DevRecordsInUse::refused(
             const QString employee = text(body, QStringLiteral("employee_id"));
             const QString name = nameIfOutOfUse(fixtures, Kind::Employee, employee);
             Value amount = 0;
-            const Value owed = owedTo(fixtures, employee);
             if (!name.isEmpty()
-                && DevDecimal::read(text(body, QStringLiteral("amount")), &amount,
-                    DevDecimal::kAmount)
-                && amount > owed) {
-                *response = DevFixtures::refused(sentence(Kind::Employee, name)
-                        + QStringLiteral(" Yalnız personelin alacağı ödenebilir: en fazla %1 TRY.")
-                              .arg(DevPricing::turkishAmount(owed > 0 ? owed : 0)),
-                    QStringLiteral("amount"));
+                && DevDecimal::read(
+                    text(body, QStringLiteral("amount")), &amount, DevDecimal::kAmount)
+                && !settles(Kind::Employee, name, owedTo(fixtures, employee), amount, response))
                 return true;
-            }
         }
         return false;
     }

@@ -52,6 +52,13 @@ public:
     // The sentence that refuses `name`, a record of `kind` out of use.
     static QString sentence(Kind kind, const QString &name);
 
+    // Whether a payment of `amount` to or from `name`, an archived party of
+    // `kind`, settles what stands open between them in its direction
+    // (`open`, above zero: what the payment may close); when it does not,
+    // `refusal` says how much it may close.
+    static bool settles(Kind kind, const QString &name, DevDecimal::Value open,
+        DevDecimal::Value amount, FakeResponse *refusal);
+
     // Refuses `request` when it makes something new, on a route of HR or of
     // the field plan, with a record out of use: 422 naming it.
     static bool refused(const DevFixtures &fixtures, const FakeRequest &request,
