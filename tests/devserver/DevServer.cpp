@@ -415,6 +415,9 @@ FakeResponse DevServer::answer(const FakeRequest &request)
     // reactivation brings none back.
     if (write)
         m_accounts.endInactiveSessions();
+    // The document centre offers each account the kinds it may make.
+    if (found && request.path == QLatin1String("/api/v1/documents/types"))
+        return dressed(request, DevRights::typesFor(account, answer));
     return found ? dressed(request, answer) : answer;
 }
 
@@ -655,6 +658,9 @@ bool DevServer::forbidden(
 {
     const DevRights::Right right = DevRights::required(request.method, request.path);
     QString sentence = DevRights::grants(account, right) ? QString() : DevRights::refusal(right);
+    const DevRights::Right kindRight = DevRights::bodyRight(request);
+    if (sentence.isEmpty() && !DevRights::grants(account, kindRight))
+        sentence = DevRights::refusal(kindRight);
     const QString &users = DevAccounts::usersPath();
     if (sentence.isEmpty()
         && (request.path == users || request.path.startsWith(users + QLatin1Char('/')))) {
