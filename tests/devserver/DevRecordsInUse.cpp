@@ -223,7 +223,11 @@ QString DevRecordsInUse::nameIfOutOfUse(const DevFixtures &fixtures, Kind kind, 
 
 QString DevRecordsInUse::sentence(Kind kind, const QString &name)
 {
-    return QString::fromUtf8(kindOf(kind).sentence).arg(name);
+    QString said = QString::fromUtf8(kindOf(kind).sentence).arg(name);
+    // A name that ends its own sentence ("… Ltd. Şti.") ends the refusal.
+    if (name.endsWith(QLatin1Char('.')))
+        said.chop(1);
+    return said;
 }
 
 bool DevRecordsInUse::outOfUse(const DevFixtures &fixtures, Kind kind, const QJsonValue &id,
