@@ -377,8 +377,8 @@ QList<DevCatalogImports::Row> DevCatalogImports::priceRows(const QStringList &li
             const QRegularExpressionMatch whole = price.match(last);
             if (!whole.hasMatch() || !last.left(whole.capturedStart()).trimmed().isEmpty())
                 break;
-            QString written = currencyOf(
-                whole.captured(1).isEmpty() ? whole.captured(3) : whole.captured(1));
+            QString written
+                = currencyOf(whole.captured(1).isEmpty() ? whole.captured(3) : whole.captured(1));
             if (written.isEmpty())
                 written = columnCurrency;
             if (written.isEmpty() && priced.size() < headingCurrencies.size())
@@ -403,7 +403,8 @@ QList<DevCatalogImports::Row> DevCatalogImports::priceRows(const QStringList &li
             // name whole.
             QStringList shown;
             for (qsizetype i = priced.size() - 1; i >= 0; --i)
-                shown << (DevPricing::turkishAmount(DevDecimal::parse(decimalOf(priced.at(i).figure)))
+                shown << (DevPricing::turkishAmount(
+                              DevDecimal::parse(decimalOf(priced.at(i).figure)))
                     + QLatin1Char(' ')
                     + (priced.at(i).currency.isEmpty() ? QStringLiteral("(para birimi yok)")
                                                        : priced.at(i).currency));

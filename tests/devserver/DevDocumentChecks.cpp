@@ -71,7 +71,8 @@ bool DevDocumentChecks::accepts(
     QJsonObject named = body;
     const bool collection = kind == QLatin1String("COLLECTION");
     if (collection || kind == QLatin1String("PAYMENT")) {
-        const QString key = collection ? QStringLiteral("customer_id") : QStringLiteral("supplier_id");
+        const QString key
+            = collection ? QStringLiteral("customer_id") : QStringLiteral("supplier_id");
         const DevRecordsInUse::Kind party
             = collection ? DevRecordsInUse::Kind::Customer : DevRecordsInUse::Kind::Supplier;
         const QString name = DevRecordsInUse::nameIfOutOfUse(m_fixtures, party, text(body, key));

@@ -88,14 +88,15 @@ QJsonObject stored(const DevFixtures &fixtures, const QString &path)
 bool stale(const QJsonObject &body, const QJsonObject &record)
 {
     const QJsonValue expected = body.value(QStringLiteral("expected_revision"));
-    return expected.isDouble() && expected.toInt() != record.value(QStringLiteral("revision")).toInt();
+    return expected.isDouble()
+        && expected.toInt() != record.value(QStringLiteral("revision")).toInt();
 }
 
 // One check of a route: the record of `kind` that the body's `key` names
 // (or the path's capture `segment`, when above 0), unless `allowed` says
 // the write settles or changes what exists.
-using Allowed
-    = std::function<bool(const DevFixtures &, const QRegularExpressionMatch &, const QJsonObject &)>;
+using Allowed = std::function<bool(
+    const DevFixtures &, const QRegularExpressionMatch &, const QJsonObject &)>;
 
 struct Check
 {
@@ -140,8 +141,8 @@ Route route(const char *method, const char *pattern, QList<Check> checks)
 // A change of a record that keeps the value `key` it has (or that names a
 // version the record no longer has, which its route refuses): what exists
 // stays as it is.
-bool keeps(const DevFixtures &fixtures, const QString &path, const QJsonObject &body,
-    const char *key)
+bool keeps(
+    const DevFixtures &fixtures, const QString &path, const QJsonObject &body, const char *key)
 {
     const QJsonObject record = stored(fixtures, path);
     return stale(body, record)
@@ -175,9 +176,9 @@ const QList<Route> &routes()
                 [](const DevFixtures &fixtures, const QRegularExpressionMatch &match,
                     const QJsonObject &body) {
                     int revision = 0;
-                    for (const QJsonObject &assignment : fixtures.rowsWhere(
-                             kApi + QStringLiteral("/hr/assignments"), QStringLiteral("job_id"),
-                             match.captured(1))) {
+                    for (const QJsonObject &assignment :
+                        fixtures.rowsWhere(kApi + QStringLiteral("/hr/assignments"),
+                            QStringLiteral("job_id"), match.captured(1))) {
                         if (text(assignment, QStringLiteral("employee_id"))
                             == text(body, QStringLiteral("employee_id")))
                             revision = assignment.value(QStringLiteral("revision")).toInt();
@@ -215,8 +216,7 @@ QString DevRecordsInUse::nameIfOutOfUse(const DevFixtures &fixtures, Kind kind, 
         const QJsonObject record = fixtures.row(list, id);
         if (record.isEmpty())
             continue;
-        return record.value(QStringLiteral("is_active")).toBool(true) ? QString()
-                                                                       : nameOf(record);
+        return record.value(QStringLiteral("is_active")).toBool(true) ? QString() : nameOf(record);
     }
     return {};
 }
@@ -275,10 +275,9 @@ bool DevRecordsInUse::refused(
             continue;
         const QJsonObject body = request.json().toObject();
         for (const Check &check : route.checks) {
-            const QString field
-                = check.key ? QString::fromLatin1(check.key) : QString();
-            const QJsonValue id = check.key ? body.value(field)
-                                            : QJsonValue(match.captured(check.segment));
+            const QString field = check.key ? QString::fromLatin1(check.key) : QString();
+            const QJsonValue id
+                = check.key ? body.value(field) : QJsonValue(match.captured(check.segment));
             if (check.allowed && check.allowed(fixtures, match, body))
                 continue;
             if (outOfUse(fixtures, check.kind, id, field, response))

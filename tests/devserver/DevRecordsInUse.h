@@ -61,8 +61,8 @@ public:
 
     // Refuses `request` when it makes something new, on a route of HR or of
     // the field plan, with a record out of use: 422 naming it.
-    static bool refused(const DevFixtures &fixtures, const FakeRequest &request,
-        FakeResponse *response);
+    static bool refused(
+        const DevFixtures &fixtures, const FakeRequest &request, FakeResponse *response);
 
 private:
     // What the person with `employeeId` is owed by the company now: the

@@ -222,8 +222,7 @@ DevRights::Right DevRights::bodyRight(const FakeRequest &request)
     if (request.method == "POST"
         && (request.path == QLatin1String("/api/v1/documents/forms")
             || request.path == QLatin1String("/api/v1/documents/forms/calculate")))
-        return documentRight(
-            request.json().toObject().value(QLatin1String("kind")).toString());
+        return documentRight(request.json().toObject().value(QLatin1String("kind")).toString());
     return Right::Session;
 }
 

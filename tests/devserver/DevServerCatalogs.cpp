@@ -395,8 +395,8 @@ FakeResponse DevServerCatalogs::saveDiscount(const QString &supplierId, const QJ
             409, QStringLiteral("Tedarikçinin iskontosu başka bir işlemle değişti; yeniden açın."));
     // A discount prices what is bought from now on.
     FakeResponse outOfUse;
-    if (DevRecordsInUse::outOfUse(m_fixtures, DevRecordsInUse::Kind::Supplier, supplierId,
-            QString(), &outOfUse))
+    if (DevRecordsInUse::outOfUse(
+            m_fixtures, DevRecordsInUse::Kind::Supplier, supplierId, QString(), &outOfUse))
         return outOfUse;
     Value rate = 0;
     if (!DevDecimal::read(text(body, QStringLiteral("discount_rate")), &rate, DevDecimal::kAmount)

@@ -5,10 +5,10 @@
 #include "DevDocumentPrint.h"
 #include "DevListQuery.h"
 #include "DevPrintSheet.h"
+#include "DevRecordsInUse.h"
 #include "DevServerDocuments.h"
 #include "DevServerKeys.h"
 #include "DevServerReferences.h"
-#include "DevRecordsInUse.h"
 #include "DevServerStock.h"
 
 #include <QDate>
@@ -702,8 +702,8 @@ bool DevServerField::entryOf(const QJsonObject &work, const QJsonObject &body, Q
             // A load leaves a warehouse, a return comes into one.
             const QString store = text(body, QStringLiteral("warehouse_id"));
             if (action != QLatin1String("USE")) {
-                const QJsonObject warehouse = m_fixtures.row(
-                    kApi + QStringLiteral("/reference-data/warehouses"), store);
+                const QJsonObject warehouse
+                    = m_fixtures.row(kApi + QStringLiteral("/reference-data/warehouses"), store);
                 if (store.isEmpty() || warehouse.isEmpty()) {
                     *refusal = refused(giveBack ? QStringLiteral("İadenin deposunu seçin.")
                                                 : QStringLiteral("Çıkış deposunu seçin."),
@@ -744,8 +744,8 @@ bool DevServerField::entryOf(const QJsonObject &work, const QJsonObject &body, Q
                 }
             }
             // The material loaded on the vehicle for this work.
-            const Value allocated = allocatedOn(workId, text(vehicle, QStringLiteral("id")),
-                text(product, QStringLiteral("id")));
+            const Value allocated = allocatedOn(
+                workId, text(vehicle, QStringLiteral("id")), text(product, QStringLiteral("id")));
             const Value left
                 = action == QLatin1String("LOAD") ? allocated + quantity : allocated - quantity;
             if (left < 0) {
@@ -849,20 +849,19 @@ QJsonArray DevServerField::moveMaterial(const QJsonObject &work, const QJsonObje
         return {};
     const DevServerStock::Reference reference { QStringLiteral("WORK_ORDER"),
         text(work, QStringLiteral("work_no")), text(work, QStringLiteral("id")) };
-    const QJsonValue note = entry.value(QStringLiteral("snapshot"))
-                                .toObject()
-                                .value(QStringLiteral("reason"));
+    const QJsonValue note
+        = entry.value(QStringLiteral("snapshot")).toObject().value(QStringLiteral("reason"));
     QList<QJsonObject> moved;
     const QString reversal = text(entry, QStringLiteral("reversal_of_id"));
     if (!reversal.isEmpty()) {
         // What the corrected entry moved goes back, the newest first.
-        const QJsonArray ids = m_fixtures
-                                   .row(kField + QStringLiteral("work-orders/")
-                                           + text(work, QStringLiteral("id"))
-                                           + QStringLiteral("/entries"),
-                                       reversal)
-                                   .value(QStringLiteral("movement_ids"))
-                                   .toArray();
+        const QJsonArray ids
+            = m_fixtures
+                  .row(kField + QStringLiteral("work-orders/") + text(work, QStringLiteral("id"))
+                          + QStringLiteral("/entries"),
+                      reversal)
+                  .value(QStringLiteral("movement_ids"))
+                  .toArray();
         for (qsizetype i = ids.size() - 1; i >= 0; --i) {
             const QJsonObject original = m_fixtures.object(
                 QStringLiteral("/api/v1/stock/movements/") + ids.at(i).toString());
@@ -872,9 +871,9 @@ QJsonArray DevServerField::moveMaterial(const QJsonObject &work, const QJsonObje
     } else {
         const QString action = text(entry, QStringLiteral("action"));
         const QString productId = text(entry, QStringLiteral("product_id"));
-        const QString carried = text(
-            record(QStringLiteral("vehicles"), text(entry, QStringLiteral("vehicle_id"))),
-            QStringLiteral("warehouse_id"));
+        const QString carried
+            = text(record(QStringLiteral("vehicles"), text(entry, QStringLiteral("vehicle_id"))),
+                QStringLiteral("warehouse_id"));
         const QString store = text(entry, QStringLiteral("warehouse_id"));
         const Value quantity = DevDecimal::parse(text(entry, QStringLiteral("quantity")));
         if (action == QLatin1String("LOAD"))

@@ -530,8 +530,7 @@ QByteArray DevServerPhotos::thumbnail(const QString &productId, const QString &p
     const QByteArray photo = m_files.contains(key)
         ? m_files.value(key)
         : readFile(m_fixtures.folder() + QStringLiteral("/GET") + kProducts + QLatin1Char('/')
-            + productId + QStringLiteral("/photos/") + photoId
-            + QStringLiteral("/file.jpg"));
+            + productId + QStringLiteral("/photos/") + photoId + QStringLiteral("/file.jpg"));
     const QByteArray small = photo.isEmpty() ? QByteArray() : thumbnailOf(photo);
     if (!small.isEmpty())
         m_thumbnails.insert(key, small);

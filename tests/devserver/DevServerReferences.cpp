@@ -217,8 +217,8 @@ bool DevServerReferences::refuses(const DevFixtures &fixtures, const QString &li
     // A category is picked by its name alone: two of one name would be
     // told apart by nobody.
     if (kind == QLatin1String("categories")
-        && takenBy(fixtures.rows(list), QStringLiteral("name"), text(body, QStringLiteral("name")),
-            id)) {
+        && takenBy(
+            fixtures.rows(list), QStringLiteral("name"), text(body, QStringLiteral("name")), id)) {
         *response = DevFixtures::refused(QStringLiteral("%1 adında bir kategori zaten var.")
                                              .arg(text(body, QStringLiteral("name")).trimmed()),
             QStringLiteral("name"));
@@ -236,9 +236,9 @@ bool DevServerReferences::refuses(const DevFixtures &fixtures, const QString &li
         }
         if (takenBy(fixtures.rows(list), QStringLiteral("code"), text(body, QStringLiteral("code")),
                 id)) {
-            *response = DevFixtures::refused(
-                QStringLiteral("%1 kodu %2 zaten kullanılıyor.")
-                            .arg(QString::fromUtf8(named.singular), text(body, QStringLiteral("code")).trimmed()),
+            *response = DevFixtures::refused(QStringLiteral("%1 kodu %2 zaten kullanılıyor.")
+                                                 .arg(QString::fromUtf8(named.singular),
+                                                     text(body, QStringLiteral("code")).trimmed()),
                 QStringLiteral("code"));
             return true;
         }

@@ -88,8 +88,8 @@ private:
     void keep(const QJsonObject &movement);
     // The record of a new movement of `delta` of the product in the
     // warehouse, made by `reference`; not yet kept.
-    QJsonObject made(const QString &productId, const QString &warehouseId,
-        DevDecimal::Value delta, const Reference &reference, const QJsonValue &note) const;
+    QJsonObject made(const QString &productId, const QString &warehouseId, DevDecimal::Value delta,
+        const Reference &reference, const QJsonValue &note) const;
 
     DevFixtures m_fixtures;
 };

@@ -855,28 +855,36 @@ private slots:
         QTest::newRow("a lira and a euro column under their heading")
             << DevSampleFiles::priceTable({ title, { "Kod", "Ürün", "Birim", "TL", "EUR" },
                    { "NS-9001", "Kablo NYM 3x2,5 100", "Rulo", "1.250,00", "38,50" } })
-            << "Kablo NYM 3x2,5 100" << "RULO" << QString() << "TRY" << twoPrices
-            << "Kaynakta fiyat yok";
-        QTest::newRow("a lira and a euro price, each marked")
-            << DevSampleFiles::priceTable(
-                   { title, { "NS-9001", "Kablo NYM 3x2,5 100", "Rulo", "1.250,00 TL", "38,50 EUR" } })
-            << "Kablo NYM 3x2,5 100" << "RULO" << QString() << "TRY" << twoPrices << noUnit;
+            << "Kablo NYM 3x2,5 100"
+            << "RULO" << QString() << "TRY" << twoPrices << "Kaynakta fiyat yok";
+        QTest::newRow("a lira and a euro price, each marked") << DevSampleFiles::priceTable(
+            { title, { "NS-9001", "Kablo NYM 3x2,5 100", "Rulo", "1.250,00 TL", "38,50 EUR" } })
+                                                              << "Kablo NYM 3x2,5 100"
+                                                              << "RULO" << QString() << "TRY"
+                                                              << twoPrices << noUnit;
         QTest::newRow("one price under a heading that names its currency")
             << DevSampleFiles::priceTable({ title, { "Kod", "Ürün", "Birim", "Fiyat (EUR)" },
                    { "NS-9002", "Armatür seri 3", "ADET", "12,50" } })
-            << "Armatür seri 3" << "ADET" << "12.5000" << "EUR" << QString()
-            << "para birimi yok";
+            << "Armatür seri 3"
+            << "ADET"
+            << "12.5000"
+            << "EUR" << QString() << "para birimi yok";
         QTest::newRow("a pack size at the end of the name")
-            << DevSampleFiles::priceTable({ title, { "NS-9003", "Vida 4x40 200 adet", "86,40 TL" } })
-            << "Vida 4x40 200 adet" << QString() << "86.4000" << "TRY" << noUnit << QString();
-        QTest::newRow("a unit as the name's last word")
             << DevSampleFiles::priceTable(
-                   { title, { "NS-9004", "Kablo kanalı 40x16 mt", "21,00 TL" } })
-            << "Kablo kanalı 40x16" << "MT" << "21.0000" << "TRY" << QString() << noUnit;
+                   { title, { "NS-9003", "Vida 4x40 200 adet", "86,40 TL" } })
+            << "Vida 4x40 200 adet" << QString() << "86.4000"
+            << "TRY" << noUnit << QString();
+        QTest::newRow("a unit as the name's last word") << DevSampleFiles::priceTable(
+            { title, { "NS-9004", "Kablo kanalı 40x16 mt", "21,00 TL" } })
+                                                        << "Kablo kanalı 40x16"
+                                                        << "MT"
+                                                        << "21.0000"
+                                                        << "TRY" << QString() << noUnit;
         QTest::newRow("a count column before the price")
-            << DevSampleFiles::priceTable({ title, { "NS-9005", "Dübel 8 mm", "100", "145,00 TL" } })
-            << "Dübel 8 mm 100" << QString() << "145.0000" << "TRY" << QString()
-            << "birden çok fiyat";
+            << DevSampleFiles::priceTable(
+                   { title, { "NS-9005", "Dübel 8 mm", "100", "145,00 TL" } })
+            << "Dübel 8 mm 100" << QString() << "145.0000"
+            << "TRY" << QString() << "birden çok fiyat";
     }
 
     void priceListKeepsEachPriceWithItsCurrency()
@@ -916,14 +924,15 @@ private slots:
         const QStringList title { QStringLiteral("NOAS 2026 Nisan Fiyat Listesi") };
         // The earlier list read a unit and a price into the names.
         const Answer first = previewPdf(calls,
-            DevSampleFiles::priceTable({ title,
-                { "NS-9001", "Kablo NYM 3x2,5 100 Rulo 1.250,00", "38,50 EUR" },
-                { "NS-9002", "Kablo NYM 3x1,5 100 Rulo 890,00", "27,40 EUR" } }));
+            DevSampleFiles::priceTable(
+                { title, { "NS-9001", "Kablo NYM 3x2,5 100 Rulo 1.250,00", "38,50 EUR" },
+                    { "NS-9002", "Kablo NYM 3x1,5 100 Rulo 890,00", "27,40 EUR" } }));
         QVERIFY2(first.status == 200, first.body.constData());
         QCOMPARE(applyPlan(calls, QStringLiteral("imports"), first.object).status, 200);
         const QJsonArray products = rowsOf(calls, QStringLiteral("/api/v1/products"));
         const QJsonObject made = withId(products, QStringLiteral("sku"), QStringLiteral("NS-9001"));
-        const QJsonObject named = withId(products, QStringLiteral("sku"), QStringLiteral("NS-9002"));
+        const QJsonObject named
+            = withId(products, QStringLiteral("sku"), QStringLiteral("NS-9002"));
         QCOMPARE(made.value(QLatin1String("name")).toString(),
             QStringLiteral("Kablo NYM 3x2,5 100 Rulo 1.250,00"));
         const Answer renamed = calls.send("PATCH",
@@ -934,9 +943,9 @@ private slots:
         QVERIFY2(renamed.status == 200, renamed.body.constData());
 
         const Answer second = previewPdf(calls,
-            DevSampleFiles::priceTable({ title,
-                { "NS-9001", "Kablo NYM 3x2,5 100", "Rulo", "1.250,00 TL", "38,50 EUR" },
-                { "NS-9002", "Kablo NYM 3x1,5 100", "Rulo", "890,00 TL", "27,40 EUR" } }));
+            DevSampleFiles::priceTable(
+                { title, { "NS-9001", "Kablo NYM 3x2,5 100", "Rulo", "1.250,00 TL", "38,50 EUR" },
+                    { "NS-9002", "Kablo NYM 3x1,5 100", "Rulo", "890,00 TL", "27,40 EUR" } }));
         QVERIFY2(second.status == 200, second.body.constData());
         const Answer applied = applyPlan(calls, QStringLiteral("imports"), second.object);
         QVERIFY2(applied.status == 200, applied.body.constData());

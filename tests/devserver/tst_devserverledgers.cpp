@@ -262,8 +262,8 @@ void TestDevServerLedgers::writesShowWhereTheirRecordsShow_data()
                    QStringLiteral("/api/v1/documents/forms/calculate")) }
         << QJsonObject {
                { "/api/v1/treasury/accounts/ta-0002/entries?page=1",
-                   QJsonArray { "items.0.document_no=TAH/2026/0008",
-                       "items.0.reference=DEK-99117", "items.0.amount=250.0000" } },
+                   QJsonArray { "items.0.document_no=TAH/2026/0008", "items.0.reference=DEK-99117",
+                       "items.0.amount=250.0000" } },
                { "/api/v1/treasury/accounts/ta-0001/entries?page=1",
                    QJsonArray { "items.0.document_no=ODM/2026/0003",
                        "items.0.reference=KASA FİŞİ 18", "items.0.amount=-400.0000" } },

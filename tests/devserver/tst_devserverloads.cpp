@@ -81,8 +81,9 @@ private:
     // What of the cable is on the van for the work order.
     static QString onTheVan(DevServerCalls &calls)
     {
-        for (const QJsonValue row :
-            calls.get(kWork + QStringLiteral("/allocations?page_number=1")).object.value("items").toArray()) {
+        for (const QJsonValue row : calls.get(kWork + QStringLiteral("/allocations?page_number=1"))
+                                        .object.value("items")
+                                        .toArray()) {
             const QJsonObject allocation = row.toObject();
             if (allocation.value("vehicle_id").toString() == kVan
                 && allocation.value("product_id").toString() == QLatin1String("prd-nym-3x25"))
@@ -119,8 +120,9 @@ private slots:
         QCOMPARE(figures(calls), QStringList({ "1248.500", "52.000", "52.000" }));
         // The two movements name the work order, and the van's comes in at
         // the cost the shelf's went out at.
-        const QJsonArray moved = calls.get(QStringLiteral("/api/v1/stock/movements?product_id="
-                                                          "prd-nym-3x25&page_size=2&page=1"))
+        const QJsonArray moved = calls
+                                     .get(QStringLiteral("/api/v1/stock/movements?product_id="
+                                                         "prd-nym-3x25&page_size=2&page=1"))
                                      .object.value("items")
                                      .toArray();
         QCOMPARE(moved.size(), 2);
@@ -130,8 +132,9 @@ private slots:
             warehouses.insert(movement.value("warehouse_id").toString());
             QCOMPARE(movement.value("reference_type").toString(), QStringLiteral("WORK_ORDER"));
             QCOMPARE(movement.value("reference_number").toString(), QStringLiteral("IS-2025-0042"));
-            QCOMPARE(calls.get(QStringLiteral("/api/v1/field/work-orders/")
-                                   + movement.value("reference_id").toString())
+            QCOMPARE(calls
+                         .get(QStringLiteral("/api/v1/field/work-orders/")
+                             + movement.value("reference_id").toString())
                          .object.value("work_no")
                          .toString(),
                 QStringLiteral("IS-2025-0042"));
@@ -160,10 +163,11 @@ private slots:
 
         // Completed and billed: the invoice bills what was used, and the
         // stock stays where the entries left it.
-        QCOMPARE(calls.send("POST", kWork + "/status",
-                          { { "status", "COMPLETED" }, { "reason", "Bakım tamamlandı" },
-                              { "expected_revision", revisionOf(calls) },
-                              { "idempotency_key", newKey() } })
+        QCOMPARE(calls
+                     .send("POST", kWork + "/status",
+                         { { "status", "COMPLETED" }, { "reason", "Bakım tamamlandı" },
+                             { "expected_revision", revisionOf(calls) },
+                             { "idempotency_key", newKey() } })
                      .status,
             200);
         QJsonObject billing { { "expected_revision", revisionOf(calls) }, { "kind", "INVOICE" },
@@ -184,9 +188,8 @@ private slots:
         QTest::addColumn<QJsonObject>("entry");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("said");
-        QTest::newRow("load beyond the shelf")
-            << material("LOAD", "2000", "wh-merkez") << 409
-            << "Merkez depo içinde bu üründen 1.250,5 metre var.";
+        QTest::newRow("load beyond the shelf") << material("LOAD", "2000",
+            "wh-merkez") << 409 << "Merkez depo içinde bu üründen 1.250,5 metre var.";
         QTest::newRow("load without a warehouse")
             << material("LOAD", "2") << 422 << "Çıkış deposunu seçin.";
         QTest::newRow("load from the van's own warehouse")

@@ -76,7 +76,8 @@ private:
             { "team_id", team }, { "vehicle_id", vehicle } };
     }
 
-    static QJsonObject financePayment(const char *account, const char *direction, const char *amount)
+    static QJsonObject financePayment(
+        const char *account, const char *direction, const char *amount)
     {
         return { { "kind", "PAYMENT" }, { "account_id", account }, { "amount", amount },
             { "direction", direction }, { "method", "BANK" }, { "entry_date", "2026-03-02" },
@@ -94,11 +95,10 @@ private:
 
     static QJsonObject labour(const char *tax)
     {
-        return { { "expected_revision", 7 }, { "action", "LABOR" },
-            { "description", "Ek işçilik" }, { "unit", "saat" }, { "quantity", "2" },
-            { "unit_price_net", "450" }, { "discount_rate", "0" }, { "tax_rate_id", tax },
-            { "billable", true }, { "reason", "Ek çalışma yapıldı" },
-            { "dispatch_id", QJsonValue() } };
+        return { { "expected_revision", 7 }, { "action", "LABOR" }, { "description", "Ek işçilik" },
+            { "unit", "saat" }, { "quantity", "2" }, { "unit_price_net", "450" },
+            { "discount_rate", "0" }, { "tax_rate_id", tax }, { "billable", true },
+            { "reason", "Ek çalışma yapıldı" }, { "dispatch_id", QJsonValue() } };
     }
 
 private slots:
@@ -118,7 +118,8 @@ private slots:
         const QString karadeniz = QStringLiteral("/api/v1/customers/cus-karadeniz");
         const QString yildiz = QStringLiteral("/api/v1/suppliers/sup-yildiz");
         const QString egeElektrik = QStringLiteral("/api/v1/suppliers/sup-egeelektrik");
-        const QString elif = QStringLiteral("Ayrılan personel yeni işlemlerde seçilemez: Elif Şahin");
+        const QString elif
+            = QStringLiteral("Ayrılan personel yeni işlemlerde seçilemez: Elif Şahin");
 
         // A person who left: no day's work, pay, advance, job or team.
         QTest::newRow("attendance of a person who left")
@@ -128,19 +129,20 @@ private slots:
         saved.insert("expected_hash", "0123456789abcdef");
         QTest::newRow("attendance saved") << none << QByteArray("POST") << "/api/v1/hr/attendance"
                                           << saved << 422 << "employee_id" << elif;
-        QTest::newRow("payroll")
-            << none << QByteArray("POST") << "/api/v1/hr/payroll/preview"
-            << QJsonObject { { "employee_id", "emp-0005" }, { "job_id", QJsonValue() },
-                   { "period", "2026-03-01" }, { "net_salary", "30000" } }
-            << 422 << "employee_id" << elif;
-        QTest::newRow("advance")
-            << none << QByteArray("POST") << "/api/v1/hr/payments/preview"
-            << hrPayment("emp-0005", "ADVANCE", "500") << 422 << "employee_id" << elif;
+        QTest::newRow("payroll") << none << QByteArray("POST") << "/api/v1/hr/payroll/preview"
+                                 << QJsonObject { { "employee_id", "emp-0005" },
+                                        { "job_id", QJsonValue() }, { "period", "2026-03-01" },
+                                        { "net_salary", "30000" } }
+                                 << 422 << "employee_id" << elif;
+        QTest::newRow("advance") << none << QByteArray("POST") << "/api/v1/hr/payments/preview"
+                                 << hrPayment("emp-0005", "ADVANCE", "500") << 422 << "employee_id"
+                                 << elif;
         QTest::newRow("payment to a person owed nothing")
             << none << QByteArray("POST") << "/api/v1/hr/payments/preview"
             << hrPayment("emp-0005", "PAYMENT", "500") << 422 << "amount"
-            << elif + QStringLiteral(". Yalnız açık bakiyesi kapatılabilir: bu yönde en fazla "
-                                     "0,00 TRY.");
+            << elif
+                + QStringLiteral(". Yalnız açık bakiyesi kapatılabilir: bu yönde en fazla "
+                                 "0,00 TRY.");
         QTest::newRow("assignment to a job")
             << none << QByteArray("POST") << "/api/v1/hr/jobs/job-0002/assignments"
             << QJsonObject { { "employee_id", "emp-0005" }, { "duty", "Usta" },
@@ -155,12 +157,13 @@ private slots:
         // A leaving person's last payment, up to what they are owed (12 450,00).
         QTest::newRow("last payment of a person who left")
             << QStringList { "/api/v1/hr/employees/emp-0001" } << QByteArray("POST")
-            << "/api/v1/hr/payments/preview" << hrPayment("emp-0001", "PAYMENT", "12450")
-            << 200 << QString() << QString();
+            << "/api/v1/hr/payments/preview" << hrPayment("emp-0001", "PAYMENT", "12450") << 200
+            << QString() << QString();
         QTest::newRow("more than a person who left is owed")
             << QStringList { "/api/v1/hr/employees/emp-0001" } << QByteArray("POST")
-            << "/api/v1/hr/payments/preview" << hrPayment("emp-0001", "PAYMENT", "12450.01")
-            << 422 << "amount" << "en fazla 12.450,00 TRY";
+            << "/api/v1/hr/payments/preview" << hrPayment("emp-0001", "PAYMENT", "12450.01") << 422
+            << "amount"
+            << "en fazla 12.450,00 TRY";
         // An assignment that stands is changed, whoever holds it.
         QTest::newRow("an assignment of a person who left changed")
             << QStringList { "/api/v1/hr/employees/emp-0002" } << QByteArray("POST")
@@ -179,7 +182,8 @@ private slots:
             << 422 << QString() << "Pasif ekip yeni işlemlerde seçilemez: Yapı Ekibi · Ümraniye";
         QTest::newRow("visit of a team out of service")
             << none << QByteArray("POST") << "/api/v1/field/dispatches/preview"
-            << visit(kOldTeam, kVan) << 422 << "team_id" << "Yapı Ekibi · Ümraniye";
+            << visit(kOldTeam, kVan) << 422 << "team_id"
+            << "Yapı Ekibi · Ümraniye";
         QTest::newRow("visit with a vehicle out of service")
             << none << QByteArray("POST") << "/api/v1/field/dispatches/preview"
             << visit(kTeam, kPickup) << 422 << "vehicle_id"
@@ -190,15 +194,16 @@ private slots:
                    { "occurred_on", "2026-03-02" }, { "amount_total", "1980" },
                    { "liters", "41.25" }, { "merchant", "Opet" }, { "document_no", "F-1" },
                    { "note", "" } }
-            << 422 << "vehicle_id" << "06KLM907";
+            << 422 << "vehicle_id"
+            << "06KLM907";
         QTest::newRow("load onto a vehicle out of service")
             << none << QByteArray("POST") << kWork + "/entries/preview"
             << QJsonObject { { "expected_revision", 7 }, { "action", "LOAD" },
                    { "reason", "Malzeme yüklendi" }, { "dispatch_id", QJsonValue() },
-                   { "quantity", "2" }, { "vehicle_id", kPickup },
-                   { "product_id", "prd-nym-3x25" }, { "expected_unit_id", "unit-mt" },
-                   { "warehouse_id", "wh-merkez" } }
-            << 422 << "vehicle_id" << "06KLM907";
+                   { "quantity", "2" }, { "vehicle_id", kPickup }, { "product_id", "prd-nym-3x25" },
+                   { "expected_unit_id", "unit-mt" }, { "warehouse_id", "wh-merkez" } }
+            << 422 << "vehicle_id"
+            << "06KLM907";
 
         // Archived customers and suppliers take nothing new, and settle what
         // stands open: Karadeniz Otel owes 73 200,40, the company owes Ege
@@ -215,7 +220,8 @@ private slots:
             << QJsonObject { { "kind", "OPENING" }, { "account_id", "fa-0013" },
                    { "amount", "100" }, { "direction", "IN" }, { "entry_date", "2026-03-02" },
                    { "description", "Açılış" } }
-            << 422 << "account_id" << "Karadeniz Otel";
+            << 422 << "account_id"
+            << "Karadeniz Otel";
         QTest::newRow("collection from an archived customer")
             << QStringList { karadeniz } << QByteArray("POST") << "/api/v1/finance/preview"
             << financePayment("fa-0013", "IN", "1000") << 200 << QString() << QString();
@@ -225,7 +231,8 @@ private slots:
             << "en fazla 73.200,40 TRY";
         QTest::newRow("payment to an archived customer")
             << QStringList { karadeniz } << QByteArray("POST") << "/api/v1/finance/preview"
-            << financePayment("fa-0013", "OUT", "10") << 422 << "amount" << "en fazla 0,00 TRY";
+            << financePayment("fa-0013", "OUT", "10") << 422 << "amount"
+            << "en fazla 0,00 TRY";
         QTest::newRow("payment of what the company owes an archived supplier")
             << QStringList { egeElektrik } << QByteArray("POST") << "/api/v1/finance/preview"
             << financePayment("fa-0009", "OUT", "2000") << 200 << QString() << QString();
@@ -259,10 +266,11 @@ private slots:
             << "Kullanımdan kaldırılan vergi oranı yeni işlemlerde seçilemez: KDV %8 (eski oran)";
         QTest::newRow("labour at a retired rate")
             << none << QByteArray("POST") << kWork + "/entries/preview" << labour("tax-8") << 422
-            << "tax_rate_id" << "KDV %8 (eski oran)";
+            << "tax_rate_id"
+            << "KDV %8 (eski oran)";
         QTest::newRow("labour at a rate in use")
-            << none << QByteArray("POST") << kWork + "/entries/preview" << labour("tax-20")
-            << 200 << QString() << QString();
+            << none << QByteArray("POST") << kWork + "/entries/preview" << labour("tax-20") << 200
+            << QString() << QString();
         const QString oldStore = QStringLiteral(
             "Kullanımdan kaldırılan depo yeni işlemlerde seçilemez: Eski Ümraniye deposu");
         QTest::newRow("quote delivered from a retired warehouse")
@@ -301,8 +309,8 @@ private slots:
         if (status != 422)
             return;
         const QJsonObject error = answer.object.value("error").toObject();
-        QCOMPARE(error.value("fields").toArray(),
-            field.isEmpty() ? QJsonArray() : QJsonArray { field });
+        QCOMPARE(
+            error.value("fields").toArray(), field.isEmpty() ? QJsonArray() : QJsonArray { field });
         const QString message = error.value("message").toString();
         QVERIFY2(message.contains(named), qPrintable(message));
         // A name that ends in a point ends the sentence once.
@@ -322,9 +330,9 @@ private slots:
                 { "start_date", "2026-03-02" }, { "status", "OPEN" },
                 { "customer_id", "cus-karadeniz" } });
         QVERIFY2(made.status == 201, made.body.constData());
-        const QString job
-            = QStringLiteral("/api/v1/hr/jobs/") + made.object.value("id").toString();
-        for (const char *card : { "/api/v1/customers/cus-karadeniz", "/api/v1/customers/cus-anadolu" })
+        const QString job = QStringLiteral("/api/v1/hr/jobs/") + made.object.value("id").toString();
+        for (const char *card :
+            { "/api/v1/customers/cus-karadeniz", "/api/v1/customers/cus-anadolu" })
             QVERIFY(takeOutOfUse(calls, QLatin1String(card)));
         const Answer renamed = sent(calls, "PUT", job,
             { { "name", "Otel pompa ve kazan dairesi" }, { "customer_id", "cus-karadeniz" },
@@ -336,8 +344,8 @@ private slots:
         QVERIFY2(moved.status == 422, moved.body.constData());
         QCOMPARE(moved.object.value("error").toObject().value("fields").toArray(),
             QJsonArray { "customer_id" });
-        QCOMPARE(calls.get(job).object.value("customer_id").toString(),
-            QStringLiteral("cus-karadeniz"));
+        QCOMPARE(
+            calls.get(job).object.value("customer_id").toString(), QStringLiteral("cus-karadeniz"));
     }
 
     // A change sent on a version its record no longer has is refused as

@@ -1430,7 +1430,8 @@ private slots:
             << QStringList { "code" } << "Vergi oranı kodu gerekli.";
         QTest::newRow("tax rate of a code taken")
             << QByteArray("POST") << "/api/v1/reference-data/tax-rates"
-            << QJsonObject { { "code", "kdv20" }, { "name", "KDV yirmi" }, { "rate_percent", "20" } }
+            << QJsonObject { { "code", "kdv20" }, { "name", "KDV yirmi" },
+                   { "rate_percent", "20" } }
             << 422 << QStringList { "code" } << "Vergi oranı kodu kdv20 zaten kullanılıyor.";
         QTest::newRow("reversal of no entry")
             << QByteArray("POST") << work + "/entries/preview" << reversal("fe-9999") << 422
@@ -1604,21 +1605,22 @@ private slots:
             { "warehouse_id", "wh-merkez" },
             { "payment_terms", QJsonObject { { "mode", "CASH" }, { "method", "CASH" } } },
             { "lines",
-                QJsonArray { QJsonObject { { "line_type", "PRODUCT" }, { "product_id", "prd-bant-19" },
-                    { "quantity", "2" }, { "unit_price_net", "12.50" }, { "discount_rate", "0" },
-                    { "tax_rate_id", "tax-1" } } } } };
+                QJsonArray {
+                    QJsonObject { { "line_type", "PRODUCT" }, { "product_id", "prd-bant-19" },
+                        { "quantity", "2" }, { "unit_price_net", "12.50" },
+                        { "discount_rate", "0" }, { "tax_rate_id", "tax-1" } } } } };
         const DevServerCalls::Answer calculated
             = calls.send("POST", QStringLiteral("/api/v1/sales/calculate"), sale);
         QVERIFY2(calculated.status == 200, calculated.body.constData());
         sale.insert("expected_hash", calculated.object.value("expected_hash"));
         sale.insert("idempotency_key", newKey());
-        const DevServerCalls::Answer saved = calls.send("POST", QStringLiteral("/api/v1/sales"), sale);
+        const DevServerCalls::Answer saved
+            = calls.send("POST", QStringLiteral("/api/v1/sales"), sale);
         QVERIFY2(saved.status == 201, saved.body.constData());
         const QString receipt = QStringLiteral("/api/v1/sales/%1/pos-receipt")
                                     .arg(saved.object.value("id").toString());
         const DevServerCalls::Answer refused = calls.send("POST", receipt,
-            { { "payment", "CASH" },
-                { "device", QJsonObject { { "terminal_id", "AV00012345" } } },
+            { { "payment", "CASH" }, { "device", QJsonObject { { "terminal_id", "AV00012345" } } },
                 { "idempotency_key", newKey() } });
         QCOMPARE(refused.status, 422);
         const QString said = refused.object.value("error").toObject().value("message").toString();

@@ -430,8 +430,8 @@ void TestDevServerRights::documentKindsOfEachAccount()
         "PURCHASE_ORDER", "COLLECTION", "PAYMENT", "PURCHASE_RECEIPT" };
     const QStringList sold { "INVOICE", "PROFORMA", "DISPATCH", "QUOTE", "SALES_ORDER",
         "COLLECTION" };
-    for (const auto &[account, kinds] :
-        { std::pair(QChar('M'), every), std::pair(QChar('A'), every), std::pair(QChar('S'), sold) }) {
+    for (const auto &[account, kinds] : { std::pair(QChar('M'), every),
+             std::pair(QChar('A'), every), std::pair(QChar('S'), sold) }) {
         DevServerCalls calls(run->server);
         QVERIFY(calls.signIn(usernameOf(account), password()));
         QStringList offered;
@@ -450,7 +450,8 @@ void TestDevServerRights::documentKindsOfEachAccount()
     QCOMPARE(previewed.status, 200);
     payment.insert("expected_hash", previewed.object.value("expected_hash"));
     payment.insert("idempotency_key", newKey());
-    const QString list = QStringLiteral("/api/v1/documents?search=&kind=PAYMENT&page=1&page_size=100");
+    const QString list
+        = QStringLiteral("/api/v1/documents?search=&kind=PAYMENT&page=1&page_size=100");
     const QByteArray before = run->master->get(list).body;
     DevServerCalls seller(run->server);
     QVERIFY(seller.signIn(usernameOf('S'), password()));

@@ -404,7 +404,8 @@ void TestDevServerSessions::aRestartBeginsFromTheFixtures()
     QVERIFY(again);
     QCOMPARE(again->master->get(customers).object.value("total").toInt(), 0);
     QCOMPARE(signInStatus(again->server, QStringLiteral("depo"), password()), 200);
-    QCOMPARE(signInStatus(again->server, QStringLiteral("depo"), QStringLiteral("baska-uzun-parola")),
+    QCOMPARE(
+        signInStatus(again->server, QStringLiteral("depo"), QStringLiteral("baska-uzun-parola")),
         401);
 }
 

@@ -13,8 +13,8 @@
 // The document centre's tasks as each development account meets them in the
 // main window against the development server ("yonetici" MASTER, "satis"
 // SELLER, "depo" USER), pressed as a person presses them: each account is
-// offered the kinds it makes, and every card offered opens its task. The pictures are written to test-artifacts/roles/ in the
-// build folder.
+// offered the kinds it makes, and every card offered opens its task. The pictures are written to
+// test-artifacts/roles/ in the build folder.
 class TestRoleScreens : public QObject, protected WalkSupport::WindowFixture
 {
     Q_OBJECT
@@ -147,10 +147,9 @@ private slots:
             << QStringLiteral("yonetici") << true
             << QStringList { "INVOICE", "PROFORMA", "DISPATCH", "QUOTE", "SALES_ORDER",
                    "PURCHASE_ORDER", "COLLECTION", "PAYMENT", "PURCHASE_RECEIPT" };
-        QTest::newRow("satis (SELLER)")
-            << QStringLiteral("satis") << true
-            << QStringList { "INVOICE", "PROFORMA", "DISPATCH", "QUOTE", "SALES_ORDER",
-                   "COLLECTION" };
+        QTest::newRow("satis (SELLER)") << QStringLiteral("satis") << true
+                                        << QStringList { "INVOICE", "PROFORMA", "DISPATCH", "QUOTE",
+                                               "SALES_ORDER", "COLLECTION" };
         QTest::newRow("depo (USER)") << QStringLiteral("depo") << false << QStringList();
     }
 
