@@ -17,7 +17,9 @@
 //   master    "MASTER"
 // Reads of records that every screen needs (products, stock, reference
 // lookups, labels, the exchange rates, the company's name) ask only for a
-// session. Roles are compared whole and case-sensitively.
+// session. A form of the document centre asks also for the right of its
+// kind, and the kinds offered for creation are those the account makes.
+// Roles are compared whole and case-sensitively.
 class DevRights
 {
 public:
