@@ -19,8 +19,9 @@
 // and, paid at once, a treasury account that exists and takes that method.
 // A new document takes only records in use: an archived customer or
 // supplier, an inactive product, a warehouse or a tax rate taken out of use
-// is refused, naming the record ("Arşivlenen kayıt yeni işlemlerde
-// seçilemez").
+// is refused, naming the record ("Arşivlenen müşteri yeni işlemlerde
+// seçilemez: …"), save a collection or a payment receipt that settles what
+// an archived party owes or is owed (DevRecordsInUse).
 class DevDocumentChecks
 {
 public:

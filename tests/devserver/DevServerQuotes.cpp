@@ -3,6 +3,7 @@
 #include "DevDecimal.h"
 #include "DevDocumentPrint.h"
 #include "DevListQuery.h"
+#include "DevRecordsInUse.h"
 #include "DevServerStock.h"
 
 #include <QJsonArray>
@@ -198,11 +199,14 @@ FakeResponse DevServerQuotes::deliver(QJsonObject quote, const QJsonObject &body
     const QString warehouseId = text(body, QStringLiteral("warehouse_id"));
     const QJsonObject warehouse
         = m_fixtures.row(kApi + QStringLiteral("/lookups/warehouses"), warehouseId);
+    FakeResponse refusal;
+    if (DevRecordsInUse::outOfUse(m_fixtures, DevRecordsInUse::Kind::Warehouse,
+            body.value(QStringLiteral("warehouse_id")), QStringLiteral("warehouse_id"), &refusal))
+        return refusal;
     if (warehouse.isEmpty())
         return DevFixtures::refused(
             QStringLiteral("Depo bulunamadı."), QStringLiteral("warehouse_id"));
     // The delivery books the sale on its terms: paid now, or owed to a day.
-    FakeResponse refusal;
     if (!m_checks.termsHold(body.value(QStringLiteral("payment_terms")), true, &refusal))
         return refusal;
     const QString id = m_fixtures.claim(QStringLiteral("tsl-"));
