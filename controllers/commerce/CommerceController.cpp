@@ -82,6 +82,11 @@ const QString kStatusOther = QStringLiteral(
     "Teklif yeniden açıldı: şu an başka bir durumda (sürüm %1). Durum değişikliğinizin sonucu "
     "bilinmiyor: hiç yapılmamış ya da ardından başka bir işlemle değişmiş olabilir. Durum "
     "yeniden gönderilmedi; teklifin güncel hâlini kontrol edin.");
+// A save refused because a line's card or cash price moved after the save's
+// own calculation: the calculation asked again tells it at the line.
+const QString kPriceMovedAtSave
+    = QStringLiteral("Teklif kaydedilmedi: kaydederken bir satırın fiyatı yeniden değişti. Yeni "
+                     "fiyat satırda; onaylayıp yeniden kaydedin.");
 const QString kArchived = QStringLiteral("Teklif arşive taşındı.");
 const QString kRestored = QStringLiteral("Teklif etkin listeye geri alındı.");
 const QString kDelivered = QStringLiteral("Teslim kaydedildi. Malzeme stokları güncellendi.");
@@ -629,9 +634,15 @@ void CommerceController::removeLine(int index)
     changeLines([this, index] { m_lines.removeAt(index); });
 }
 
-void CommerceController::movedPriceTaken(int index, const QString &price)
+void CommerceController::movedPriceTaken(int index, const QString &price, const QJsonValue &version)
 {
-    LinePrices::takeShown(m_lines, index, price);
+    LinePrices::takeShown(m_lines, index, price, version);
+}
+
+void CommerceController::calculationOutdated()
+{
+    // The quote is saved only after a new calculation.
+    m_saveOffered = false;
 }
 
 void CommerceController::invalidateCalculation()
@@ -942,11 +953,46 @@ void CommerceController::handlePending(const ApiResult &answer)
             // It went with its key, which the server answers again once it
             // saved: refused, nothing was saved.
             setMessage(kResentCreateRefused);
+        } else if (result.status == 409 && !visibility && !delivery
+            && checkPricesAtSave(sent, result.message)) {
+            // A line's card price moved after the save's calculation: it is
+            // told at the line once the calculation answers.
         } else if (result.status == 409) {
             setMessage(m_pendingResent ? kResentConflict : message() + kConflict);
         }
     }
     emit changed();
+}
+
+bool CommerceController::checkPricesAtSave(const QJsonObject &sent, const QString &refusal)
+{
+    // The lines as the editor holds them, with the prices they showed.
+    QJsonObject shown = sent;
+    shown.insert(QStringLiteral("lines"), QJsonArray::fromVariantList(m_lines));
+    const QJsonArray lines = shown.value(QLatin1String("lines")).toArray();
+    if (std::none_of(lines.cbegin(), lines.cend(),
+            [](const QJsonValue &line) { return line.toObject().contains(LinePrices::ShownKey); }))
+        return false;
+    QJsonObject body = LinePrices::sent(shown);
+    for (const char *key : { "expected_revision", "idempotency_key" })
+        body.remove(QLatin1String(key));
+    setOutcome(true, refusal);
+    query(kQuotes + QStringLiteral("/calculate"), body,
+        [this, shown, refusal](const ApiResult &answer) {
+            const ApiResult result = AnswerReader::checked(answer, kCalculationFields);
+            if (result.ok) {
+                takeMovedPrices(shown, result.data.toObject());
+                if (pricesToConfirm() > 0) {
+                    m_calculation = result.data.toObject().toVariantMap();
+                    setOutcome(true, kPriceMovedAtSave);
+                    emit changed();
+                    return;
+                }
+            }
+            setOutcome(true, refusal + kConflict);
+            emit changed();
+        });
+    return true;
 }
 
 void CommerceController::checkResent(Resent kind, const QJsonObject &sent)

@@ -247,9 +247,9 @@ void PurchaseController::removeLine(int index)
     changeLines([this, index] { m_lines.removeAt(index); });
 }
 
-void PurchaseController::movedPriceTaken(int index, const QString &price)
+void PurchaseController::movedPriceTaken(int index, const QString &price, const QJsonValue &version)
 {
-    LinePrices::takeShown(m_lines, index, price);
+    LinePrices::takeShown(m_lines, index, price, version);
 }
 
 void PurchaseController::invalidateCalculation()

@@ -294,54 +294,51 @@ void BusinessController::call(const QByteArray &method, const QString &path,
     if (!session()->authenticated() || path.isEmpty())
         return;
     const bool read = method == QByteArrayView("GET");
-    const Answer answered =
-        [this, onSuccess, onFailure, path, read, written, shown, list, advice](
-            const ApiResult &answer) {
-            // A write answered with what cannot be its record may still have
-            // been carried out: its outcome is unknown. An answer that lacks
-            // what is shown of it is not used.
-            const ApiResult result = written ? AnswerReader::written(answer, *written)
-                : shown.isEmpty()            ? answer
-                                             : AnswerReader::checked(answer, shown);
-            if (read && list) {
-                listAnswered(result);
-            } else if (read) {
-                // What the last write said stays, held or not.
-                readAnswered(result);
-            } else {
-                writeOutcome(result, QString(), advice);
-            }
-            if (result.ok) {
-                onSuccess(result.data.toObject());
-            } else if (onFailure) {
-                onFailure();
-            } else if (result.uncertain && path.endsWith(QLatin1String("/send"))) {
-                // The integrator may have the document: never send it twice.
-                // Only a send that never left may say so in its own words.
-                // The sentence names the document: it stays when the person
-                // goes back to the list.
-                m_eDocument.insert(QStringLiteral("status"), QStringLiteral("UNKNOWN"));
-                const bool neverLeft = WriteOutcome::of(result) == WriteOutcome::Kind::NotSent;
-                const QString number
-                    = m_document.value(QStringLiteral("document_no")).toString().trimmed();
-                if (neverLeft)
-                    setMessage(message()
-                        + (number.isEmpty() ? kDoNotResend : kNamedDoNotResend.arg(number)));
-                else
-                    setMessage(
-                        number.isEmpty() ? kSendMayHaveGone : kNamedSendMayHaveGone.arg(number));
-                // Whether it went is not known: neither sent nor refused.
-                if (!neverLeft)
-                    markUnknown();
-            } else if (WriteOutcome::unknown(result)
-                && path.endsWith(QLatin1String("/e-document"))) {
-                // The electronic document may have been made: it is read
-                // again, and what it proves of the prepare is told.
+    const Answer answered = [this, onSuccess, onFailure, path, read, written, shown, list, advice](
+                                const ApiResult &answer) {
+        // A write answered with what cannot be its record may still have
+        // been carried out: its outcome is unknown. An answer that lacks
+        // what is shown of it is not used.
+        const ApiResult result = written ? AnswerReader::written(answer, *written)
+            : shown.isEmpty()            ? answer
+                                         : AnswerReader::checked(answer, shown);
+        if (read && list) {
+            listAnswered(result);
+        } else if (read) {
+            // What the last write said stays, held or not.
+            readAnswered(result);
+        } else {
+            writeOutcome(result, QString(), advice);
+        }
+        if (result.ok) {
+            onSuccess(result.data.toObject());
+        } else if (onFailure) {
+            onFailure();
+        } else if (result.uncertain && path.endsWith(QLatin1String("/send"))) {
+            // The integrator may have the document: never send it twice.
+            // Only a send that never left may say so in its own words.
+            // The sentence names the document: it stays when the person
+            // goes back to the list.
+            m_eDocument.insert(QStringLiteral("status"), QStringLiteral("UNKNOWN"));
+            const bool neverLeft = WriteOutcome::of(result) == WriteOutcome::Kind::NotSent;
+            const QString number
+                = m_document.value(QStringLiteral("document_no")).toString().trimmed();
+            if (neverLeft)
+                setMessage(
+                    message() + (number.isEmpty() ? kDoNotResend : kNamedDoNotResend.arg(number)));
+            else
+                setMessage(number.isEmpty() ? kSendMayHaveGone : kNamedSendMayHaveGone.arg(number));
+            // Whether it went is not known: neither sent nor refused.
+            if (!neverLeft)
                 markUnknown();
-                checkPrepared(path);
-            }
-            finish();
-        };
+        } else if (WriteOutcome::unknown(result) && path.endsWith(QLatin1String("/e-document"))) {
+            // The electronic document may have been made: it is read
+            // again, and what it proves of the prepare is told.
+            markUnknown();
+            checkPrepared(path);
+        }
+        finish();
+    };
     if (recordsNothing)
         query(path, body, answered, shape);
     else
@@ -418,9 +415,9 @@ void BusinessController::testConnection()
         [this](const QJsonObject &answer) {
             const bool connected = answer.value(QStringLiteral("connected")) == QJsonValue(true);
             setOutcome(!connected,
-                connected
-                    ? kConnected + answer.value(QStringLiteral("environment")).toVariant().toString()
-                    : kNotConnected);
+                connected ? kConnected
+                        + answer.value(QStringLiteral("environment")).toVariant().toString()
+                          : kNotConnected);
         },
         AnswerReader::Shape::Object, {}, std::nullopt, {}, false, {}, true);
 }
@@ -438,20 +435,44 @@ void BusinessController::preview(const QVariantMap &fields)
     const QJsonObject shown = QJsonObject::fromVariantMap(fields);
     if (refusesUnpriced(shown))
         return;
+    calculate(shown, false);
+}
+
+void BusinessController::calculate(const QJsonObject &shown, bool again)
+{
+    m_shown = shown;
     const QJsonObject body = LinePrices::sent(shown);
     call(
         "POST", kSales + QStringLiteral("/calculate"), body,
-        [this, body, shown](const QJsonObject &answer) {
+        [this, body, shown, again](const QJsonObject &answer) {
             m_calculation = answer.toVariantMap();
             m_draft = body;
             m_draft.insert(
                 QStringLiteral("expected_hash"), answer.value(QStringLiteral("expected_hash")));
             // A line whose card moved since it was entered is told at the
             // line, and the sale waits until the person takes the new price.
-            takeMovedPrices(shown, answer);
-            emit previewed();
+            takeMovedPrices(shown, answer, again);
+            if (!again)
+                emit previewed();
         },
         AnswerReader::Shape::Object, {}, std::nullopt, kCalculationFields, false, {}, true);
+}
+
+void BusinessController::movedPriceTaken(int index, const QString &price, const QJsonValue &version)
+{
+    LinePrices::takeShown(m_shown, index, price, version);
+    // The line goes with the version of the price confirmed: the token of
+    // the calculation is asked for the draft as it now goes.
+    if (version.isDouble() && !m_draft.isEmpty()) {
+        m_draft = QJsonObject();
+        calculate(m_shown, true);
+    }
+}
+
+void BusinessController::calculationOutdated()
+{
+    m_draft = QJsonObject();
+    m_calculation.remove(QStringLiteral("expected_hash"));
 }
 
 void BusinessController::save()
@@ -545,6 +566,13 @@ void BusinessController::sendPending()
             // Definitely not written: the draft or the sale stays for a new try.
             m_pendingBody = QJsonObject();
             m_pendingPath.clear();
+            // Refused because the sale changed after its calculation (a card
+            // price moved, say): neither the draft nor a price confirmed on
+            // it is offered for saving again until a new calculation.
+            if (path == kSales && result.status == 409) {
+                calculationOutdated();
+                withdrawConfirmations();
+            }
         }
         finish();
     });
@@ -925,6 +953,7 @@ void BusinessController::dropSessionState()
     m_documents.clear();
     m_documentsQuery.clear();
     m_draft = QJsonObject();
+    m_shown = QJsonObject();
     clearMovedPrices();
     m_pendingMethod.clear();
     m_pendingBody = QJsonObject();

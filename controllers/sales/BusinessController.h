@@ -2,8 +2,8 @@
 
 #include "AnswerReader.h"
 #include "AreaController.h"
-#include "WriteTable.h"
 #include "ListQuery.h"
+#include "WriteTable.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -137,6 +137,8 @@ signals:
 
 protected:
     void dropSessionState() override;
+    void movedPriceTaken(int index, const QString &price, const QJsonValue &version) override;
+    void calculationOutdated() override;
 
 private:
     friend class ControllerTestAccess;
@@ -160,6 +162,10 @@ private:
     // `fields`; `advice` follows the sentence of an unknown outcome.
     void write(const QByteArray &method, const QString &path, const QJsonObject &body,
         const AnswerReader::Fields &fields, const Handler &onSuccess, const QString &advice = {});
+    // Asks the server for the calculation of `shown` (the draft as the page
+    // holds it); `again` after a confirmation, which keeps the lines
+    // confirmed.
+    void calculate(const QJsonObject &shown, bool again);
     // Sends the pending write.
     void sendPending();
     // Sends the held save of the company settings.
@@ -202,6 +208,9 @@ private:
     ListQuery m_documentsQuery;
     // The body of the last successful preview with its "expected_hash".
     QJsonObject m_draft;
+    // That draft as the page held it: its lines at a card or cash price
+    // with the price they showed.
+    QJsonObject m_shown;
     // The write whose outcome is not yet known: a sale, an invoice draft (a
     // POST) or the company settings (a PUT).
     QByteArray m_pendingMethod = "POST";

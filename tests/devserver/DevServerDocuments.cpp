@@ -574,6 +574,9 @@ FakeResponse DevServerDocuments::priced(
                 QStringLiteral("calculation_hash"), priced.take(QStringLiteral("expected_hash")));
         return FakeResponse::json(priced);
     }
+    // A line at a card or cash price is kept only at the prices it was shown.
+    if (!m_checks.pricesHold(body, &refusal))
+        return refusal;
     // A save repeats the token of the calculation it was reviewed with; one
     // that no longer matches what the draft comes to now is stale.
     const QJsonValue expected = body.value(
