@@ -360,7 +360,10 @@ void PurchaseController::handleRecording(const ApiResult &reply, bool resent)
         m_pendingBody = QJsonObject();
         setPending(false);
         m_calculation.clear();
-        clearMovedPrices();
+        // Refused because the receipt changed after its calculation: a price
+        // confirmed on it says so at its line until a new calculation.
+        if (answer.status != 409 || !withdrawConfirmations())
+            clearMovedPrices();
     }
     emit changed();
 }
