@@ -323,7 +323,8 @@ private:
         screen.saved = [this, page, business]() -> QString {
             if (!press(QStringLiteral("saleNextButton")))
                 return {};
-            return savedId(business, "document", [page] { return page->property("step").toInt() == 4; });
+            return savedId(
+                business, "document", [page] { return page->property("step").toInt() == 4; });
         };
         return screen;
     }
@@ -371,9 +372,8 @@ private:
         screen.saved = [this, page, documents]() -> QString {
             if (!press(QStringLiteral("accountingNextButton")))
                 return {};
-            return savedId(documents, "document", [page] {
-                return page->property("mode").toString() == QLatin1String("detail");
-            });
+            return savedId(documents, "document",
+                [page] { return page->property("mode").toString() == QLatin1String("detail"); });
         };
         return screen;
     }
