@@ -31,6 +31,19 @@ const QString kCompanyProfile = QStringLiteral("/api/v1/company/profile");
 const QString kIntegrationTest = QStringLiteral("/api/v1/company/integration/test");
 
 const QString kDocumentSaved = QStringLiteral("Belge kaydedildi.");
+// The sale to be invoiced has an invoice already: the server refused a
+// second one, or the look before a resend found it.
+const QString kSaleInvoiced = QStringLiteral(
+    "%1 satışının faturası zaten kesilmiş: %2. İkinci fatura kesilmedi; faturayı “%2 faturasını "
+    "aç” ile açabilirsiniz.");
+const QString kSaleInvoicedBeforeResend = QStringLiteral(
+    "%1 satışının faturası kesilmiş: %2. Bu faturanın sizin gönderiminizle mi başka bir işlemle "
+    "mi kesildiği bilinmiyor; satışa ikinci fatura kesilmesin diye gönderim yinelenmedi. Faturayı "
+    "“%2 faturasını aç” ile açıp kontrol edin.");
+// The look before a resend could not read the sale: the invoice stays held.
+const QString kSaleUnread = QStringLiteral(
+    "Fatura taslağının sonucu bilinmiyor; satış yeniden gönderilmeden önce okunamadı: %1 "
+    "“Aynı belgeyi kontrol et / tekrar dene” ile yeniden bakın.");
 const QString kPdfSaved = QStringLiteral("PDF kaydedildi.");
 const QString kPdfNotSaved = QStringLiteral("PDF kaydedilemedi.");
 const QString kNotPdf = QStringLiteral("Sunucu geçerli bir PDF döndürmedi.");
@@ -505,9 +518,60 @@ void BusinessController::invoice()
         return;
     m_pendingBody = QJsonObject { { QStringLiteral("idempotency_key"), newKey() } };
     m_pendingPath = path;
+    m_saleInvoice.clear();
     writeFor(m_document.value(QStringLiteral("id")).toString(),
         m_document.value(QStringLiteral("document_no")).toString());
     sendPending();
+}
+
+QString BusinessController::invoicedSale(const QString &path)
+{
+    static const QString action = QStringLiteral("/invoice");
+    return path.startsWith(kSales + QLatin1Char('/')) && path.endsWith(action)
+            && path != kSales + action
+        ? path.chopped(action.size())
+        : QString();
+}
+
+void BusinessController::readSaleInvoice(const QString &salePath, bool beforeResend)
+{
+    send("GET", salePath, QJsonObject(), [this, salePath, beforeResend](const ApiResult &answer) {
+        const ApiResult read = AnswerReader::checked(answer, kDocumentFields);
+        const QJsonObject sale = read.data.toObject();
+        const QString invoiceId = sale.value(QLatin1String("invoice_id")).toString();
+        const QString invoiceNo = sale.value(QLatin1String("invoice_no")).toString();
+        if (!read.ok || invoiceId.isEmpty() || invoiceNo.isEmpty()) {
+            if (beforeResend && read.ok) {
+                // The sale has no invoice: the same request goes again, by
+                // its key.
+                sendPending();
+                return;
+            }
+            if (beforeResend) {
+                setOutcome(true, kSaleUnread.arg(read.message));
+                markUnknown();
+            }
+            finish();
+            return;
+        }
+        // The sale has its invoice: nothing is sent (again), and the
+        // invoice is told by its number, opened on the person's word.
+        if (beforeResend) {
+            m_pendingBody = QJsonObject();
+            m_pendingPath.clear();
+        }
+        const QString saleNo = sale.value(QLatin1String("document_no")).toString();
+        // The sale shows as it stands: with its invoice, and no other offered.
+        if (m_document.value(QStringLiteral("id")) == sale.value(QLatin1String("id")).toVariant())
+            m_document = sale.toVariantMap();
+        m_saleInvoice = QVariantMap { { QStringLiteral("id"), invoiceId },
+            { QStringLiteral("document_no"), invoiceNo }, { QStringLiteral("sale_no"), saleNo } };
+        setOutcome(true,
+            (beforeResend ? kSaleInvoicedBeforeResend : kSaleInvoiced).arg(saleNo, invoiceNo));
+        if (beforeResend)
+            markUnknown();
+        finish();
+    });
 }
 
 bool BusinessController::companySaveHeld() const
@@ -521,6 +585,13 @@ void BusinessController::retry()
         return;
     m_companyResent = m_pendingPath == kCompanySettings;
     m_documentResent = !m_companyResent;
+    // A sale is invoiced once: before its invoice goes again, the sale is
+    // read, and an invoice it has by now is told instead.
+    const QString sale = invoicedSale(m_pendingPath);
+    if (!sale.isEmpty()) {
+        readSaleInvoice(sale, true);
+        return;
+    }
     sendPending();
 }
 
@@ -572,6 +643,12 @@ void BusinessController::sendPending()
             if (path == kSales && result.status == 409) {
                 calculationOutdated();
                 withdrawConfirmations();
+            }
+            // An invoice refused because the sale has one: that invoice is
+            // read from the sale and told.
+            if (result.status == 409 && !invoicedSale(path).isEmpty()) {
+                readSaleInvoice(invoicedSale(path), false);
+                return;
             }
         }
         finish();
@@ -718,6 +795,7 @@ void BusinessController::clearDraft()
     if (busy() || pending())
         return;
     m_document.clear();
+    m_saleInvoice.clear();
     m_eDocument.clear();
     m_eDocumentUnread = false;
     m_draft = QJsonObject();
@@ -779,6 +857,7 @@ void BusinessController::openDocument(const QString &id)
             // nor of its own earlier opening.
             setOutcome(false, QString());
             m_document = answer.toVariantMap();
+            m_saleInvoice.clear();
             m_eDocument.clear();
             m_eDocumentUnread = false;
             emit documentLoaded();
@@ -948,6 +1027,7 @@ void BusinessController::dropSessionState()
     m_companyBase = QJsonObject();
     m_calculation.clear();
     m_document.clear();
+    m_saleInvoice.clear();
     m_eDocument.clear();
     m_eDocumentUnread = false;
     m_documents.clear();
