@@ -210,10 +210,12 @@ private:
     void dropPending();
     // What a held write was, when its resend is refused as a conflict.
     enum class Resent { Save, Delivery, Visibility };
-    // Reads the quote of the held write again: the earlier send was saved
-    // when the quote holds what was `sent`; otherwise another change came
-    // between, and the edit stays on the screen, not saved.
-    void checkResent(Resent kind, const QJsonObject &sent);
+    // Reads the quote of the held write again after its resend was refused
+    // (as a conflict, or with `refusal` for any other reason): the earlier
+    // send was saved when the quote holds what was `sent`; otherwise another
+    // change came between, and the edit stays on the screen, not saved; or
+    // nothing moved, and the refusal stands.
+    void checkResent(Resent kind, const QJsonObject &sent, const QString &refusal = {});
     // A save `sent` was refused with `refusal` as a conflict: when a line of
     // it goes at a card or cash price, the calculation is asked again, and a
     // price that moved after the save's own calculation is told at the line
