@@ -38,6 +38,15 @@ const QString kSaved = QStringLiteral("Belge kaydedildi.");
 // A write answered by its key after a resend: the document changed since.
 const QString kChangedSince
     = QStringLiteral(" Belge ardından başka bir işlemle değişti; şu an: %1.");
+// A reversal refused, and the receipt read again: it is closed by another
+// reversal, shown on its card, and no second one is offered.
+const QString kReceiptReversed
+    = QStringLiteral(" Makbuz %1 ters kaydıyla kapalı; kartında gösteriliyor.");
+const QString kReceiptReversedResent
+    = QStringLiteral(" Makbuz %1 ters kaydıyla kapalı; kartında gösteriliyor. Ters kaydınız "
+                     "yeniden gönderilmez.");
+const QString kReceiptUnread
+    = QStringLiteral(" Makbuzun şimdiki hâli okunamadı (%1); belgeyi yeniden açıp kontrol edin.");
 const QString kPdfSaved = QStringLiteral("PDF kaydedildi. Dosyayı açarak yazdırabilirsiniz.");
 const QString kPdfNotWritten = QStringLiteral("PDF dosyasına yazılamadı.");
 const QString kNotPdf = QStringLiteral("Sunucu geçerli bir PDF döndürmedi.");
@@ -370,6 +379,36 @@ void DocumentsController::sendPending()
             // first send: what came after it is told.
             if (result.ok && resent && !pending())
                 tellSince(row, path, m_document);
+            // A reversal refused: the receipt is read again and shown as it
+            // stands, with what it allows now.
+            if (!result.ok && !result.uncertain && path.endsWith(QLatin1String("/reverse")))
+                rereadReversed(path.chopped(int(qstrlen("/reverse"))), resent);
+        });
+}
+
+void DocumentsController::rereadReversed(const QString &documentPath, bool resent)
+{
+    const QString refused = message();
+    const int generation = ++m_openGeneration;
+    send("GET", documentPath, QJsonObject(),
+        [this, refused, resent, generation](const ApiResult &answer) {
+            const ApiResult result = AnswerReader::checked(answer, kDocumentFields);
+            if (generation != m_openGeneration) {
+                emit changed();
+                return;
+            }
+            if (!result.ok) {
+                setOutcome(true, refused + kReceiptUnread.arg(result.message));
+                emit changed();
+                return;
+            }
+            m_document = result.data.toObject().toVariantMap();
+            const QString by = m_document.value(QStringLiteral("reversed_by")).toString();
+            if (!by.isEmpty())
+                setOutcome(
+                    true, refused + (resent ? kReceiptReversedResent : kReceiptReversed).arg(by));
+            emit documentLoaded();
+            emit changed();
         });
 }
 

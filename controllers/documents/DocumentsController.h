@@ -139,6 +139,9 @@ private:
     // is read, and a change made since the answer was first kept is told.
     void tellSince(const WriteTable::Row *row, const QString &path, const QVariantMap &saved);
     void dropPending();
+    // Reads the receipt at `documentPath` again after its reversal was
+    // refused (`resent`: on a send after the first) and shows it as it is.
+    void rereadReversed(const QString &documentPath, bool resent);
     // Checks the downloaded bytes and writes them to `url`.
     void handlePdf(const ApiResult &result, const QUrl &url, const QString &documentNo);
     // The shared pending flag follows `m_pendingPath` without a signal of its
