@@ -14,7 +14,7 @@ AnswerRoutes::Routes routes()
     // goes with its revision, and a due is paid from what remains of it.
     const Fields row = rows({ { "id", Kind::Text, true }, { "operation_id", Kind::Text, true },
         { "charge_id", Kind::Text, true }, { "revision", Kind::Count, true },
-        { "remaining", Kind::Decimal, true } });
+        { "status", Kind::Text, true }, { "remaining", Kind::Decimal, true } });
     const Fields account { { "id", Kind::Text, true }, { "kind", Kind::Text, true } };
     // A preview writes nothing: the review shows every effect's account and
     // balances, and a save carries the hash.
