@@ -412,6 +412,56 @@ private slots:
                 catalogs->data().value(QStringLiteral("supplier_discount_rate")).toString());
         QCOMPARE(sent("POST", path), before + 3);
         shot(QStringLiteral("discount-not-saved.png"));
+
+        // "Fiyatları hesapla" would save the 44 on its way, over the 46
+        // told: it asks first, on its safe answer, and saves nothing.
+        QQuickItem *calculate = waitShown(QStringLiteral("previewSupplierPricesButton"));
+        QVERIFY(calculate);
+        QTRY_VERIFY(calculate->isEnabled());
+        QVERIFY(press(QStringLiteral("previewSupplierPricesButton")));
+        QVERIFY(opened("discountConflictDialog"));
+        QTRY_VERIFY(inPopup("discountConflictDialog", "discountConflictCancel")->hasActiveFocus());
+        const QString asked = inPopup("discountConflictDialog", "discountConflictText")
+                                  ->property("text")
+                                  .toString();
+        QVERIFY2(asked.contains(QStringLiteral("%46")) && asked.contains(QStringLiteral("%44")),
+            qPrintable(asked));
+        m_client->settle();
+        shot(QStringLiteral("discount-asked-before-preview.png"));
+        key(Qt::Key_Escape);
+        QVERIFY(closed("discountConflictDialog"));
+        QCOMPARE(sent("POST", path), before + 3);
+
+        // With the 46: the field takes it, and the prices are calculated
+        // without a save of the discount.
+        const QString previews = QStringLiteral("/api/v1/catalogs/prices/preview");
+        const int previewed = sent("POST", previews);
+        QVERIFY(press(QStringLiteral("previewSupplierPricesButton")));
+        QVERIFY(opened("discountConflictDialog"));
+        QVERIFY(m_client->press(inPopup("discountConflictDialog", "discountConflictTheirs")));
+        QVERIFY(closed("discountConflictDialog"));
+        QTRY_VERIFY(sent("POST", previews) == previewed + 1 && !catalogs->busy());
+        QCOMPARE(sent("POST", path), before + 3);
+        QCOMPARE(shown(QStringLiteral("supplierDiscount"))->property("text").toString(),
+            catalogs->data().value(QStringLiteral("supplier_discount_rate")).toString());
+        QVERIFY(shown(QStringLiteral("supplierDiscount"))
+                    ->property("text")
+                    .toString()
+                    .startsWith(QStringLiteral("46")));
+
+        // The 44 typed again and chosen on the question: saved over the 46
+        // with the revision the sheet shows, then calculated.
+        QVERIFY(fill(QStringLiteral("supplierDiscount"), QStringLiteral("44")));
+        QVERIFY(press(QStringLiteral("previewSupplierPricesButton")));
+        QVERIFY(opened("discountConflictDialog"));
+        QVERIFY(m_client->press(inPopup("discountConflictDialog", "discountConflictMine")));
+        QTRY_VERIFY(sent("POST", path) == before + 4);
+        QTRY_VERIFY(sent("POST", previews) == previewed + 2 && !catalogs->busy());
+        QTRY_VERIFY(shown(QStringLiteral("storedDiscount"))
+                        ->property("text")
+                        .toString()
+                        .contains(QStringLiteral("44")));
+        QVERIFY(catalogs->discountConflict().isEmpty());
     }
 
     // A work order moved to "Beklemede" with its reason: the server stores
