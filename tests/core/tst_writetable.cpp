@@ -29,9 +29,10 @@ QSet<QString> sendingFunctions()
         QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         QFile file(it.next());
-        // An area's answer declarations name the routes whose answers they
+        // An area's answer declarations and its rows name the routes they
         // describe; they send nothing.
         if (file.fileName().endsWith(QLatin1String("Answers.cpp"))
+            || file.fileName().endsWith(QLatin1String("Requests.cpp"))
             || !file.open(QIODevice::ReadOnly))
             continue;
         QString current;
