@@ -428,6 +428,7 @@ private slots:
             qPrintable(asked));
         m_client->settle();
         shot(QStringLiteral("discount-asked-before-preview.png"));
+        verifyInReach(QStringLiteral("discount-asked-before-preview"));
         key(Qt::Key_Escape);
         QVERIFY(closed("discountConflictDialog"));
         QCOMPARE(sent("POST", path), before + 3);

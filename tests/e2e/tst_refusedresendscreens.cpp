@@ -454,6 +454,7 @@ private slots:
         QCOMPARE(open->property("text").toString(), number + QStringLiteral(" faturasını aç"));
         QVERIFY(namedButtonsMissing().isEmpty());
         shot(QStringLiteral("invoice-refused.png"));
+        verifyInReach(QStringLiteral("invoice-refused"));
 
         QVERIFY(press(QStringLiteral("openSaleInvoiceButton")));
         QTRY_COMPARE(business->document().value(QStringLiteral("id")).toString(), id);
