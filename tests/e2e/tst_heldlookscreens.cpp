@@ -122,22 +122,29 @@ private slots:
 
     void cleanupTestCase() { m_client.reset(); }
 
-    // An invoice of SAT/2026/0041, "E-belgeyi hazırla": the server prepares
-    // it and the answer is lost; the read of the e-document that follows is
-    // answered 500. The page keeps the prepare's own sentence with what went
-    // wrong with the read, holds it, and offers only to read again:
-    // "E-belgeyi hazırla" stays off. Read again, the e-document is told as
-    // the person's; it was prepared once.
+    // An invoice draft without an e-document, "E-belgeyi hazırla": the
+    // server prepares it and the answer is lost; the read of the e-document
+    // that follows is answered 500. The page keeps the prepare's own
+    // sentence with what went wrong with the read, holds it, and offers only
+    // to read again: "E-belgeyi hazırla" stays off. Read again, the
+    // e-document is told as the person's; it was prepared once.
     void eDocumentPrepareWhoseReadFails()
     {
         BusinessController *business = backend()->business();
         OtherComputer other(m_server.url(), QStringLiteral("yonetici"));
-        const ApiResult invoiced
-            = other.call("POST", QStringLiteral("/api/v1/sales/sat-0041/invoice"),
-                { { "idempotency_key", QUuid::createUuid().toString(QUuid::WithoutBraces) } });
-        QVERIFY2(invoiced.ok, qPrintable(invoiced.message));
-        const QString invoice = invoiced.data.toObject().value("id").toString();
-        const QString number = invoiced.data.toObject().value("document_no").toString();
+        QString invoice;
+        for (const QJsonValue &row :
+            other.call("GET", QStringLiteral("/api/v1/sales?kind=INVOICE&page=1&page_size=100"))
+                .data.toObject()
+                .value("items")
+                .toArray()) {
+            const QString id = row.toObject().value("id").toString();
+            if (invoice.isEmpty()
+                && other.call("GET", QStringLiteral("/api/v1/sales/%1/e-document").arg(id)).status
+                    == 404)
+                invoice = id;
+        }
+        QVERIFY2(!invoice.isEmpty(), "no invoice draft without an e-document");
         QVERIFY(openSale(invoice));
         const QString path = QStringLiteral("/api/v1/sales/%1/e-document").arg(invoice);
         QTRY_VERIFY(sent("GET", path) >= 1 && !business->busy());
@@ -182,7 +189,6 @@ private slots:
             QStringLiteral("PREPARED"));
         QVERIFY(shown(QStringLiteral("sendEDocumentButton")));
         QCOMPARE(sent("POST", path), 1);
-        QVERIFY(!number.isEmpty());
         shot(QStringLiteral("e-document-read-again.png"));
     }
 
@@ -471,18 +477,9 @@ private slots:
         QVERIFY(commerce->pending());
         shot(QStringLiteral("held-quote-still-told.png"));
 
-        // Its retry ends it; Karadeniz goes back on the list for what follows.
+        // Its retry ends it.
         QVERIFY(press(QStringLiteral("saveQuoteButton")));
         QTRY_VERIFY(!commerce->busy() && !commerce->pending());
-        OtherComputer other(m_server.url(), QStringLiteral("yonetici"));
-        const QJsonObject archived = other.call("GET", card).data.toObject();
-        QJsonObject restored;
-        for (const char *key : { "name", "type", "phone", "email", "tax_office", "tax_number",
-                 "address", "city", "district", "country" })
-            restored.insert(QLatin1String(key), archived.value(QLatin1String(key)));
-        restored.insert("is_active", true);
-        restored.insert("expected_updated_at", archived.value("updated_at"));
-        QVERIFY(other.call("PATCH", card, restored).ok);
         leaveQuote();
     }
 
