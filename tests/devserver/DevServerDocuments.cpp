@@ -390,6 +390,32 @@ FakeResponse DevServerDocuments::saveSale(
 // The invoice draft of a saved sale: the sale's lines and totals, and the
 // sale's number as its source. The sale issued the stock; the invoice moves
 // nothing again.
+FakeResponse DevServerDocuments::invoiceOf(const QJsonObject &sale)
+{
+    if (text(sale, QStringLiteral("kind")) != QLatin1String("SALE"))
+        return FakeResponse::error(
+            409, QStringLiteral("Yalnız satıştan fatura taslağı oluşturulur."));
+    for (const QJsonObject &row : m_fixtures.rowsWhere(DevDocumentStore::listPath(sales()),
+             QStringLiteral("source_sale_id"), text(sale, QStringLiteral("id")))) {
+        const QJsonObject invoice = m_store.record(sales(), text(row, QStringLiteral("id")));
+        if (text(invoice, QStringLiteral("kind")) != QLatin1String("INVOICE")
+            || !text(invoice, QStringLiteral("reversed_by")).isEmpty())
+            continue;
+        const QString number = text(invoice, QStringLiteral("document_no"));
+        const QJsonObject error {
+            { QStringLiteral("message"),
+                QStringLiteral("%1 satışının faturası zaten var: %2. Bir satış bir kez "
+                               "faturalanır; faturayı açıp kontrol edin.")
+                    .arg(text(sale, QStringLiteral("document_no")), number) },
+            { QStringLiteral("invoice"),
+                QJsonObject { { QStringLiteral("id"), invoice.value(QStringLiteral("id")) },
+                    { QStringLiteral("document_no"), number } } },
+        };
+        return FakeResponse::json(QJsonObject { { QStringLiteral("error"), error } }, 409);
+    }
+    return FakeResponse::json(invoiceFromSale(sale), 201);
+}
+
 QJsonObject DevServerDocuments::invoiceFromSale(const QJsonObject &sale)
 {
     QString id;
@@ -660,10 +686,7 @@ bool DevServerDocuments::answer(const FakeRequest &request, FakeResponse *respon
         } else if (get && action == QLatin1String("pdf")) {
             *response = pdfOf(sale);
         } else if (post && action == QLatin1String("invoice")) {
-            *response = text(sale, QStringLiteral("kind")) == QLatin1String("SALE")
-                ? FakeResponse::json(invoiceFromSale(sale), 201)
-                : FakeResponse::error(
-                    409, QStringLiteral("Yalnız satıştan fatura taslağı oluşturulur."));
+            *response = invoiceOf(sale);
         } else {
             return false;
         }

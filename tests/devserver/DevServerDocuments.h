@@ -58,6 +58,10 @@ private:
     FakeResponse saveSale(
         const QJsonObject &body, const QString &kind, const QJsonObject &calculation);
     QStringList shortOf(const QJsonObject &body) const;
+    // The invoice draft of `sale`: made once; a sale that has one (not
+    // reversed) is refused with 409 naming it, by its number in the
+    // sentence and as "error.invoice" ({"id", "document_no"}).
+    FakeResponse invoiceOf(const QJsonObject &sale);
     QJsonObject invoiceFromSale(const QJsonObject &sale);
     FakeResponse receivePurchase(const QJsonObject &body, const QJsonObject &calculation);
     FakeResponse reverse(QJsonObject receipt, const QJsonObject &body);
