@@ -1202,7 +1202,8 @@ bool DevWriteValues::refused(
         for (const Order &order : route->orders) {
             const QJsonValue first = body.value(order.first);
             const QJsonValue then = body.value(order.then);
-            if (empty(first) || empty(then) || named.contains(order.first)
+            if (!first.isString() || !then.isString() || empty(first) || empty(then)
+                || named.contains(order.first)
                 || named.contains(order.then))
                 continue;
             const Rule *rule = route->ruleOf(order.first);
