@@ -125,6 +125,8 @@ public:
     quint16 port() const { return m_server.port(); }
     FakeServer &server() { return m_server; }
     const FakeServer &server() const { return m_server; }
+    // The store of records, as the server's writes left it.
+    const DevFixtures &fixtures() const { return m_fixtures; }
     // "METHOD /path" of every resource, sorted.
     QStringList resources() const { return m_resources; }
     // Serves the hostile fixture set (DevHostile): long names with "&",

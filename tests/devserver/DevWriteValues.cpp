@@ -221,6 +221,11 @@ const QString kWarehouses = kApi + QStringLiteral("/reference-data/warehouses");
 const QString kTreasuryAccounts = kApi + QStringLiteral("/treasury/accounts");
 const QString kEmployees = kApi + QStringLiteral("/hr/employees");
 const QString kJobs = kApi + QStringLiteral("/hr/jobs");
+// The field's own books of the people and jobs it plans with, and the
+// customers an HR job is made for.
+const QString kFieldEmployees = kApi + QStringLiteral("/field/employees");
+const QString kFieldJobs = kApi + QStringLiteral("/field/jobs");
+const QString kJobCustomers = kApi + QStringLiteral("/hr/customers");
 const QString kQuotes = kApi + QStringLiteral("/quotes");
 const QString kTeams = kApi + QStringLiteral("/field/teams");
 const QString kVehicles = kApi + QStringLiteral("/field/vehicles");
@@ -489,7 +494,7 @@ Values job()
         .code("status", { "OPEN", "IN_PROGRESS", "COMPLETED", "CANCELLED" })
         .free("address description")
         .record("quote_id", kQuotes, "Teklif bulunamadı.")
-        .record("customer_id", kCustomers, "Müşteri bulunamadı.");
+        .record("customer_id", kJobCustomers, "Müşteri bulunamadı.");
     return made;
 }
 
@@ -564,7 +569,7 @@ Values membership()
         .required("start_date")
         .order("start_date", "end_date")
         .code("duty", { "MEMBER", "LEADER" })
-        .record("employee_id", kEmployees, "Personel bulunamadı.")
+        .record("employee_id", kFieldEmployees, "Personel bulunamadı.")
         .required("employee_id")
         .free("expected_revision");
     return made;
@@ -577,10 +582,10 @@ Values dispatch()
         .required("work_date")
         .clock("start_time end_time")
         .after("start_time", "end_time")
-        .free("note dispatch_id")
+        .free("note")
         .record("team_id", kTeams, "Ekip bulunamadı.")
         .record("vehicle_id", kVehicles, "Araç bulunamadı.")
-        .record("job_id", kJobs, "İş bulunamadı.")
+        .record("job_id", kFieldJobs, "İş bulunamadı.")
         .record("work_order_id", kWorkOrders, "İş dosyası bulunamadı.");
     return made;
 }
@@ -922,7 +927,7 @@ const QList<DevWriteValues::Route> &DevWriteValues::routes()
             .text("request_reference", 120).text("equipment", 255)
             .free("address description")
             .record("customer_id", kCustomers, "Müşteri bulunamadı.").required("customer_id")
-            .record("job_id", kJobs, "İş bulunamadı.") }),
+            .record("job_id", kFieldJobs, "İş bulunamadı.") }),
         route("POST", "/api/v1/field/work-orders/*/status", { Values()
             .code("status", { "OPEN", "IN_PROGRESS", "WAITING", "READY", "COMPLETED",
                 "CANCELLED" }).required("status").free("reason expected_revision") }),

@@ -1,5 +1,6 @@
 #include "DevFixtures.h"
 #include "DevServer.h"
+#include "DevServerCalls.h"
 #include "DevVersions.h"
 #include "DevWriteKeys.h"
 #include "DevWriteKinds.h"
@@ -9,6 +10,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
+
+#include <memory>
 
 using namespace WriteWalk;
 
@@ -38,6 +41,11 @@ const QHash<QString, QString> &stand()
         { QStringLiteral("/api/v1/suppliers"), QStringLiteral("sup-anadolu-elektrik") },
         { QStringLiteral("/api/v1/hr/employees"), QStringLiteral("emp-0001") },
         { QStringLiteral("/api/v1/hr/jobs"), QStringLiteral("job-0001") },
+        { QStringLiteral("/api/v1/hr/customers"), QStringLiteral("cus-0012") },
+        { QStringLiteral("/api/v1/field/employees"),
+            QStringLiteral("5c7e9a1b-3d5f-4a6c-8e0a-2b4d6f8a0c01") },
+        { QStringLiteral("/api/v1/field/jobs"),
+            QStringLiteral("6d8f0b2c-4e6a-4c8e-a0b2-d4f6a8c0e201") },
         { QStringLiteral("/api/v1/quotes"), QStringLiteral("tkl-0042") },
         { QStringLiteral("/api/v1/field/teams"),
             QStringLiteral("3f6c1a52-8e0d-4b7a-9c21-5d4e3b2a1f01") },
@@ -163,12 +171,16 @@ class TestDevServerClientBodies : public QObject
     Q_OBJECT
 
 private:
+    std::unique_ptr<DevServerRun> m_run;
     DevFixtures m_fixtures;
 
 private slots:
     void initTestCase()
     {
-        m_fixtures.setFolder(DevServer::defaultFixtures() + QStringLiteral("/resources"));
+        // The store as the server holds it once it has read its fixtures.
+        m_run = DevServerRun::start();
+        QVERIFY(m_run);
+        m_fixtures = m_run->server.fixtures();
     }
 
     void everyBodyOfTheWalkIsTaken_data()
