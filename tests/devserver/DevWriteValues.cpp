@@ -387,8 +387,7 @@ Values purchase()
 Values product()
 {
     Values made;
-    made.text("name", 255)
-        .text("sku", 64)
+    made.free("name sku")
         .says("name sku", "Ürün adı ve stok kodu gerekli.")
         .free("unit_id")
         .says("unit_id", "Ürünün birimi gerekli.")
@@ -640,11 +639,9 @@ Values rule()
 Values coded(const char *missingCode, const char *missingName)
 {
     Values made;
-    made.text("code", 32)
-        .required("code")
+    made.free("code name")
+        .required("code name")
         .says("code", missingCode)
-        .text("name", 255)
-        .required("name")
         .says("name", missingName);
     return made;
 }
@@ -710,13 +707,13 @@ const QList<DevWriteValues::Route> &DevWriteValues::routes()
                 "profile.phone profile.email profile.website integration.efatura_enabled "
                 "integration.earsiv_enabled integration.sender_alias")
             .free("profile").required("profile")
-            .text("profile.legal_name", 255).required("profile.legal_name")
+            .free("profile.legal_name").required("profile.legal_name")
             .code("integration.provider", { "NONE", "UYUMSOFT" })
             .code("integration.environment", { "TEST", "LIVE" })
             .text("integration.invoice_prefix", 3) }),
         route("POST", "/api/v1/company/integration/test", {}),
         route("PUT", "/api/v1/pos/settings", { Values().free("expected_revision enabled")
-            .text("terminal_id", 64)
+            .free("terminal_id")
             .free("departments").required("departments")
             .decimal("departments.tax_rate", "0", "100").required("departments.tax_rate")
             .says("departments.tax_rate", "KDV oranı 0 ile 100 arasında bir sayı olmalı.")
@@ -811,9 +808,9 @@ const QList<DevWriteValues::Route> &DevWriteValues::routes()
         route("POST", "/api/v1/product-labels/pdf", { labels(), only("expected_hash") }),
 
         // Reference data.
-        route("POST", "/api/v1/reference-data/categories", { Values().text("name", 255)
+        route("POST", "/api/v1/reference-data/categories", { Values().free("name")
             .required("name").says("name", "Kategori adı gerekli.").free("parent_id") }),
-        route("PATCH", "/api/v1/reference-data/categories/*", { Values().text("name", 255)
+        route("PATCH", "/api/v1/reference-data/categories/*", { Values().free("name")
             .required("name").says("name", "Kategori adı gerekli.")
             .free("parent_id expected_updated_at") }),
         route("POST", "/api/v1/reference-data/units", { unit() }),
@@ -891,7 +888,8 @@ const QList<DevWriteValues::Route> &DevWriteValues::routes()
             .free("expected_revision") }),
         route("POST", "/api/v1/hr/employees/*/rates", { Values().date("effective_from")
             .required("effective_from").code("basis", { "DAILY", "HOURLY", "MONTHLY" })
-            .required("basis").decimal("net_rate gross_monthly", "0").free("note") }),
+            .required("basis").above("net_rate", "0").required("net_rate")
+            .decimal("gross_monthly", "0").free("note") }),
         route("POST", "/api/v1/hr/attendance/preview", { attendance() }),
         route("POST", "/api/v1/hr/attendance", { attendance(), only("expected_hash") }),
         route("POST", "/api/v1/hr/payroll/preview", { payroll() }),
@@ -1208,8 +1206,7 @@ bool DevWriteValues::refused(
             const QJsonValue first = body.value(order.first);
             const QJsonValue then = body.value(order.then);
             if (!first.isString() || !then.isString() || empty(first) || empty(then)
-                || named.contains(order.first)
-                || named.contains(order.then))
+                || named.contains(order.first) || named.contains(order.then))
                 continue;
             const Rule *rule = route->ruleOf(order.first);
             bool early = false;

@@ -257,20 +257,19 @@ private slots:
             FakeRequest asked = sent;
             const DevWriteKeys::Rule *rule = DevWriteKeys::ruleOf(sent.method, sent.path);
             QVERIFY2(rule, qPrintable(sent.method + ' ' + sent.path));
-            const DevWriteValues::Route *route
-                = DevWriteValues::routeOf(sent.method, sent.path);
-            const QJsonObject body = standIn(
-                taken(sent.json().toObject(), rule->keys, QString()), QString(), route)
-                                         .toObject();
+            const DevWriteValues::Route *route = DevWriteValues::routeOf(sent.method, sent.path);
+            const QJsonObject body
+                = standIn(taken(sent.json().toObject(), rule->keys, QString()), QString(), route)
+                      .toObject();
             asked.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
             const QString seen = QString::fromLatin1(sent.method) + QLatin1Char(' ') + sent.path
                 + QLatin1Char(' ') + QString::fromUtf8(asked.body);
             using Check = bool (*)(const DevFixtures &, const FakeRequest &, FakeResponse *);
-            for (const Check check :
-                { Check(&DevWriteKeys::refused), Check(&DevWriteKinds::refused),
-                    Check(&DevWriteValues::refused) }) {
+            for (const Check check : { Check(&DevWriteKeys::refused),
+                     Check(&DevWriteKinds::refused), Check(&DevWriteValues::refused) }) {
                 FakeResponse refusal;
-                QVERIFY2(!check(m_fixtures, asked, &refusal) || refusedValues(refusal, body).isEmpty(),
+                QVERIFY2(
+                    !check(m_fixtures, asked, &refusal) || refusedValues(refusal, body).isEmpty(),
                     qPrintable(seen + QStringLiteral(" → ") + QString::fromUtf8(refusal.body)));
             }
         }

@@ -113,7 +113,8 @@ private:
             wrong << qMakePair(QStringLiteral("too short"), QJsonValue("abc"));
             break;
         case Is::Text:
-            wrong << qMakePair(QStringLiteral("too long"), QJsonValue(QString(rule.longest + 1, 'a')));
+            wrong << qMakePair(
+                QStringLiteral("too long"), QJsonValue(QString(rule.longest + 1, 'a')));
             break;
         }
         if (rule.required)
@@ -154,7 +155,8 @@ private:
         request.method = method;
         request.path = path;
         request.target = path.toUtf8();
-        request.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
+        request.headers.append(
+            qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
         request.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
         return request;
     }
@@ -228,8 +230,8 @@ private slots:
                         && keys->keys.contains(QLatin1String("lines"))
                         && DevWriteKinds::lineKindOf(key.mid(6))));
             if (!taken)
-                faults << token.method + ' ' + token.path + QStringLiteral(": a version it does not take: ")
-                        + key;
+                faults << token.method + ' ' + token.path
+                        + QStringLiteral(": a version it does not take: ") + key;
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
@@ -251,10 +253,9 @@ private slots:
                 QString inside = match.captured(1);
                 inside.remove(QLatin1Char('\\'));
                 pattern.replace(match.capturedStart(), match.capturedLength(),
-                    inside.contains(QLatin1Char(','))
-                        ? QStringLiteral("(?:") + inside.split(QLatin1Char(',')).join('|')
-                            + QLatin1Char(')')
-                        : QStringLiteral("[^/]+"));
+                    inside.contains(QLatin1Char(',')) ? QStringLiteral("(?:")
+                            + inside.split(QLatin1Char(',')).join('|') + QLatin1Char(')')
+                                                      : QStringLiteral("[^/]+"));
             }
             const QRegularExpression whole(QLatin1Char('^') + pattern + QLatin1Char('$'));
             QList<const DevWriteKeys::Rule *> routes;
@@ -324,8 +325,7 @@ private slots:
         QTest::addColumn<QString>("read");
         const auto row = [](const QString &name, const char *method, const QString &path,
                              const QJsonObject &body, const QString &field, const QString &read) {
-            QTest::newRow(qPrintable(name))
-                << QByteArray(method) << path << body << field << read;
+            QTest::newRow(qPrintable(name)) << QByteArray(method) << path << body << field << read;
         };
         const auto with = [](QJsonObject body, const QString &key, const QJsonValue &value) {
             body.insert(key, value);
@@ -339,8 +339,8 @@ private slots:
             row(QStringLiteral("point-of-sale departments as a ") + departments.first, "PUT", pos,
                 with(settings, "departments", departments.second), "departments", pos);
         const QString cable = QStringLiteral("/api/v1/products/prd-cat6");
-        row("product price with a decimal comma", "PATCH", cable,
-            { { "sale_price_net", "5,5" } }, "sale_price_net", cable);
+        row("product price with a decimal comma", "PATCH", cable, { { "sale_price_net", "5,5" } },
+            "sale_price_net", cable);
         const QString products = QStringLiteral("/api/v1/products?search=YZR&page=1");
         row("product without a unit", "POST", "/api/v1/products",
             { { "sku", "YZR-02" }, { "name", "Birimsiz ürün" } }, "unit_id", products);
@@ -385,7 +385,8 @@ private slots:
         row("rate basis ROBOT", "POST", employee + QStringLiteral("/rates"),
             { { "effective_from", "2026-03-01" }, { "basis", "ROBOT" }, { "net_rate", "1500" } },
             "basis", employee + QStringLiteral("/statement?page=1"));
-        const QString team = QStringLiteral("/api/v1/field/teams/3f6c1a52-8e0d-4b7a-9c21-5d4e3b2a1f01");
+        const QString team
+            = QStringLiteral("/api/v1/field/teams/3f6c1a52-8e0d-4b7a-9c21-5d4e3b2a1f01");
         const QString members = team + QStringLiteral("/memberships");
         const QJsonObject member { { "employee_id", "5c7e9a1b-3d5f-4a6c-8e0a-2b4d6f8a0c04" },
             { "start_date", "2026-03-02" }, { "end_date", QJsonValue() },
@@ -417,27 +418,27 @@ private slots:
         const QString rule = QStringLiteral("/api/v1/catalogs/rules/sup-anadolu-elektrik/man-noas");
         const QJsonObject ruled { { "discount_rate", "35" }, { "markup_rate", "45" },
             { "expected_revision", 3 } };
-        row("profit basis ROBOT", "PUT", rule, with(ruled, "profit_basis", "ROBOT"),
-            "profit_basis", rule);
+        row("profit basis ROBOT", "PUT", rule, with(ruled, "profit_basis", "ROBOT"), "profit_basis",
+            rule);
         row("label paper ROBOT", "POST", "/api/v1/product-labels/preview",
             { { "code_type", "QR" }, { "paper", "ROBOT" }, { "width_mm", "64" },
                 { "height_mm", "40" }, { "margin_mm", "5" }, { "gap_mm", "2" },
                 { "include_price", false },
                 { "items",
-                    QJsonArray { QJsonObject { { "product_id", "prd-cat6" }, { "copies", 1 } } } } },
+                    QJsonArray {
+                        QJsonObject { { "product_id", "prd-cat6" }, { "copies", 1 } } } } },
             "paper", QStringLiteral("/api/v1/products/prd-cat6"));
 
         // The ranges of discounts and costs, and real days.
         for (const char *discount : { "150", "-5" })
-            row(QStringLiteral("price rule discount %1").arg(QLatin1String(discount)), "PUT",
-                rule, with(ruled, "discount_rate", QLatin1String(discount)), "discount_rate",
-                rule);
+            row(QStringLiteral("price rule discount %1").arg(QLatin1String(discount)), "PUT", rule,
+                with(ruled, "discount_rate", QLatin1String(discount)), "discount_rate", rule);
         for (const char *day : { "2026-02-30", "yarın" })
             row(QStringLiteral("price rule valid from %1").arg(QString::fromUtf8(day)), "PUT", rule,
                 with(ruled, "valid_from", QString::fromUtf8(day)), "valid_from", rule);
         row("receipt at a cost of -3", "POST", "/api/v1/stock/receipts",
-            { { "product_id", "prd-priz-ak" }, { "warehouse_id", "wh-merkez" },
-                { "quantity", "4" }, { "note", "" }, { "unit_cost_net", "-3" } },
+            { { "product_id", "prd-priz-ak" }, { "warehouse_id", "wh-merkez" }, { "quantity", "4" },
+                { "note", "" }, { "unit_cost_net", "-3" } },
             "unit_cost_net",
             QStringLiteral("/api/v1/stock/movements?warehouse_id=wh-merkez&page_size=20&page=1"));
 
@@ -453,8 +454,7 @@ private slots:
         row("price rule valid until before from", "PUT", rule,
             with(with(ruled, "valid_from", "2026-03-10"), "valid_until", "2026-03-01"),
             "valid_until", rule);
-        row("assignment ending before it starts", "POST",
-            "/api/v1/hr/jobs/job-0002/assignments",
+        row("assignment ending before it starts", "POST", "/api/v1/hr/jobs/job-0002/assignments",
             { { "duty", "Usta" }, { "start_date", "2026-03-10" }, { "end_date", "2026-03-01" },
                 { "employee_id", "emp-0002" }, { "expected_revision", 0 } },
             "end_date", "/api/v1/hr/jobs/job-0002");

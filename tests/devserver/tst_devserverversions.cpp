@@ -130,19 +130,19 @@ private slots:
         QTest::addColumn<QString>("token");
         QTest::addColumn<QString>("read");
         QTest::addColumn<QString>("preview");
-        const auto row = [](const char *name, const char *method, const QString &path,
-                             const QJsonObject &body, const char *token, const QString &read,
-                             const QString &preview = QString()) {
-            for (const bool null : { false, true }) {
-                QJsonObject sent = body;
-                if (null)
-                    sent.insert(QLatin1String(token), QJsonValue());
-                QTest::newRow(qPrintable(QString::fromLatin1(name)
-                    + (null ? QStringLiteral(", null") : QStringLiteral(", left out"))))
-                    << QByteArray(method) << path << sent << QString::fromLatin1(token) << read
-                    << preview;
-            }
-        };
+        const auto row
+            = [](const char *name, const char *method, const QString &path, const QJsonObject &body,
+                  const char *token, const QString &read, const QString &preview = QString()) {
+                  for (const bool null : { false, true }) {
+                      QJsonObject sent = body;
+                      if (null)
+                          sent.insert(QLatin1String(token), QJsonValue());
+                      QTest::newRow(qPrintable(QString::fromLatin1(name)
+                          + (null ? QStringLiteral(", null") : QStringLiteral(", left out"))))
+                          << QByteArray(method) << path << sent << QString::fromLatin1(token)
+                          << read << preview;
+                  }
+              };
         const QString cards = QStringLiteral("?search=&page=1&page_size=100&is_active=");
         row("customer", "PATCH", "/api/v1/customers/cus-anadolu", { { "phone", "0216 000 00 00" } },
             "expected_updated_at", "/api/v1/customers" + cards);
@@ -403,8 +403,8 @@ private slots:
             QTest::newRow(name) << QByteArray(method) << QString::fromUtf8(path) << body
                                 << QString::fromUtf8(read) << QString::fromUtf8(version);
         };
-        row("customer archived", "PATCH", "/api/v1/customers/cus-ege-cam", { { "is_active", false } },
-            "/api/v1/customers/cus-ege-cam", "updated_at");
+        row("customer archived", "PATCH", "/api/v1/customers/cus-ege-cam",
+            { { "is_active", false } }, "/api/v1/customers/cus-ege-cam", "updated_at");
         row("supplier renamed", "PATCH", "/api/v1/suppliers/sup-ege-cam", { { "name", "Ege Cam" } },
             "/api/v1/suppliers/sup-ege-cam", "updated_at");
         row("product renamed", "PATCH", "/api/v1/products/prd-cat6", { { "name", "Cat6" } },
@@ -413,8 +413,8 @@ private slots:
             { { "name", "Koli" } }, "/api/v1/reference-data/units/unit-kutu", "updated_at");
         row("company settings", "PUT", "/api/v1/company/settings",
             { { "profile",
-                QJsonObject { { "legal_name", "Yarnelit Örnek Ticaret Ltd. Şti." },
-                    { "city", "İzmir" } } } },
+                QJsonObject {
+                    { "legal_name", "Yarnelit Örnek Ticaret Ltd. Şti." }, { "city", "İzmir" } } } },
             "/api/v1/company/settings", "revision");
         row("point-of-sale settings", "PUT", "/api/v1/pos/settings",
             { { "enabled", true }, { "terminal_id", "AV00012345" },
@@ -451,8 +451,8 @@ private slots:
         QVERIFY2(first.status == 200, first.body.constData());
         const QJsonValue after = calls.get(read).object.value(version);
         QVERIFY2(after != before && !after.isUndefined() && !after.isNull(),
-            qPrintable(QStringLiteral("%1 → %2").arg(before.toVariant().toString(),
-                after.toVariant().toString())));
+            qPrintable(QStringLiteral("%1 → %2").arg(
+                before.toVariant().toString(), after.toVariant().toString())));
         // Another write on the version before the first is refused.
         QJsonObject again = sent;
         again.insert("idempotency_key", newKey());
@@ -486,10 +486,10 @@ private slots:
             { "warehouse_id", "wh-merkez" }, { "allow_negative_stock", true },
             { "payment_terms", QJsonObject { { "mode", "CASH" }, { "method", "CASH" } } },
             { "lines",
-                QJsonArray { QJsonObject { { "line_type", "PRODUCT" },
-                    { "product_id", "prd-bant-19" }, { "quantity", "1" },
-                    { "unit_price_net", "16.50" }, { "discount_rate", "0" },
-                    { "tax_rate_id", "tax-20" } } } } };
+                QJsonArray {
+                    QJsonObject { { "line_type", "PRODUCT" }, { "product_id", "prd-bant-19" },
+                        { "quantity", "1" }, { "unit_price_net", "16.50" },
+                        { "discount_rate", "0" }, { "tax_rate_id", "tax-20" } } } } };
         sale.insert("expected_hash",
             calls.send("POST", QStringLiteral("/api/v1/sales/calculate"), sale)
                 .object.value("expected_hash"));
@@ -524,7 +524,8 @@ private slots:
         const Answer second = seller.send("POST", invoice, { { "idempotency_key", newKey() } });
         QVERIFY2(second.status == 409, second.body.constData());
         QVERIFY2(messageOf(second).contains(number), second.body.constData());
-        const QJsonObject named = second.object.value("error").toObject().value("invoice").toObject();
+        const QJsonObject named
+            = second.object.value("error").toObject().value("invoice").toObject();
         QCOMPARE(named.value("document_no").toString(), number);
         QCOMPARE(named.value("id"), first.object.value("id"));
         QCOMPARE(calls.get(sales).body, listed);
@@ -536,8 +537,8 @@ private slots:
         const Answer fixture = calls.send("POST", QStringLiteral("/api/v1/sales/sat-0041/invoice"),
             { { "idempotency_key", newKey() } });
         QVERIFY2(fixture.status == 409, fixture.body.constData());
-        QVERIFY2(messageOf(fixture).contains(QStringLiteral("FTR/2026/0042")),
-            fixture.body.constData());
+        QVERIFY2(
+            messageOf(fixture).contains(QStringLiteral("FTR/2026/0042")), fixture.body.constData());
     }
 };
 

@@ -198,7 +198,8 @@ private slots:
 
     void cleanupTestCase() { m_client.reset(); }
 
-    // SAT/2026/0041 turned into an invoice draft with "Taslağı oluştur":
+    // A sale of the day, not invoiced yet, turned into an invoice draft with
+    // "Taslağı oluştur":
     // the server makes it and the answer is lost; the page holds the write.
     // Another account then prepares the e-document of that invoice. "Aynı
     // belgeyi kontrol et / tekrar dene" sends the same write by its key and
@@ -208,10 +209,27 @@ private slots:
     void invoiceMadeThenAnotherPreparesItsEDocument()
     {
         BusinessController *business = backend()->business();
-        const QString path = QStringLiteral("/api/v1/sales/sat-0041/invoice");
         OtherComputer other(m_server.url(), QStringLiteral("yonetici"));
+        // The sale, made at the counter as the sales page makes one.
+        QJsonObject draft { { "kind", "SALE" }, { "customer_id", "cus-anadolu" },
+            { "warehouse_id", "wh-merkez" }, { "allow_negative_stock", true },
+            { "payment_terms", QJsonObject { { "mode", "CASH" }, { "method", "CASH" } } },
+            { "lines",
+                QJsonArray {
+                    QJsonObject { { "line_type", "PRODUCT" }, { "product_id", "prd-bant-19" },
+                        { "quantity", "1" }, { "unit_price_net", "16.50" },
+                        { "discount_rate", "0" }, { "tax_rate_id", "tax-20" } } } } };
+        const ApiResult calculated
+            = other.call("POST", QStringLiteral("/api/v1/sales/calculate"), draft);
+        QVERIFY2(calculated.ok, qPrintable(calculated.message));
+        draft.insert("expected_hash", calculated.data.toObject().value("expected_hash"));
+        draft.insert("idempotency_key", QUuid::createUuid().toString(QUuid::WithoutBraces));
+        const ApiResult sale = other.call("POST", QStringLiteral("/api/v1/sales"), draft);
+        QVERIFY2(sale.ok, qPrintable(sale.message));
+        const QString saleId = sale.data.toObject().value("id").toString();
+        const QString path = QStringLiteral("/api/v1/sales/%1/invoice").arg(saleId);
         const QSet<QString> before = invoices(other);
-        QVERIFY(openSale(QStringLiteral("sat-0041")));
+        QVERIFY(openSale(saleId));
         const int sentBefore = sent("POST", path);
         m_server.server().hangUpOnce("POST", path);
         QVERIFY(press(QStringLiteral("invoiceSaleButton")));
