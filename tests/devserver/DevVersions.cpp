@@ -1,6 +1,7 @@
 #include "DevVersions.h"
 
 #include "DevWriteKeys.h"
+#include "DevWriteRoutes.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -349,6 +350,14 @@ bool DevVersions::stale(const DevFixtures &fixtures, const FakeRequest &request,
         *response = FakeResponse::error(409, token.conflict.isEmpty() ? kConflict : token.conflict);
         return true;
     };
+    // A change of a record its path names, which is not there, is missing
+    // whatever its body says.
+    const DevWriteRoutes::Route *route = DevWriteRoutes::routeOf(request.method, request.path);
+    if (route && route->writesLast && route->path.endsWith(QLatin1Char('}'))
+        && held(fixtures, request.path, QString(), read).isEmpty()) {
+        *response = FakeResponse::error(404, QStringLiteral("Kayıt bulunamadı."));
+        return true;
+    }
     const QList<const Token *> found = tokensOf(request.method, request.path);
     // The record a path names is looked at first, then the versions.
     for (const Token *token : found) {

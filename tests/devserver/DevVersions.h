@@ -72,7 +72,8 @@ public:
     // empty object when there is none.
     using Read = std::function<QJsonObject(const QString &path)>;
 
-    // Refuses a write whose record is not there (404) or whose version is
+    // Refuses a write whose record is not there (404: a change of a record
+    // its path names, or the record a version is of) or whose version is
     // no longer the record's (409), in that order. A token that is no
     // version at all (of another kind, null) is left to the checks of the
     // values, which refuse it.

@@ -372,8 +372,14 @@ private slots:
         answer = calls.send("PATCH", quote, revision);
         QVERIFY2(answer.status == 422, answer.body.constData());
         QCOMPARE(fieldsOf(answer), QJsonArray { "customer_id" });
-        // A quote that is not there is missing, whatever version and values.
+        // A record that is not there is missing, whatever version and values.
         answer = calls.send("PATCH", QStringLiteral("/api/v1/quotes/tkl-9999"), wrong);
+        QVERIFY2(answer.status == 404, answer.body.constData());
+        answer = calls.send("PATCH", QStringLiteral("/api/v1/users/usr-yok"),
+            { { "role", "ROBOT" }, { "is_active", true } });
+        QVERIFY2(answer.status == 404, answer.body.constData());
+        answer = calls.send("PATCH", QStringLiteral("/api/v1/customers/cus-yok"),
+            { { "type", "ROBOT" } });
         QVERIFY2(answer.status == 404, answer.body.constData());
         // A seller may not change the company's settings: refused before the
         // settings are looked at.
