@@ -378,8 +378,8 @@ private slots:
         answer = calls.send("PATCH", QStringLiteral("/api/v1/users/usr-yok"),
             { { "role", "ROBOT" }, { "is_active", true } });
         QVERIFY2(answer.status == 404, answer.body.constData());
-        answer = calls.send("PATCH", QStringLiteral("/api/v1/customers/cus-yok"),
-            { { "type", "ROBOT" } });
+        answer = calls.send(
+            "PATCH", QStringLiteral("/api/v1/customers/cus-yok"), { { "type", "ROBOT" } });
         QVERIFY2(answer.status == 404, answer.body.constData());
         // A seller may not change the company's settings: refused before the
         // settings are looked at.
