@@ -58,11 +58,12 @@ private:
     FakeResponse saveSale(
         const QJsonObject &body, const QString &kind, const QJsonObject &calculation);
     QStringList shortOf(const QJsonObject &body) const;
-    // The invoice draft of `sale`: made once; a sale that has one (not
-    // reversed) is refused with 409 naming it, by its number in the
-    // sentence and as "error.invoice" ({"id", "document_no"}).
-    FakeResponse invoiceOf(const QJsonObject &sale);
     QJsonObject invoiceFromSale(const QJsonObject &sale);
+    // The invoice draft made from the sale `saleId`, or an empty record.
+    QJsonObject invoiceOf(const QString &saleId) const;
+    // A sale as it is read: with the invoice made from it ("invoice_id",
+    // "invoice_no"), null while it has none.
+    QJsonObject saleRead(const QJsonObject &sale) const;
     FakeResponse receivePurchase(const QJsonObject &body, const QJsonObject &calculation);
     FakeResponse reverse(QJsonObject receipt, const QJsonObject &body);
     QJsonObject moveStock(QJsonObject document, int sign);
