@@ -74,14 +74,18 @@ public:
     Values &moment(const char *keys) { return kind(keys, Is::Moment); }
     Values &clock(const char *keys) { return kind(keys, Is::Clock); }
     Values &currency(const char *keys) { return kind(keys, Is::Currency); }
-    // The id of a row of `list`; `unknown` says that there is none.
-    Values &record(const char *key, const QString &list, const char *unknown)
+    // The id of a row of one of `lists`; `unknown` says that there is none.
+    Values &record(const char *key, const QStringList &lists, const char *unknown)
     {
         Rule &rule = at(QString::fromUtf8(key));
         rule.is = Is::Record;
-        rule.list = list;
+        rule.lists = lists;
         rule.unknown = QString::fromUtf8(unknown);
         return *this;
+    }
+    Values &record(const char *key, const QString &list, const char *unknown)
+    {
+        return record(key, QStringList { list }, unknown);
     }
     Values &reason(const char *key, int shortest)
     {
@@ -221,8 +225,9 @@ const QString kWarehouses = kApi + QStringLiteral("/reference-data/warehouses");
 const QString kTreasuryAccounts = kApi + QStringLiteral("/treasury/accounts");
 const QString kEmployees = kApi + QStringLiteral("/hr/employees");
 const QString kJobs = kApi + QStringLiteral("/hr/jobs");
-// The field's own books of the people and jobs it plans with, and the
-// customers an HR job is made for.
+// The field's own books of the people and jobs it plans with (the field
+// plan's people are the personnel's too), and the customers an HR job is
+// made for, beside the directory's.
 const QString kFieldEmployees = kApi + QStringLiteral("/field/employees");
 const QString kFieldJobs = kApi + QStringLiteral("/field/jobs");
 const QString kJobCustomers = kApi + QStringLiteral("/hr/customers");
@@ -493,7 +498,7 @@ Values job()
         .code("status", { "OPEN", "IN_PROGRESS", "COMPLETED", "CANCELLED" })
         .free("address description")
         .record("quote_id", kQuotes, "Teklif bulunamadı.")
-        .record("customer_id", kJobCustomers, "Müşteri bulunamadı.");
+        .record("customer_id", QStringList { kJobCustomers, kCustomers }, "Müşteri bulunamadı.");
     return made;
 }
 
@@ -568,7 +573,8 @@ Values membership()
         .required("start_date")
         .order("start_date", "end_date")
         .code("duty", { "MEMBER", "LEADER" })
-        .record("employee_id", kFieldEmployees, "Personel bulunamadı.")
+        .record("employee_id", QStringList { kFieldEmployees, kEmployees },
+            "Personel bulunamadı.")
         .required("employee_id")
         .free("expected_revision");
     return made;
@@ -1123,8 +1129,10 @@ QString DevWriteValues::fault(
         return key + QStringLiteral("geçerli bir saat olmalı (SS:DD).");
     }
     case Is::Record:
-        if (value.isString() && !fixtures.row(rule.list, value.toString()).isEmpty())
-            return QString();
+        for (const QString &list : rule.lists) {
+            if (value.isString() && !fixtures.row(list, value.toString()).isEmpty())
+                return QString();
+        }
         return rule.unknown;
     case Is::Reason:
         if (value.isString() && text.size() >= rule.shortest)

@@ -37,7 +37,7 @@ public:
         Month, // the first day of a month, "yyyy-MM-01"
         Moment, // a real day, or a day and a time ("yyyy-MM-ddTHH:mm…")
         Clock, // a time of day, "HH:mm"
-        Record, // the id of a row of `list`
+        Record, // the id of a row of one of `lists`
         Currency, // a currency the documents take
         Reason, // a text of at least `shortest` characters
         Text, // a text of at most `longest` characters
@@ -54,8 +54,10 @@ public:
         QString most;
         // The least itself is out of the range (a quantity above 0).
         bool aboveLeast = false;
-        QString list;
-        // The sentence of an id of no row of `list`.
+        // The lists whose rows it may name (a record of the field plan's
+        // people is one of the personnel's too).
+        QStringList lists;
+        // The sentence of an id of no row of `lists`.
         QString unknown;
         int shortest = 0;
         int longest = 0;

@@ -86,7 +86,7 @@ QJsonValue standIn(const QJsonValue &value, const QString &at, const DevWriteVal
         const DevWriteValues::Rule *rule = route ? route->ruleOf(key) : nullptr;
         QString list = definitions.value(it.key());
         if (rule && rule->is == DevWriteValues::Is::Record)
-            list = rule->list;
+            list = rule->lists.value(0);
         if (!list.isEmpty() && it->isString() && !it->toString().isEmpty())
             it.value() = stand().value(list, it->toString());
         else

@@ -306,8 +306,12 @@ private slots:
         QStringList faults;
         for (const DevWriteValues::Route &route : DevWriteValues::routes()) {
             for (const Rule &rule : route.rules) {
-                if (rule.is == Is::Record && m_fixtures.rows(rule.list).isEmpty())
-                    faults << route.path + ' ' + rule.key + QStringLiteral(": ") + rule.list;
+                if (rule.is != Is::Record)
+                    continue;
+                for (const QString &list : rule.lists) {
+                    if (m_fixtures.rows(list).isEmpty())
+                        faults << route.path + ' ' + rule.key + QStringLiteral(": ") + list;
+                }
             }
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
