@@ -361,7 +361,7 @@ QList<Subject> commerceSubjects()
     delivery.send = [](QObject *controller, const QJsonObject &, const QJsonValue &) {
         opened(controller)
             ->deliverQuote(QStringLiteral("wh-merkez"), QStringLiteral("İRS-7"), QString(),
-                { { "type", "CASH" } });
+                { { "mode", "CASH" }, { "method", "CASH" } });
     };
     all.append(delivery);
 
