@@ -176,10 +176,12 @@ struct Rig : ControllerRig
     {
         if (kind == QLatin1String("billing"))
             return { { "kind", "INVOICE" },
-                { "payment_terms", QVariantMap { { "mode", "TERM" }, { "due_date", "2026-04-01" } } } };
+                { "payment_terms",
+                    QVariantMap { { "mode", "TERM" }, { "due_date", "2026-04-01" } } } };
         if (kind == QLatin1String("vehicle-entries"))
-            return { { "kind", "FUEL" }, { "vehicle_id", kVehicle }, { "occurred_on", "2026-03-02" },
-                { "liters", "19.000" }, { "amount_total", "910.00" } };
+            return { { "kind", "FUEL" }, { "vehicle_id", kVehicle },
+                { "occurred_on", "2026-03-02" }, { "liters", "19.000" },
+                { "amount_total", "910.00" } };
         return { { "action", "USE" }, { "quantity", "2.000" } };
     }
 

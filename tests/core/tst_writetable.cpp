@@ -310,10 +310,11 @@ private slots:
             << QByteArray("PATCH") << "/api/v1/users/u-7"
             << QJsonObject { { "role", "SALES" }, { "is_active", true } } << "account-rights";
         QTest::newRow("HR access of an account")
-            << QByteArray("PATCH") << "/api/v1/users/u-7"
-            << QJsonObject { { "hr_access", true } } << "account-hr-access";
-        QTest::newRow("a password set") << QByteArray("POST") << "/api/v1/users/u-7/password"
-                                        << QJsonObject { { "password", "x" } } << "account-password";
+            << QByteArray("PATCH") << "/api/v1/users/u-7" << QJsonObject { { "hr_access", true } }
+            << "account-hr-access";
+        QTest::newRow("a password set")
+            << QByteArray("POST") << "/api/v1/users/u-7/password"
+            << QJsonObject { { "password", "x" } } << "account-password";
         QTest::newRow("a photo uploaded")
             << QByteArray("POST") << "/api/v1/products/p-1/photos?expected_version=3"
             << QJsonObject() << "photo-write";
@@ -332,9 +333,8 @@ private slots:
             << QJsonObject { { "reason", "yanlış" } } << "document-reverse";
         QTest::newRow("a team's card")
             << QByteArray("POST") << "/api/v1/field/teams" << QJsonObject() << "field-card-create";
-        QTest::newRow("a work order")
-            << QByteArray("POST") << "/api/v1/field/work-orders" << QJsonObject()
-            << "work-order-create";
+        QTest::newRow("a work order") << QByteArray("POST") << "/api/v1/field/work-orders"
+                                      << QJsonObject() << "work-order-create";
         QTest::newRow("a work order's billing")
             << QByteArray("POST") << "/api/v1/field/work-orders/w-1/billing" << QJsonObject()
             << "work-entry";
@@ -374,7 +374,8 @@ private slots:
             << QStringList();
         QTest::newRow("a line's key nobody placed")
             << "quote-revision"
-            << QJsonObject { { "lines", QJsonArray { line, QJsonObject { { "colour", "mavi" } } } } }
+            << QJsonObject { { "lines",
+                   QJsonArray { line, QJsonObject { { "colour", "mavi" } } } } }
             << QStringList { "lines.colour" };
         QTest::newRow("a key within a record nobody placed")
             << "company-settings"
@@ -382,7 +383,8 @@ private slots:
             << QStringList { "profile.fax" };
         QTest::newRow("a purchase line carries no line type")
             << "purchase-receipt"
-            << QJsonObject { { "lines", QJsonArray { QJsonObject { { "line_type", "PRODUCT" } } } } }
+            << QJsonObject { { "lines",
+                   QJsonArray { QJsonObject { { "line_type", "PRODUCT" } } } } }
             << QStringList { "lines.line_type" };
         QTest::newRow("a count's start with its title and scope")
             << "count-start"
@@ -407,8 +409,7 @@ private slots:
                            { "fx", QJsonObject { { "currency", "EUR" } } } } } }
             << QStringList();
         QTest::newRow("a key beside the calculator's inputs")
-            << "product-update" << QJsonObject { { "colour", "mavi" } }
-            << QStringList { "colour" };
+            << "product-update" << QJsonObject { { "colour", "mavi" } } << QStringList { "colour" };
     }
 
     void keysHaveTheirPlaces()
