@@ -74,13 +74,16 @@ QList<WriteTable::Row> writes()
             .stamped("created_at")
             .ignores({ "quantity", "unit_price_net", "discount_rate" })
             .renames({ { "description", "label" } }),
+        // A ledger entry; a reversal keeps the kind of the entry it corrects,
+        // so its kind is not compared.
         keyed("vehicle-entry", "POST", "/api/v1/field/vehicle-entries")
             .sentBy("FieldController::postWork")
             .names("id")
-            .carries({ "vehicle_id", "occurred_on", "liters", "amount_total", "document_no", "kind",
+            .carries({ "vehicle_id", "occurred_on", "liters", "amount_total", "document_no",
                 "merchant", "note", "start_km", "end_km", "work_order_id", "reversal_of_id" })
             .stamped("created_at")
-            .decimal({ "liters", "amount_total", "start_km", "end_km" }),
+            .decimal({ "liters", "amount_total", "start_km", "end_km" })
+            .ignores({ "kind" }),
     };
 }
 
