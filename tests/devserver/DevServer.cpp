@@ -5,6 +5,7 @@
 #include "DevDecimal.h"
 #include "DevHostile.h"
 #include "DevListQuery.h"
+#include "DevRecordsInUse.h"
 #include "DevRequestChecks.h"
 #include "DevRights.h"
 #include "DevServerReferences.h"
@@ -241,7 +242,7 @@ bool DevServer::load(const QString &fixturesDir, QString *error)
     m_previews.clear();
     m_catalogs.load(m_fixtures, &m_stock, &m_counts, &m_photos, &m_previews);
     m_labels.load(m_fixtures);
-    m_field.load(m_fixtures, &m_documents);
+    m_field.load(m_fixtures, &m_documents, &m_stock);
     m_photos.load(m_fixtures, &m_previews);
     m_stockImports.load(m_fixtures, &m_stock, &m_previews);
     for (const QString &route : DevServerDocuments::fixedRoutes() + DevServerQuotes::fixedRoutes()
@@ -414,6 +415,9 @@ FakeResponse DevServer::answer(const FakeRequest &request)
     // reactivation brings none back.
     if (write)
         m_accounts.endInactiveSessions();
+    // The document centre offers each account the kinds it may make.
+    if (found && request.path == QLatin1String("/api/v1/documents/types"))
+        return dressed(request, DevRights::typesFor(account, answer));
     return found ? dressed(request, answer) : answer;
 }
 
@@ -439,6 +443,8 @@ bool DevServer::carryOut(const FakeRequest &request, FakeResponse *response)
                 unheld);
             return true;
         }
+        if (DevRecordsInUse::refused(m_fixtures, request, response))
+            return true;
     }
     if (accountWrite(request, response) || computed(request, response)
         || DevListQuery::answer(m_fixtures, request, response))
@@ -652,6 +658,9 @@ bool DevServer::forbidden(
 {
     const DevRights::Right right = DevRights::required(request.method, request.path);
     QString sentence = DevRights::grants(account, right) ? QString() : DevRights::refusal(right);
+    const DevRights::Right kindRight = DevRights::bodyRight(request);
+    if (sentence.isEmpty() && !DevRights::grants(account, kindRight))
+        sentence = DevRights::refusal(kindRight);
     const QString &users = DevAccounts::usersPath();
     if (sentence.isEmpty()
         && (request.path == users || request.path.startsWith(users + QLatin1Char('/')))) {

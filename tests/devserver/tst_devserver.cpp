@@ -413,10 +413,11 @@ private slots:
         QTest::addColumn<QString>("cardGross");
         QTest::addColumn<QJsonValue>("cashGross");
         QTest::addColumn<QString>("totalStock");
-        // 27.90 and 26.50 with 20 % tax; 1 250.5 m in one warehouse, 180 in the other.
+        // 27.90 and 26.50 with 20 % tax; 1 250.5 m in one warehouse, 180 in
+        // the other and 50 on the montage van.
         QTest::newRow("cable with its own files")
             << "prd-nym-3x25"
-            << "33.4800" << QJsonValue("31.8000") << "1430.500";
+            << "33.4800" << QJsonValue("31.8000") << "1480.500";
         // 1 790 and 1 720 with tax; 14 rolls.
         QTest::newRow("cord") << "prd-ttr-2x1"
                               << "2148.0000" << QJsonValue("2064.0000") << "14.000";

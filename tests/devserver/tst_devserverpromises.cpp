@@ -1406,6 +1406,33 @@ private slots:
             << QByteArray("PATCH") << "/api/v1/reference-data/categories/cat-kablo"
             << QJsonObject { { "name", "Kablo" }, { "parent_id", "cat-kablo-enerji" } } << 422
             << QStringList { "parent_id" } << "alt kategorisinin altına";
+        // Names are one a category each, as a person reads them.
+        QTest::newRow("category of a name taken")
+            << QByteArray("POST") << "/api/v1/reference-data/categories"
+            << QJsonObject { { "name", "kablo" }, { "parent_id", QJsonValue() } } << 422
+            << QStringList { "name" } << "kablo adında bir kategori zaten var.";
+        QTest::newRow("category renamed to a name taken")
+            << QByteArray("PATCH") << "/api/v1/reference-data/categories/cat-kumas"
+            << QJsonObject { { "name", "İPLİK" } } << 422 << QStringList { "name" }
+            << "İPLİK adında bir kategori zaten var.";
+        // The definitions' sentences in their own letters.
+        QTest::newRow("unit without a name")
+            << QByteArray("POST") << "/api/v1/reference-data/units"
+            << QJsonObject { { "code", "PAKET" }, { "name", " " }, { "decimal_places", 0 } } << 422
+            << QStringList { "name" } << "Birim adı gerekli.";
+        QTest::newRow("warehouse without a name")
+            << QByteArray("POST") << "/api/v1/reference-data/warehouses"
+            << QJsonObject { { "code", "DEPO9" }, { "name", "" } } << 422 << QStringList { "name" }
+            << "Depo adı gerekli.";
+        QTest::newRow("tax rate without a code")
+            << QByteArray("POST") << "/api/v1/reference-data/tax-rates"
+            << QJsonObject { { "code", "" }, { "name", "KDV %5" }, { "rate_percent", "5" } } << 422
+            << QStringList { "code" } << "Vergi oranı kodu gerekli.";
+        QTest::newRow("tax rate of a code taken")
+            << QByteArray("POST") << "/api/v1/reference-data/tax-rates"
+            << QJsonObject { { "code", "kdv20" }, { "name", "KDV yirmi" },
+                   { "rate_percent", "20" } }
+            << 422 << QStringList { "code" } << "Vergi oranı kodu kdv20 zaten kullanılıyor.";
         QTest::newRow("reversal of no entry")
             << QByteArray("POST") << work + "/entries/preview" << reversal("fe-9999") << 422
             << QStringList { "reversal_of_id" } << "Ters kaydı yapılacak kalem bulunamadı.";
@@ -1554,6 +1581,53 @@ private slots:
             named << field.toString();
         QCOMPARE(named, fields);
         QCOMPARE(run->server.missing(), QStringList());
+    }
+
+    // A fiscal receipt takes each line into the device section of its tax
+    // rate: a line of a rate the point-of-sale table does not map is refused
+    // with a sentence naming it, and no receipt is prepared.
+    void receiptLineOfAnUnmappedRateIsRefused()
+    {
+        const auto run = start();
+        QVERIFY(run);
+        DevServerCalls &calls = *run->calls;
+        // The table without the 1 % section.
+        const DevServerCalls::Answer settings
+            = calls.send("PUT", QStringLiteral("/api/v1/pos/settings"),
+                { { "expected_revision", 3 }, { "enabled", true }, { "terminal_id", "AV00012345" },
+                    { "departments",
+                        QJsonArray { QJsonObject { { "tax_rate", "20" }, { "section_no", 1 } },
+                            QJsonObject { { "tax_rate", "10" }, { "section_no", 2 } },
+                            QJsonObject { { "tax_rate", "0" }, { "section_no", 4 } } } },
+                    { "idempotency_key", newKey() } });
+        QVERIFY2(settings.status == 200, settings.body.constData());
+        QJsonObject sale { { "kind", "SALE" }, { "customer_id", "cus-anadolu" },
+            { "warehouse_id", "wh-merkez" },
+            { "payment_terms", QJsonObject { { "mode", "CASH" }, { "method", "CASH" } } },
+            { "lines",
+                QJsonArray {
+                    QJsonObject { { "line_type", "PRODUCT" }, { "product_id", "prd-bant-19" },
+                        { "quantity", "2" }, { "unit_price_net", "12.50" },
+                        { "discount_rate", "0" }, { "tax_rate_id", "tax-1" } } } } };
+        const DevServerCalls::Answer calculated
+            = calls.send("POST", QStringLiteral("/api/v1/sales/calculate"), sale);
+        QVERIFY2(calculated.status == 200, calculated.body.constData());
+        sale.insert("expected_hash", calculated.object.value("expected_hash"));
+        sale.insert("idempotency_key", newKey());
+        const DevServerCalls::Answer saved
+            = calls.send("POST", QStringLiteral("/api/v1/sales"), sale);
+        QVERIFY2(saved.status == 201, saved.body.constData());
+        const QString receipt = QStringLiteral("/api/v1/sales/%1/pos-receipt")
+                                    .arg(saved.object.value("id").toString());
+        const DevServerCalls::Answer refused = calls.send("POST", receipt,
+            { { "payment", "CASH" }, { "device", QJsonObject { { "terminal_id", "AV00012345" } } },
+                { "idempotency_key", newKey() } });
+        QCOMPARE(refused.status, 422);
+        const QString said = refused.object.value("error").toObject().value("message").toString();
+        QVERIFY2(said.contains(QStringLiteral("İzole bant 19 mm siyah")), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("KDV oranı (%1) yazarkasa bölüm tablosunda yok")),
+            qPrintable(said));
+        QCOMPARE(calls.get(receipt).status, 404);
     }
 
     // Reads answer what was asked: a quote's revision as it was saved (an

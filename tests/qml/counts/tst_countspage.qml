@@ -367,7 +367,7 @@ Item {
             tryCompare(editor(), "visible", false)
             verify(page.savingLine)
             backend.route("POST", "/api/v1/stock-counts/cnt-1/entries", { "revision": 4,
-                "line": Object.assign({}, counted, { "counted_quantity": "9.250" }) })
+                "line": Object.assign({}, counted, { "counted_quantity": "9.250", "difference": "-0.750" }) })
             press(item("countsRetryButton"))
             tryCompare(page, "savingLine", false)
             verify(!editor().visible)
@@ -388,7 +388,7 @@ Item {
                 backend.requestsTo("/api/v1/stock-counts/cnt-1/entries").length === 1
                     ? { "hangUp": true }
                     : { "json": { "revision": 4,
-                                  "line": Object.assign({}, counted, { "counted_quantity": "9.250" }) } }))
+                                  "line": Object.assign({}, counted, { "counted_quantity": "9.250", "difference": "-0.750" }) } }))
             typeQuantity("9,25")
             press(inFooter(editor(), "saveCountLineButton"))
             tryCompare(page.controller, "pending", true)
