@@ -57,6 +57,25 @@ private:
         return false;
     }
 
+    // Whether `keys` take `key` as the client names it: itself, or inside a
+    // record or list the route takes whole ("device.sections.sectionNo" in
+    // "device.sections", "price_calculation.*" in "price_calculation").
+    static bool takesWithin(const QStringList &keys, QString key)
+    {
+        if (key.endsWith(QLatin1String(".*")))
+            key.chop(2);
+        if (opens(keys, key))
+            return true;
+        for (;;) {
+            if (keys.contains(key))
+                return true;
+            const qsizetype dot = key.lastIndexOf(QLatin1Char('.'));
+            if (dot < 0)
+                return false;
+            key.truncate(dot);
+        }
+    }
+
     // The values that `rule` never takes, each with what it shows.
     static QList<QPair<QString, QJsonValue>> wrongFor(const Rule &rule)
     {
@@ -279,8 +298,7 @@ private slots:
             for (const QString &key : std::as_const(sent)) {
                 bool taken = false;
                 for (const DevWriteKeys::Rule *rule : std::as_const(routes))
-                    taken = taken || !checked(*rule) || rule->keys.contains(key)
-                        || opens(rule->keys, key);
+                    taken = taken || !checked(*rule) || takesWithin(rule->keys, key);
                 if (!taken)
                     faults << row.name + QStringLiteral(": a key no route of it takes: ") + key;
             }
