@@ -59,10 +59,16 @@ const QString kReplayMoved = QStringLiteral(" (şimdi %1)");
 const QString kEntryReplayFollowed = QStringLiteral(
     "Önceki gönderim kaydedilmiş; ardından sayım başka bir işlemle yeniden değişti. Ürünün "
     "sayımda şimdi görünen miktarı: %1. Sayım sunucudaki son hâliyle gösteriliyor; kontrol edin.");
-// A count whose answer is larger than the client reads: how to go on.
+// A count whose answer is larger than the client reads: how to go on. A
+// review carries every line not yet counted, so counting first makes it
+// smaller.
 const QString kTooLargeWay = QStringLiteral(
     " Sayım tek seferde gösterilemeyecek kadar büyük: depoyu raf veya bölümlere ayırıp her biri "
     "için “Boş / kısmi sayım” ile ayrı bir sayım açın ve o bölümün ürünlerini ekleyin.");
+const QString kReviewTooLargeWay = QStringLiteral(
+    " Fark önizlemesi sayılmamış ve farkı olan her satırı gösterir: önce ürünleri sayıp yeniden "
+    "deneyin. Depo sayıldığı hâliyle de çok büyükse raf veya bölümlere ayırıp her biri için "
+    "“Boş / kısmi sayım” ile ayrı bir sayım açın.");
 
 const QString kProductId = QStringLiteral("product_id");
 const QString kRevision = QStringLiteral("revision");
@@ -231,7 +237,7 @@ void CountController::letGo(CountLinesModel::Lines &&lines)
     m_aside.start([lines = std::move(lines)]() mutable { lines = CountLinesModel::Lines(); });
 }
 
-QString CountController::tooLargeSaid(const ApiResult &result)
+QString CountController::tooLargeSaid(const ApiResult &result, bool review)
 {
     const bool success = result.status >= 200 && result.status <= 299;
     if (result.ok || !success)
@@ -240,7 +246,7 @@ QString CountController::tooLargeSaid(const ApiResult &result)
         = result.records ? ApiResult::Effect::Records : ApiResult::Effect::Reads;
     if (result.message != ApiResult::tooLargeMessage(effect, result.uncertain))
         return result.message;
-    return result.message + kTooLargeWay;
+    return result.message + (review ? kReviewTooLargeWay : kTooLargeWay);
 }
 
 int CountController::pages() const
@@ -399,7 +405,7 @@ void CountController::preview()
         path + QStringLiteral("/preview"), QJsonObject(), this, [this](const ApiResult &reply) {
             ApiResult result = checkedRecord(reply, kReviewFields);
             if (!result.ok) {
-                result.message = tooLargeSaid(result);
+                result.message = tooLargeSaid(result, true);
                 finish(result);
                 emit changed();
                 return;

@@ -129,9 +129,9 @@ private:
     void clearReview();
     // Lines no longer shown, let go on the controller's thread when many.
     void letGo(CountLinesModel::Lines &&lines);
-    // The sentence of a count's answer that was too large to read, with the
-    // way to go on; `said` unchanged for any other failure.
-    static QString tooLargeSaid(const ApiResult &result);
+    // The sentence of a count's answer (of its `review`) that was too large
+    // to read, with the way to go on; the result's own for any other failure.
+    static QString tooLargeSaid(const ApiResult &result, bool review = false);
 
     bool roleGatePasses() const;
     // Nothing runs and no write waits for its outcome.

@@ -219,7 +219,7 @@ ColumnLayout {
         Layout.fillWidth: true
         readonly property var unchanged: section.review.unchanged_lines
         visible: typeof unchanged === "number" && unchanged > 0
-        text: visible ? "Farkı ve sorunu olmayan " + unchanged
+        text: visible ? "Farkı ve sorunu olmayan " + ValueFormat.decimal(String(unchanged))
                         + " satır bu listede gösterilmiyor; onaylandığında stok hareketi oluşturmaz."
                       : ""
         textFormat: Text.PlainText
