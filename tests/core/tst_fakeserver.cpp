@@ -342,7 +342,9 @@ void TestFakeServer::aTricklingRequestIsEndedInTime()
         answer += client.readAll();
     }
     QVERIFY2(answer.startsWith("HTTP/1.1 408 "), answer.constData());
-    QVERIFY2(waited.elapsed() >= 600 && waited.elapsed() < 3000,
+    QVERIFY2(waited.elapsed() >= 600, qPrintable(QString::number(waited.elapsed())));
+    // Ended with some of the trickle still to send.
+    QVERIFY2(waited.elapsed() / 100 < trickled.size(),
         qPrintable(QString::number(waited.elapsed())));
 }
 
