@@ -646,9 +646,11 @@ bool Bench::counts()
         if (!steps)
             return false;
         const QString count = QStringLiteral("Count of %1 stocked products: ").arg(counted);
-        double entry = 0;
-        for (const char *name : { "entry1", "entry2", "entry3" })
-            entry = qMax(entry, steps->count(name) ? steps->at(name) : -1.0);
+        double entry = -1;
+        for (const auto &[name, value] : *steps) {
+            if (name.startsWith("entry"))
+                entry = qMax(entry, value);
+        }
         addRow(count + QStringLiteral("\"Sayım aç\" to its lines shown"),
             steps->count("open") ? steps->at("open") : -1, kCountStallBudgetMs);
         addRow(count + QStringLiteral("a product found by code and counted, slowest of three"), entry,

@@ -13,14 +13,16 @@
 // the CPU time it used ("list <name> <stall ns> <cpu ns>"). With --count it
 // counts a whole warehouse as a person does on the stock count page: "Yeni
 // sayım", a title, "Sayım aç" for every stocked product of the working
-// warehouse, three products found by code and counted, "Farkları önizle",
-// another page and back; and prints each step's longest stall ("count
-// <step> <stall ns>"). With --review ID it opens the count ID and reviews
-// it ("count open …", "count review …").
+// warehouse, the products of the codes given found by code and counted one
+// after the other, "Farkları önizle", another page and back; and prints each
+// step's longest stall ("count <step> <stall ns>") and how long it took
+// ("took <step> <ns>"). With --review ID it opens the count ID and reviews
+// it ("count open …", "count review …"). With --shots DIR it saves a picture
+// of the window after each step there.
 //
 //   yarnelit-bench-client [--server URL --username NAME --password TEXT
-//                          [--pages] [--list NAME] [--count CODE,CODE,CODE]
-//                          [--review ID]]
+//                          [--pages] [--list NAME] [--count CODE,CODE,…]
+//                          [--review ID] [--shots DIR]]
 #include "ApiClient.h"
 #include "AppController.h"
 #include "CommerceController.h"
@@ -259,27 +261,40 @@ bool type(QQuickWindow *window, const QString &name, const QString &text)
     return field && field->isEnabled() && field->setProperty("text", text);
 }
 
+// Where pictures of the window go after each step; none when empty.
+QString &shotFolder()
+{
+    static QString folder;
+    return folder;
+}
+
 // Runs `step` with the GUI thread's stalls measured until `done` holds and
-// a frame followed; prints "count <name> <longest stall ns>". False when the
-// step did not come about.
-bool measured(QQuickWindow *window, const char *name, const std::function<bool()> &step,
+// a frame followed; prints "count <name> <longest stall ns>" and "took
+// <name> <ns>". False when the step did not come about.
+bool measured(QQuickWindow *window, const QString &name, const std::function<bool()> &step,
     const std::function<bool()> &done, int timeoutMs = 120000)
 {
     StallMeter stalls;
     stalls.start();
+    const qint64 start = FrameClock::nowNs();
     if (!step() || !waitUntil(done, timeoutMs)) {
-        std::fprintf(stderr, "count step \"%s\" did not come about\n", name);
+        std::fprintf(stderr, "count step \"%s\" did not come about\n", qPrintable(name));
         return false;
     }
     FrameClock::waitForNextFrame(window);
     stalls.stop();
-    std::printf("count %s %lld\n", name, static_cast<long long>(stalls.longestNs()));
+    std::printf("count %s %lld\ntook %s %lld\n", qPrintable(name),
+        static_cast<long long>(stalls.longestNs()), qPrintable(name),
+        static_cast<long long>(FrameClock::nowNs() - start));
+    std::fflush(stdout);
+    if (!shotFolder().isEmpty())
+        window->grabWindow().save(shotFolder() + QLatin1Char('/') + name + QStringLiteral(".png"));
     return true;
 }
 
 // A product found by `code` and counted through the line editor.
 bool countProduct(
-    QQuickWindow *window, CountController *counts, const QString &code, const char *name)
+    QQuickWindow *window, CountController *counts, const QString &code, const QString &name)
 {
     const auto idle = [counts] { return !counts->busy() && !counts->pending(); };
     const auto editorShown = [window] {
@@ -320,9 +335,8 @@ bool walkCount(QQuickWindow *window, AppController *backend, const QStringList &
         [answered, counts] { return answered() && counts->lines()->count() > 0; });
     if (!opened)
         return false;
-    const char *entries[] = { "entry1", "entry2", "entry3" };
-    for (int i = 0; i < 3; ++i) {
-        if (!countProduct(window, counts, codes.value(i), entries[i]))
+    for (qsizetype i = 0; i < codes.size(); ++i) {
+        if (!countProduct(window, counts, codes.at(i), QStringLiteral("entry%1").arg(i + 1)))
             return false;
     }
     settle(window, api);
@@ -462,8 +476,11 @@ int main(int argc, char **argv)
             QStringLiteral("codes") },
         { QStringLiteral("review"), QStringLiteral("Open the count of this id and review it."),
             QStringLiteral("id") },
+        { QStringLiteral("shots"), QStringLiteral("Save a picture of the window after each step."),
+            QStringLiteral("folder") },
     });
     parser.process(app);
+    shotFolder() = parser.value(QStringLiteral("shots"));
 
     QQmlApplicationEngine engine;
     QObject::connect(

@@ -8,6 +8,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QJsonArray>
+#include <QLocale>
 #include <QRegularExpression>
 
 namespace {
@@ -53,9 +54,11 @@ QStringList problemSentences(const QStringList &skus, const QString &one, const 
         return sentences;
     }
     const QStringList first = skus.first(3);
-    return { many.arg(skus.size())
-                 .arg(first.join(QStringLiteral(", ")) + QStringLiteral(" ve %1 ürün daha")
-                                                          .arg(skus.size() - first.size())) };
+    const QLocale turkish(QLocale::Turkish);
+    return { many.arg(turkish.toString(skus.size()))
+                 .arg(first.join(QStringLiteral(", "))
+                     + QStringLiteral(" ve %1 ürün daha")
+                           .arg(turkish.toString(skus.size() - first.size()))) };
 }
 
 } // namespace

@@ -123,8 +123,8 @@ private slots:
         const QJsonArray errors = review.object.value("errors").toArray();
         QCOMPARE(errors.size(), 1);
         QVERIFY2(errors.first().toString().startsWith(
-                     QStringLiteral("%1 ürün henüz sayılmadı: OL-000001, OL-000002, OL-000003 ve ")
-                         .arg(kProducts)),
+                     QStringLiteral("70.000 ürün henüz sayılmadı: OL-000001, OL-000002, "
+                                    "OL-000003 ve 69.997 ürün daha.")),
             qPrintable(errors.first().toString()));
     }
 
