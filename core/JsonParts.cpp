@@ -3,8 +3,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
-#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <atomic>
@@ -215,8 +215,8 @@ QJsonDocument parse(const QByteArray &json, QJsonParseError *error, qsizetype in
     } else {
         // The rest of the text with the list emptied, read whole.
         QJsonParseError restError {};
-        const QJsonDocument rest = QJsonDocument::fromJson(
-            json.left(list.open + 1) + json.mid(list.close), &restError);
+        const QJsonDocument rest
+            = QJsonDocument::fromJson(json.left(list.open + 1) + json.mid(list.close), &restError);
         if (restError.error != QJsonParseError::NoError || !rest.isObject())
             return whole(json, error);
         QJsonObject record = rest.object();

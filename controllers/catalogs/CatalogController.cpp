@@ -859,12 +859,12 @@ void CatalogController::write(const QString &suffix, QJsonObject values, const Q
     if (m_busy || pending() || !signedIn() || !roleGatePasses())
         return;
     values.insert(QStringLiteral("idempotency_key"), newKey());
-    sendJson(suffix, QJsonDocument(values).toJson(QJsonDocument::Compact), kind, method, entry,
-        reread);
+    sendJson(
+        suffix, QJsonDocument(values).toJson(QJsonDocument::Compact), kind, method, entry, reread);
 }
 
-void CatalogController::sendJson(const QString &suffix, const QByteArray &body,
-    const QString &kind, const QByteArray &method, const QVariantMap &entry, const QString &reread)
+void CatalogController::sendJson(const QString &suffix, const QByteArray &body, const QString &kind,
+    const QByteArray &method, const QVariantMap &entry, const QString &reread)
 {
     if (m_busy || pending() || !signedIn() || !roleGatePasses())
         return;

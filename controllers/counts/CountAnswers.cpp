@@ -38,16 +38,16 @@ const Fields &review()
     // it: a count never finds less than nothing.
     // It lists the lines it shows (those with a difference or a problem)
     // and counts the others.
-    static const Fields fields = Fields { { "can_apply", Kind::Flag, true },
-        { "revision", Kind::Count, true }, { "expected_hash", Kind::Text, true },
-        { "errors.*", Kind::Text, true }, { "lines", Kind::Records, true },
-        { "lines.*.product_id", Kind::Id, true },
-        { "lines.*.expected_quantity", Kind::Decimal, true },
-        { "lines.*.counted_quantity", Kind::Measure, true },
-        { "lines.*.difference", Kind::Decimal, true },
-        { "lines.*.current_quantity", Kind::Decimal, true, {}, true },
-        { "lines.*.problem", Kind::Text, true, {}, true }, { "changed_lines", Kind::Count, true },
-        { "unchanged_lines", Kind::Count, true } }
+    static const Fields fields
+        = Fields { { "can_apply", Kind::Flag, true }, { "revision", Kind::Count, true },
+              { "expected_hash", Kind::Text, true }, { "errors.*", Kind::Text, true },
+              { "lines", Kind::Records, true }, { "lines.*.product_id", Kind::Id, true },
+              { "lines.*.expected_quantity", Kind::Decimal, true },
+              { "lines.*.counted_quantity", Kind::Measure, true },
+              { "lines.*.difference", Kind::Decimal, true },
+              { "lines.*.current_quantity", Kind::Decimal, true, {}, true },
+              { "lines.*.problem", Kind::Text, true, {}, true },
+              { "changed_lines", Kind::Count, true }, { "unchanged_lines", Kind::Count, true } }
         + under("lines.*", shownOfLine());
     return fields;
 }
@@ -73,9 +73,10 @@ const Fields &entry()
         { "line.product_id", Kind::Id }, { "line.expected_quantity", Kind::Decimal, true },
         { "line.counted_quantity", Kind::Measure, true },
         { "line.difference", Kind::Decimal, true }, { "line.stale", Kind::Flag, true } }
-        + under("line", { { "name_snapshot", Kind::Text, true, {}, true },
-            { "sku_snapshot", Kind::Text, true, {}, true },
-            { "unit_code", Kind::Text, true, {}, true } });
+        + under("line",
+            { { "name_snapshot", Kind::Text, true, {}, true },
+                { "sku_snapshot", Kind::Text, true, {}, true },
+                { "unit_code", Kind::Text, true, {}, true } });
     return fields;
 }
 
@@ -96,8 +97,8 @@ AnswerRoutes::Routes routes()
 {
     return {
         { "GET", "/api/v1/stock-counts", Shape::Envelope,
-            rows({ { "id", Kind::Id }, { "count_no", Kind::Text, true }, { "name", Kind::Text, true },
-                { "title", Kind::Text, true } }) },
+            rows({ { "id", Kind::Id }, { "count_no", Kind::Text, true },
+                { "name", Kind::Text, true }, { "title", Kind::Text, true } }) },
         { "GET", "/api/v1/stock-counts/{}", Shape::Object, document() },
         { "POST", "/api/v1/stock-counts", Shape::Object, written() },
         { "POST", "/api/v1/stock-counts/{}/preview", Shape::Object, review() },

@@ -414,7 +414,7 @@ void CountController::preview()
                 finish(told);
                 setReview(std::move(review));
                 readSays(m_reviewHeader.value(QStringLiteral("can_apply")).toBool() ? kReady
-                                                                                     : kCheckLines);
+                                                                                    : kCheckLines);
                 emit changed();
             });
         });
@@ -459,8 +459,8 @@ void CountController::save(const QString &quantity, bool recount)
 void CountController::apply()
 {
     const QString path = documentPath();
-    if (!idle() || !m_reviewHeader.value(QStringLiteral("can_apply")).toBool()
-        || !roleGatePasses() || path.isEmpty())
+    if (!idle() || !m_reviewHeader.value(QStringLiteral("can_apply")).toBool() || !roleGatePasses()
+        || path.isEmpty())
         return;
     mutate(path + QStringLiteral("/apply"),
         QJsonObject {
@@ -500,8 +500,7 @@ void CountController::mutate(const QString &path, const QJsonObject &body)
     } else {
         const QString number = m_documentHeader.value(QStringLiteral("count_no")).toString();
         writeFor(m_documentHeader.value(QStringLiteral("id")).toString(),
-            number.isEmpty() ? m_documentHeader.value(QStringLiteral("title")).toString()
-                             : number);
+            number.isEmpty() ? m_documentHeader.value(QStringLiteral("title")).toString() : number);
     }
     sendPending();
 }

@@ -140,10 +140,10 @@ QString BenchStore::countedWarehouse(int differing)
         QString quantity = line.value(QLatin1String("expected_quantity")).toString();
         if (differing > 0 && i % differing == 0)
             quantity = QString::number(quantity.section(QLatin1Char('.'), 0, 0).toLongLong() + 1);
-        const Answer entered = sendJson("POST",
-            QStringLiteral("/api/v1/stock-counts/%1/entries").arg(id),
-            { { "product_id", line.value(QLatin1String("product_id")) }, { "mode", "SET" },
-                { "expected_revision", revision }, { "quantity", quantity } });
+        const Answer entered
+            = sendJson("POST", QStringLiteral("/api/v1/stock-counts/%1/entries").arg(id),
+                { { "product_id", line.value(QLatin1String("product_id")) }, { "mode", "SET" },
+                    { "expected_revision", revision }, { "quantity", quantity } });
         if (failed("count entry", entered))
             return QString();
         revision = entered.object.value(QLatin1String("revision")).toInt();

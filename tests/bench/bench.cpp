@@ -588,8 +588,8 @@ std::optional<std::map<QByteArray, double>> Bench::countRuns(const QStringList &
         const Run run = runProgram(program("yarnelit-bench-client"), arguments);
         if (!run.ok)
             return std::nullopt;
-        for (auto it = run.lines.constFind("count"); it != run.lines.constEnd() && it.key() == "count";
-             ++it) {
+        for (auto it = run.lines.constFind("count");
+             it != run.lines.constEnd() && it.key() == "count"; ++it) {
             if (it->size() == 2)
                 steps[it->at(0)].append(ms(it->at(1).toLongLong()));
         }
@@ -617,9 +617,10 @@ bool Bench::counts()
     const int counted = kCountedProducts / scale;
     const int reviewed = kReviewedProducts / scale;
     const auto addRow = [&](const QString &what, double value, double budgetMs) {
-        m_rows.append({ what + QStringLiteral(" (cores %1), longest GUI-thread stall").arg(pinned.cores),
-            msText(value), msText(budgetMs) + budget, value / budgetMs, QStringLiteral("≤ 1.0×"),
-            1.0 });
+        m_rows.append(
+            { what + QStringLiteral(" (cores %1), longest GUI-thread stall").arg(pinned.cores),
+                msText(value), msText(budgetMs) + budget, value / budgetMs,
+                QStringLiteral("≤ 1.0×"), 1.0 });
     };
 
     // A warehouse of 30 000 products counted on the page.
@@ -640,9 +641,9 @@ bool Bench::counts()
         }
         const QStringList codes { BenchStore::code(17), BenchStore::code(counted / 2),
             BenchStore::code(counted - 3) };
-        const auto steps = countRuns({ QStringLiteral("--server"), url, QStringLiteral("--username"),
-            user, QStringLiteral("--password"), password, QStringLiteral("--count"),
-            codes.join(QLatin1Char(',')) });
+        const auto steps = countRuns({ QStringLiteral("--server"), url,
+            QStringLiteral("--username"), user, QStringLiteral("--password"), password,
+            QStringLiteral("--count"), codes.join(QLatin1Char(',')) });
         if (!steps)
             return false;
         const QString count = QStringLiteral("Count of %1 stocked products: ").arg(counted);
@@ -653,8 +654,8 @@ bool Bench::counts()
         }
         addRow(count + QStringLiteral("\"Sayım aç\" to its lines shown"),
             steps->count("open") ? steps->at("open") : -1, kCountStallBudgetMs);
-        addRow(count + QStringLiteral("a product found by code and counted, slowest of three"), entry,
-            kEntryStallBudgetMs);
+        addRow(count + QStringLiteral("a product found by code and counted, slowest of three"),
+            entry, kEntryStallBudgetMs);
         addRow(count + QStringLiteral("\"Farkları önizle\" to the review shown"),
             steps->count("review") ? steps->at("review") : -1, kCountStallBudgetMs);
         addRow(count + QStringLiteral("coming back to the page"),
@@ -679,8 +680,9 @@ bool Bench::counts()
             std::fprintf(stderr, "%s\n", qPrintable(store.error()));
             return false;
         }
-        const auto steps = countRuns({ QStringLiteral("--server"), url, QStringLiteral("--username"),
-            user, QStringLiteral("--password"), password, QStringLiteral("--review"), id });
+        const auto steps
+            = countRuns({ QStringLiteral("--server"), url, QStringLiteral("--username"), user,
+                QStringLiteral("--password"), password, QStringLiteral("--review"), id });
         if (!steps)
             return false;
         const QString count
@@ -765,10 +767,10 @@ int main(int argc, char **argv)
         const char *name;
         bool (Bench::*step)();
     } steps[] = { { "start-up", &Bench::startUp }, { "sign-in and pages", &Bench::signInAndPages },
-        { "list reply", &Bench::listReply },
-        { "oversized lists", &Bench::oversizedLists }, { "counts", &Bench::counts } };
-    const QStringList only = parser.value(QStringLiteral("only"))
-                                 .split(QLatin1Char(','), Qt::SkipEmptyParts);
+        { "list reply", &Bench::listReply }, { "oversized lists", &Bench::oversizedLists },
+        { "counts", &Bench::counts } };
+    const QStringList only
+        = parser.value(QStringLiteral("only")).split(QLatin1Char(','), Qt::SkipEmptyParts);
     for (const auto &step : steps) {
         if (!only.isEmpty() && !only.contains(QLatin1String(step.name)))
             continue;

@@ -135,7 +135,8 @@ void bringIntoView(QQuickItem *item)
         const qreal shown = view->property("contentY").toReal();
         if (top >= shown && top + item->height() <= shown + view->height())
             continue;
-        const qreal most = qMax<qreal>(0, view->property("contentHeight").toReal() - view->height());
+        const qreal most
+            = qMax<qreal>(0, view->property("contentHeight").toReal() - view->height());
         view->setProperty("contentY", qBound<qreal>(0, top - view->height() / 3, most));
     }
 }
@@ -297,15 +298,13 @@ bool countProduct(
     QQuickWindow *window, CountController *counts, const QString &code, const QString &name)
 {
     const auto idle = [counts] { return !counts->busy() && !counts->pending(); };
-    const auto editorShown = [window] {
-        return shownItem(window, QStringLiteral("countQuantity")) != nullptr;
-    };
+    const auto editorShown
+        = [window] { return shownItem(window, QStringLiteral("countQuantity")) != nullptr; };
     return measured(
         window, name,
         [&] {
             return type(window, QStringLiteral("countCode"), code)
-                && clickWhenReady(window, "resolveCountButton")
-                && waitUntil(editorShown, 30000)
+                && clickWhenReady(window, "resolveCountButton") && waitUntil(editorShown, 30000)
                 && counts->product().value(QStringLiteral("sku_snapshot")).toString() == code
                 && type(window, QStringLiteral("countQuantity"), QStringLiteral("7"))
                 && clickWhenReady(window, "saveCountLineButton");
@@ -377,8 +376,7 @@ bool walkReview(QQuickWindow *window, AppController *backend, const QString &id)
                },
                [answered, counts] { return answered() && counts->lines()->count() > 0; })
         && measured(
-            window, "review",
-            [window] { return clickWhenReady(window, "previewCountButton"); },
+            window, "review", [window] { return clickWhenReady(window, "previewCountButton"); },
             [answered, counts] { return answered() && !counts->reviewHeader().isEmpty(); });
 }
 
@@ -418,12 +416,12 @@ int walk(QQuickWindow *window, const QCommandLineParser &parser)
     print("signin", signedIn - start);
     if (parser.isSet(QStringLiteral("count")) || parser.isSet(QStringLiteral("review"))) {
         const bool walked = parser.isSet(QStringLiteral("count"))
-            ? walkCount(window, backend,
-                parser.value(QStringLiteral("count")).split(QLatin1Char(',')))
+            ? walkCount(
+                window, backend, parser.value(QStringLiteral("count")).split(QLatin1Char(',')))
             : walkReview(window, backend, parser.value(QStringLiteral("review")));
         if (!walked || backend->counts()->failed()) {
-            std::fprintf(stderr, "the count did not show: %s\n",
-                qPrintable(backend->counts()->message()));
+            std::fprintf(
+                stderr, "the count did not show: %s\n", qPrintable(backend->counts()->message()));
             return 1;
         }
         return 0;

@@ -6,13 +6,13 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
-#include <QSemaphore>
-#include <QThread>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QUrlQuery>
 #include <QUuid>
 
@@ -1817,8 +1817,8 @@ private slots:
             written = true;
         }));
         writer->start();
-        rig.server.on("POST", kBase + "/imports/preview",
-            FakeResponse::json(planAnswer("im-1", "IMPORT")));
+        rig.server.on(
+            "POST", kBase + "/imports/preview", FakeResponse::json(planAnswer("im-1", "IMPORT")));
         rig.catalogs->previewImport(QUrl::fromLocalFile(pipe));
         QVERIFY2(!written, "the pipe was read on the window's thread");
         QVERIFY(rig.catalogs->busy());

@@ -39,7 +39,8 @@ private slots:
         QTest::newRow("list answer") << "{\"items\":[" + many + "],\"total\":200,\"page\":1}";
         QTest::newRow("list answer, spaced")
             << "  {\n \"total\" : 200 ,\n \"items\" : [ " + many + " ] ,\"errors\":[]}\n";
-        QTest::newRow("a count's lines") << "{\"id\":\"c-1\",\"revision\":3,\"lines\":[" + many + "]}";
+        QTest::newRow("a count's lines")
+            << "{\"id\":\"c-1\",\"revision\":3,\"lines\":[" + many + "]}";
         QTest::newRow("bare list") << "[" + many + "]";
         QTest::newRow("list of numbers") << QByteArray("[1,2,3,4,5,6,7,8,9,10,11,12]");
         QTest::newRow("list of lists") << QByteArray("[[1,[2]],[3],[],[4,5],[6]]");
@@ -56,11 +57,13 @@ private slots:
 
         QTest::newRow("broken: comma at the end") << "[" + many + ",]";
         QTest::newRow("broken: two commas") << "[" + many + ",," + many + "]";
-        QTest::newRow("broken: string not closed") << QByteArray("{\"items\":[{\"id\":\"a},{\"id\":\"b\"}]}");
+        QTest::newRow("broken: string not closed")
+            << QByteArray("{\"items\":[{\"id\":\"a},{\"id\":\"b\"}]}");
         QTest::newRow("broken: more after the text") << "[" + many + "] x";
         QTest::newRow("broken: two texts") << QByteArray("[1,2][3,4]");
         QTest::newRow("broken: list not closed") << "{\"items\":[" + many + "}";
-        QTest::newRow("broken: an entry") << QByteArray("{\"items\":[{\"id\":1},{\"id\":},{\"id\":3}]}");
+        QTest::newRow("broken: an entry")
+            << QByteArray("{\"items\":[{\"id\":1},{\"id\":},{\"id\":3}]}");
         QTest::newRow("broken: a bracket too many") << "[" + many + "]]";
         QTest::newRow("broken: a word") << QByteArray("[1,2,tru,4]");
         QTest::newRow("broken: empty") << QByteArray();

@@ -47,9 +47,10 @@ private:
         QElapsedTimer took;
         took.start();
         for (int n = 1; n <= entries; ++n) {
-            const Answer entered = send("POST", QStringLiteral("/api/v1/stock-counts/%1/entries").arg(id),
-                { { "product_id", DevWholeWarehouse::productId(n) }, { "mode", "SET" }, { "expected_revision", revision },
-                    { "quantity", "3" } });
+            const Answer entered
+                = send("POST", QStringLiteral("/api/v1/stock-counts/%1/entries").arg(id),
+                    { { "product_id", DevWholeWarehouse::productId(n) }, { "mode", "SET" },
+                        { "expected_revision", revision }, { "quantity", "3" } });
             if (entered.status != 200)
                 return -1;
             revision = entered.object.value("revision").toInt();
@@ -75,7 +76,8 @@ private slots:
     void everyAnswerOfAWholeWarehouseFitsTheClient()
     {
         const Answer created = send("POST", QStringLiteral("/api/v1/stock-counts"),
-            { { "warehouse_id", "wh-merkez" }, { "title", "Bütün depo" }, { "scope", "WAREHOUSE" } });
+            { { "warehouse_id", "wh-merkez" }, { "title", "Bütün depo" },
+                { "scope", "WAREHOUSE" } });
         QCOMPARE(created.status, 201);
         QVERIFY2(created.body.size() <= kClientLimit, QByteArray::number(created.body.size()));
         QVERIFY(created.object.value("lines").toArray().size() > kProducts);
@@ -116,7 +118,8 @@ private slots:
     // problem, and names the products in one sentence, not one for each.
     void uncountedWarehouseIsToldInOneSentence()
     {
-        const Answer review = send("POST", QStringLiteral("/api/v1/stock-counts/%1/preview").arg(DevWholeWarehouse::Uncounted));
+        const Answer review = send("POST",
+            QStringLiteral("/api/v1/stock-counts/%1/preview").arg(DevWholeWarehouse::Uncounted));
         QCOMPARE(review.status, 200);
         QCOMPARE(review.object.value("can_apply"), QJsonValue(false));
         QCOMPARE(review.object.value("unchanged_lines").toInt(), 0);

@@ -34,8 +34,7 @@ bool press(ClientWindow &client, const QString &name);
 // given. The sign-in may take long on a busy machine: `signInMs` only bounds
 // a sign-in that never ends.
 bool startClient(DevServer &server, std::unique_ptr<ClientWindow> &client, QString *error,
-    const QString &account = QString(), int signInMs = 15000,
-    const QString &fixtures = QString());
+    const QString &account = QString(), int signInMs = 15000, const QString &fixtures = QString());
 
 // Saves a picture of the window as `name` in test-artifacts/`folder` of the
 // build folder; the test fails when it cannot be written.

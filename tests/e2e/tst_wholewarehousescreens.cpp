@@ -60,8 +60,8 @@ private slots:
         QVERIFY(m_store.isValid());
         QVERIFY(DevWholeWarehouse::write(m_store.path(), kProducts, kDiffering));
         QString error;
-        QVERIFY2(WalkSupport::startClient(m_server, m_client, &error, QStringLiteral("yonetici"),
-                     15000, m_store.path()),
+        QVERIFY2(WalkSupport::startClient(
+                     m_server, m_client, &error, QStringLiteral("yonetici"), 15000, m_store.path()),
             qPrintable(error));
         QVERIFY(m_client->resize(1280, 900));
         show(kCountsSlot);
@@ -94,8 +94,8 @@ private slots:
         QVERIFY(press(QStringLiteral("applyCountButton")));
         QVERIFY(WindowFixture::opened("countApplyConfirm"));
         QVERIFY(m_client->press(inPopup("countApplyConfirm", "countApplyConfirmYes")));
-        QTRY_VERIFY_WITH_TIMEOUT(counts()->documentHeader().value(QStringLiteral("state"))
-                == QLatin1String("APPLIED"),
+        QTRY_VERIFY_WITH_TIMEOUT(
+            counts()->documentHeader().value(QStringLiteral("state")) == QLatin1String("APPLIED"),
             60000);
         QVERIFY(idle(counts(), 60000));
         QCOMPARE(shown(QStringLiteral("countDocumentCard"))->property("badge").toString(),

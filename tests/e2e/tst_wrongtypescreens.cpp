@@ -267,10 +267,14 @@ public:
         // opens, built the first time it is.
         QVERIFY(m_client->press(row));
         QVERIFY(TestSupport::waitUntil([counts] {
-            return !counts->property("product").toMap().value(QStringLiteral("product_id")).toString().isEmpty();
+            return !counts->property("product")
+                        .toMap()
+                        .value(QStringLiteral("product_id"))
+                        .toString()
+                        .isEmpty();
         }));
-        QVERIFY(TestSupport::waitUntil([this] { return shown(QStringLiteral("countQuantity")); },
-            10000));
+        QVERIFY(TestSupport::waitUntil(
+            [this] { return shown(QStringLiteral("countQuantity")); }, 10000));
         QVERIFY(type(QStringLiteral("countQuantity"), QStringLiteral("20,5")));
         m_path = QStringLiteral("/api/v1/stock-counts/cnt-0007/entries");
     }
