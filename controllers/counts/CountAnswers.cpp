@@ -58,10 +58,13 @@ const Fields &document()
     // its completion, and its state decides what is offered. A line's counted
     // quantity that is no quantity fails the open: shown as missing, the line
     // would read as not counted yet beside the difference the server worked
-    // out from it.
+    // out from it. An opening quantity or a difference that is no decimal
+    // string is shown as missing.
     static const Fields fields = Fields { { "id", Kind::Id }, { "revision", Kind::Count, true },
         { "state", Kind::Text, true }, { "lines.*.product_id", Kind::Text, true, {}, true },
-        { "lines.*.counted_quantity", Kind::Measure, true } }
+        { "lines.*.counted_quantity", Kind::Measure, true },
+        { "lines.*.expected_quantity", Kind::Decimal, true, {}, true },
+        { "lines.*.difference", Kind::Decimal, true, {}, true } }
         + shownOfCount() + under("lines.*", shownOfLine());
     return fields;
 }

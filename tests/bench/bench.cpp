@@ -52,6 +52,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
@@ -407,6 +408,18 @@ bool Bench::signInAndPages()
 
 bool Bench::listReply()
 {
+    // On two cores, as a small machine has them: the answer's parse and
+    // check have no more threads than that.
+    const PinnedCores pinned(kPinnedCores);
+    if (pinned.cores.isEmpty()) {
+        std::fprintf(stderr, "cannot keep the measure on %d cores\n", kPinnedCores);
+        return false;
+    }
+    // The threads the pool may run while this process has two cores.
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(QThread::idealThreadCount());
+    auto restorePool = qScopeGuard([pool, threads] { pool->setMaxThreadCount(threads); });
     // The server answers from its own thread, as a separate server would.
     const QByteArray body = ::listReply(kListBytes);
     QThread thread;
@@ -489,9 +502,10 @@ bool Bench::listReply()
         if (client.constLast() < 0 || reference.constLast() < 0)
             return false;
     }
-    m_rows.append({ QStringLiteral("%1 MiB list reply (%2 rows) through ApiClient")
+    m_rows.append({ QStringLiteral("%1 MiB list reply (%2 rows) through ApiClient (cores %3)")
                         .arg(double(body.size()) / (1024 * 1024), 0, 'f', 1)
-                        .arg(items),
+                        .arg(items)
+                        .arg(pinned.cores),
         msText(median(client)),
         msText(median(reference)) + QStringLiteral(" (QNetworkAccessManager + QJsonDocument)"),
         median(client) / median(reference), QStringLiteral("≤ 1.2×"), 1.2 });
