@@ -17,7 +17,8 @@
 // its rules from its row, so that no write is judged by rules of its own.
 // A request that records nothing although it sends a body (a check, a
 // calculation, a preview, a look-up, a file made) is no write: it is a row
-// of QueryRoutes and of no row here.
+// of QueryRoutes and of no row here. Each area keeps the rows of its own
+// writes beside its controllers and hands them in at start.
 namespace WriteTable {
 
 // How a write's outcome is proven.
@@ -77,8 +78,40 @@ struct Row
     SentEdit::Rules values() const;
     // How a create's or an action's record proves it.
     SentEdit::Proof proof() const;
+
+    // A row is built by what it holds: begun by its kind (`change`,
+    // `create`, `action`, `keyed`), then told the rest.
+    //
+    //     keyed("catalog-link", "PUT", "/api/v1/catalogs/entries/{id}/product")
+    //         .sentBy("CatalogController::link")
+    //         .names("id")
+    //         .carries({ "product_id" })
+    //         .expects("expected_revision");
+    Row &sentBy(const QString &functions);
+    Row &names(const QString &key);
+    Row &carries(const QStringList &keys);
+    Row &unread(const QStringList &keys);
+    Row &fills(const QJsonObject &values);
+    Row &stamped(const QString &key);
+    Row &expects(const QString &key);
+    Row &keepsRevisions();
+    Row &decimal(const QStringList &keys);
+    Row &anyCase(const QStringList &keys);
+    Row &ignores(const QStringList &keys);
+    Row &renames(const QHash<QString, QString> &names);
 };
 
+// A row of each kind, named `name`, sent as `method` `path`.
+Row change(const QString &name, const QByteArray &method, const QString &path);
+Row create(const QString &name, const QByteArray &method, const QString &path);
+Row action(const QString &name, const QByteArray &method, const QString &path);
+Row keyed(const QString &name, const QByteArray &method, const QString &path);
+
+// The areas hand their rows in when the program starts, before any request
+// is sent; core names no area's write.
+void handIn(const QList<Row> &rows);
+
+// Every row handed in, in the order they came.
 const QList<Row> &rows();
 // The row of `name`; a name no row has is a fault of the caller, answered
 // with an empty row.

@@ -1,5 +1,11 @@
 #include "CountAnswers.h"
 
+#include "DecimalFigure.h"
+
+#include <QJsonArray>
+
+#include <algorithm>
+
 namespace CountAnswers {
 
 using AnswerReader::Fields;
@@ -9,6 +15,63 @@ using AnswerRoutes::rows;
 using AnswerRoutes::under;
 
 namespace {
+
+// A quantity of a count line: a decimal of at most 3 decimals, the ledger's
+// below zero too, within what a count holds.
+bool lineQuantity(const QJsonValue &value, std::optional<DecimalFigure> *figure)
+{
+    static const DecimalFigure most = *DecimalFigure::read(QStringLiteral("999999999999999.999"));
+    *figure = DecimalFigure::read(value);
+    return *figure && DecimalFigure::decimalsOf(value.toString()) <= 3
+        && (*figure)->withinSizeOf(most);
+}
+
+// One count line's figures as the card shows them side by side: what the
+// ledger held and the difference are quantities, and a counted line's
+// difference is its counted quantity less what the ledger held. A line whose
+// figures say two things is no line to count on.
+bool lineAgrees(const QJsonValue &entry)
+{
+    const QJsonObject line = entry.toObject();
+    const QJsonValue expected = line.value(QLatin1String("expected_quantity"));
+    const QJsonValue counted = line.value(QLatin1String("counted_quantity"));
+    const QJsonValue difference = line.value(QLatin1String("difference"));
+    std::optional<DecimalFigure> held;
+    std::optional<DecimalFigure> found;
+    std::optional<DecimalFigure> moved;
+    if ((!expected.isUndefined() && !expected.isNull() && !lineQuantity(expected, &held))
+        || (!difference.isUndefined() && !difference.isNull() && !lineQuantity(difference, &moved)))
+        return false;
+    if (!moved || counted.isUndefined() || counted.isNull())
+        return true;
+    found = DecimalFigure::read(counted);
+    return held && found && *moved == *found - *held;
+}
+
+bool linesAgree(const QJsonValue &lines)
+{
+    const QJsonArray all = lines.toArray();
+    return std::all_of(all.begin(), all.end(), lineAgrees);
+}
+
+// The lines of a count, of its review or of an entry's answer.
+bool countLinesAgree(const QJsonValue &answer, const QJsonObject &)
+{
+    return linesAgree(answer.toObject().value(QLatin1String("lines")));
+}
+bool entryLineAgrees(const QJsonValue &answer, const QJsonObject &)
+{
+    const QJsonValue line = answer.toObject().value(QLatin1String("line"));
+    return !line.isObject() || lineAgrees(line);
+}
+
+const QList<AnswerRoutes::Agreement> &countLines()
+{
+    static const QList<AnswerRoutes::Agreement> agreements { { "a count line's difference is "
+                                                               "its count less the ledger's",
+        countLinesAgree } };
+    return agreements;
+}
 
 // What the page shows of a count line, beside its quantities: a value of
 // another kind is taken away and shown as missing.
@@ -58,8 +121,9 @@ const Fields &document()
     // its completion, and its state decides what is offered. A line's counted
     // quantity that is no quantity fails the open: shown as missing, the line
     // would read as not counted yet beside the difference the server worked
-    // out from it. An opening quantity or a difference that is no decimal
-    // string is shown as missing.
+    // out from it. What the ledger held and the difference are shown beside
+    // it as missing when they are no figures; a counted line's difference
+    // that its count and the ledger's quantity do not make fails the open.
     static const Fields fields = Fields { { "id", Kind::Id }, { "revision", Kind::Count, true },
         { "state", Kind::Text, true }, { "lines.*.product_id", Kind::Text, true, {}, true },
         { "lines.*.counted_quantity", Kind::Measure, true },
@@ -102,12 +166,13 @@ AnswerRoutes::Routes routes()
         { "GET", "/api/v1/stock-counts", Shape::Envelope,
             rows({ { "id", Kind::Id }, { "count_no", Kind::Text, true },
                 { "name", Kind::Text, true }, { "title", Kind::Text, true } }) },
-        { "GET", "/api/v1/stock-counts/{}", Shape::Object, document() },
-        { "POST", "/api/v1/stock-counts", Shape::Object, written() },
-        { "POST", "/api/v1/stock-counts/{}/preview", Shape::Object, review() },
-        { "POST", "/api/v1/stock-counts/{}/entries", Shape::Object, entry() },
-        { "POST", "/api/v1/stock-counts/{}/apply", Shape::Object, written() },
-        { "POST", "/api/v1/stock-counts/{}/cancel", Shape::Object, written() },
+        { "GET", "/api/v1/stock-counts/{}", Shape::Object, document(), countLines() },
+        { "POST", "/api/v1/stock-counts", Shape::Object, written(), countLines() },
+        { "POST", "/api/v1/stock-counts/{}/preview", Shape::Object, review(), countLines() },
+        { "POST", "/api/v1/stock-counts/{}/entries", Shape::Object, entry(),
+            { { "a count line's difference is its count less the ledger's", entryLineAgrees } } },
+        { "POST", "/api/v1/stock-counts/{}/apply", Shape::Object, written(), countLines() },
+        { "POST", "/api/v1/stock-counts/{}/cancel", Shape::Object, written(), countLines() },
         { "POST", "/api/v1/product-labels/preview", Shape::Object,
             { { "preview_png", Kind::Text, true }, { "label_count", Kind::Count, true },
                 { "page_count", Kind::Count, true }, { "expected_hash", Kind::Text, true } } },

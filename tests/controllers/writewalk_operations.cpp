@@ -104,13 +104,16 @@ QObject *fieldController(ControllerRig &rig, std::function<FakeResponse()>)
     auto *field = new FieldController(&rig.api, rig.session.get(), &saver, &rig.server);
     rig.server.on("GET", kWorkPath,
         FakeResponse::json(QJsonObject { { "id", kWorkOrder }, { "work_no", "İE-2026-0031" },
-            { "status", "IN_PROGRESS" }, { "revision", 4 } }));
+            { "status", "IN_PROGRESS" }, { "revision", 4 },
+            { "visits", QJsonObject { { "total", 0 }, { "PLANNED", 0 }, { "IN_PROGRESS", 0 } } },
+            { "billable_lines", 0 }, { "unreturned_groups", 0 } }));
     rig.server.on("POST", kWorkPath + QStringLiteral("/entries/preview"),
         FakeResponse::json(QJsonObject {
             { "expected_hash", "h-entry" }, { "quantity", "3" }, { "billable", true } }));
     rig.server.on("POST", QStringLiteral("/api/v1/field/vehicle-entries/preview"),
-        FakeResponse::json(QJsonObject { { "expected_hash", "h-ledger" }, { "kind", "FUEL" },
-            { "snapshot", QJsonObject { { "currency", "TRY" }, { "plate", "34 ABC 12" } } } }));
+        FakeResponse::json(
+            QJsonObject { { "expected_hash", "h-ledger" }, { "kind", "FUEL" }, { "direction", 1 },
+                { "snapshot", QJsonObject { { "currency", "TRY" }, { "plate", "34 ABC 12" } } } }));
     rig.server.on("POST", QStringLiteral("/api/v1/field/dispatches/preview"),
         FakeResponse::json(QJsonObject {
             { "expected_hash", "h-plan" }, { "can_save", true }, { "conflicts", QJsonArray {} } }));
@@ -133,6 +136,13 @@ QJsonObject fieldShown(const Store &store)
 {
     QJsonObject shown = store.record;
     shown.insert("revision", store.revision);
+    // What a work order has open, as the server counts it when it shows one.
+    if (shown.contains("work_no") || shown.contains("title")) {
+        shown.insert(
+            "visits", QJsonObject { { "total", 0 }, { "PLANNED", 0 }, { "IN_PROGRESS", 0 } });
+        shown.insert("billable_lines", 0);
+        shown.insert("unreturned_groups", 0);
+    }
     const QString id = shown.value("id").toString();
     if (id == QLatin1String("r-1"))
         shown.insert("id", kMade);

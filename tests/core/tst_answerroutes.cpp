@@ -10,6 +10,9 @@
 #include <QSet>
 #include <QTest>
 
+#include <functional>
+#include <utility>
+
 // Every route the client calls is declared once with what its answer may
 // hold, and every answer is read through that declaration. The walk gives
 // each declared route a good answer, then the same answer once for every
@@ -95,6 +98,110 @@ QJsonValue withValue(const QJsonValue &answer, const QByteArray &key, const QJso
     return placed(answer, key.split('.'), 0, value);
 }
 
+// What a route's own agreement (named as the route names it) asks of an
+// answer besides its fields' kinds: the good answer made to agree with it,
+// and answers that break it, each with its name.
+struct OwnAgreement
+{
+    const char *name;
+    std::function<QJsonValue(const QJsonValue &)> agree;
+    std::function<QList<std::pair<QString, QJsonValue>>(const QJsonValue &)> breaks;
+};
+
+// A count's lines, or an entry's line, with their figures.
+QJsonValue countLines(const QJsonValue &answer, const QJsonValue &expected,
+    const QJsonValue &counted, const QJsonValue &difference)
+{
+    QJsonValue agreed = answer;
+    const QByteArray prefix
+        = answer.toObject().contains(QLatin1String("line")) ? "line." : "lines.*.";
+    agreed = withValue(agreed, prefix + "expected_quantity", expected);
+    agreed = withValue(agreed, prefix + "counted_quantity", counted);
+    return withValue(agreed, prefix + "difference", difference);
+}
+
+const QList<OwnAgreement> &ownAgreements()
+{
+    static const QList<OwnAgreement> agreements {
+        { "a count line's difference is its count less the ledger's",
+            [](const QJsonValue &good) {
+                return countLines(good, QStringLiteral("-12.500"), QStringLiteral("0.000"),
+                    QStringLiteral("12.500"));
+            },
+            [](const QJsonValue &good) {
+                return QList<std::pair<QString, QJsonValue>> {
+                    { QStringLiteral("a difference the count does not make"),
+                        countLines(good, QStringLiteral("246.500"), QStringLiteral("146.500"),
+                            QStringLiteral("-99999.000")) },
+                    { QStringLiteral("the ledger's quantity with four decimals"),
+                        countLines(good, QStringLiteral("12.5000"), QStringLiteral("0.000"),
+                            QStringLiteral("-12.5000")) },
+                    { QStringLiteral("a difference beside no ledger quantity"),
+                        countLines(
+                            good, QJsonValue(), QStringLiteral("0.000"), QStringLiteral("0.000")) },
+                };
+            } },
+        { "a due's figures go its amount's way", [](const QJsonValue &good) { return good; },
+            [](const QJsonValue &good) {
+                return QList<std::pair<QString, QJsonValue>> {
+                    { QStringLiteral("a receivable with a payable's amount unreserved"),
+                        withValue(withValue(withValue(good, "items.*.amount",
+                                                QStringLiteral("36500.0000")),
+                                      "items.*.remaining", QStringLiteral("21500.0000")),
+                            "items.*.available", QStringLiteral("-21500.0000")) },
+                    { QStringLiteral("more left than the amount"),
+                        withValue(good, "items.*.remaining", QStringLiteral("-20.00")) },
+                    { QStringLiteral("more reserved than left"),
+                        withValue(good, "items.*.reserved", QStringLiteral("-20.00")) },
+                    { QStringLiteral("an amount with five decimals"),
+                        withValue(good, "items.*.amount", QStringLiteral("-12.50000")) },
+                };
+            } },
+        { "a billing's lines add up to its total",
+            [](const QJsonValue &good) {
+                QJsonValue agreed
+                    = withValue(good, "snapshot.lines.*.line_total", QStringLiteral("100.00"));
+                agreed = withValue(agreed, "snapshot.subtotal", QStringLiteral("100.00"));
+                agreed = withValue(agreed, "snapshot.tax_total", QStringLiteral("20.00"));
+                return withValue(agreed, "snapshot.grand_total", QStringLiteral("120.00"));
+            },
+            [](const QJsonValue &good) {
+                return QList<std::pair<QString, QJsonValue>> {
+                    { QStringLiteral("a total past its lines and tax"),
+                        withValue(good, "snapshot.grand_total", QStringLiteral("130.00")) },
+                    { QStringLiteral("lines short of the subtotal"),
+                        withValue(good, "snapshot.lines.*.line_total", QStringLiteral("90.00")) },
+                };
+            } },
+        { "a ledger entry goes one way",
+            [](const QJsonValue &good) {
+                QJsonValue agreed = withValue(good, "direction", 1);
+                agreed = withValue(agreed, "amount_total", QStringLiteral("1500.50"));
+                return withValue(agreed, "liters", QStringLiteral("30.500"));
+            },
+            [](const QJsonValue &good) {
+                return QList<std::pair<QString, QJsonValue>> {
+                    { QStringLiteral("a direction of 3"), withValue(good, "direction", 3) },
+                    { QStringLiteral("an entry's amount below zero"),
+                        withValue(good, "amount_total", QStringLiteral("-1500.50")) },
+                    { QStringLiteral("a reversal's litres above zero"),
+                        withValue(withValue(good, "direction", -1), "amount_total",
+                            QStringLiteral("-1500.50")) },
+                };
+            } },
+    };
+    return agreements;
+}
+
+const OwnAgreement *ownAgreement(const AnswerRoutes::Agreement &agreement)
+{
+    for (const OwnAgreement &own : ownAgreements()) {
+        if (qstrcmp(own.name, agreement.name) == 0)
+            return &own;
+    }
+    return nullptr;
+}
+
 // An answer of the route's shape in which every field has a good value.
 QJsonValue goodAnswer(const Route &route)
 {
@@ -120,6 +227,10 @@ QJsonValue goodAnswer(const Route &route)
                 continue;
             answer = withValue(answer, field.key, goodValue(field));
         }
+    }
+    for (const AnswerRoutes::Agreement &agreement : route.agreements) {
+        if (const OwnAgreement *own = ownAgreement(agreement))
+            answer = own->agree(answer);
     }
     return answer;
 }
@@ -395,6 +506,10 @@ private slots:
                     QTest::newRow(qPrintable(name + QLatin1String("no lines")))
                         << int(r) << withValue(good, "lines", QJsonValue(QJsonValue::Undefined))
                         << sentFor(good);
+                } else if (const OwnAgreement *own = ownAgreement(agreement)) {
+                    for (const auto &[broken, answer] : own->breaks(good))
+                        QTest::newRow(qPrintable(name + broken))
+                            << int(r) << answer << sentFor(good);
                 } else {
                     QFAIL(qPrintable(name + QLatin1String("no broken answer for ")
                         + QLatin1String(agreement.name)));

@@ -5,12 +5,15 @@
 #include "DevDecimal.h"
 #include "DevHostile.h"
 #include "DevListQuery.h"
+#include "DevRecordsInUse.h"
 #include "DevRequestChecks.h"
 #include "DevRights.h"
 #include "DevServerReferences.h"
+#include "DevVersions.h"
 #include "DevWriteKeys.h"
 #include "DevWriteKinds.h"
 #include "DevWriteRoutes.h"
+#include "DevWriteValues.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -241,7 +244,7 @@ bool DevServer::load(const QString &fixturesDir, QString *error)
     m_previews.clear();
     m_catalogs.load(m_fixtures, &m_stock, &m_counts, &m_photos, &m_previews);
     m_labels.load(m_fixtures);
-    m_field.load(m_fixtures, &m_documents);
+    m_field.load(m_fixtures, &m_documents, &m_stock);
     m_photos.load(m_fixtures, &m_previews);
     m_stockImports.load(m_fixtures, &m_stock, &m_previews);
     for (const QString &route : DevServerDocuments::fixedRoutes() + DevServerQuotes::fixedRoutes()
@@ -382,7 +385,11 @@ FakeResponse DevServer::answer(const FakeRequest &request)
     if (write && !DevWriteKeys::ruleOf(request.method, request.path)
         && !m_variants.contains(qMakePair(request.method, request.path)))
         return missingAnswer(request);
-    if (write && bodyRefused(request, &refusal)) {
+    // A body that cannot be read as its route reads it is refused before
+    // anything else of it is looked at.
+    if (write
+        && DevRequestChecks::refused(
+            request, DevWriteKeys::takesFile(request.method, request.path), &refusal)) {
         emit refusedRequest(refusal.status,
             QString::fromLatin1(request.method) + QLatin1Char(' ')
                 + QString::fromUtf8(request.target));
@@ -397,8 +404,17 @@ FakeResponse DevServer::answer(const FakeRequest &request)
     // A request that nothing answers gets 404, which its key never keeps:
     // a retry is missing again.
     bool found = true;
+    bool refused = false;
     const auto perform = [&] {
         FakeResponse answer;
+        // The records the write names, their versions and its values are
+        // looked at in the same step that carries it out, in that order
+        // (404, 409, 422): nothing of the store changes between the check
+        // and the write.
+        if (write && writeRefused(sent, &answer)) {
+            refused = true;
+            return answer;
+        }
         const FakeRequest asked
             = m_oversized > 0 && sent.method == "GET" ? original(sent) : sent;
         found = carryOut(oversizes(asked) ? unpaged(asked) : asked, &answer);
@@ -414,7 +430,33 @@ FakeResponse DevServer::answer(const FakeRequest &request)
     // reactivation brings none back.
     if (write)
         m_accounts.endInactiveSessions();
-    return found ? dressed(request, answer) : answer;
+    // The document centre offers each account the kinds it may make.
+    if (found && !refused && request.path == QLatin1String("/api/v1/documents/types"))
+        return dressed(request, DevRights::typesFor(account, answer));
+    return found && !refused ? dressed(request, answer) : answer;
+}
+
+bool DevServer::writeRefused(const FakeRequest &request, FakeResponse *response)
+{
+    // The same change sent again after a lost answer finds the record as
+    // it left it, and is answered as it was.
+    const DevVersions::Read read = [this](const QString &path) {
+        FakeRequest asked;
+        asked.method = "GET";
+        asked.path = path;
+        asked.target = path.toUtf8();
+        FakeResponse answer;
+        if (!carryOut(asked, &answer) || answer.status != 200)
+            return QJsonObject();
+        return QJsonDocument::fromJson(answer.body).object();
+    };
+    if (!m_lists.repeats(request) && DevVersions::stale(m_fixtures, request, read, response))
+        return true;
+    if (!bodyRefused(request, response))
+        return false;
+    emit refusedRequest(response->status,
+        QString::fromLatin1(request.method) + QLatin1Char(' ') + QString::fromUtf8(request.target));
+    return true;
 }
 
 bool DevServer::carryOut(const FakeRequest &request, FakeResponse *response)
@@ -439,6 +481,8 @@ bool DevServer::carryOut(const FakeRequest &request, FakeResponse *response)
                 unheld);
             return true;
         }
+        if (DevRecordsInUse::refused(m_fixtures, request, response))
+            return true;
     }
     if (accountWrite(request, response) || computed(request, response)
         || DevListQuery::answer(m_fixtures, request, response))
@@ -652,6 +696,9 @@ bool DevServer::forbidden(
 {
     const DevRights::Right right = DevRights::required(request.method, request.path);
     QString sentence = DevRights::grants(account, right) ? QString() : DevRights::refusal(right);
+    const DevRights::Right kindRight = DevRights::bodyRight(request);
+    if (sentence.isEmpty() && !DevRights::grants(account, kindRight))
+        sentence = DevRights::refusal(kindRight);
     const QString &users = DevAccounts::usersPath();
     if (sentence.isEmpty()
         && (request.path == users || request.path.startsWith(users + QLatin1Char('/')))) {
@@ -668,10 +715,9 @@ bool DevServer::forbidden(
 
 bool DevServer::bodyRefused(const FakeRequest &request, FakeResponse *response) const
 {
-    return DevRequestChecks::refused(
-               request, DevWriteKeys::takesFile(request.method, request.path), response)
-        || DevWriteKeys::refused(m_fixtures, request, response)
+    return DevWriteKeys::refused(m_fixtures, request, response)
         || DevWriteKinds::refused(m_fixtures, request, response)
+        || DevWriteValues::refused(m_fixtures, request, response)
         || DevWriteRoutes::refused(m_fixtures, request, response)
         || m_accounts.refusedChange(request, response);
 }

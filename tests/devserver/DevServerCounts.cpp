@@ -2,6 +2,7 @@
 
 #include "DevDecimal.h"
 #include "DevListQuery.h"
+#include "DevRecordsInUse.h"
 #include "DevServerProducts.h"
 #include "DevServerStock.h"
 
@@ -168,6 +169,10 @@ FakeResponse DevServerCounts::create(const QJsonObject &body)
         if (text(row.toObject(), QStringLiteral("id")) == warehouseId)
             warehouse = row.toObject();
     }
+    FakeResponse outOfUse;
+    if (DevRecordsInUse::outOfUse(m_fixtures, DevRecordsInUse::Kind::Warehouse,
+            body.value(QStringLiteral("warehouse_id")), QStringLiteral("warehouse_id"), &outOfUse))
+        return outOfUse;
     if (warehouse.isEmpty())
         return FakeResponse::error(
             422, QStringLiteral("Depo bulunamadı."), { QStringLiteral("warehouse_id") });

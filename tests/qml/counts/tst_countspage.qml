@@ -367,7 +367,7 @@ Item {
             tryCompare(editor(), "visible", false)
             verify(page.savingLine)
             backend.route("POST", "/api/v1/stock-counts/cnt-1/entries", { "revision": 4,
-                "line": Object.assign({}, counted, { "counted_quantity": "9.250" }) })
+                "line": Object.assign({}, counted, { "counted_quantity": "9.250", "difference": "-0.750" }) })
             press(item("countsRetryButton"))
             tryCompare(page, "savingLine", false)
             verify(!editor().visible)
@@ -388,7 +388,7 @@ Item {
                 backend.requestsTo("/api/v1/stock-counts/cnt-1/entries").length === 1
                     ? { "hangUp": true }
                     : { "json": { "revision": 4,
-                                  "line": Object.assign({}, counted, { "counted_quantity": "9.250" }) } }))
+                                  "line": Object.assign({}, counted, { "counted_quantity": "9.250", "difference": "-0.750" }) } }))
             typeQuantity("9,25")
             press(inFooter(editor(), "saveCountLineButton"))
             tryCompare(page.controller, "pending", true)
@@ -617,7 +617,7 @@ Item {
             for (let round = 0; round < 3; ++round) {
                 backend.route("POST", "/api/v1/stock-counts/cnt-1/entries", { "revision": 4 + round,
                     "line": Object.assign({}, lines[1], { "counted_quantity": round + ".000",
-                                                          "difference": "-5.000" }) })
+                                                          "difference": (round - 5) + ".000" }) })
                 tryVerify(() => lineRow(1) !== null)
                 before = backend.threadCpuMs()
                 press(lineRow(1))
