@@ -333,6 +333,15 @@ QString applyPrefix(const QString &kind)
 CatalogController::CatalogController(ApiClient *api, SessionManager *session, QObject *parent)
     : AreaController(api, session, parent)
 {
+    m_files.setMaxThreadCount(1);
+    m_files.setObjectName(QStringLiteral("CatalogController files"));
+}
+
+CatalogController::~CatalogController()
+{
+    // A file being read calls back into this object.
+    m_files.clear();
+    m_files.waitForDone();
 }
 
 QVariantMap CatalogController::boundedPage(const QJsonValue &reply, int asked)
@@ -769,12 +778,33 @@ void CatalogController::previewImport(const QUrl &file)
     if (pending() || m_busy || !roleGatePasses())
         return;
     QString refusal;
-    const std::optional<QJsonObject> values = CatalogUpload::catalogJson(file, &refusal);
-    if (!values) {
+    if (!CatalogUpload::catalogJsonOpens(file, &refusal)) {
         refuseFile(refusal);
         return;
     }
-    write(QStringLiteral("/imports/preview"), *values, kPlanWrite, "POST");
+    // A catalog file of megabytes is read, parsed and made ready to send on
+    // a thread of its own: the window answers meanwhile, the controller busy.
+    m_busy = true;
+    emit changed();
+    const quint64 generation = ++m_fileGeneration;
+    m_files.start([this, file, generation, key = newKey()] {
+        QString refusal;
+        std::optional<QByteArray> body = CatalogUpload::catalogJsonBody(file, key, &refusal);
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, body = std::move(body), refusal] {
+                // A session that ended meanwhile took the file's preview along.
+                if (generation != m_fileGeneration)
+                    return;
+                m_busy = false;
+                if (!body) {
+                    refuseFile(refusal);
+                    return;
+                }
+                sendJson(QStringLiteral("/imports/preview"), *body, kPlanWrite, "POST");
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void CatalogController::previewWorkbook(const QUrl &file, const QString &mode)
@@ -868,14 +898,22 @@ void CatalogController::write(const QString &suffix, QJsonObject values, const Q
     if (m_busy || pending() || !signedIn() || !roleGatePasses())
         return;
     values.insert(QStringLiteral("idempotency_key"), newKey());
+    sendJson(
+        suffix, QJsonDocument(values).toJson(QJsonDocument::Compact), kind, method, entry, reread);
+}
+
+void CatalogController::sendJson(const QString &suffix, const QByteArray &body, const QString &kind,
+    const QByteArray &method, const QVariantMap &entry, const QString &reread)
+{
+    if (m_busy || pending() || !signedIn() || !roleGatePasses())
+        return;
     // A catalog entry's link is about the catalog shown, and told by the
     // entry's code and name.
     const QString code = entry.value(QStringLiteral("manufacturer_code")).toString();
     const QString name = entry.value(QStringLiteral("name")).toString();
     writeFor(entry.isEmpty() ? QString() : m_dataScope.value(QStringLiteral("catalog")).toString(),
         code.isEmpty() || name.isEmpty() ? code + name : code + QStringLiteral(" · ") + name);
-    m_write = KeptWrite { kBase + suffix, kind,
-        QJsonDocument(values).toJson(QJsonDocument::Compact), method, kJson, reread };
+    m_write = KeptWrite { kBase + suffix, kind, body, method, kJson, reread };
     sendWrite();
 }
 
@@ -1204,6 +1242,7 @@ void CatalogController::dropSessionState()
     ++m_ruleGeneration;
     ++m_writeGeneration;
     ++m_resolveGeneration;
+    ++m_fileGeneration;
     m_data.clear();
     m_dataList.clear();
     m_dataScope.clear();

@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
+#include <QThreadPool>
 #include <QtQml/qqmlregistration.h>
 #include <QUrl>
 
@@ -63,6 +64,7 @@ public:
     static constexpr int ThumbnailDeadlineMs = 20000;
 
     CatalogController(ApiClient *api, SessionManager *session, QObject *parent = nullptr);
+    ~CatalogController() override;
 
     // The last list page, or the worksheet.
     QVariantMap data() const { return m_data; }
@@ -170,6 +172,9 @@ private:
     // `reread` is where the record written is read again.
     void write(const QString &suffix, QJsonObject values, const QString &kind,
         const QByteArray &method, const QVariantMap &entry = {}, const QString &reread = {});
+    // The same with its body made already, its idempotency key in it.
+    void sendJson(const QString &suffix, const QByteArray &body, const QString &kind,
+        const QByteArray &method, const QVariantMap &entry = {}, const QString &reread = {});
     // The cover thumbnail of `productId`, kept while `current` says the read
     // it belongs to still counts; `alone` makes it the map's one entry.
     void fetchThumbnail(const QString &productId, const QString &photoId,
@@ -229,6 +234,11 @@ private:
     quint64 m_ruleGeneration = 0;
     quint64 m_writeGeneration = 0;
     quint64 m_resolveGeneration = 0;
+    // Raised by each catalog file read, and at the end of a session: only
+    // the newest read of the session sends its file.
+    quint64 m_fileGeneration = 0;
+    // Where a chosen catalog file is read and made ready, one at a time.
+    QThreadPool m_files;
     bool m_busy = false;
     int m_pageSize = DefaultPageSize;
 };

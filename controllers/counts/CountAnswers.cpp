@@ -73,18 +73,45 @@ const QList<AnswerRoutes::Agreement> &countLines()
     return agreements;
 }
 
+// What the page shows of a count line, beside its quantities: a value of
+// another kind is taken away and shown as missing.
+Fields shownOfLine()
+{
+    Fields shown;
+    for (const char *key : { "name_snapshot", "sku_snapshot", "unit_code" })
+        shown.append({ key, Kind::Text, true, {}, true });
+    shown.append({ "stale", Kind::Flag, true, {}, true });
+    return shown;
+}
+
+// What the page shows of a count above its lines.
+Fields shownOfCount()
+{
+    Fields shown;
+    for (const char *key : { "count_no", "title", "warehouse_code" })
+        shown.append({ key, Kind::Text, true, {}, true });
+    return shown;
+}
+
 } // namespace
 
 const Fields &review()
 {
     // The review of a count's differences, as the page shows it and applies
     // it: a count never finds less than nothing.
-    static const Fields fields { { "can_apply", Kind::Flag, true },
-        { "revision", Kind::Count, true }, { "expected_hash", Kind::Text, true },
-        { "lines", Kind::Records, true }, { "lines.*.product_id", Kind::Id, true },
-        { "lines.*.expected_quantity", Kind::Decimal, true },
-        { "lines.*.counted_quantity", Kind::Measure, true },
-        { "lines.*.difference", Kind::Decimal, true }, { "changed_lines", Kind::Count, true } };
+    // It lists the lines it shows (those with a difference or a problem)
+    // and counts the others.
+    static const Fields fields
+        = Fields { { "can_apply", Kind::Flag, true }, { "revision", Kind::Count, true },
+              { "expected_hash", Kind::Text, true }, { "errors.*", Kind::Text, true },
+              { "lines", Kind::Records, true }, { "lines.*.product_id", Kind::Id, true },
+              { "lines.*.expected_quantity", Kind::Decimal, true },
+              { "lines.*.counted_quantity", Kind::Measure, true },
+              { "lines.*.difference", Kind::Decimal, true },
+              { "lines.*.current_quantity", Kind::Decimal, true, {}, true },
+              { "lines.*.problem", Kind::Text, true, {}, true },
+              { "changed_lines", Kind::Count, true }, { "unchanged_lines", Kind::Count, true } }
+        + under("lines.*", shownOfLine());
     return fields;
 }
 
@@ -97,32 +124,39 @@ const Fields &document()
     // out from it. What the ledger held and the difference are shown beside
     // it as missing when they are no figures; a counted line's difference
     // that its count and the ledger's quantity do not make fails the open.
-    static const Fields fields { { "id", Kind::Id }, { "revision", Kind::Count, true },
-        { "state", Kind::Text, true }, { "lines.*.counted_quantity", Kind::Measure, true },
+    static const Fields fields = Fields { { "id", Kind::Id }, { "revision", Kind::Count, true },
+        { "state", Kind::Text, true }, { "lines.*.product_id", Kind::Text, true, {}, true },
+        { "lines.*.counted_quantity", Kind::Measure, true },
         { "lines.*.expected_quantity", Kind::Decimal, true, {}, true },
-        { "lines.*.difference", Kind::Decimal, true, {}, true } };
+        { "lines.*.difference", Kind::Decimal, true, {}, true } }
+        + shownOfCount() + under("lines.*", shownOfLine());
     return fields;
 }
 
 const Fields &entry()
 {
     // An entry's new revision and line.
-    static const Fields fields { { "revision", Kind::Count }, { "line", Kind::Record },
+    static const Fields fields = Fields { { "revision", Kind::Count }, { "line", Kind::Record },
         { "line.product_id", Kind::Id }, { "line.expected_quantity", Kind::Decimal, true },
         { "line.counted_quantity", Kind::Measure, true },
-        { "line.difference", Kind::Decimal, true }, { "line.stale", Kind::Flag, true } };
+        { "line.difference", Kind::Decimal, true }, { "line.stale", Kind::Flag, true } }
+        + under("line",
+            { { "name_snapshot", Kind::Text, true, {}, true },
+                { "sku_snapshot", Kind::Text, true, {}, true },
+                { "unit_code", Kind::Text, true, {}, true } });
     return fields;
 }
 
 const Fields &written()
 {
     // The whole count document of a creation, an apply or a cancel.
-    static const Fields fields { { "id", Kind::Id }, { "state", Kind::Text },
+    static const Fields fields = Fields { { "id", Kind::Id }, { "state", Kind::Text },
         { "revision", Kind::Count }, { "lines", Kind::Records }, { "lines.*.product_id", Kind::Id },
         { "lines.*.expected_quantity", Kind::Decimal, true },
         { "lines.*.counted_quantity", Kind::Measure, true },
         { "lines.*.difference", Kind::Decimal, true }, { "count_no", Kind::Text, true },
-        { "title", Kind::Text, true }, { "warehouse_code", Kind::Text, true } };
+        { "title", Kind::Text, true }, { "warehouse_code", Kind::Text, true } }
+        + under("lines.*", shownOfLine());
     return fields;
 }
 

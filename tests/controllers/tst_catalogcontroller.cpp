@@ -8,14 +8,18 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QUrlQuery>
 #include <QUuid>
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -1811,11 +1815,14 @@ private slots:
             rig.catalogs->previewPackage(file);
         else
             rig.catalogs->previewPdf(file, "BOSCH", "NET", "");
+        // A catalog file that is there is read on a thread of its own, the
+        // controller busy meanwhile: what it holds is told once it was read.
+        QTRY_VERIFY(!rig.catalogs->busy());
         QCOMPARE(rig.catalogs->message(), message);
         QVERIFY(rig.catalogs->failed());
-        QVERIFY(!rig.catalogs->busy());
         QVERIFY(!rig.catalogs->pending());
-        QCOMPARE(rig.log, QStringList { "changed" });
+        QVERIFY(!rig.log.isEmpty());
+        QCOMPARE(rig.log.size(), int(rig.log.count(QStringLiteral("changed"))));
         QCOMPARE(rig.catalogs->plan(), shown);
         QCOMPARE(rig.api.inFlightCount(), 0);
         QVERIFY(rig.sent().isEmpty());
@@ -1850,6 +1857,49 @@ private slots:
         rig.server.releaseAll();
         QVERIFY(rig.idle());
         QCOMPARE(rig.catalogs->plan().value("id").toString(), QStringLiteral("im-1"));
+    }
+
+    // A catalog file is read on a thread of its own: a file that is slow
+    // to come (here a pipe whose writer waits) leaves the window answering,
+    // the controller busy, and goes out whole once it came.
+    void catalogJsonIsReadOffTheWindowsThread()
+    {
+        Rig rig;
+        Files files;
+        QVERIFY(rig.signInAs());
+        const QString pipe = files.dir.filePath(QStringLiteral("katalog.json"));
+        QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+        const QByteArray json = R"({"manufacturer_code":"NOAS","items":[{"code":"A1"}]})";
+        QSemaphore go;
+        std::atomic_bool written = false;
+        // The writer opens the pipe once a reader does, and writes when the
+        // test lets it (or, should the read hold up this thread, after ten
+        // seconds, so that such a test fails instead of waiting for ever).
+        std::unique_ptr<QThread> writer(QThread::create([&] {
+            QFile out(pipe);
+            if (!out.open(QIODevice::WriteOnly))
+                return;
+            go.tryAcquire(1, 10000);
+            out.write(json);
+            written = true;
+        }));
+        writer->start();
+        rig.server.on(
+            "POST", kBase + "/imports/preview", FakeResponse::json(planAnswer("im-1", "IMPORT")));
+        rig.catalogs->previewImport(QUrl::fromLocalFile(pipe));
+        QVERIFY2(!written, "the pipe was read on the window's thread");
+        QVERIFY(rig.catalogs->busy());
+        QCoreApplication::processEvents();
+        QVERIFY(rig.sent().isEmpty());
+        QVERIFY(rig.catalogs->busy());
+        go.release();
+        QVERIFY(writer->wait(20000));
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.catalogs->plan().value("id").toString(), QStringLiteral("im-1"));
+        QJsonObject body = rig.server.lastRequest().json().toObject();
+        QVERIFY(isUuid(body.take("idempotency_key").toString()));
+        QCOMPARE(body.value("items").toArray().size(), 1);
+        QCOMPARE(body.value("create_products"), QJsonValue(true));
     }
 
     void importOfAWorkbookNameIsAWorkbookPreview()

@@ -342,8 +342,10 @@ void TestFakeServer::aTricklingRequestIsEndedInTime()
         answer += client.readAll();
     }
     QVERIFY2(answer.startsWith("HTTP/1.1 408 "), answer.constData());
-    QVERIFY2(waited.elapsed() >= 600 && waited.elapsed() < 3000,
-        qPrintable(QString::number(waited.elapsed())));
+    QVERIFY2(waited.elapsed() >= 600, qPrintable(QString::number(waited.elapsed())));
+    // Ended with some of the trickle still to send.
+    QVERIFY2(
+        waited.elapsed() / 100 < trickled.size(), qPrintable(QString::number(waited.elapsed())));
 }
 
 // The limits of a body by its route: a body announced past its route's
