@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DevFixtures.h"
+#include "DevLink.h"
 #include "DevPreviewBudget.h"
 #include "FakeServer.h"
 
@@ -243,7 +244,7 @@ private:
     DevFixtures m_fixtures;
     DevServerPhotos *m_photos = nullptr;
     DevPreviewBudget m_ownPreviews;
-    DevPreviewBudget *m_previews = &m_ownPreviews;
+    DevLink<DevPreviewBudget> m_previews = &m_ownPreviews;
     QHash<QString, Plan> m_plans;
     QStringList m_order; // the plans' ids, oldest first
     QSet<QString> m_importedFiles; // hashes of the workbooks applied

@@ -113,6 +113,26 @@ DevFixtures::DevFixtures()
 {
 }
 
+DevFixtures::DevFixtures(const DevFixtures &other)
+    : m_folder(other.m_folder)
+    , m_shared(DevStoreCopy::copied(other.m_shared))
+{
+}
+
+DevFixtures &DevFixtures::operator=(const DevFixtures &other)
+{
+    m_folder = other.m_folder;
+    m_shared = DevStoreCopy::copied(other.m_shared);
+    return *this;
+}
+
+void DevFixtures::adopt(const DevFixtures &copy, DevStoreCopy *copying)
+{
+    if (copy.m_shared != m_shared)
+        *m_shared = *copy.m_shared;
+    copying->share(copy.m_shared, m_shared);
+}
+
 void DevFixtures::setFolder(const QString &resourcesDir)
 {
     m_folder = resourcesDir;

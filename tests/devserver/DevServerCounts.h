@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DevFixtures.h"
+#include "DevLink.h"
 #include "FakeServer.h"
 
 #include <QHash>
@@ -48,8 +49,8 @@ private:
     FakeResponse listing(const FakeRequest &request) const;
 
     DevFixtures m_fixtures;
-    const DevServerProducts *m_products = nullptr;
-    DevServerStock *m_stock = nullptr;
+    DevLink<const DevServerProducts> m_products;
+    DevLink<DevServerStock> m_stock;
     QHash<QString, QJsonObject> m_counts; // id → count as it stands
     QStringList m_created; // ids of the counts made in this run, oldest first
     int m_lastNumber = 0;
