@@ -150,6 +150,9 @@ public:
     // store's records reads them; `copying`, the copy of the rest of the
     // store onto this one, keeps them.
     void adopt(const DevFixtures &copy, DevStoreCopy *copying);
+    // Takes the indexes that `copy`, a copy of these records that nothing
+    // changed since, made of its lists and these records lack.
+    void keepIndexes(const DevFixtures &copy);
 
 private:
     // The index of a list: each row's place, and the places of the rows

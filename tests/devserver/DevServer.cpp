@@ -460,15 +460,19 @@ void DevServer::settle(Job job, const DevStore &copy, const FakeResponse &answer
     const DevStore::Told &told, quint64 writesBefore)
 {
     if (!writes(job.request)) {
+        // What the read worked out on the way (the indexes of the lists it
+        // went through) is kept while the lists are as it read them.
+        if (m_writes == writesBefore)
+            m_store->keepIndexes(copy);
         job.answered(answered(job.request, answer, told));
         return;
     }
-    if (m_writes != writesBefore) {
-        // Another write came between: what this one decided by may no
-        // longer hold. It is carried out again on the store as it stands,
-        // the other writes held until then, so that it is not overtaken
-        // again.
-        if (m_writesHeld) {
+    // Another write came between, or is carried out again first: what this
+    // one decided by may no longer hold. It is carried out again on the
+    // store as it then stands, the other writes held meanwhile, so that it
+    // is not overtaken again.
+    if (m_writes != writesBefore || (m_writesHeld && !job.again)) {
+        if (m_writesHeld && !job.again) {
             m_heldWrites.append(std::move(job));
         } else {
             m_writesHeld = true;

@@ -61,6 +61,9 @@ public:
     // changed this store since, becomes this store, in place: every
     // DevFixtures taken from the store reads its records.
     void adopt(const DevStore &copy);
+    // Keeps the indexes that `copy`, a copy of this store that nothing
+    // changed since, made of its lists while it was read.
+    void keepIndexes(const DevStore &copy) { m_fixtures.keepIndexes(copy.m_fixtures); }
 
     // What the server asks of a request beside the request itself.
     struct Asked
