@@ -242,7 +242,7 @@ private:
     QString categoryId(const QString &name) const;
 
     DevFixtures m_fixtures;
-    DevServerPhotos *m_photos = nullptr;
+    DevLink<DevServerPhotos> m_photos;
     DevPreviewBudget m_ownPreviews;
     DevLink<DevPreviewBudget> m_previews = &m_ownPreviews;
     QHash<QString, Plan> m_plans;

@@ -409,7 +409,7 @@ void DevServer::prepareApart(Job job)
     ++m_running;
     // A copy of the request whose derived values are its own: the one the
     // connection holds is not touched on two threads.
-    FakeRequest apart = job.request.apart();
+    FakeRequest apart = job.request.apartWithDerived();
     m_apart.start([this, job = std::move(job), apart = std::move(apart)]() mutable {
         job.prepare(apart);
         QMetaObject::invokeMethod(
@@ -436,7 +436,7 @@ void DevServer::carryOutApart(Job job)
     std::shared_ptr<DevStore> copy(m_store->copy());
     const quint64 writesBefore = m_writes;
     const DevStore::Asked asked = this->asked(job.request);
-    FakeRequest apart = job.request.apart();
+    FakeRequest apart = job.request.apartWithDerived();
     m_apart.start([this, job = std::move(job), apart = std::move(apart), copy, asked,
                       writesBefore]() mutable {
         auto told = std::make_shared<DevStore::Told>();

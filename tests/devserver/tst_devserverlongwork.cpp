@@ -1,4 +1,5 @@
 #include "DevServerCalls.h"
+#include "DevStore.h"
 #include "DevWholeWarehouse.h"
 #include "TestSupport.h"
 
@@ -15,6 +16,7 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -152,7 +154,78 @@ private:
         return card.value("total_stock").toString();
     }
 
+    // `method` `path` with `body` as the store reads a request, with `token`.
+    static FakeRequest requestOf(const QByteArray &method, const QString &path,
+        const QJsonObject &body, const QByteArray &token = QByteArray())
+    {
+        FakeRequest request;
+        request.method = method;
+        request.path = path;
+        request.target = path.toUtf8();
+        request.headers.append(
+            qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
+        if (!token.isEmpty())
+            request.headers.append(qMakePair(QByteArray("Authorization"), "Bearer " + token));
+        request.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
+        return request;
+    }
+
 private slots:
+    // A copy of the store is its own: nothing of it points into the store
+    // it was copied from (the links of its parts name its own), and a write
+    // carried out on it changes nothing of the store. Adopted, its change is
+    // the store's, also for the records taken from the store before.
+    void aCopyOfTheStoreIsItsOwn()
+    {
+        DevStore store;
+        QStringList resources;
+        QString error;
+        QVERIFY2(store.load(DevServer::defaultFixtures(), &resources, &error), qPrintable(error));
+        DevStore::Asked asked;
+        DevStore::Told told;
+        const QByteArray token = QJsonDocument::fromJson(
+            store
+                .answer(requestOf("POST", QStringLiteral("/api/v1/auth/login"),
+                            { { "username", "yonetici" }, { "password", "yarnelit-gelistirme" } }),
+                    asked, &told)
+                .body)
+                                     .object()
+                                     .value("access_token")
+                                     .toString()
+                                     .toLatin1();
+        QVERIFY(!token.isEmpty());
+        const DevFixtures taken = store.fixtures();
+        const QString movementList = QStringLiteral("/api/v1/stock/movements");
+        const qsizetype before = taken.rows(movementList).size();
+
+        const std::unique_ptr<DevStore> copy = store.copy();
+        const auto *bytes = reinterpret_cast<const unsigned char *>(copy.get());
+        const quintptr from = reinterpret_cast<quintptr>(&store);
+        QStringList into;
+        for (std::size_t at = 0; at + sizeof(quintptr) <= sizeof(DevStore); at += alignof(void *)) {
+            quintptr value = 0;
+            std::memcpy(&value, bytes + at, sizeof value);
+            if (value >= from && value < from + sizeof(DevStore))
+                into << QStringLiteral("%1 → %2").arg(at).arg(value - from);
+        }
+        QVERIFY2(into.isEmpty(), qPrintable(into.join(QStringLiteral(", "))));
+
+        const FakeResponse received
+            = copy->answer(requestOf("POST", QStringLiteral("/api/v1/stock/receipts"),
+                               { { "product_id", "prd-nym-3x25" }, { "warehouse_id", "wh-merkez" },
+                                   { "quantity", "5" }, { "note", "Kopyada giriş" } },
+                               token),
+                asked, &told);
+        QVERIFY2(received.status == 201, received.body.constData());
+        QCOMPARE(copy->fixtures().rows(movementList).size(), before + 1);
+        QCOMPARE(store.fixtures().rows(movementList).size(), before);
+        QCOMPARE(taken.rows(movementList).size(), before);
+
+        store.adopt(*copy);
+        QCOMPARE(store.fixtures().rows(movementList).size(), before + 1);
+        QCOMPARE(taken.rows(movementList).size(), before + 1);
+    }
+
     void initTestCase()
     {
         QVERIFY(m_folder.isValid());

@@ -90,6 +90,14 @@ FakeRequest FakeRequest::apart() const
     return copy;
 }
 
+FakeRequest FakeRequest::apartWithDerived() const
+{
+    FakeRequest copy = *this;
+    if (m_derived)
+        copy.m_derived = std::make_shared<Derived>(*m_derived);
+    return copy;
+}
+
 void FakeRequest::forget(const QByteArray &name) const
 {
     if (m_derived)

@@ -50,6 +50,8 @@ struct FakeRequest
     QVariant derived(const QByteArray &name, const std::function<QVariant()> &make) const;
     // A copy whose derived values are its own, to be worked on elsewhere.
     FakeRequest apart() const;
+    // The same, starting with the values this request derived so far.
+    FakeRequest apartWithDerived() const;
     // Takes what `other`, a copy of this request, derived.
     void adopt(const FakeRequest &other) const;
     // Drops what was derived under `name`: whoever took it, to change it,
