@@ -61,7 +61,13 @@ class AreaController : public QObject
     // The lines of the calculated draft that the server priced at another
     // card or cash price than the line showed (the card moved since the line
     // was entered), in line order: "index", "shown", "priced" and
-    // "confirmed". The draft is saved only once each was confirmed.
+    // "confirmed". The draft is saved only once each was confirmed. A line
+    // that goes by a price mode is confirmed with the version of the prices
+    // it is priced at ("version"), read from the product first ("checking"
+    // meanwhile; "unread" says why a read failed). A card that stands at yet
+    // another price by then ("now"), or a save refused because the document
+    // changed after its calculation ("withdrawn"), leaves nothing to confirm
+    // until a new calculation.
     Q_PROPERTY(QVariantList movedPrices READ movedPrices NOTIFY changed)
     // How many of `movedPrices` wait for their confirmation.
     Q_PROPERTY(int pricesToConfirm READ pricesToConfirm NOTIFY changed)
@@ -105,6 +111,10 @@ public:
 
 signals:
     void changed();
+    // The person's confirmation of line `index` is taken: the line goes at
+    // `price`, with `version` of the product's prices when it goes by a
+    // price mode (null otherwise). A page that holds the lines takes both.
+    void priceConfirmed(int index, const QString &price, const QVariant &version);
 
 protected:
     ApiClient *api() const { return m_api; }
@@ -208,18 +218,34 @@ protected:
     // The lines of `shown` (a draft as the page holds it, each line that
     // goes at a card or cash price with the price it showed) that
     // `calculation`, the server's answer to it, prices otherwise become
-    // `movedPrices`, none of them confirmed yet. Announces nothing.
-    void takeMovedPrices(const QJsonObject &shown, const QJsonObject &calculation);
+    // `movedPrices`, none of them confirmed yet. With `keepConfirmed` (a
+    // calculation asked again after a confirmation), a line confirmed
+    // before that the new calculation prices as confirmed stays confirmed.
+    // Announces nothing.
+    void takeMovedPrices(
+        const QJsonObject &shown, const QJsonObject &calculation, bool keepConfirmed = false);
     // No calculation stands: nothing waits for a confirmation. Announces nothing.
     void clearMovedPrices() { m_movedPrices.clear(); }
-    // The person took the price `price` the server gave line `index`: a
-    // controller that holds the lines makes it the price the line showed, so
-    // that the next calculation does not ask again. Announces nothing.
-    virtual void movedPriceTaken(int index, const QString &price)
+    // The save that went with the confirmed prices was refused because the
+    // document changed after its calculation: the confirmations are
+    // withdrawn, and the lines say so until a new calculation. Whether any
+    // was. Announces nothing.
+    bool withdrawConfirmations();
+    // The person took the price `price` the server gave line `index`, with
+    // `version` of the product's prices for a line that goes by a price mode
+    // (undefined otherwise): a controller that holds the lines makes it the
+    // price the line showed, so that the next calculation does not ask
+    // again, and sends the line with that version. Announces nothing.
+    virtual void movedPriceTaken(int index, const QString &price, const QJsonValue &version)
     {
         Q_UNUSED(index)
         Q_UNUSED(price)
+        Q_UNUSED(version)
     }
+    // The product's card stands at another price than the calculation gave
+    // a line: the calculation no longer prices the draft, and its save is
+    // withdrawn until a new one. Announces nothing.
+    virtual void calculationOutdated() { }
 
     // The write sent from now on is about the record `id` named `name`: while
     // it is held, and with the outcome of its answer, views that show
@@ -317,4 +343,8 @@ private:
     QString m_unknownSentence;
     // The fields an answer refused become the outcome's.
     void takeRefusal(const ApiResult &result);
+    // The entry of `movedPrices` for line `index`, or null.
+    QVariant *movedEntry(int index);
+    // Line `index` is confirmed at its price with `version`, and announced.
+    void confirmMoved(int index, const QJsonValue &version);
 };

@@ -984,6 +984,7 @@ void CatalogController::applySuccess(const QString &kind, const QJsonObject &rep
     } else if (kind == kDiscountWrite) {
         m_plan.clear();
         m_rule = answer;
+        m_discountConflict.clear();
         showDiscount(answer);
         setMessage(kDiscountSaved);
         emit supplierDiscountSaved(answer);
@@ -1082,6 +1083,17 @@ void CatalogController::checkDiscountConflict(const QJsonObject &sent, const QJs
                 setOutcome(true, kDiscountNotSaved.arg(percentText(now)));
             else
                 setOutcome(true, kDiscountUnknown.arg(percentText(now)));
+            // The rate typed stays in its field: saving it on the way to a
+            // price preview would overwrite the change told here.
+            if (judged.verdict != SentEdit::Verdict::Saved)
+                m_discountConflict = QVariantMap {
+                    { QStringLiteral("supplier_id"),
+                        base.value(QLatin1String("supplier_id")).toVariant() },
+                    { QStringLiteral("discount_rate"),
+                        now.value(QLatin1String("discount_rate")).toVariant() },
+                    { QStringLiteral("typed"),
+                        sent.value(QLatin1String("discount_rate")).toVariant() },
+                };
             emit changed();
         });
 }
@@ -1200,6 +1212,7 @@ void CatalogController::dropSessionState()
     m_rule.clear();
     m_example.clear();
     m_prices.clear();
+    m_discountConflict.clear();
     m_thumbnails.clear();
     writeAnswered();
     dropWrite();

@@ -36,6 +36,11 @@ class CatalogController : public AreaController
     Q_PROPERTY(QVariantMap dataScope READ dataScope NOTIFY changed)
     Q_PROPERTY(QVariantMap plan READ plan NOTIFY changed)
     Q_PROPERTY(QVariantMap rule READ rule NOTIFY changed)
+    // A supplier discount that was told not saved (or not known) because
+    // another change came between: {"supplier_id", "discount_rate" (the
+    // rate the supplier has now), "typed" (the rate the person sent)}; empty
+    // otherwise. A step that would save the typed rate on its way asks first.
+    Q_PROPERTY(QVariantMap discountConflict READ discountConflict NOTIFY changed)
     Q_PROPERTY(QVariantMap example READ example NOTIFY changed)
     Q_PROPERTY(QVariantMap prices READ prices NOTIFY changed)
     Q_PROPERTY(QVariantMap thumbnails READ thumbnails NOTIFY changed)
@@ -66,6 +71,7 @@ public:
     QVariantMap plan() const { return m_plan; }
     // The current price rule, or the last discount answer.
     QVariantMap rule() const { return m_rule; }
+    QVariantMap discountConflict() const { return m_discountConflict; }
     QVariantMap example() const { return m_example; }
     QVariantMap prices() const { return m_prices; }
     QVariantMap thumbnails() const { return m_thumbnails; }
@@ -207,6 +213,7 @@ private:
     ListQuery m_dataQuery;
     QVariantMap m_plan;
     QVariantMap m_rule;
+    QVariantMap m_discountConflict;
     QVariantMap m_example;
     QVariantMap m_prices;
     QVariantMap m_thumbnails;

@@ -247,9 +247,9 @@ void PurchaseController::removeLine(int index)
     changeLines([this, index] { m_lines.removeAt(index); });
 }
 
-void PurchaseController::movedPriceTaken(int index, const QString &price)
+void PurchaseController::movedPriceTaken(int index, const QString &price, const QJsonValue &version)
 {
-    LinePrices::takeShown(m_lines, index, price);
+    LinePrices::takeShown(m_lines, index, price, version);
 }
 
 void PurchaseController::invalidateCalculation()
@@ -360,7 +360,10 @@ void PurchaseController::handleRecording(const ApiResult &reply, bool resent)
         m_pendingBody = QJsonObject();
         setPending(false);
         m_calculation.clear();
-        clearMovedPrices();
+        // Refused because the receipt changed after its calculation: a price
+        // confirmed on it says so at its line until a new calculation.
+        if (answer.status != 409 || !withdrawConfirmations())
+            clearMovedPrices();
     }
     emit changed();
 }

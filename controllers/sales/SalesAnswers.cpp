@@ -12,6 +12,7 @@ const Fields &document()
         = Fields { { "id", Kind::Id }, { "kind", Kind::Text }, { "grand_total", Kind::Decimal },
               { "document_no", Kind::Text }, { "family", Kind::Text, true },
               { "reversed_by", Kind::Text, true }, { "currency", Kind::Currency, true },
+              { "invoice_id", Kind::Text, true }, { "invoice_no", Kind::Text, true },
               { "snapshot", Kind::Record, true }, { "snapshot.subtotal", Kind::Decimal, true },
               { "snapshot.discount_total", Kind::Decimal, true },
               { "snapshot.tax_total", Kind::Decimal, true }, { "snapshot.title", Kind::Text, true },
@@ -114,8 +115,7 @@ const Fields &receipt()
 AnswerRoutes::Routes routes()
 {
     const QList<AnswerRoutes::Agreement> &documentAgrees = AnswerRoutes::Agree::document();
-    const QList<AnswerRoutes::Agreement> &calculationAgrees
-        = AnswerRoutes::Agree::calculation();
+    const QList<AnswerRoutes::Agreement> &calculationAgrees = AnswerRoutes::Agree::calculation();
     const Fields listed = AnswerRoutes::rows(
         { { "id", Kind::Id }, { "document_no", Kind::Text, true }, { "kind", Kind::Text, true },
             { "grand_total", Kind::Decimal, true }, { "currency", Kind::Currency, true } });

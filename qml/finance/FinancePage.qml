@@ -1,5 +1,6 @@
 import QtQuick
 import Yarnelit
+import "Lists.js" as Lists
 
 // Current accounts: the accounts of customers, suppliers and lenders, the open
 // dues, cheques and notes, loans and legacy documents awaiting review, and one
@@ -427,10 +428,22 @@ Item {
         onTriggered: root.refreshPage()
     }
 
+    // The instrument worked on follows its row as the list reads it again
+    // (after an event of it was refused, say): the events offered are those
+    // its status allows now.
+    function followSelected() {
+        if (section !== "instruments" || !present(selected.id) || present(controller.calculation.expected_hash))
+            return
+        const row = Lists.items(controller.listing.items).find(item => textOf(item.id) === textOf(selected.id))
+        if (row && (textOf(row.revision) !== textOf(selected.revision) || textOf(row.status) !== textOf(selected.status)))
+            selected = Object.assign({}, row)
+    }
+
     Connections {
         target: root.controller
         function onChanged() {
             root.openQueuedPayment()
+            root.followSelected()
         }
         function onPreviewed() {
             if (!root.editing)

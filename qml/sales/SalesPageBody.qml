@@ -256,6 +256,17 @@ Item {
             onClicked: view.controller.retry()
         }
 
+        // The invoice the sale has already, told in the banner: opened only
+        // on the person's word.
+        ActionButton {
+            objectName: "openSaleInvoiceButton"
+            Layout.fillWidth: true
+            visible: !view.controller.pending && view.page.present(view.controller.saleInvoice.id)
+            enabled: !view.page.locked
+            text: view.page.textOf(view.controller.saleInvoice.document_no) + " faturasını aç"
+            onClicked: view.page.showDocument(String(view.controller.saleInvoice.id))
+        }
+
         // The list of sales documents.
         GridLayout {
             Layout.fillWidth: true

@@ -96,10 +96,11 @@ struct Rig : ControllerRig
     bool previewed()
     {
         server.on("POST", kCalculate,
-            FakeResponse::json(QJsonObject { { "grand_total", "120.00" }, { "expected_hash", "h-1" },
-                { "lines",
-                    QJsonArray { QJsonObject {
-                        { "quantity", "2.000" }, { "unit_price_net", "50.0000" } } } } }));
+            FakeResponse::json(
+                QJsonObject { { "grand_total", "120.00" }, { "expected_hash", "h-1" },
+                    { "lines",
+                        QJsonArray { QJsonObject {
+                            { "quantity", "2.000" }, { "unit_price_net", "50.0000" } } } } }));
         business->preview(saleFields());
         if (!drained() || business->calculation().isEmpty())
             return false;
@@ -477,16 +478,18 @@ private slots:
         QCOMPARE(rig.server.requestCount("POST", kSales), 2);
     }
 
+    // A refusal other than a conflict (a conflict says the sale changed
+    // after its calculation, which withdraws the draft until a new one).
     void definiteFailureDropsTheWrite()
     {
         Rig rig;
         QVERIFY(rig.signInAs());
         QVERIFY(rig.previewed());
-        rig.server.on("POST", kSales, FakeResponse::error(409, "Hesap değişti."));
+        rig.server.on("POST", kSales, FakeResponse::error(422, "Depo seçin."));
         rig.business->save();
         QVERIFY(rig.drained());
         QVERIFY(!rig.business->pending());
-        QCOMPARE(rig.business->message(), "Hesap değişti.");
+        QCOMPARE(rig.business->message(), "Depo seçin.");
         const QString firstKey = rig.lastBody().value("idempotency_key").toString();
         rig.business->save();
         QVERIFY(rig.drained());
@@ -521,6 +524,79 @@ private slots:
         QCOMPARE(QString::fromUtf8(rig.server.lastRequest().target), "/api/v1/sales/s%201/invoice");
         QCOMPARE(rig.lastBody().keys(), QStringList({ "idempotency_key" }));
         QCOMPARE(rig.business->document().value("kind").toString(), "INVOICE");
+    }
+
+    // A sale is invoiced once. An invoice refused because the sale has one
+    // reads the sale and tells that invoice by its number; a held invoice
+    // looks at the sale before it goes again, and one the sale has by now is
+    // told instead of a second send; the same request goes again, by its
+    // key, only while the sale has none; a look that fails keeps it held.
+    void saleInvoicedOnce_data()
+    {
+        QTest::addColumn<FakeResponse>("first");
+        QTest::addColumn<FakeResponse>("look");
+        QTest::addColumn<int>("sends");
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<QString>("told");
+        const FakeResponse invoiced = FakeResponse::json(QJsonObject { { "id", "s-1" },
+            { "kind", "SALE" }, { "document_no", "SAT/2026/0044" }, { "grand_total", "120.00" },
+            { "invoice_id", "f-9" }, { "invoice_no", "FTR/2026/0043" } });
+        const FakeResponse bare = FakeResponse::json(documentOf("s-1", "SALE"));
+        const FakeResponse lost = FakeResponse::error(500, "Sunucu hatası.");
+        QTest::newRow("refused, the sale's invoice told")
+            << FakeResponse::error(409, "SAT/2026/0044 satışının faturası zaten kesildi.")
+            << invoiced << 1 << false
+            << "SAT/2026/0044 satışının faturası zaten kesilmiş: FTR/2026/0043.";
+        QTest::newRow("held, found before the resend")
+            << lost << invoiced << 1 << false << "Bu faturanın sizin gönderiminizle mi";
+        QTest::newRow("held, none found: sent again by its key")
+            << lost << bare << 2 << false << "Belge kaydedildi.";
+        QTest::newRow("held, the look fails")
+            << lost << FakeResponse::error(503, "Sunucu bakımda.") << 1 << true
+            << "satış yeniden gönderilmeden önce okunamadı";
+    }
+
+    void saleInvoicedOnce()
+    {
+        QFETCH(FakeResponse, first);
+        QFETCH(FakeResponse, look);
+        QFETCH(int, sends);
+        QFETCH(bool, held);
+        QFETCH(QString, told);
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        QVERIFY(rig.opened("s-1", "SALE"));
+        const QString path = kSales + "/s-1/invoice";
+        rig.server.on("POST", path, first);
+        rig.server.on("GET", kSales + "/s-1", look);
+        rig.business->invoice();
+        QVERIFY(rig.drained());
+        const QString key = rig.server.requestsTo(path)
+                                .constFirst()
+                                .json()
+                                .toObject()
+                                .value("idempotency_key")
+                                .toString();
+        QVERIFY(!key.isEmpty());
+        if (first.status == 500) {
+            QVERIFY(rig.business->pending());
+            rig.server.on("POST", path, FakeResponse::json(documentOf("f-1", "INVOICE"), 201));
+            rig.business->retry();
+            QVERIFY(rig.drained());
+        }
+        QCOMPARE(rig.server.requestCount("POST", path), sends);
+        for (const FakeRequest &request : rig.server.requestsTo(path))
+            QCOMPARE(request.json().toObject().value("idempotency_key").toString(), key);
+        QCOMPARE(rig.business->pending(), held);
+        QVERIFY2(rig.business->message().contains(told), qPrintable(rig.business->message()));
+        const bool found = rig.business->message().contains("FTR/2026/0043");
+        QCOMPARE(rig.business->saleInvoice().value("document_no").toString(),
+            found ? QStringLiteral("FTR/2026/0043") : QString());
+        if (found) {
+            // Nothing is opened but on the person's word.
+            QCOMPARE(rig.business->document().value("id").toString(), QStringLiteral("s-1"));
+            QCOMPARE(rig.business->saleInvoice().value("id").toString(), QStringLiteral("f-9"));
+        }
     }
 
     void openingReadsTheInvoicesEDocument_data()
@@ -1449,8 +1525,7 @@ private slots:
         if (offered) {
             QVERIFY(!rig.business->failed());
             QCOMPARE(rig.business->message(),
-                QStringLiteral(
-                    "Sunucudaki güncel firma ayarları açıldı; düzenlemeniz bırakıldı."));
+                QStringLiteral("Sunucudaki güncel firma ayarları açıldı; düzenlemeniz bırakıldı."));
         }
     }
 

@@ -864,8 +864,8 @@ private slots:
     void quoteBody()
     {
         QVERIFY(signIn());
-        commerce->addLine({ { "product_id", "p-7" }, { "quantity", "1" },
-            { "unit_price_net", "425" } });
+        commerce->addLine(
+            { { "product_id", "p-7" }, { "quantity", "1" }, { "unit_price_net", "425" } });
         rig->server.on("POST", kQuotes + "/calculate",
             FakeResponse::json(QJsonObject { { "grand_total", "1.00" } }));
         const QVariantMap fx { { "currency", "USD" }, { "rate", "36.25" },
@@ -1209,6 +1209,62 @@ private slots:
                                                             << "unread";
     }
 
+    // A held save resent and refused for another reason than a conflict
+    // (the quote's customer was archived meanwhile, 422): the quote read
+    // again tells whether the earlier send was saved. Saved, it is told as
+    // saved and shown; saved by nobody and moved by nothing, the refusal is
+    // the outcome and the edit stays.
+    void refusedResendIsJudgedByTheQuote_data()
+    {
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("earlier send saved") << true;
+        QTest::newRow("nothing saved") << false;
+    }
+
+    void refusedResendIsJudgedByTheQuote()
+    {
+        QFETCH(bool, saved);
+        QVERIFY(signIn());
+        QVERIFY(open(quoteRecord("q-1", 2, 2), revisionList({ 2, 1 })));
+        rig->server.on("PATCH", kQuotes + "/q-1", closedWithoutAnswer());
+        commerce->invalidateCalculation();
+        const QString title = QStringLiteral("Mutfak dolabı ve montaj B");
+        commerce->saveQuote({ { "title", title } });
+        QVERIFY(settle());
+        QVERIFY(commerce->pending());
+
+        const QString refusal
+            = QStringLiteral("Arşivlenen müşteri yeni işlemlerde seçilemez: Ege Cam.");
+        rig->server.on(
+            "PATCH", kQuotes + "/q-1", FakeResponse::error(422, refusal, { "customer_id" }));
+        QJsonObject now = quoteRecord("q-1", saved ? 3 : 2, saved ? 3 : 2);
+        if (saved)
+            now.insert("title", title);
+        rig->server.on("GET", kQuotes + "/q-1", FakeResponse::json(now));
+        rig->server.on("GET", kQuotes + "/q-1/revisions",
+            FakeResponse::json(revisionList(saved ? QList<int> { 3, 2, 1 } : QList<int> { 2, 1 })));
+        commerce->retryQuote();
+        QVERIFY(settle());
+        QVERIFY(!commerce->pending());
+        QCOMPARE(rig->server.requestCount("PATCH", kQuotes + "/q-1"), 2);
+        if (saved) {
+            QVERIFY(!commerce->failed());
+            QCOMPARE(commerce->message(),
+                QStringLiteral("Önceki gönderim kaydedilmiş: teklif sunucudaki son hâliyle (sürüm "
+                               "3) yeniden açıldı; kontrol edin."));
+            QCOMPARE(commerce->quote().value("title").toString(), title);
+            QVERIFY(!commerce->dirty());
+            return;
+        }
+        QVERIFY(commerce->failed());
+        QVERIFY2(commerce->message().startsWith(QStringLiteral("Önceki gönderim kaydedilmemiş"))
+                && commerce->message().contains(refusal),
+            qPrintable(commerce->message()));
+        QCOMPARE(commerce->quote().value("revision").toInt(), 2);
+        QVERIFY(commerce->dirty());
+        QVERIFY(commerce->newerQuote().isEmpty());
+    }
+
     void conflictAfterAResendIsToldByTheRevision()
     {
         QFETCH(FakeResponse, first);
@@ -1434,7 +1490,9 @@ private slots:
         QVERIFY(!log.contains("delivered"));
         QCOMPARE(log.contains("visibilitySaved"), signal == QLatin1String("visibilitySaved"));
         QCOMPARE(commerce->newerQuote().value("revision").toInt(),
-            delivery && another ? 2 : delivery && !shown ? 3 : 0);
+            delivery && another      ? 2
+                : delivery && !shown ? 3
+                                     : 0);
         // Nothing is sent again by itself.
         QCOMPARE(rig->server.requestCount(delivery ? "POST" : "PATCH", path), 2);
         if (shown && delivery && !another)
@@ -2145,7 +2203,8 @@ private slots:
                "ardından kart başka bir işlemle yeniden değişti (değişen: E-posta). Kart güncel "
                "hâliyle açıldı; kontrol edin.";
         QTest::newRow("the phone changed by another")
-            << "0232 111 22 33" << ""
+            << "0232 111 22 33"
+            << ""
             << "Önceki gönderimin kaydedilip kaydedilmediği bilinmiyor: “Anadolu Yapı” kartında "
                "değiştirdiğiniz Telefon şimdi başka bir değerde; kart başka bir işlemle de "
                "değişti. Düzenlemeniz düzenleyicide duruyor; kartın güncel hâlini açmak "

@@ -68,9 +68,9 @@ const QList<SentQuery> &sentQueries()
     static const QList<SentQuery> queries {
         { "BusinessController::testConnection", "POST", "/api/v1/company/integration/test" },
         { "BusinessController::queryEDocument", "POST", "/api/v1/e-documents/e-1/query" },
-        { "BusinessController::preview", "POST", "/api/v1/sales/calculate" },
-        { "DocumentsController::preview", "POST", "/api/v1/sales/calculate" },
-        { "DocumentsController::preview", "POST", "/api/v1/documents/forms/calculate" },
+        { "BusinessController::calculate", "POST", "/api/v1/sales/calculate" },
+        { "DocumentsController::calculate", "POST", "/api/v1/sales/calculate" },
+        { "DocumentsController::calculate", "POST", "/api/v1/documents/forms/calculate" },
         { "PackagingController::preview", "POST", "/api/v1/stock/conversion" },
         { "PhotoController::previewZip", "POST", "/api/v1/photo-import/preview?idempotency_key=k" },
         { "ImportController::preview", "POST", "/api/v1/imports/preview?file_name=stok.xlsx" },

@@ -111,6 +111,29 @@ bool DevDocumentChecks::accepts(
     return true;
 }
 
+bool DevDocumentChecks::pricesHold(const QJsonObject &body, FakeResponse *refusal) const
+{
+    for (const QJsonValue &value : body.value(QStringLiteral("lines")).toArray()) {
+        const QJsonObject line = value.toObject();
+        const QJsonValue expected = line.value(QStringLiteral("expected_price_version"));
+        if (expected.isUndefined() || expected.isNull()
+            || text(line, QStringLiteral("price_mode")).isEmpty())
+            continue;
+        const QJsonObject product = m_fixtures.row(
+            kApi + QStringLiteral("/products"), text(line, QStringLiteral("product_id")));
+        if (product.isEmpty()
+            || expected.toInteger(-1)
+                == product.value(QStringLiteral("price_version")).toInteger(1))
+            continue;
+        *refusal = FakeResponse::error(409,
+            QStringLiteral("%1 ürününün fiyatı satır fiyatlandıktan sonra değişti; belgeyi "
+                           "yeniden hesaplayıp kontrol edin.")
+                .arg(text(product, QStringLiteral("sku"))));
+        return false;
+    }
+    return true;
+}
+
 bool DevDocumentChecks::inUse(
     const DevFixtures &fixtures, const QJsonObject &body, FakeResponse *refusal)
 {

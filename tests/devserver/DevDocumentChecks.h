@@ -43,8 +43,14 @@ public:
     // false, with the refusal naming the first one out of use, otherwise.
     // Every write that starts something new checks it: a document, a stock
     // movement, a work order and the material put on it.
-    static bool inUse(
-        const DevFixtures &fixtures, const QJsonObject &body, FakeResponse *refusal);
+    static bool inUse(const DevFixtures &fixtures, const QJsonObject &body, FakeResponse *refusal);
+
+    // Whether the lines of a document being saved that go at a product's
+    // card or cash price by their price mode were priced at the product's
+    // prices as they stand: each line's "expected_price_version" is the
+    // product's version now. False, with a 409 naming the product of the
+    // first line priced at another version, otherwise.
+    bool pricesHold(const QJsonObject &body, FakeResponse *refusal) const;
 
     // Whether `value` is a real day written "yyyy-MM-dd".
     static bool isDay(const QJsonValue &value);

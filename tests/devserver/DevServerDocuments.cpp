@@ -174,6 +174,30 @@ QString DevServerDocuments::shippedBy(const QString &wanted) const
     return {};
 }
 
+QJsonObject DevServerDocuments::invoiceOf(const QString &saleId) const
+{
+    for (const QString &id : m_store.ids(sales())) {
+        const QJsonObject record = m_store.record(sales(), id);
+        if (text(record, QStringLiteral("kind")) == QLatin1String("INVOICE")
+            && text(record, QStringLiteral("source_sale_id")) == saleId)
+            return record;
+    }
+    return {};
+}
+
+QJsonObject DevServerDocuments::saleRead(const QJsonObject &sale) const
+{
+    if (text(sale, QStringLiteral("kind")) != QLatin1String("SALE"))
+        return sale;
+    const QJsonObject invoice = invoiceOf(text(sale, QStringLiteral("id")));
+    QJsonObject read = sale;
+    read.insert(QStringLiteral("invoice_id"),
+        invoice.isEmpty() ? QJsonValue() : invoice.value(QStringLiteral("id")));
+    read.insert(QStringLiteral("invoice_no"),
+        invoice.isEmpty() ? QJsonValue() : invoice.value(QStringLiteral("document_no")));
+    return read;
+}
+
 // The sales and quote deliveries a dispatch note can ship, newest first:
 // every sale and every invoice made without a sale (an invoice of a sale
 // ships as its sale), and every recorded delivery of a quote, that no note
@@ -574,6 +598,9 @@ FakeResponse DevServerDocuments::priced(
                 QStringLiteral("calculation_hash"), priced.take(QStringLiteral("expected_hash")));
         return FakeResponse::json(priced);
     }
+    // A line at a card or cash price is kept only at the prices it was shown.
+    if (!m_checks.pricesHold(body, &refusal))
+        return refusal;
     // A save repeats the token of the calculation it was reviewed with; one
     // that no longer matches what the draft comes to now is stale.
     const QJsonValue expected = body.value(
@@ -655,15 +682,22 @@ bool DevServerDocuments::answer(const FakeRequest &request, FakeResponse *respon
         const QString action = match.captured(2);
         if (sale.isEmpty())
             return false;
+        const QJsonObject invoiced = invoiceOf(text(sale, QStringLiteral("id")));
         if (get && action.isEmpty()) {
-            *response = FakeResponse::json(sale);
+            *response = FakeResponse::json(saleRead(sale));
         } else if (get && action == QLatin1String("pdf")) {
             *response = pdfOf(sale);
         } else if (post && action == QLatin1String("invoice")) {
-            *response = text(sale, QStringLiteral("kind")) == QLatin1String("SALE")
-                ? FakeResponse::json(invoiceFromSale(sale), 201)
-                : FakeResponse::error(
-                    409, QStringLiteral("Yalnız satıştan fatura taslağı oluşturulur."));
+            // A sale is invoiced once: a second invoice of it is refused,
+            // naming the first.
+            *response = text(sale, QStringLiteral("kind")) != QLatin1String("SALE")
+                ? FakeResponse::error(
+                    409, QStringLiteral("Yalnız satıştan fatura taslağı oluşturulur."))
+                : !invoiced.isEmpty() ? FakeResponse::error(409,
+                      QStringLiteral("%1 satışının faturası zaten kesildi: %2.")
+                          .arg(text(sale, QStringLiteral("document_no")),
+                              text(invoiced, QStringLiteral("document_no"))))
+                                      : FakeResponse::json(invoiceFromSale(sale), 201);
         } else {
             return false;
         }

@@ -60,6 +60,11 @@ private:
         const QJsonObject &body, const QString &kind, const QJsonObject &calculation);
     QStringList shortOf(const QJsonObject &body) const;
     QJsonObject invoiceFromSale(const QJsonObject &sale);
+    // The invoice draft made from the sale `saleId`, or an empty record.
+    QJsonObject invoiceOf(const QString &saleId) const;
+    // A sale as it is read: with the invoice made from it ("invoice_id",
+    // "invoice_no"), null while it has none.
+    QJsonObject saleRead(const QJsonObject &sale) const;
     FakeResponse receivePurchase(const QJsonObject &body, const QJsonObject &calculation);
     FakeResponse reverse(QJsonObject receipt, const QJsonObject &body);
     QJsonObject moveStock(QJsonObject document, int sign);

@@ -146,8 +146,8 @@ FakeResponse DevServerQuotes::change(const QString &id, const QString &action,
     // Every change is made on the versions it was shown: a new revision, a
     // status and an archive alike. A visibility change is also refused when
     // another account archived or restored the quote meanwhile.
-    const bool revisionMoved = action.isEmpty()
-        || body.contains(QStringLiteral("expected_revision"));
+    const bool revisionMoved
+        = action.isEmpty() || body.contains(QStringLiteral("expected_revision"));
     if ((revisionMoved
             && body.value(QStringLiteral("expected_revision")).toInt(-1)
                 != current.value(QStringLiteral("current_revision")).toInt())
@@ -328,6 +328,9 @@ bool DevServerQuotes::answer(const FakeRequest &request, FakeResponse *response)
             return true;
         }
     }
+    // A line at a card or cash price is kept only at the prices it was shown.
+    if ((create || revise) && !m_checks.pricesHold(body, response))
+        return true;
     bool held = true;
     const QJsonObject calculation
         = m_pricing.calculate(body, QStringLiteral("QUOTE"), QJsonObject(), &held);

@@ -272,8 +272,8 @@ void TestWriteOutcomes::addWrites()
             [](AppController &app) -> QObject * { return app.business(); },
             QStringLiteral("aynı kaydı yeniden deneyin"), QString(), QStringLiteral("pending") });
     m_writes.insert(QStringLiteral("sale invoice"),
-        { "POST", QStringLiteral("/api/v1/sales/sat-0041/invoice"),
-            [](AppController &app) { app.business()->openDocument(QStringLiteral("sat-0041")); },
+        { "POST", QStringLiteral("/api/v1/sales/sat-0044/invoice"),
+            [](AppController &app) { app.business()->openDocument(QStringLiteral("sat-0044")); },
             [](AppController &app) { app.business()->invoice(); },
             [](AppController &app) -> QObject * { return app.business(); },
             QStringLiteral("Satış listesinde kontrol edin"), QString(),

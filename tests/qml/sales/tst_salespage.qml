@@ -491,13 +491,35 @@ Item {
             verify(!retry.visible)
         }
 
-        function test_definiteFailureSavesWithANewKey() {
+        // A refusal as stale (the sale changed after its calculation)
+        // withdraws the save: the button asks for a new calculation, which
+        // is what it sends, never the refused draft again.
+        function test_staleRefusalAsksForANewCalculation() {
             startDraft("SALE")
             addLine(cable, cablePrices, "1")
             serveCalculation()
             next()
             tryCompare(page, "step", 3, 15000)
             backend.routeError("POST", "/api/v1/sales", 409, "Fiyatlar değişti.")
+            next()
+            idle()
+            verify(!backend.business.pending)
+            compare(part("saleNextButton").text, "Toplamı hesapla")
+            const calculations = posts("/api/v1/sales/calculate").length
+            next()
+            idle()
+            compare(posts("/api/v1/sales").length, 1)
+            compare(posts("/api/v1/sales/calculate").length, calculations + 1)
+            compare(part("saleNextButton").text, "Satışı kaydet")
+        }
+
+        function test_definiteFailureSavesWithANewKey() {
+            startDraft("SALE")
+            addLine(cable, cablePrices, "1")
+            serveCalculation()
+            next()
+            tryCompare(page, "step", 3, 15000)
+            backend.routeError("POST", "/api/v1/sales", 422, "Depo seçin.")
             next()
             idle()
             verify(!backend.business.pending)
