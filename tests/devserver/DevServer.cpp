@@ -174,7 +174,8 @@ DevServer::DevServer(QObject *parent)
     // made before a write was sent is dated before the write's answer.
     m_server.setDateClock([] { return DevFixtures::instant(DevFixtures::now()); });
     setClock(nullptr);
-    m_apart.setMaxThreadCount(kApartThreads);
+    // A thread more for the write carried out again, which the others wait for.
+    m_apart.setMaxThreadCount(kApartThreads + 1);
     m_store = std::make_unique<DevStore>();
 }
 DevServer::~DevServer()
@@ -392,7 +393,7 @@ void DevServer::pump()
             job.answered(carriedOut(job.request));
             continue;
         }
-        if (m_running >= kApartThreads) {
+        if (m_running >= kApartThreads && !m_waiting.at(i).again) {
             ++i;
             continue;
         }

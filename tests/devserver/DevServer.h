@@ -92,6 +92,24 @@
 // PNG and WebP photos turned into JPEG, the records of a long catalog
 // made) is worked out on a thread of its own before the request is
 // carried out, so that every other connection is answered meanwhile.
+// Everything the server knows is one store (DevStore), read and changed on
+// the server's thread, each request in one step: a write's checks of
+// versions and keys and its change go together, and a read sees the store
+// before or after a write, never half of it. A request whose work grows
+// with the store or with a whole record of thousands of lines (a report,
+// the history of every movement, a count of a whole warehouse made,
+// reviewed or applied, a file's plan and its apply: the table of lengthy()
+// names them) is carried out on a copy of the store made in one step, on a
+// thread of its own, while the store answers the others. A read is
+// answered from its copy. A write's copy becomes the store in one step when
+// no write was carried out since the copy was made; otherwise what it
+// decided by (versions, keys, balances) may no longer hold, and it is
+// carried out again on the store as it then stands, the other writes
+// waiting for it, so that it is not overtaken again. Reads never wait for a
+// write apart. A route that walks a whole list of the store is named in
+// that table; what its handler keeps in the store is its part's own, and
+// a part names another part, and a closure it keeps names its part, by a
+// DevLink, so that a copy of the store works with its own.
 class DevServer : public QObject
 {
     Q_OBJECT
@@ -216,8 +234,9 @@ private:
     QStringList m_missing;
     QMetaObject::Connection m_logCleaner;
     // The threads that work out what takes long, apart from the
-    // connections, which are answered meanwhile, and the jobs that run on
-    // them or wait, oldest first.
+    // connections, which are answered meanwhile (and one more for a write
+    // carried out again), and the jobs that run on them or wait, oldest
+    // first.
     static constexpr int kApartThreads = 2;
     QThreadPool m_apart;
     QList<Job> m_waiting;
