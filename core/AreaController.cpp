@@ -62,14 +62,26 @@ AreaController::Answer AreaController::counted(const Answer &answer)
 
 AreaController::Answer AreaController::aboutWrite(const Answer &answer)
 {
-    return [this, answer](const ApiResult &reply) {
-        const bool before = std::exchange(m_answeringWrite, true);
+    // Only the send that follows `writeSent` is the held write's.
+    const bool tracked = std::exchange(m_nextSendTracked, false);
+    return [this, answer, tracked](const ApiResult &reply) {
+        const bool before = std::exchange(m_answeringWrite, tracked);
+        const bool other = std::exchange(m_answeringOther, !tracked);
         answer(reply);
         m_answeringWrite = before;
+        m_answeringOther = other;
+        if (tracked && m_pending) {
+            // Held: its sentence stays with the view that sent it.
+            m_heldSentence = m_message;
+            m_heldSentenceOwner = m_outcomeOwner;
+        }
         // Answered for good: the next write names its own record.
         if (!m_pending) {
             m_writeRecord.clear();
             m_writeSends = 0;
+            m_heldSentence.clear();
+            m_heldSentenceOwner.clear();
+            m_retryLooks = false;
         }
     };
 }
@@ -209,6 +221,11 @@ bool AreaController::setPending(bool pending)
     if (m_pending == pending)
         return false;
     m_pending = pending;
+    if (!pending) {
+        m_heldSentence.clear();
+        m_heldSentenceOwner.clear();
+        m_retryLooks = false;
+    }
     emit changed();
     return true;
 }
@@ -233,6 +250,25 @@ void AreaController::writeFor(const QString &id, const QString &name)
 void AreaController::writeSent()
 {
     ++m_writeSends;
+    m_nextSendTracked = true;
+}
+
+void AreaController::refuseWhileHeld(const QString &sentence)
+{
+    setOutcome(true, sentence);
+    m_outcomeRecord.clear();
+    m_outcomeBesideHeld = m_pending;
+    emit changed();
+}
+
+void AreaController::tellHeld(bool failed, const QString &message)
+{
+    setOutcome(failed, message);
+    if (!m_pending)
+        return;
+    m_outcomeRecord = m_writeRecord;
+    m_heldSentence = message;
+    m_heldSentenceOwner = m_outcomeOwner;
 }
 
 void AreaController::takeMovedPrices(
@@ -388,7 +424,7 @@ QString AreaController::beginVisit(const QString &name)
         // A held write's sentence stays with its view, also when the view
         // opens again.
         const QString view = RequestOwners::nameOf(tag);
-        for (QString *owner : { &m_outcomeOwner, &m_heldOwner }) {
+        for (QString *owner : { &m_outcomeOwner, &m_heldOwner, &m_heldSentenceOwner }) {
             if (!owner->isEmpty() && RequestOwners::nameOf(*owner) == view)
                 *owner = tag;
         }
@@ -509,6 +545,11 @@ void AreaController::writeAnswered()
 void AreaController::endSession()
 {
     ++m_sessionNumber;
+    m_nextSendTracked = false;
+    m_heldSentence.clear();
+    m_heldSentenceOwner.clear();
+    m_retryLooks = false;
+    m_outcomeBesideHeld = false;
     m_requests = 0;
     m_unknownSentence.clear();
     writeAnswered();

@@ -71,6 +71,19 @@ class AreaController : public QObject
     Q_PROPERTY(QVariantList movedPrices READ movedPrices NOTIFY changed)
     // How many of `movedPrices` wait for their confirmation.
     Q_PROPERTY(int pricesToConfirm READ pricesToConfirm NOTIFY changed)
+    // The held write goes nowhere again until a read of its record answers
+    // (an action without a key, one that would make a new record): its
+    // retry reads the record, and the page names it so.
+    Q_PROPERTY(bool retryLooks READ retryLooks NOTIFY changed)
+    // The held write's own sentence and the visit that sent it, while a
+    // write is held: the view that sent it shows it whatever another
+    // request's outcome the controller shows meanwhile. Empty otherwise.
+    Q_PROPERTY(QString heldMessage READ heldMessage NOTIFY changed)
+    Q_PROPERTY(QString heldOwner READ heldOwner NOTIFY changed)
+    // The outcome shown is another write's, answered while a write is held:
+    // it is told as its own, neither in the held write's tone nor under the
+    // held record's name.
+    Q_PROPERTY(bool outcomeBesideHeld READ outcomeBesideHeld NOTIFY changed)
 
 public:
     using Answer = std::function<void(const ApiResult &)>;
@@ -93,6 +106,10 @@ public:
     QVariantMap outcomeRecord() const;
     QVariantList movedPrices() const { return m_movedPrices; }
     int pricesToConfirm() const;
+    bool retryLooks() const { return m_pending && m_retryLooks; }
+    QString heldMessage() const { return m_pending ? m_heldSentence : QString(); }
+    QString heldOwner() const { return m_pending ? m_heldSentenceOwner : QString(); }
+    bool outcomeBesideHeld() const { return m_pending && m_outcomeBesideHeld; }
     bool outcomeUnknown() const
     {
         return m_failed && !m_unknownSentence.isEmpty() && m_message == m_unknownSentence;
@@ -254,8 +271,21 @@ protected:
     // Announces nothing.
     void writeFor(const QString &id, const QString &name);
     // The write of `writeFor` is sent, the first time or again: the answer to
-    // a send after the first is told with the write's record.
+    // a send after the first is told with the write's record. Only the
+    // request sent next is that write's: another write sent while it is
+    // held is told as its own.
     void writeSent();
+    // The held write is sent again only after a read of its record answers.
+    // Announces nothing.
+    void setRetryLooks(bool looks) { m_retryLooks = looks; }
+    // An outcome about the held write told outside its own answer (what a
+    // read of its record proved, or that the read failed): under its record's
+    // name, and as its sentence for the view that sent it.
+    void tellHeld(bool failed, const QString &message);
+    // Another action refused because a write is held: the refusal is the
+    // outcome of the view that asked, told as its own, while the held write's
+    // sentence stays with its view. Announces it.
+    void refuseWhileHeld(const QString &sentence);
 
     // Whose outcome the controller shows in its `failed` and `message`. A
     // write's outcome (saved, refused, or not known) belongs to that write
@@ -296,11 +326,15 @@ private:
         // An outcome set while a write is answered is about its record.
         m_outcomeRecord = m_answeringWrite ? m_writeRecord : QVariantMap();
         m_outcomeRetried = m_answeringWrite && m_writeSends > 1;
+        // Another write's answer while one is held is its own.
+        m_outcomeBesideHeld = m_answeringOther && m_pending;
     }
     // `answer` as the answer of a write: an outcome it sets while the write
     // stays held, or after the write was sent again, is about the write's
-    // record (`outcomeRecord`).
+    // record (`outcomeRecord`). A write other than the one of `writeFor`
+    // answers as its own.
     Answer aboutWrite(const Answer &answer);
+    bool m_answeringOther = false;
     // Whose answer runs for a request sent by `owner`.
     QString answerOwner(const QString &owner) const;
     // `answer` counted in `requesting` from now until it runs, as the
@@ -325,6 +359,13 @@ private:
     int m_writeSends = 0;
     // A write's answer runs; the outcome shown answers a write sent again.
     bool m_answeringWrite = false;
+    // The next write sent is the one of `writeFor`.
+    bool m_nextSendTracked = false;
+    bool m_retryLooks = false;
+    // What the held write said, and to whom.
+    QString m_heldSentence;
+    QString m_heldSentenceOwner;
+    bool m_outcomeBesideHeld = false;
     bool m_outcomeRetried = false;
     // Raised at each end of a session; answers of an older one are dropped.
     quint64 m_sessionNumber = 0;

@@ -7,8 +7,8 @@ QList<WriteTable::Row> writes()
     using namespace WriteTable;
     // An employee's card and a job's, each with the fields of its own kind.
     const QStringList cards { "employee_no", "full_name", "employment_type", "phone", "start_date",
-        "end_date", "is_active", "code", "name", "status", "address", "description",
-        "customer_id" };
+        "end_date", "is_active", "is_insured", "sgk_number", "sgk_start_date", "sgk_end_date",
+        "note", "code", "name", "status", "address", "description", "customer_id" };
     return {
         keyed("hr-card-create", "POST", "/api/v1/hr/{kind}")
             .sentBy("HrController::saveCard")

@@ -15,7 +15,7 @@ QList<WriteTable::Row> writes()
             .decimal({ "base_quantity" })
             .anyCase({ "code" }),
         change("packaging-active", "PATCH", "/api/v1/products/{id}/packagings/{id}")
-            .sentBy("PackagingController::setActive")
+            .sentBy("PackagingController::sendState")
             .names("id")
             .carries({ "is_active" }),
         keyed("photo-write", "POST", "/api/v1/products/{id}/photos")

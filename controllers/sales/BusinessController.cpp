@@ -135,6 +135,7 @@ const QString kPrepareUnknown = QStringLiteral(
 const QString kPrepareNotYet = QStringLiteral(
     " Fatura için henüz bir e-belge görünmüyor; hazırlanıp hazırlanmadığı bilinmiyor. Belgeyi "
     "daha sonra yeniden açıp kontrol edin.");
+const QString kPrepareNotResent = QStringLiteral("E-belge yeniden hazırlanmadı.");
 const QString kConnected = QStringLiteral("Entegratör bağlantısı doğrulandı / ");
 const QString kNotConnected = QStringLiteral("Entegratör bağlantıyı doğrulamadı.");
 
@@ -292,7 +293,7 @@ QString BusinessController::eDocumentPath(const QString &action) const
 
 void BusinessController::finish()
 {
-    if (!setPending(!m_pendingPath.isEmpty()))
+    if (!setPending(!m_pendingPath.isEmpty() || !m_heldPrepare.isEmpty()))
         emit changed();
 }
 
@@ -345,9 +346,14 @@ void BusinessController::call(const QByteArray &method, const QString &path,
             if (!neverLeft)
                 markUnknown();
         } else if (WriteOutcome::unknown(result) && path.endsWith(QLatin1String("/e-document"))) {
-            // The electronic document may have been made: it is read
-            // again, and what it proves of the prepare is told.
+            // The electronic document may have been made: the prepare is
+            // held, the document read again, and what it proves of the
+            // prepare is told. Sent again, a prepare could make a second
+            // one: it waits for a read that answers.
             markUnknown();
+            m_heldPrepare = path;
+            m_prepareSaid = message();
+            setRetryLooks(true);
             checkPrepared(path);
         }
         finish();
@@ -581,7 +587,14 @@ bool BusinessController::companySaveHeld() const
 
 void BusinessController::retry()
 {
-    if (busy() || !pending() || m_pendingPath.isEmpty())
+    if (busy() || !pending())
+        return;
+    // A held prepare is looked for again, never sent again.
+    if (!m_heldPrepare.isEmpty()) {
+        checkPrepared(m_heldPrepare);
+        return;
+    }
+    if (m_pendingPath.isEmpty())
         return;
     m_companyResent = m_pendingPath == kCompanySettings;
     m_documentResent = !m_companyResent;
@@ -902,13 +915,23 @@ void BusinessController::checkPrepared(const QString &documentPath)
     const QDateTime sentAt = m_prepareSentAt;
     send("GET", documentPath, QJsonObject(), [this, sent, sentAt](const ApiResult &answer) {
         const ApiResult result = AnswerReader::checked(answer, kEDocumentFields);
-        const QString said = message();
+        const QString said = m_prepareSaid;
+        // Only a read that answers tells anything: until then the prepare
+        // stays held, its sentence with what went wrong with the read.
+        const bool answered = result.ok || result.status == 404;
+        if (answered) {
+            m_heldPrepare.clear();
+            setRetryLooks(false);
+        }
         if (result.status == 404) {
             // None yet: the server may still be making it.
             setOutcome(true, said + kPrepareNotYet);
             markUnknown();
         } else if (!result.ok) {
-            readAnswered(result);
+            tellHeld(true,
+                WriteOutcome::lookFailed(said, result, kPrepareNotResent,
+                    QStringLiteral("E-belge durumunu yeniden oku")));
+            markUnknown();
         } else {
             const QJsonObject record = result.data.toObject();
             m_eDocument = record.toVariantMap();
@@ -964,11 +987,15 @@ void BusinessController::prepareEDocument(const QString &kind, const QString &al
     if (busy() || pending() || !mayWorkEDocuments() || m_eDocumentUnread
         || m_document.value(QStringLiteral("kind")).toString() != QLatin1String("INVOICE"))
         return;
+    // Held under the invoice's number when its answer is lost.
+    writeFor(m_document.value(QStringLiteral("id")).toString(),
+        m_document.value(QStringLiteral("document_no")).toString());
     const QJsonObject body { { QStringLiteral("kind"), kind },
         { QStringLiteral("receiver_alias"),
             alias.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(alias) } };
     m_prepareSent = body;
     m_prepareSentAt = api()->serverNow();
+    writeSent();
     write(
         "POST", documentPath(QStringLiteral("/e-document")), body, kEDocumentFields,
         [this](const QJsonObject &answer) {
@@ -1038,6 +1065,9 @@ void BusinessController::dropSessionState()
     m_pendingMethod.clear();
     m_pendingBody = QJsonObject();
     m_pendingPath.clear();
+    m_heldPrepare.clear();
+    m_prepareSaid.clear();
+    setRetryLooks(false);
     writeAnswered();
     finish();
     emit reset();

@@ -191,7 +191,9 @@ private:
     // has none.
     void readSaleInvoice(const QString &salePath, bool beforeResend);
     // Reads the electronic document again after a prepare whose answer was
-    // lost, and tells what it proves of that prepare.
+    // lost, and tells what it proves of that prepare. The prepare stays held
+    // until a read answers: a read that fails proves nothing, and the
+    // prepare is never sent again on it.
     void checkPrepared(const QString &documentPath);
     // Announces the end of an answer, with the pending flag brought in line.
     void finish();
@@ -239,6 +241,11 @@ private:
     // when it went: a document made before it is another's.
     QJsonObject m_prepareSent;
     QDateTime m_prepareSentAt;
+    // The prepare held after its answer was lost, by its path, until a read
+    // of the electronic document tells what became of it; and what the
+    // person was told of it then.
+    QString m_heldPrepare;
+    QString m_prepareSaid;
     int m_total = 0;
     int m_documentsSent = 0;
     int m_page = 1;

@@ -250,9 +250,11 @@ Item {
             Layout.fillWidth: true
             visible: view.controller.pending
             enabled: !view.controller.busy
-            // A held save of the company settings locks the page too.
-            text: view.controller.companySaveHeld ? "Firma ayarları kaydını kontrol et / tekrar dene"
-                                                  : "Aynı belgeyi kontrol et / tekrar dene"
+            // A held save of the company settings locks the page too; a held
+            // e-document prepare is never sent again, only read again.
+            text: view.controller.retryLooks ? "E-belge durumunu yeniden oku"
+                : view.controller.companySaveHeld ? "Firma ayarları kaydını kontrol et / tekrar dene"
+                : "Aynı belgeyi kontrol et / tekrar dene"
             onClicked: view.controller.retry()
         }
 

@@ -1568,6 +1568,65 @@ private slots:
         QCOMPARE(rig.server.requestCount(), 0);
     }
 
+    // FTR/2026/0045's "E-belgeyi hazırla": the server prepares it and the
+    // answer is lost; the read of the e-document that follows is answered
+    // 500. That read proves nothing: the prepare's own sentence stays, with
+    // what went wrong with the read, the prepare is held under the invoice's
+    // number and never sent again, and its retry reads again. A read that
+    // answers ends the hold with what it proves.
+    void prepareHeldUntilAReadAnswers()
+    {
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        QVERIFY(rig.opened("f-45", "INVOICE", FakeResponse::error(404, "Yok.")));
+        const QString prepare = kSales + "/f-45/e-document";
+        rig.server.on("POST", prepare, FakeResponse::hangUp());
+        rig.server.on("GET", prepare, FakeResponse::error(500, "Sunucu hatası (deneme)."));
+        rig.server.clearRequests();
+        rig.business->prepareEDocument("EFATURA", QString());
+        QVERIFY(rig.drained());
+        QCOMPARE(rig.server.requestCount("GET", prepare), 1);
+        const QString said = rig.business->message();
+        QCOMPARE(said,
+            ApiResult::answerLostMessage()
+                + " E-belge yeniden okundu; belgenin e-belge durumunu kontrol edin. Kayıt "
+                  "okunamadı: Sunucu hatası (deneme). Sonuç hâlâ bilinmiyor. E-belge yeniden "
+                  "hazırlanmadı. “E-belge durumunu yeniden oku” ile yeniden bakın.");
+        QVERIFY(rig.business->outcomeUnknown());
+        QVERIFY(rig.business->pending());
+        QVERIFY(rig.business->retryLooks());
+        QCOMPARE(rig.business->heldRecord().value("id").toString(), QStringLiteral("f-45"));
+        QCOMPARE(rig.business->heldMessage(), said);
+
+        // Pressed again, nothing is prepared.
+        rig.business->prepareEDocument("EFATURA", QString());
+        QVERIFY(rig.drained());
+        QCOMPARE(rig.server.requestCount("POST", prepare), 1);
+
+        // Its retry reads again, and again the read fails: still held.
+        rig.business->retry();
+        QVERIFY(rig.drained());
+        QCOMPARE(rig.server.requestCount("POST", prepare), 1);
+        QCOMPARE(rig.server.requestCount("GET", prepare), 2);
+        QCOMPARE(rig.business->message(), said);
+        QVERIFY(rig.business->pending());
+
+        // The read answers with the document prepared by that send.
+        rig.server.on("GET", prepare,
+            FakeResponse::json(QJsonObject { { "id", "e-45" }, { "kind", "EFATURA" },
+                { "status", "PREPARED" }, { "environment", "TEST" },
+                { "created_at", QDateTime::currentDateTimeUtc().toString(Qt::ISODate) } }));
+        rig.business->retry();
+        QVERIFY(rig.drained());
+        QCOMPARE(rig.server.requestCount("POST", prepare), 1);
+        QVERIFY(!rig.business->pending());
+        QVERIFY(!rig.business->retryLooks());
+        QVERIFY(!rig.business->failed());
+        QVERIFY2(rig.business->message().startsWith("Önceki gönderimle e-belge hazırlanmış"),
+            qPrintable(rig.business->message()));
+        QCOMPARE(rig.business->eDocument().value("id").toString(), QStringLiteral("e-45"));
+    }
+
     void listRowsThatAreNoRecordsAreLeftOutAndNotCounted()
     {
         Rig rig;

@@ -1051,6 +1051,44 @@ private slots:
 
     // -- saving quotes ---------------------------------------------------------
 
+    // A quote's save held after its answer was lost; a customer archived
+    // meanwhile from the customers' list goes, and its outcome is its own:
+    // not under the quote's name, not as the held write's. The quote's
+    // sentence stays with the view that sent it.
+    void anotherWritesOutcomeWhileAQuoteIsHeld()
+    {
+        QVERIFY(signIn());
+        const QString quotes = commerce->beginVisit(QStringLiteral("quotes"));
+        commerce->addLine(
+            { { "product_id", "p-7" }, { "quantity", "2" }, { "unit_price_net", "4500" } });
+        rig->server.on("POST", kQuotes, closedWithoutAnswer());
+        commerce->saveQuote({ { "customer_id", "c-1" }, { "title", "Mutfak dolabı" } });
+        QVERIFY(settle());
+        QVERIFY(commerce->pending());
+        const QString held = commerce->message();
+        QCOMPARE(commerce->heldMessage(), held);
+        QCOMPARE(commerce->heldOwner(), quotes);
+        commerce->endVisit(quotes);
+
+        const QString customers = commerce->beginVisit(QStringLiteral("customers"));
+        QJsonObject archived = customerCard("c-1", "Karadeniz Otel");
+        archived.insert("is_active", false);
+        rig->server.on("PATCH", kCustomers + "/c-1", FakeResponse::json(archived));
+        commerce->saveCustomer("c-1", { { "name", "Karadeniz Otel" }, { "is_active", false } });
+        QVERIFY(settle());
+        QCOMPARE(rig->server.requestCount("PATCH", kCustomers + "/c-1"), 1);
+        QVERIFY(!commerce->failed());
+        QCOMPARE(commerce->message(), QStringLiteral("İşlem tamamlandı."));
+        QCOMPARE(commerce->outcomeOwner(), customers);
+        QVERIFY(commerce->outcomeRecord().isEmpty());
+        QVERIFY(commerce->outcomeBesideHeld());
+        // The quote is still held, its sentence with its own view.
+        QVERIFY(commerce->pending());
+        QCOMPARE(commerce->heldMessage(), held);
+        QCOMPARE(commerce->heldOwner(), quotes);
+        commerce->endVisit(customers);
+    }
+
     // A new quote whose connection closes without an answer, then a server
     // error, then a success: every attempt carries the same bytes and key.
     void newQuoteIsResentUnchanged()

@@ -502,13 +502,13 @@ QList<Subject> commerceSubjects()
         if (!shown.contains("id"))
             shown.insert("id", "e-2");
         if (!shown.contains("created_at"))
-            shown.insert("created_at", stamp(-30));
+            shown.insert("created_at", madeAt(-30));
         return FakeResponse::json(shown);
     };
     prepare.apply = [](QJsonObject record) {
         record.insert("id", "e-1");
         record.insert("kind", "EARSIV");
-        record.insert("created_at", stamp(60));
+        record.insert("created_at", madeAt(0));
         return record;
     };
     prepare.refuses = [](const Store &store) { return !store.record.value("kind").isNull(); };
@@ -552,13 +552,13 @@ QList<Subject> commerceSubjects()
         if (!shown.contains("id"))
             shown.insert("id", "r-2");
         if (!shown.contains("created_at"))
-            shown.insert("created_at", stamp(-30));
+            shown.insert("created_at", madeAt(-30));
         return FakeResponse::json(shown);
     };
     receiptPrepare.apply = [](QJsonObject record) {
         record.insert("id", "r-1");
         record.insert("payment", "CASH");
-        record.insert("created_at", stamp(60));
+        record.insert("created_at", madeAt(0));
         return record;
     };
     receiptPrepare.refuses

@@ -587,7 +587,7 @@ QList<Subject> inventorySubjects()
     archive.row = QStringLiteral("photo-import");
     appliesPlan(archive, QStringLiteral("zip-1"),
         QJsonObject { { "id", "zip-1" }, { "status", "APPLIED" }, { "added", 2 },
-            { "product_count", 1 }, { "created_at", stamp(60) } });
+            { "product_count", 1 }, { "created_at", madeAt(0) } });
     archive.yetAnother = QStringLiteral("OUTDATED");
     archive.path = QStringLiteral("/api/v1/photo-import/zip-1/apply");
     archive.refusal = [](const Store &store) {

@@ -1371,7 +1371,7 @@ QString DevCatalogImports::newSupplier(const QString &name)
     supplier.insert(QStringLiteral("name"), name);
     supplier.insert(QStringLiteral("type"), QStringLiteral("COMPANY"));
     supplier.insert(QStringLiteral("is_active"), true);
-    supplier.insert(QStringLiteral("updated_at"), DevFixtures::now());
+    supplier.insert(QStringLiteral("updated_at"), DevFixtures::stamp());
     supplier.insert(QStringLiteral("finance_account_id"),
         DevLedgers::openAccount(m_fixtures, name, QStringLiteral("SUPPLIER"), id));
     m_fixtures.putRow(list, supplier, false);

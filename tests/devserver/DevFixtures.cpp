@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
+#include <QMutex>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -106,6 +107,20 @@ QString DevFixtures::now()
     const QDateTime at
         = qMin(businessClock().start.addSecs(businessClock().elapsed.elapsed() / 1000), end);
     return at.toOffsetFromUtc(kTurkeyOffset).toString(Qt::ISODate);
+}
+
+QString DevFixtures::stamp()
+{
+    static QMutex guard;
+    static QDateTime last;
+    const QMutexLocker locked(&guard);
+    if (!businessClock().start.isValid())
+        startClock(wallTime());
+    QDateTime at = businessClock().start.addMSecs(businessClock().elapsed.elapsed());
+    if (last.isValid() && at <= last)
+        at = last.addMSecs(1);
+    last = at;
+    return at.toOffsetFromUtc(kTurkeyOffset).toString(Qt::ISODateWithMs);
 }
 
 DevFixtures::DevFixtures()

@@ -109,6 +109,11 @@ public:
     // elapsed time from there, so that a record written later is never
     // stamped earlier; it stops at the day's end.
     static QString now();
+    // The business clock to the millisecond, as a record's version is
+    // stamped ("updated_at"): never the same stamp twice in a run, each
+    // later than the one before, so that two changes made within one
+    // second (or one millisecond) are two versions.
+    static QString stamp();
     // Sets the business clock to `time` of the business day (still never
     // before the fixtures' newest record of that day); it moves on from
     // there.

@@ -76,10 +76,15 @@
 // only by the routes of DevWriteKeys (or a fixture file's), and before any
 // route a body that is not labelled JSON is refused with 415 where no file
 // is taken, one that cannot be read or is no JSON object with 400, a name or
-// a file name with control characters with 422 (DevRequestChecks), and so
-// is a key, a flag or an id that its route does not take (DevWriteKeys), a
-// body that names another record than its path (DevWriteRoutes) and a
-// change that would leave no active master. A write with
+// a file name with control characters with 422 (DevRequestChecks). Then,
+// in the same step that carries the write out, its checks come in the
+// order 404, 409, 422: a record its path names that is not there, a
+// version that is no longer the record's (DevVersions), and then a key, a
+// flag or an id that its route does not take (DevWriteKeys), a value of
+// another kind (DevWriteKinds), a value its record cannot mean or a
+// version left out (DevWriteValues), a body that names another record
+// than its path (DevWriteRoutes) and a change that would leave no active
+// master. A write with
 // an idempotency key is carried out once (DevServerKeys), and one with a
 // decimal the server cannot keep, or with a decimal sent as a number rather
 // than as text, is refused with 422 naming the field (DevDecimal); a 422
@@ -126,6 +131,9 @@ public:
     quint16 port() const { return m_server.port(); }
     FakeServer &server() { return m_server; }
     const FakeServer &server() const { return m_server; }
+    // The store of records, as the server's writes left it: a copy that
+    // reads the records as they stand, also after later writes.
+    DevFixtures fixtures() const { return m_store->fixtures(); }
     // "METHOD /path" of every resource, sorted.
     QStringList resources() const { return m_resources; }
     // Serves the hostile fixture set (DevHostile): long names with "&",

@@ -19,6 +19,24 @@ QString sales()
     return QStringLiteral("sales");
 }
 
+// The refusal of a second invoice of `sale`, which has `invoice`: its number
+// in the sentence and, with its id, in the answer ("error.invoice"), so that
+// it can be opened.
+FakeResponse secondInvoice(const QJsonObject &sale, const QJsonObject &invoice)
+{
+    const QString number = DevFixtures::text(invoice, QStringLiteral("document_no"));
+    const QJsonObject error {
+        { QStringLiteral("message"),
+            QStringLiteral("%1 satışının faturası zaten kesildi: %2. Bir satış bir kez "
+                           "faturalanır; faturayı açıp kontrol edin.")
+                .arg(DevFixtures::text(sale, QStringLiteral("document_no")), number) },
+        { QStringLiteral("invoice"),
+            QJsonObject { { QStringLiteral("id"), invoice.value(QStringLiteral("id")) },
+                { QStringLiteral("document_no"), number } } },
+    };
+    return FakeResponse::json(QJsonObject { { QStringLiteral("error"), error } }, 409);
+}
+
 // The id prefix and the number prefix of each kind saved here; the year of
 // a number is the business day's.
 struct Numbering
@@ -176,8 +194,10 @@ QString DevServerDocuments::shippedBy(const QString &wanted) const
 
 QJsonObject DevServerDocuments::invoiceOf(const QString &saleId) const
 {
-    for (const QString &id : m_store.ids(sales())) {
-        const QJsonObject record = m_store.record(sales(), id);
+    // Found through the index of the sales' list by the sale each names.
+    for (const QJsonObject &row : m_fixtures.rowsWhere(
+             DevDocumentStore::listPath(sales()), QStringLiteral("source_sale_id"), saleId)) {
+        const QJsonObject record = m_store.record(sales(), text(row, QStringLiteral("id")));
         if (text(record, QStringLiteral("kind")) == QLatin1String("INVOICE")
             && text(record, QStringLiteral("source_sale_id")) == saleId)
             return record;
@@ -693,10 +713,7 @@ bool DevServerDocuments::answer(const FakeRequest &request, FakeResponse *respon
             *response = text(sale, QStringLiteral("kind")) != QLatin1String("SALE")
                 ? FakeResponse::error(
                     409, QStringLiteral("Yalnız satıştan fatura taslağı oluşturulur."))
-                : !invoiced.isEmpty() ? FakeResponse::error(409,
-                      QStringLiteral("%1 satışının faturası zaten kesildi: %2.")
-                          .arg(text(sale, QStringLiteral("document_no")),
-                              text(invoiced, QStringLiteral("document_no"))))
+                : !invoiced.isEmpty() ? secondInvoice(sale, invoiced)
                                       : FakeResponse::json(invoiceFromSale(sale), 201);
         } else {
             return false;

@@ -7,9 +7,11 @@
 #include "DevRequestChecks.h"
 #include "DevRights.h"
 #include "DevServerReferences.h"
+#include "DevVersions.h"
 #include "DevWriteKeys.h"
 #include "DevWriteKinds.h"
 #include "DevWriteRoutes.h"
+#include "DevWriteValues.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -244,7 +246,11 @@ FakeResponse DevStore::answer(const FakeRequest &request, const Asked &asked, To
     if (write && !DevWriteKeys::ruleOf(request.method, request.path)
         && !m_variants.contains(qMakePair(request.method, request.path)))
         return missingAnswer(request, told);
-    if (write && bodyRefused(request, &refusal)) {
+    // A body that cannot be read as its route reads it is refused before
+    // anything else of it is looked at.
+    if (write
+        && DevRequestChecks::refused(
+            request, DevWriteKeys::takesFile(request.method, request.path), &refusal)) {
         told->refused.append({ refusal.status,
             QString::fromLatin1(request.method) + QLatin1Char(' ')
                 + QString::fromUtf8(request.target) });
@@ -261,8 +267,17 @@ FakeResponse DevStore::answer(const FakeRequest &request, const Asked &asked, To
     // A request that nothing answers gets 404, which its key never keeps:
     // a retry is missing again.
     bool found = true;
+    bool refused = false;
     const auto perform = [&] {
         FakeResponse answer;
+        // The records the write names, their versions and its values are
+        // looked at in the same step that carries it out, in that order
+        // (404, 409, 422): nothing of the store changes between the check
+        // and the write.
+        if (write && writeRefused(sent, asked.now, told, &answer)) {
+            refused = true;
+            return answer;
+        }
         const FakeRequest read
             = asked.oversized > 0 && sent.method == "GET" ? original(sent) : sent;
         found
@@ -281,8 +296,8 @@ FakeResponse DevStore::answer(const FakeRequest &request, const Asked &asked, To
     if (write)
         m_accounts.endInactiveSessions();
     // The document centre offers each account the kinds it may make.
-    told->found = found;
-    if (found && request.path == QLatin1String("/api/v1/documents/types"))
+    told->found = found && !refused;
+    if (told->found && request.path == QLatin1String("/api/v1/documents/types"))
         return DevRights::typesFor(account, answer);
     return answer;
 }
@@ -416,12 +431,36 @@ bool DevStore::forbidden(
 
 bool DevStore::bodyRefused(const FakeRequest &request, FakeResponse *response) const
 {
-    return DevRequestChecks::refused(
-               request, DevWriteKeys::takesFile(request.method, request.path), response)
-        || DevWriteKeys::refused(m_fixtures, request, response)
+    return DevWriteKeys::refused(m_fixtures, request, response)
         || DevWriteKinds::refused(m_fixtures, request, response)
+        || DevWriteValues::refused(m_fixtures, request, response)
         || DevWriteRoutes::refused(m_fixtures, request, response)
         || m_accounts.refusedChange(request, response);
+}
+
+bool DevStore::writeRefused(
+    const FakeRequest &request, qint64 now, Told *told, FakeResponse *response)
+{
+    // The same change sent again after a lost answer finds the record as
+    // it left it, and is answered as it was.
+    const DevVersions::Read read = [this, now](const QString &path) {
+        FakeRequest asked;
+        asked.method = "GET";
+        asked.path = path;
+        asked.target = path.toUtf8();
+        FakeResponse answer;
+        if (!carryOut(asked, now, &answer) || answer.status != 200)
+            return QJsonObject();
+        return QJsonDocument::fromJson(answer.body).object();
+    };
+    if (!m_lists.repeats(request) && DevVersions::stale(m_fixtures, request, read, response))
+        return true;
+    if (!bodyRefused(request, response))
+        return false;
+    told->refused.append({ response->status,
+        QString::fromLatin1(request.method) + QLatin1Char(' ')
+            + QString::fromUtf8(request.target) });
+    return true;
 }
 
 FakeResponse DevStore::profile(const FakeRequest &request, qint64 now) const

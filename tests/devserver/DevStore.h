@@ -146,10 +146,14 @@ private:
     // for, or (on the accounts) one that only a master may give.
     bool forbidden(
         const FakeRequest &request, const QJsonObject &account, Told *told, FakeResponse *response);
-    // Refuses a body before anything is carried out: one that cannot be
-    // read as its route reads it, a key, kind or id its route does not
-    // take, a record other than its path's, a change no account may have.
+    // Refuses a body before anything is carried out: a key, kind, value,
+    // version left out or id its route does not take, a record other than
+    // its path's, a change no account may have.
     bool bodyRefused(const FakeRequest &request, FakeResponse *response) const;
+    // Refuses a write, in the step that carries it out: a record it names
+    // that is not there (404), a version no longer the record's (409), then
+    // its body (422, bodyRefused).
+    bool writeRefused(const FakeRequest &request, qint64 now, Told *told, FakeResponse *response);
     bool loadResources(const QString &dir, QStringList *resources, QString *error);
     static FakeResponse missingAnswer(const FakeRequest &request, Told *told);
     // Carries `request` out: a write whose decimals the server cannot keep

@@ -633,7 +633,8 @@ private slots:
             const QStringList parts = movement.split(QLatin1Char(' '));
             before.insert(movement, balance(calls, parts.at(0), parts.at(1)));
         }
-        QJsonObject sent = body;
+        // The lines go with the price versions of the cards they were priced at.
+        QJsonObject sent = calls.withVersions("POST", path, body);
         sent.insert(QStringLiteral("idempotency_key"), newKey());
         QJsonObject calculation;
         if (!preview.isEmpty()) {
@@ -1084,8 +1085,28 @@ private slots:
         QVERIFY(run);
         DevServerCalls &calls = *run->calls;
         const QByteArray listed = calls.get(list).body;
-        QJsonObject sent = body;
+        // Sent as the client sends a save: with the versions of its lines'
+        // cards and a calculation's token, which a value refused before
+        // any calculation leaves unread.
+        QJsonObject sent = calls.withVersions("POST", path, body);
         sent.insert(QStringLiteral("idempotency_key"), newKey());
+        static const QHash<QString, QString> calculations {
+            { QStringLiteral("/api/v1/purchase-receipts"),
+                QStringLiteral("/api/v1/purchase-receipts/calculate") },
+            { QStringLiteral("/api/v1/sales"), QStringLiteral("/api/v1/sales/calculate") },
+            { QStringLiteral("/api/v1/sales/invoice"), QStringLiteral("/api/v1/sales/calculate") },
+            { QStringLiteral("/api/v1/documents/forms"),
+                QStringLiteral("/api/v1/documents/forms/calculate") },
+        };
+        if (stalePreview.isEmpty() && calculations.contains(path)) {
+            const bool purchase = path.contains(QLatin1String("purchase-receipts"));
+            const Answer calculated = calls.send("POST", calculations.value(path), sent);
+            const QJsonValue token = calculated.object.value(
+                purchase ? QLatin1String("calculation_hash") : QLatin1String("expected_hash"));
+            sent.insert(purchase ? QStringLiteral("expected_calculation_hash")
+                                 : QStringLiteral("expected_hash"),
+                token.isString() ? token : QJsonValue(QStringLiteral("hesap")));
+        }
         if (!stalePreview.isEmpty()) {
             const Answer previewed = calls.send("POST", stalePreview, sent);
             QCOMPARE(previewed.status, 200);
@@ -1124,14 +1145,14 @@ private slots:
         QJsonObject revision { { "customer_id", "cus-anadolu" }, { "title", "İkinci sürüm" },
             { "issuer_name", "" }, { "expected_revision", 1 },
             { "lines", QJsonArray { product("prd-priz-ak", "2", nullptr) } } };
-        const Answer refused = calls.send("PATCH", path, revision);
+        const Answer refused = calls.change("PATCH", path, revision);
         QVERIFY2(refused.status == 422, refused.body.constData());
         QCOMPARE(refused.object.value("error").toObject().value("fields").toArray(),
             QJsonArray { "issuer_name" });
         QCOMPARE(calls.get(path).object, before);
 
         revision.remove("issuer_name");
-        const Answer saved = calls.send("PATCH", path, revision);
+        const Answer saved = calls.change("PATCH", path, revision);
         QVERIFY2(saved.status == 200, saved.body.constData());
         QCOMPARE(saved.object.value("revision").toInt(), 2);
         QCOMPARE(saved.object.value("issuer_name"), before.value("issuer_name"));

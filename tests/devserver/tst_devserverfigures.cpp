@@ -147,7 +147,7 @@ private:
         DevServerCalls &calls, const QString &path, QJsonObject body)
     {
         body.insert(QStringLiteral("idempotency_key"), newKey());
-        return calls.send("POST", path, body);
+        return calls.change("POST", path, body);
     }
 
     // The draft `body` calculated at `preview`, then saved at `path` with
@@ -1257,7 +1257,7 @@ private slots:
         const auto run = start();
         QVERIFY(run);
         body.insert(QStringLiteral("idempotency_key"), newKey());
-        const DevServerCalls::Answer answer = run->calls->send(method, path, body);
+        const DevServerCalls::Answer answer = run->calls->change(method, path, body);
         QCOMPARE(answer.status, status);
         if (!field.isEmpty()) {
             QCOMPARE(answer.object.value("error").toObject().value("fields").toArray(),

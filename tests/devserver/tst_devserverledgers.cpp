@@ -838,7 +838,10 @@ void TestDevServerLedgers::refusalsNameTheField_data()
     const auto user = [](const char *name, const char *password) {
         return QJsonObject { { "username", name }, { "password", password }, { "role", "USER" } };
     };
-    const auto card = [](const char *path, const QJsonObject &body) {
+    // A new card goes with the revision 0, as the field plan sends it.
+    const auto card = [](const char *path, QJsonObject body) {
+        if (QByteArray(path).startsWith("/api/v1/field/"))
+            body.insert(QStringLiteral("expected_revision"), 0);
         return step(QString::fromLatin1(path), body);
     };
     const auto row = [](const char *tag, const QJsonObject &write, const char *field,

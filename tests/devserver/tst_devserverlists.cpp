@@ -574,7 +574,7 @@ private slots:
         const int archivedBefore = total(m_calls.get(archived));
 
         QCOMPARE(m_calls
-                     .send("PATCH", list + QLatin1Char('/') + id,
+                     .change("PATCH", list + QLatin1Char('/') + id,
                          { { QStringLiteral("is_active"), false } })
                      .status,
             200);

@@ -152,7 +152,8 @@ private slots:
         QTest::newRow("team membership")
             << none << QByteArray("POST") << "/api/v1/field/teams/" + kTeam + "/memberships"
             << QJsonObject { { "employee_id", "emp-0005" }, { "duty", "MEMBER" },
-                   { "start_date", "2026-03-02" }, { "end_date", QJsonValue() } }
+                   { "start_date", "2026-03-02" }, { "end_date", QJsonValue() },
+                   { "expected_revision", 0 } }
             << 422 << "employee_id" << elif;
         // A leaving person's last payment, up to what they are owed (12 450,00).
         QTest::newRow("last payment of a person who left")
@@ -178,7 +179,7 @@ private slots:
             << none << QByteArray("POST") << "/api/v1/field/teams/" + kOldTeam + "/memberships"
             << QJsonObject { { "employee_id", "5c7e9a1b-3d5f-4a6c-8e0a-2b4d6f8a0c05" },
                    { "duty", "MEMBER" }, { "start_date", "2026-03-02" },
-                   { "end_date", QJsonValue() } }
+                   { "end_date", QJsonValue() }, { "expected_revision", 0 } }
             << 422 << QString() << "Pasif ekip yeni işlemlerde seçilemez: Yapı Ekibi · Ümraniye";
         QTest::newRow("visit of a team out of service")
             << none << QByteArray("POST") << "/api/v1/field/dispatches/preview"

@@ -308,6 +308,7 @@ void TestDevServerRights::everyRouteByRole_data()
     read("quotes: list", "/api/v1/quotes?page=1&is_archived=false", "MAS");
     row("quotes: delivery", "POST", "/api/v1/quotes/tkl-0040/delivery",
         { { "warehouse_id", "wh-merkez" }, { "reference_number", "TES-1" }, { "note", "" },
+            { "expected_revision", 1 },
             { "payment_terms", QJsonObject { { "mode", "CASH" }, { "method", "CASH" } } } },
         "/api/v1/quotes/tkl-0040", "MA");
     row("customers: new card", "POST", "/api/v1/customers",
@@ -375,8 +376,8 @@ void TestDevServerRights::everyRouteByRole_data()
         "/api/v1/hr/employees?page_number=1", "MH");
     read("field: teams", "/api/v1/field/teams?page_number=1", "MA");
     row("field: new team", "POST", "/api/v1/field/teams",
-        { { "code", "EK-77" }, { "name", "Yetki ekibi" } }, "/api/v1/field/teams?page_number=1",
-        "MA");
+        { { "code", "EK-77" }, { "name", "Yetki ekibi" }, { "expected_revision", 0 } },
+        "/api/v1/field/teams?page_number=1", "MA");
     read("reports", "/api/v1/reports/sales?start_date=2026-03-01&end_date=2026-03-31&page=1", "MA");
 }
 
@@ -399,7 +400,11 @@ void TestDevServerRights::everyRouteByRole()
         QVERIFY(calls.signIn(usernameOf(account), password()));
         const QByteArray before
             = readBack.isEmpty() ? QByteArray() : run->master->get(readBack).body;
-        const DevServerCalls::Answer answer = calls.send(method, path, body);
+        // Sent as the client sends it: a sale after its calculation, a
+        // change with the versions it was made on.
+        const DevServerCalls::Answer answer = path == QLatin1String("/api/v1/sales")
+            ? calls.reviewed(QStringLiteral("/api/v1/sales/calculate"), path, body)
+            : calls.change(method, path, body);
         const QString seen = QStringLiteral("%1 as %2: %3 %4")
                                  .arg(QString::fromLatin1(method + ' ') + path, usernameOf(account))
                                  .arg(answer.status)
@@ -667,7 +672,11 @@ void TestDevServerRights::recordsNameTheirAuthor()
                 { "unit_price_net", "2950.0000" }, { "discount_rate", "10" },
                 { "tax_rate_id", "tax-20" } } } },
         { "idempotency_key", newKey() } };
-    QCOMPARE(calls.send("POST", QStringLiteral("/api/v1/purchase-receipts"), purchase).status, 201);
+    QCOMPARE(calls
+                 .reviewed(QStringLiteral("/api/v1/purchase-receipts/calculate"),
+                     QStringLiteral("/api/v1/purchase-receipts"), purchase)
+                 .status,
+        201);
     const QJsonObject bought
         = calls.get(QStringLiteral("/api/v1/products/prd-cat6/purchases?page=1"))
               .object.value("items")

@@ -80,7 +80,8 @@ QString code(int n)
 QJsonObject productLine(const QString &product, const char *quantity)
 {
     return { { "line_type", "PRODUCT" }, { "product_id", product }, { "quantity", quantity },
-        { "discount_rate", "0" }, { "tax_rate_id", "tax-20" }, { "price_mode", "CARD" } };
+        { "discount_rate", "0" }, { "tax_rate_id", "tax-20" }, { "price_mode", "CARD" },
+        { "expected_price_version", "{product: prices of the documents.price_version}" } };
 }
 
 // Every route the client calls, in an order in which each row finds the
@@ -273,9 +274,13 @@ QList<Route> routes()
     write("product: new card", "POST", "/api/v1/products", {},
         { { "sku", "OLC-YENI-1" }, { "name", "Ölçek deneme ürünü" }, { "unit_id", "unit-adet" } });
     write("product: card saved", "PATCH", "/api/v1/products/*", { product },
-        { { "name", "Ölçek ürünü · yeni adı" } });
+        { { "name", "Ölçek ürünü · yeni adı" },
+            { "expected_price_version", "{product: sale prices.price_version}" } });
+    read("product: sale prices after its card", "/api/v1/products/*/sale-prices", { product });
+    read("product: its record", "/api/v1/products/*", { product });
     write("product: new packaging", "POST", "/api/v1/products/*/packagings", { product },
-        { { "code", "KOLI-12" }, { "unit_id", "unit-kutu" }, { "base_quantity", "12" } });
+        { { "code", "KOLI-12" }, { "unit_id", "unit-kutu" }, { "base_quantity", "12" },
+            { "expected_unit_id", "{product: its record.unit_id}" } });
     write("product: packaging stopped", "PATCH", "/api/v1/products/*/packagings/*",
         { product, "{product: new packaging.id}" }, { { "is_active", false } });
     write("stock: conversion", "POST", "/api/v1/stock/conversion", {},
@@ -365,7 +370,7 @@ QList<Route> routes()
         { { "expected_hash", "{catalog: prices previewed.expected_hash}" } });
     write("catalog: manual prices previewed", "POST", "/api/v1/catalogs/manual-prices/preview", {},
         { { "product_id", product },
-            { "expected_price_version", "{product: sale prices.price_version}" },
+            { "expected_price_version", "{product: sale prices after its card.price_version}" },
             { "card_price_net", "21.50" }, { "cash_price_net", "20.00" },
             { "sale_tax_rate_id", "tax-20" } });
     write("catalog: manual prices applied", "POST", "/api/v1/catalogs/manual-prices/*/apply",
@@ -442,7 +447,7 @@ QList<Route> routes()
         { "rate_date", "2026-03-02" }, { "side", "SELL" }, { "source", "MANUAL" },
         { "snapshot_id", QJsonValue() } };
     write("repricing: previewed", "POST", "/api/v1/fx/prices/preview", {},
-        { { "field", "SALE" }, { "mode", "ONLY_BASIS" }, { "reference_rate", "35.6421" },
+        { { "field", "SALE" }, { "mode", "SAVED" }, { "reference_rate", QJsonValue() },
             { "search", "" }, { "product_ids", QJsonArray { product } }, { "fx", usd } });
     read("repricing: a page", "/api/v1/fx/prices/*", { "{repricing: previewed.id}" }, "page=1");
     write("repricing: applied", "POST", "/api/v1/fx/prices/*/apply",
@@ -471,7 +476,9 @@ QList<Route> routes()
         { "{tax rate: new.id}" },
         { { "name", "KDV yüzde 5" }, { "expected_updated_at", "{tax rate: new.updated_at}" } });
 
-    // Customers, suppliers, quotes, purchases, sales and documents.
+    // Customers, suppliers, quotes, purchases, sales and documents: the lines
+    // at the card's price as it stands after the catalog's writes.
+    read("product: prices of the documents", "/api/v1/products/*/sale-prices", { product });
     write("customer: new", "POST", "/api/v1/customers", {},
         { { "name", "Ölçek Müşterisi Ltd" }, { "type", "COMPANY" } });
     write("customer: saved", "PATCH", "/api/v1/customers/*", { "{customer: new.id}" },
@@ -586,10 +593,10 @@ QList<Route> routes()
         { { "effective_from", "2026-03-01" }, { "basis", "DAILY" }, { "net_rate", "1500" },
             { "gross_monthly", QJsonValue() }, { "note", QJsonValue() } });
     write("job: new", "POST", "/api/v1/hr/jobs", {},
-        { { "code", "IS-OLCEK" }, { "name", "Ölçek işi" }, { "customer_id", "cus-anadolu" },
+        { { "code", "IS-OLCEK" }, { "name", "Ölçek işi" }, { "customer_id", "cus-0012" },
             { "start_date", "2026-03-02" } });
     write("job: saved", "PUT", "/api/v1/hr/jobs/*", { "{job: new.id}" },
-        { { "code", "IS-OLCEK" }, { "name", "Ölçek işi 2" }, { "customer_id", "cus-anadolu" },
+        { { "code", "IS-OLCEK" }, { "name", "Ölçek işi 2" }, { "customer_id", "cus-0012" },
             { "start_date", "2026-03-02" }, { "expected_revision", "{job: new.revision}" } });
     write("job: assignment", "POST", "/api/v1/hr/jobs/*/assignments", { "{job: new.id}" },
         { { "employee_id", "{employee: new.id}" }, { "duty", "Montaj" },
@@ -622,20 +629,23 @@ QList<Route> routes()
 
     // Field work.
     write("team: new", "POST", "/api/v1/field/teams", {},
-        { { "code", "EK-OLC" }, { "name", "Ölçek ekibi" }, { "is_active", true } });
+        { { "code", "EK-OLC" }, { "name", "Ölçek ekibi" }, { "is_active", true },
+            { "expected_revision", 0 } });
     write("team: saved", "PUT", "/api/v1/field/teams/*", { "{team: new.id}" },
         { { "code", "EK-OLC" }, { "name", "Ölçek ekibi 2" }, { "is_active", true },
             { "expected_revision", "{team: new.revision}" } });
     write("team: member", "POST", "/api/v1/field/teams/*/memberships", { "{team: new.id}" },
-        { { "employee_id", "emp-0001" }, { "duty", "Usta" }, { "start_date", "2026-03-02" },
-            { "end_date", QJsonValue() }, { "expected_revision", "{team: saved.revision}" } });
+        { { "employee_id", "5c7e9a1b-3d5f-4a6c-8e0a-2b4d6f8a0c01" }, { "duty", "MEMBER" },
+            { "start_date", "2026-03-02" }, { "end_date", QJsonValue() },
+            { "expected_revision", 0 } });
     write("team: member saved", "PUT", "/api/v1/field/teams/*/memberships/*",
         { "{team: new.id}", "{team: member.id}" },
-        { { "employee_id", "emp-0001" }, { "duty", "Ustabaşı" }, { "start_date", "2026-03-02" },
-            { "end_date", QJsonValue() }, { "expected_revision", "{team: member.revision}" } });
+        { { "employee_id", "5c7e9a1b-3d5f-4a6c-8e0a-2b4d6f8a0c01" }, { "duty", "LEADER" },
+            { "start_date", "2026-03-02" }, { "end_date", QJsonValue() },
+            { "expected_revision", "{team: member.revision}" } });
     write("vehicle: new", "POST", "/api/v1/field/vehicles", {},
         { { "plate", "34 OLC 01" }, { "name", "Ölçek aracı" }, { "vehicle_type", "VAN" },
-            { "is_active", true } });
+            { "is_active", true }, { "expected_revision", 0 } });
     write("vehicle: saved", "PUT", "/api/v1/field/vehicles/*", { "{vehicle: new.id}" },
         { { "plate", "34 OLC 01" }, { "name", "Ölçek aracı 2" }, { "vehicle_type", "VAN" },
             { "is_active", true }, { "expected_revision", "{vehicle: new.revision}" } });
