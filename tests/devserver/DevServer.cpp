@@ -178,6 +178,7 @@ DevServer::DevServer(QObject *parent)
     m_apart.setMaxThreadCount(kApartThreads + 1);
     m_store = std::make_unique<DevStore>();
 }
+
 DevServer::~DevServer()
 {
     // The work under way ends before the server does; what it would answer
@@ -187,6 +188,7 @@ DevServer::~DevServer()
     m_apart.clear();
     m_apart.waitForDone();
 }
+
 void DevServer::setClock(Clock clock)
 {
     if (clock) {
@@ -197,10 +199,12 @@ void DevServer::setClock(Clock clock)
     started->start();
     m_clock = [started] { return started->elapsed(); };
 }
+
 QString DevServer::defaultFixtures()
 {
     return QStringLiteral(YARNELIT_DEVSERVER_FIXTURES);
 }
+
 void DevServer::setKeepRequestLog(bool keep)
 {
     disconnect(m_logCleaner);
@@ -210,6 +214,7 @@ void DevServer::setKeepRequestLog(bool keep)
             Qt::QueuedConnection);
     }
 }
+
 FakeResponse DevServer::named(const FakeResponse &answer)
 {
     if (answer.status != 422)
@@ -233,14 +238,17 @@ FakeResponse DevServer::named(const FakeResponse &answer)
     shown.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
     return shown;
 }
+
 void DevServer::retypeOnce(const QByteArray &method, const QString &path)
 {
     m_retypeOnce.append(QString::fromLatin1(method) + QLatin1Char(' ') + path);
 }
+
 void DevServer::failOnce(const QByteArray &method, const QString &path)
 {
     m_failOnce.append(QString::fromLatin1(method) + QLatin1Char(' ') + path);
 }
+
 FakeResponse DevServer::dressed(const FakeRequest &request, const FakeResponse &answer)
 {
     const FakeResponse served = DevStore::oversizes(request, m_oversized, m_oversizedPath)
@@ -253,6 +261,7 @@ FakeResponse DevServer::dressed(const FakeRequest &request, const FakeResponse &
         = request.method != "GET" && !request.path.startsWith(QLatin1String("/api/v1/auth/"));
     return once || (m_wrongTypes && write) ? DevHostile::retype(shown) : shown;
 }
+
 bool DevServer::listen()
 {
     return m_server.listen();
@@ -266,7 +275,6 @@ bool DevServer::load(const QString &fixturesDir, QString *error)
     // The work under way on the store read before is answered from it, and
     // what it would change is carried out again on this one.
     ++m_writes;
-    m_store = std::make_unique<DevStore>();
     if (!m_store->load(fixturesDir, &m_resources, error))
         return false;
     for (const auto &[method, path] : m_store->fileRoutes())

@@ -86,6 +86,10 @@ QStringList unheldOf(const FakeRequest &request)
 
 bool DevStore::load(const QString &fixturesDir, QStringList *resources, QString *error)
 {
+    m_variants.clear();
+    m_keys.clear();
+    m_previews.clear();
+    m_fixtures = DevFixtures();
     const QDir dir(fixturesDir);
     if (!dir.exists()) {
         *error = QStringLiteral("%1: no such folder").arg(fixturesDir);

@@ -44,7 +44,8 @@ class DevStore
 public:
     DevStore() = default;
 
-    // Reads the fixture folder (its accounts and resources); adds
+    // Reads the fixture folder (its accounts and resources), in place of
+    // what the store held (the bounds of its kept answers stay); adds
     // "METHOD /path" of each resource to `resources`. On failure returns
     // false and sets `error`.
     bool load(const QString &fixturesDir, QStringList *resources, QString *error);
