@@ -109,7 +109,6 @@ const QList<Lengthy> &lengthyRoutes()
     static const QList<Lengthy> routes {
         { "GET", QStringLiteral("/api/v1/reports/*") },
         { "GET", QStringLiteral("/api/v1/reports/*/export/*") },
-        { "GET", QStringLiteral("/api/v1/products") },
         { "GET", QStringLiteral("/api/v1/stock/movements") },
         { "GET", QStringLiteral("/api/v1/stock/summary") },
         { "GET", QStringLiteral("/api/v1/stock/balances") },
