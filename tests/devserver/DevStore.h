@@ -115,9 +115,10 @@ public:
     // pictures as JPEG), done on a thread of its own: it reads nothing of
     // the store.
     static void prepare(const FakeRequest &work);
-    // Whether `request` is answered oversized as `asked` says, and the
-    // request it is then answered as: its list from the first row, its page
-    // size ignored.
+    // Whether `request` is answered oversized while lists of `rows` rows
+    // are served at `path` (all lists for an empty one), and the request it
+    // is then answered as: its list from the first row, its page size
+    // ignored.
     static bool oversizes(const FakeRequest &request, int rows, const QString &path);
     static FakeRequest unpaged(const FakeRequest &request);
     // A read of an oversized list's copied row, as a read of the row it copies.
