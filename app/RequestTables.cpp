@@ -11,6 +11,7 @@
 #include "InventoryRequests.h"
 #include "ProductRequests.h"
 #include "SalesRequests.h"
+#include "SessionRequests.h"
 
 #include <mutex>
 
@@ -24,10 +25,11 @@ void handIn()
             + CommerceRequests::writes() + CountRequests::writes() + DocumentRequests::writes()
             + SalesRequests::writes() + FieldRequests::writes() + FinanceRequests::writes()
             + HrRequests::writes() + InventoryRequests::writes() + ProductRequests::writes());
-        QueryRoutes::handIn(AccountRequests::queries() + CatalogRequests::queries()
-            + CommerceRequests::queries() + CountRequests::queries() + DocumentRequests::queries()
-            + SalesRequests::queries() + FieldRequests::queries() + FinanceRequests::queries()
-            + HrRequests::queries() + InventoryRequests::queries() + ProductRequests::queries());
+        QueryRoutes::handIn(SessionRequests::queries() + AccountRequests::queries()
+            + CatalogRequests::queries() + CommerceRequests::queries() + CountRequests::queries()
+            + DocumentRequests::queries() + SalesRequests::queries() + FieldRequests::queries()
+            + FinanceRequests::queries() + HrRequests::queries() + InventoryRequests::queries()
+            + ProductRequests::queries());
     });
 }
 

@@ -20,6 +20,7 @@ enum class Kind {
     Preview, // a plan, batch or posting shown before it is applied
     LookUp, // a record found by its code, an image search, a state asked
     Rendering, // a file made from what was sent (a label sheet)
+    SignIn, // a session asked for with a user name and password
 };
 
 struct Route

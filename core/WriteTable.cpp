@@ -1,5 +1,6 @@
 #include "WriteTable.h"
 
+#include <QJsonArray>
 #include <QRegularExpression>
 
 namespace WriteTable {
@@ -35,11 +36,9 @@ Row begun(const QString &name, const QByteArray &method, const QString &path, Ki
 }
 
 // A row's path as a pattern of the paths it stands for.
-bool takes(const Row &row, const QByteArray &method, const QString &path)
+QRegularExpression patternOf(const QString &path)
 {
-    if (!row.method.split(' ').contains(method))
-        return false;
-    QString pattern = QRegularExpression::escape(row.path);
+    QString pattern = QRegularExpression::escape(path);
     static const QRegularExpression brace(QStringLiteral("\\\\\\{([^}]*)\\\\\\}"));
     QRegularExpressionMatchIterator it = brace.globalMatch(pattern);
     QString built;
@@ -56,12 +55,71 @@ bool takes(const Row &row, const QByteArray &method, const QString &path)
         from = match.capturedEnd();
     }
     built += pattern.mid(from);
-    const QRegularExpression whole(QLatin1Char('^') + built + QLatin1Char('$'));
-    const QString bare = path.section(QLatin1Char('?'), 0, 0);
-    return whole.match(bare).hasMatch();
+    return QRegularExpression(QLatin1Char('^') + built + QLatin1Char('$'));
+}
+
+bool takes(const Row &row, const QByteArray &method, const QString &path)
+{
+    if (!row.method.split(' ').contains(method))
+        return false;
+    // Every request that is no GET asks: each pattern is made once.
+    static QHash<QString, QRegularExpression> made;
+    auto pattern = made.constFind(row.path);
+    if (pattern == made.cend())
+        pattern = made.insert(row.path, patternOf(row.path));
+    return pattern->match(path.section(QLatin1Char('?'), 0, 0)).hasMatch();
+}
+
+void collectKeys(const QJsonValue &value, const QString &at, QStringList *into)
+{
+    if (value.isArray()) {
+        for (const QJsonValue &each : value.toArray())
+            collectKeys(each, at, into);
+        return;
+    }
+    if (!value.isObject())
+        return;
+    const QJsonObject object = value.toObject();
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        const QString key = at.isEmpty() ? it.key() : at + QLatin1Char('.') + it.key();
+        if (!into->contains(key))
+            into->append(key);
+        collectKeys(it.value(), key, into);
+    }
+}
+
+int braces(const Row &row)
+{
+    return int(row.path.count(QLatin1Char('{')));
 }
 
 } // namespace
+
+QStringList Row::unplaced(const QJsonObject &body) const
+{
+    QStringList places
+        = carried + unreadable + ignored + QStringList(renamed.keyBegin(), renamed.keyEnd());
+    if (!version.isEmpty())
+        places.append(version);
+    const auto placed = [&places](const QString &key) {
+        if (places.contains(key) || places.contains(QStringLiteral("*"))
+            || protocolKeys().contains(key.section(QLatin1Char('.'), -1)))
+            return true;
+        // "a.*": every key within "a".
+        for (qsizetype dot = key.indexOf(QLatin1Char('.')); dot >= 0;
+             dot = key.indexOf(QLatin1Char('.'), dot + 1)) {
+            if (places.contains(key.first(dot) + QStringLiteral(".*")))
+                return true;
+        }
+        return false;
+    };
+    QStringList without;
+    for (const QString &key : keysOf(body)) {
+        if (!placed(key))
+            without.append(key);
+    }
+    return without;
+}
 
 SentEdit::Rules Row::values() const
 {
@@ -199,17 +257,60 @@ const Row &row(const QString &name)
     return none;
 }
 
-const Row *rowFor(const QByteArray &method, const QString &path)
+const Row *rowFor(const QByteArray &method, const QString &path, const QJsonObject &body)
 {
-    // The most particular row first: one whose path has fewer braces.
     const Row *best = nullptr;
+    bool bestPlaces = false;
     for (const Row &each : rows()) {
         if (!takes(each, method, path))
             continue;
-        if (!best || each.path.count(QLatin1Char('{')) < best->path.count(QLatin1Char('{')))
+        const bool places = body.isEmpty() || each.unplaced(body).isEmpty();
+        if (!best || (places && !bestPlaces)
+            || (places == bestPlaces && braces(each) < braces(*best))) {
             best = &each;
+            bestPlaces = places;
+        }
     }
     return best;
+}
+
+QStringList keysOf(const QJsonObject &body)
+{
+    QStringList keys;
+    collectKeys(body, QString(), &keys);
+    return keys;
+}
+
+QStringList under(const QString &key, const QStringList &keys)
+{
+    QStringList named;
+    for (const QString &each : keys)
+        named.append(key + QLatin1Char('.') + each);
+    return named;
+}
+
+QStringList documentLines()
+{
+    return under(QStringLiteral("lines"),
+        { QStringLiteral("line_type"), QStringLiteral("product_id"), QStringLiteral("description"),
+            QStringLiteral("unit"), QStringLiteral("quantity"), QStringLiteral("unit_price_net"),
+            QStringLiteral("discount_rate"), QStringLiteral("tax_rate_id"),
+            QStringLiteral("price_mode") });
+}
+
+QStringList documentCurrency()
+{
+    return under(QStringLiteral("fx"),
+        { QStringLiteral("currency"), QStringLiteral("rate"), QStringLiteral("rate_date"),
+            QStringLiteral("side"), QStringLiteral("source"), QStringLiteral("snapshot_id") });
+}
+
+QStringList paymentTerms(const QString &key)
+{
+    return QStringList { key }
+    + under(key,
+        { QStringLiteral("mode"), QStringLiteral("method"), QStringLiteral("due_date"),
+            QStringLiteral("treasury_account_id"), QStringLiteral("payment_reference") });
 }
 
 } // namespace WriteTable

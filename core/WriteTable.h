@@ -74,6 +74,18 @@ struct Row
     // Keys of the body the record keeps under another name.
     QHash<QString, QString> renamed;
 
+    // Keys of a body are named as dotted paths: a record's keys under its
+    // own ("profile.phone"), the keys of the records of a list under the
+    // list's ("lines.quantity"). Each class above may name them so, and may
+    // name "a.*" for every key within "a", or "*" for every key, where the
+    // body is what another program made (a device's answer).
+
+    // The keys of `body` that have no place in this row: neither carried
+    // back, nor unread, nor ignored, nor renamed, nor the version it is sent
+    // with, nor a key of the write protocol (anywhere in the body). In the
+    // order of the body, each once.
+    QStringList unplaced(const QJsonObject &body) const;
+
     // How the values sent are looked for in the record.
     SentEdit::Rules values() const;
     // How a create's or an action's record proves it.
@@ -117,6 +129,25 @@ const QList<Row> &rows();
 // with an empty row.
 const Row &row(const QString &name);
 // The row a request `method` `path` takes (its query ignored), or null.
-const Row *rowFor(const QByteArray &method, const QString &path);
+// Where two rows take one path, `body` tells them apart: the row that
+// places every key of it comes first; then the one whose path is the more
+// particular (fewer braces); then the one handed in first.
+const Row *rowFor(const QByteArray &method, const QString &path, const QJsonObject &body = {});
+
+// The keys of `body` as dotted paths (see `Row`), in its order, each once.
+QStringList keysOf(const QJsonObject &body);
+
+// `keys` named under `key`: {"lines.quantity", …} for `under("lines", {"quantity", …})`.
+QStringList under(const QString &key, const QStringList &keys);
+// The keys of a document line the forms send (a quote's, a sale's, a
+// document-centre form's) under "lines", each kept as it was sent; a line's
+// price version is a key of the write protocol.
+QStringList documentLines();
+// The keys of a document's currency under "fx", which the record keeps as
+// its "fx_snapshot".
+QStringList documentCurrency();
+// `key` ("payment_terms", or a finance operation's "terms") and the keys of
+// the payment terms the one terms editor sends under it.
+QStringList paymentTerms(const QString &key = QStringLiteral("payment_terms"));
 
 } // namespace WriteTable

@@ -18,16 +18,15 @@ QList<WriteTable::Row> writes()
             .sentBy("AccountsController::update")
             .names("id")
             .carries({ "role", "is_active" }),
-        action("account-rights-password", "POST", "/api/v1/users/{id}/password")
-            .sentBy("AccountsController::update")
-            .names("id")
-            .unread({ "password" }),
+        // The rights and the HR access are changed at one path, each told by
+        // what it sends.
         change("account-hr-access", "PATCH", "/api/v1/users/{id}")
             .sentBy("AccountsController::setHrAccess")
             .names("id")
             .carries({ "hr_access" }),
-        action("account-password-reset", "POST", "/api/v1/users/{id}/password")
-            .sentBy("AccountsController::resetPassword")
+        // A password set, from the rights dialog or as a reset.
+        action("account-password", "POST", "/api/v1/users/{id}/password")
+            .sentBy("AccountsController::update AccountsController::resetPassword")
             .names("id")
             .unread({ "password" }),
         // The current password it names guards it as a version does: sent

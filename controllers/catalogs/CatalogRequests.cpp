@@ -12,7 +12,8 @@ QList<WriteTable::Row> writes()
             .sentBy("CatalogController::saveRule")
             .names("id")
             .carries({ "discount_rate", "markup_rate", "profit_basis", "cash_discount_rate",
-                "purchase_tax_rate_id", "sale_tax_rate_id", "valid_from", "valid_until" })
+                "purchase_tax_rate_id", "sale_tax_rate_id", "valid_from", "valid_until",
+                "product_id" })
             .expects("expected_revision")
             .decimal({ "discount_rate", "markup_rate", "cash_discount_rate" }),
         keyed("supplier-discount", "POST", "/api/v1/catalogs/suppliers/{id}/discount")
@@ -21,11 +22,15 @@ QList<WriteTable::Row> writes()
             .carries({ "discount_rate" })
             .expects("expected_revision")
             .decimal({ "discount_rate" }),
+        // The product's unit the link was chosen at is kept with the entry;
+        // the warnings the person accepted are not.
         keyed("catalog-link", "PUT", "/api/v1/catalogs/entries/{id}/product")
             .sentBy("CatalogController::link")
             .names("id")
             .carries({ "product_id" })
-            .expects("expected_revision"),
+            .expects("expected_revision")
+            .ignores({ "acknowledged_warnings" })
+            .renames({ { "unit_id", "product_unit_id" } }),
         keyed("catalog-apply", "POST", plans)
             .sentBy("CatalogController::applyPlan")
             .names("id")

@@ -26,22 +26,30 @@ QList<WriteTable::Row> writes()
                 .anyCase({ "email" }),
         };
     };
+    const QStringList fx = documentCurrency();
+    const QStringList terms = paymentTerms();
+    const QHash<QString, QString> snapshot { { "fx", "fx_snapshot" } };
+    const QStringList quote = QStringList { "title", "customer_id", "notes", "lines", "issuer_name",
+        "issuer_details", "valid_until", "currency" }
+        + fx + documentLines();
     QList<Row> rows = cards(QStringLiteral("customers")) + cards(QStringLiteral("suppliers"));
     rows += QList<Row> {
         keyed("quote-create", "POST", "/api/v1/quotes")
             .sentBy("CommerceController::sendQuote")
             .names("id")
-            .carries({ "title", "customer_id", "notes", "lines", "status" })
+            .carries(quote + QStringList { "status" })
             .stamped("created_at")
             .keepsRevisions()
-            .decimal({ "quantity", "unit_price_net", "discount_rate", "rate" }),
+            .decimal({ "quantity", "unit_price_net", "discount_rate", "rate" })
+            .renames(snapshot),
         change("quote-revision", "PATCH", "/api/v1/quotes/{id}")
             .sentBy("CommerceController::sendQuote")
             .names("id")
-            .carries({ "title", "customer_id", "notes", "lines" })
+            .carries(quote)
             .expects("expected_revision")
             .keepsRevisions()
-            .decimal({ "quantity", "unit_price_net", "discount_rate", "rate" }),
+            .decimal({ "quantity", "unit_price_net", "discount_rate", "rate" })
+            .renames(snapshot),
         action("quote-status", "PATCH", "/api/v1/quotes/{id}/status")
             .sentBy("CommerceController::setStatus")
             .names("id")
@@ -54,20 +62,27 @@ QList<WriteTable::Row> writes()
             .sentBy("CommerceController::deliverQuote")
             .names("id")
             .carries({ "reference_number", "note", "revision" })
-            .unread({ "warehouse_id", "payment_terms", "allow_negative_stock" })
+            .unread(QStringList { "warehouse_id", "allow_negative_stock" } + terms)
             .expects("expected_revision")
             .keepsRevisions(),
         keyed("quote-visibility", "PATCH", "/api/v1/quotes/{id}/visibility")
             .sentBy("CommerceController::setQuoteArchived")
             .names("id")
             .carries({ "is_archived" })
-            .expects("expected_revision"),
+            .expects("expected_visibility_revision"),
         keyed("purchase-receipt", "POST", "/api/v1/purchase-receipts")
             .sentBy("PurchaseController::retry")
             .names("id")
-            .carries({ "supplier_id", "warehouse_id", "reference_number", "note", "lines" })
+            .carries(QStringList { "supplier_id", "warehouse_id", "reference_number", "note",
+                         "document_date", "lines" }
+                + under("lines",
+                    { "product_id", "description", "quantity", "unit_price_net", "discount_rate",
+                        "tax_rate_id" })
+                + fx)
+            .unread(terms)
             .stamped("created_at")
-            .decimal({ "quantity", "unit_cost_net" }),
+            .decimal({ "quantity", "unit_cost_net" })
+            .renames(snapshot),
     };
     return rows;
 }

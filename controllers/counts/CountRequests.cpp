@@ -9,14 +9,15 @@ QList<WriteTable::Row> writes()
         keyed("count-start", "POST", "/api/v1/stock-counts")
             .sentBy("CountController::sendPending")
             .names("id")
-            .carries({ "warehouse_id", "status" })
+            .carries({ "warehouse_id", "status", "title", "scope" })
             .stamped("created_at"),
         keyed("count-entry", "POST", "/api/v1/stock-counts/{id}/entries")
             .sentBy("CountController::sendPending")
             .names("id")
             .carries({ "product_id", "quantity" })
             .expects("expected_revision")
-            .decimal({ "quantity" }),
+            .decimal({ "quantity" })
+            .ignores({ "mode" }),
         keyed("count-apply", "POST", "/api/v1/stock-counts/{id}/apply")
             .sentBy("CountController::sendPending")
             .names("id")

@@ -18,12 +18,25 @@ QList<WriteTable::Row> writes()
             .sentBy("PackagingController::sendState")
             .names("id")
             .carries({ "is_active" }),
+        // A photo uploaded to a product's gallery, a photo of it acted on
+        // (made the cover, removed), and a picture of an image search taken
+        // into it: each names the gallery's version it was sent on.
         keyed("photo-write", "POST", "/api/v1/products/{id}/photos")
-            .sentBy(
-                "PhotoController::upload PhotoController::action PhotoController::addSearchImage")
+            .sentBy("PhotoController::upload")
             .names("id")
             .carries({ "id", "is_primary" })
             .stamped("created_at"),
+        keyed("photo-action", "POST", "/api/v1/products/{id}/photos/{id}/action")
+            .sentBy("PhotoController::action")
+            .names("id")
+            .carries({ "id", "is_primary" })
+            .ignores({ "action" }),
+        keyed("photo-from-search", "POST", "/api/v1/products/{id}/photos/from-search")
+            .sentBy("PhotoController::addSearchImage")
+            .names("id")
+            .carries({ "id", "is_primary" })
+            .stamped("created_at")
+            .ignores({ "search_id", "candidate", "rights_confirmed" }),
         keyed("photo-import", "POST", "/api/v1/photo-import/{id}/apply")
             .sentBy("PhotoController::applyZip")
             .names("id")
@@ -33,21 +46,24 @@ QList<WriteTable::Row> writes()
             .sentBy("PhotoController::saveSettings")
             .carries({ "folder_id", "enabled" })
             .unread({ "api_key" })
+            .ignores({ "clear_key" })
             .expects("expected_revision"),
         keyed("reference-create", "POST", "/api/v1/reference-data/{kind}")
             .sentBy("ReferenceController::save")
             .names("id")
-            .carries({ "code", "name", "rate", "is_active" })
+            .carries({ "code", "name", "rate", "rate_percent", "decimal_places", "parent_id",
+                "is_active" })
             .fills(QJsonObject { { "is_active", true } })
             .stamped("created_at")
-            .decimal({ "rate" })
+            .decimal({ "rate", "rate_percent" })
             .anyCase({ "code" }),
         keyed("reference-update", "PATCH", "/api/v1/reference-data/{kind}/{id}")
             .sentBy("ReferenceController::save")
             .names("id")
-            .carries({ "code", "name", "rate", "is_active" })
+            .carries({ "code", "name", "rate", "rate_percent", "decimal_places", "parent_id",
+                "is_active" })
             .expects("expected_updated_at")
-            .decimal({ "rate" })
+            .decimal({ "rate", "rate_percent" })
             .anyCase({ "code" }),
     };
 }

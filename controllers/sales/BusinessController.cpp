@@ -114,7 +114,7 @@ const QString kDocumentAdvice = QStringLiteral("Satış listesinde kontrol edin;
 const QString kCompanyAdvice = QStringLiteral("Ayarları yeniden girmeyin; aynı kaydı yeniden "
                                               "deneyin. Kaydedildiyse ayarlar yeniden okunur.");
 const QString kEDocumentAdvice
-    = QStringLiteral("E-belge yeniden okundu; belgenin e-belge durumunu kontrol edin.");
+    = QStringLiteral("E-belge yeniden okunuyor; belgenin e-belge durumunu kontrol edin.");
 // A document write sent again and answered with the record its key first
 // saved: the record changed since, and what it holds now is named.
 const QString kDocumentChangedSince

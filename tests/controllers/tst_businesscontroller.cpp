@@ -1290,7 +1290,7 @@ private slots:
             // None is there yet: whether it will be is not known.
             QCOMPARE(rig.business->message(),
                 WrongShapes::writeSentence()
-                    + " E-belge yeniden okundu; belgenin e-belge durumunu kontrol edin. Fatura "
+                    + " E-belge yeniden okunuyor; belgenin e-belge durumunu kontrol edin. Fatura "
                       "için henüz bir e-belge görünmüyor; hazırlanıp hazırlanmadığı bilinmiyor. "
                       "Belgeyi daha sonra yeniden açıp kontrol edin.");
             QVERIFY(rig.business->outcomeUnknown());
@@ -1589,7 +1589,7 @@ private slots:
         const QString said = rig.business->message();
         QCOMPARE(said,
             ApiResult::answerLostMessage()
-                + " E-belge yeniden okundu; belgenin e-belge durumunu kontrol edin. Kayıt "
+                + " E-belge yeniden okunuyor; belgenin e-belge durumunu kontrol edin. Kayıt "
                   "okunamadı: Sunucu hatası (deneme). Sonuç hâlâ bilinmiyor. E-belge yeniden "
                   "hazırlanmadı. “E-belge durumunu yeniden oku” ile yeniden bakın.");
         QVERIFY(rig.business->outcomeUnknown());

@@ -415,6 +415,9 @@ private slots:
 
         QVariantMap fields = orderFields();
         fields.insert("kind", "QUOTE"); // the controller's kind wins
+        // A sale goes without a date of its own, as the wizard sends it.
+        if (calculatePath.startsWith(QLatin1String("/api/v1/sales")))
+            fields.remove("document_date");
         rig.documents->preview(kind, fields);
         QVERIFY(rig.idle());
         QCOMPARE(rig.sent(), QStringList { "POST " + calculatePath });

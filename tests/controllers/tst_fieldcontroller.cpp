@@ -173,8 +173,23 @@ struct Rig : ControllerRig
         if (kind == QLatin1String("vehicle-entries") && !stated.contains("direction"))
             stated.insert("direction", 1);
         server.on("POST", base + "/preview", FakeResponse::json(stated));
-        field->prepareWork(kind, QVariantMap { { "action", "USE" }, { "quantity", "2.000" } });
+        field->prepareWork(kind, workFields(kind));
         return idle();
+    }
+
+    // What the form of each kind sends: a material used, a billing's
+    // document and terms, a fuel receipt of the ledger.
+    static QVariantMap workFields(const QString &kind)
+    {
+        if (kind == QLatin1String("billing"))
+            return { { "kind", "INVOICE" },
+                { "payment_terms",
+                    QVariantMap { { "mode", "TERM" }, { "due_date", "2026-04-01" } } } };
+        if (kind == QLatin1String("vehicle-entries"))
+            return { { "kind", "FUEL" }, { "vehicle_id", kVehicle },
+                { "occurred_on", "2026-03-02" }, { "liters", "19.000" },
+                { "amount_total", "910.00" } };
+        return { { "action", "USE" }, { "quantity", "2.000" } };
     }
 
     bool previewDispatch(const QJsonObject &answer)
@@ -1584,9 +1599,9 @@ private slots:
         QVERIFY(rig.idle());
         QCOMPARE(
             rig.sent(), QStringList { "POST /api/v1/field/work-orders/" + kWork + "/billing" });
-        QCOMPARE(withoutKey(rig.server.lastRequest().json().toObject()),
-            QJsonObject(
-                { { "action", "USE" }, { "quantity", "2.000" }, { "expected_hash", "hb" } }));
+        QJsonObject billing = QJsonObject::fromVariantMap(Rig::workFields("billing"));
+        billing.insert("expected_hash", "hb");
+        QCOMPARE(withoutKey(rig.server.lastRequest().json().toObject()), billing);
         QCOMPARE(rig.log.count("saved work-billing"), 1);
         QCOMPARE(rig.field->workOrder(), billed.toVariantMap());
     }

@@ -354,8 +354,8 @@ private slots:
         QTest::newRow("a factor that is not text goes empty") << QVariantMap { { "code", "K" },
             { "base_quantity", 2.5 } } << QJsonObject { { "code", "K" }, { "base_quantity", "" } };
         QTest::newRow("no factor at all goes empty")
-            << QVariantMap { { "code", "K" }, { "extra", 3 } }
-            << QJsonObject { { "code", "K" }, { "extra", 3 }, { "base_quantity", "" } };
+            << QVariantMap { { "code", "K" }, { "unit_id", "u-top" } }
+            << QJsonObject { { "code", "K" }, { "unit_id", "u-top" }, { "base_quantity", "" } };
     }
 
     void definitionBody()

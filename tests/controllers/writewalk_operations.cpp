@@ -283,9 +283,9 @@ QList<Subject> operationsSubjects()
     // its key; a posting is corrected only by a reversing entry.
     Subject paid = hrPosting("hr-entry", QStringLiteral("/api/v1/hr/payments"));
     paid.mine = QStringLiteral("amount");
-    paid.theirs = QStringLiteral("description");
-    paid.record = QJsonObject { { "entry_date", "2026-03-02" }, { "amount", "18500.00" },
-        { "method", "BANK" }, { "description", "Şubat maaşı" } };
+    paid.theirs = QStringLiteral("note");
+    paid.record = QJsonObject { { "entry_date", "2026-03-02" }, { "kind", "PAYMENT" },
+        { "amount", "18500.00" }, { "note", "Şubat maaşı" } };
     paid.personal = QStringLiteral("18500.00");
     paid.another = QStringLiteral("Şubat maaşı (banka)");
     paid.yetAnother = QStringLiteral("18000.00");

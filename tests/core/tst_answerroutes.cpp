@@ -540,6 +540,9 @@ private slots:
         ApiClient api;
         QVERIFY(api.setServerUrl(server.address()));
         api.setToken("token");
+        // Each route is sent the lines of its good answer, no form's body:
+        // they leave without rows.
+        api.setDoorKept(false);
         int checked = 0;
         for (const Route &route : AnswerRoutes::all()) {
             if (!route.shape || route.fields.isEmpty())

@@ -288,7 +288,7 @@ void TestWriteOutcomes::addWrites()
                 app.business()->prepareEDocument(QStringLiteral("EARSIV"), QString());
             },
             [](AppController &app) -> QObject * { return app.business(); },
-            QStringLiteral("E-belge yeniden okundu"),
+            QStringLiteral("E-belge yeniden okunuyor"),
             QStringLiteral("/api/v1/sales/fat-0007/e-document"), QString(),
             QStringLiteral("Önceki gönderimle e-belge hazırlanmış") });
     m_writes.insert(QStringLiteral("pos settings"),
