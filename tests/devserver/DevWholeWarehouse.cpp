@@ -22,8 +22,8 @@ QJsonObject countedLine(int n, int differing)
         { "name_snapshot", QStringLiteral("Ölçek ürünü %1").arg(n) },
         { "expected_quantity", QStringLiteral("%1.000").arg(expected) },
         { "counted_quantity", QStringLiteral("%1.000").arg(counted) },
-        { "difference", QStringLiteral("%1.000").arg(counted - expected) },
-        { "unit_code", "ADET" }, { "stale", false } };
+        { "difference", QStringLiteral("%1.000").arg(counted - expected) }, { "unit_code", "ADET" },
+        { "stale", false } };
 }
 
 bool write(const QString &folder, int products, int differing)
@@ -44,8 +44,8 @@ bool write(const QString &folder, int products, int differing)
         const QString sku = QStringLiteral("OL-%1").arg(n, 6, 10, QLatin1Char('0'));
         const QString name = QStringLiteral("Ölçek ürünü %1").arg(n);
         const QString quantity = QStringLiteral("%1.000").arg(10 + n % 40);
-        productRows.append(QJsonObject { { "id", productId(n) }, { "sku", sku },
-            { "name", name }, { "barcode", QJsonValue::Null }, { "unit_id", "unit-adet" },
+        productRows.append(QJsonObject { { "id", productId(n) }, { "sku", sku }, { "name", name },
+            { "barcode", QJsonValue::Null }, { "unit_id", "unit-adet" },
             { "category_id", "cat-aksesuar" }, { "category_name", "Aksesuar" },
             { "purchase_price_net", "10.0000" }, { "sale_price_net", "12.5000" },
             { "cash_sale_price_net", "12.0000" }, { "purchase_tax_rate_id", "tax-20" },
@@ -54,15 +54,14 @@ bool write(const QString &folder, int products, int differing)
             { "description", QJsonValue::Null }, { "is_active", true },
             { "catalog_pending", false }, { "price_version", 1 } });
         movementRows.append(QJsonObject { { "id", QStringLiteral("mov-olc-%1").arg(n) },
-            { "movement_type", "RECEIPT" }, { "product_id", productId(n) },
-            { "product_sku", sku }, { "product_name", name }, { "warehouse_id", "wh-merkez" },
+            { "movement_type", "RECEIPT" }, { "product_id", productId(n) }, { "product_sku", sku },
+            { "product_name", name }, { "warehouse_id", "wh-merkez" },
             { "warehouse_code", "MERKEZ" }, { "quantity_delta", quantity },
-            { "balance_before", "0.000" }, { "balance_after", quantity },
-            { "unit_code", "ADET" }, { "unit_cost_net", "10.0000" },
-            { "reference_type", QJsonValue::Null }, { "reference_number", QJsonValue::Null },
-            { "reference_id", QJsonValue::Null }, { "reverses_movement_id", QJsonValue::Null },
-            { "note", "Açılış" }, { "created_at", "2026-03-01T06:00:00Z" },
-            { "created_by_username", "yonetici" } });
+            { "balance_before", "0.000" }, { "balance_after", quantity }, { "unit_code", "ADET" },
+            { "unit_cost_net", "10.0000" }, { "reference_type", QJsonValue::Null },
+            { "reference_number", QJsonValue::Null }, { "reference_id", QJsonValue::Null },
+            { "reverses_movement_id", QJsonValue::Null }, { "note", "Açılış" },
+            { "created_at", "2026-03-01T06:00:00Z" }, { "created_by_username", "yonetici" } });
         counted.append(countedLine(n, differing));
         QJsonObject open = countedLine(n, differing);
         open.insert("counted_quantity", QJsonValue::Null);
@@ -86,8 +85,7 @@ bool write(const QString &folder, int products, int differing)
         count.insert("warehouse_id", "wh-merkez");
         count.insert("lines", lines);
         if (!DevServerRun::writeFixture(
-                folder, QStringLiteral("resources/GET/api/v1/stock-counts/%1.json").arg(id),
-                count))
+                folder, QStringLiteral("resources/GET/api/v1/stock-counts/%1.json").arg(id), count))
             return false;
     }
     countList.insert("items", countRows);
