@@ -1243,9 +1243,9 @@ QJsonObject DevCatalogImports::keep(Plan plan, const QJsonObject &body, int page
     // A long run keeps its newest plans only, within the bytes of all
     // previews: an older one is previewed again.
     m_order.append(id);
-    m_previews->keep(id, bytesOf(plan), [this, id] {
-        m_plans.remove(id);
-        m_order.removeOne(id);
+    m_previews->keep(id, bytesOf(plan), [self = DevLink<DevCatalogImports>(this), id] {
+        self->m_plans.remove(id);
+        self->m_order.removeOne(id);
     });
     while (m_order.size() > kKeptPlans) {
         m_previews->forget(m_order.first());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DevFixtures.h"
+#include "DevLink.h"
 #include "DevPreviewBudget.h"
 #include "FakeServer.h"
 
@@ -241,9 +242,9 @@ private:
     QString categoryId(const QString &name) const;
 
     DevFixtures m_fixtures;
-    DevServerPhotos *m_photos = nullptr;
+    DevLink<DevServerPhotos> m_photos;
     DevPreviewBudget m_ownPreviews;
-    DevPreviewBudget *m_previews = &m_ownPreviews;
+    DevLink<DevPreviewBudget> m_previews = &m_ownPreviews;
     QHash<QString, Plan> m_plans;
     QStringList m_order; // the plans' ids, oldest first
     QSet<QString> m_importedFiles; // hashes of the workbooks applied

@@ -128,6 +128,52 @@ DevFixtures::DevFixtures()
 {
 }
 
+DevFixtures::DevFixtures(const DevFixtures &other)
+    : m_folder(other.m_folder)
+    , m_shared(DevStoreCopy::copied(other.m_shared))
+{
+}
+
+DevFixtures &DevFixtures::operator=(const DevFixtures &other)
+{
+    m_folder = other.m_folder;
+    m_shared = DevStoreCopy::copied(other.m_shared);
+    return *this;
+}
+
+void DevFixtures::adopt(const DevFixtures &copy, DevStoreCopy *copying)
+{
+    if (copy.m_shared != m_shared)
+        *m_shared = *copy.m_shared;
+    copying->share(copy.m_shared, m_shared);
+}
+
+void DevFixtures::keepIndexes(const DevFixtures &copy)
+{
+    if (copy.m_shared == m_shared)
+        return;
+    const QHash<QString, Index> &made = copy.m_shared->indexes;
+    for (auto index = made.constBegin(); index != made.constEnd(); ++index) {
+        // An index goes with the rows it was made of: those of both sides
+        // are one and the same (shared, so compared at once) unless a read
+        // changed its own.
+        if (copy.m_shared->objects.value(index.key()) != m_shared->objects.value(index.key())
+            || copy.m_shared->lists.value(index.key()) != m_shared->lists.value(index.key()))
+            continue;
+        if (!m_shared->indexes.contains(index.key())) {
+            m_shared->indexes.insert(index.key(), index.value());
+            continue;
+        }
+        Index &kept = m_shared->indexes[index.key()];
+        if (kept.first != index->first || kept.end != index->end)
+            continue;
+        for (auto key = index->keys.constBegin(); key != index->keys.constEnd(); ++key) {
+            if (!kept.keys.contains(key.key()))
+                kept.keys.insert(key.key(), key.value());
+        }
+    }
+}
+
 void DevFixtures::setFolder(const QString &resourcesDir)
 {
     m_folder = resourcesDir;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DevFixtures.h"
+#include "DevLink.h"
 #include "FakeServer.h"
 
 #include <QHash>
@@ -55,8 +56,8 @@ private:
     FakeResponse listing(const FakeRequest &request) const;
 
     DevFixtures m_fixtures;
-    const DevServerProducts *m_products = nullptr;
-    DevServerStock *m_stock = nullptr;
+    DevLink<const DevServerProducts> m_products;
+    DevLink<DevServerStock> m_stock;
     QHash<QString, QJsonObject> m_counts; // id → count as it stands
     // id → the row of each product's line in the count's lines, made at the
     // count's first entry and kept with its lines.

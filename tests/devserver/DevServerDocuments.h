@@ -3,6 +3,7 @@
 #include "DevDocumentChecks.h"
 #include "DevDocumentStore.h"
 #include "DevFixtures.h"
+#include "DevLink.h"
 #include "DevPricing.h"
 #include "DevServerFiscal.h"
 #include "FakeServer.h"
@@ -78,5 +79,5 @@ private:
     DevPricing m_pricing;
     DevDocumentChecks m_checks;
     DevServerFiscal m_fiscal;
-    DevServerStock *m_stock = nullptr;
+    DevLink<DevServerStock> m_stock;
 };

@@ -2,6 +2,7 @@
 
 #include "DevDecimal.h"
 #include "DevFixtures.h"
+#include "DevLink.h"
 #include "DevPricing.h"
 #include "FakeServer.h"
 
@@ -100,6 +101,6 @@ private:
 
     DevFixtures m_fixtures;
     DevPricing m_pricing;
-    DevServerDocuments *m_documents = nullptr;
-    DevServerStock *m_stock = nullptr;
+    DevLink<DevServerDocuments> m_documents;
+    DevLink<DevServerStock> m_stock;
 };

@@ -852,9 +852,9 @@ FakeResponse DevServerPhotos::previewArchive(const FakeRequest &request)
         bytes += DevPreviewBudget::sizeOf(photo.first) + DevPreviewBudget::sizeOf(photo.second);
     for (const QByteArray &file : std::as_const(batch.files))
         bytes += 32 + file.size();
-    m_previews->keep(id, bytes, [this, id] {
-        m_batches.remove(id);
-        m_batchOrder.removeOne(id);
+    m_previews->keep(id, bytes, [self = DevLink<DevServerPhotos>(this), id] {
+        self->m_batches.remove(id);
+        self->m_batchOrder.removeOne(id);
     });
     while (m_batchOrder.size() > kKeptBatches) {
         m_previews->forget(m_batchOrder.first());

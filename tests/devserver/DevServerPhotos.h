@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DevFixtures.h"
+#include "DevLink.h"
 #include "DevPreviewBudget.h"
 #include "FakeServer.h"
 
@@ -136,7 +137,7 @@ private:
     DevFixtures m_fixtures;
     QHash<QString, Batch> m_batches;
     DevPreviewBudget m_ownPreviews;
-    DevPreviewBudget *m_previews = &m_ownPreviews;
+    DevLink<DevPreviewBudget> m_previews = &m_ownPreviews;
     QStringList m_batchOrder; // the batches' ids, oldest first
     QHash<QString, QJsonObject> m_galleries; // product → its gallery as written
     QHash<QString, QByteArray> m_files; // "product/photo" → the picture's bytes
