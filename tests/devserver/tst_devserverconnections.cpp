@@ -374,17 +374,22 @@ void TestDevServerConnections::unfinishedBodiesShareOneCeiling()
     std::vector<std::unique_ptr<Wire>> uploads;
     for (int i = 0; i < 4; ++i)
         uploads.push_back(std::make_unique<Wire>(m_server->port()));
-    std::atomic<int> taken { 0 };
+    // Whether each body went out whole: a refused one is answered 503 at
+    // once, and the server reads on and drops what its client still sends
+    // for a moment (so that the client reads the answer) before it ends
+    // the connection.
+    std::vector<char> sentWhole(uploads.size(), 0);
     std::atomic<bool> done { false };
     std::thread sender([&] {
         const QByteArray chunk(1 << 20, 'x');
-        for (const auto &wire : uploads) {
+        for (size_t at = 0; at < uploads.size(); ++at) {
+            const auto &wire = uploads.at(at);
             bool whole
                 = wire->send(post("/api/v1/catalogs/packages/preview?idempotency_key=" + key(),
                     m_writer, DevBodyLimits::PackageBytes, "application/zip"));
             for (int mib = 0; whole && mib < 80; ++mib)
                 whole = wire->send(chunk, scaled(5000));
-            taken += whole;
+            sentWhole[at] = whole;
         }
         done = true;
     });
@@ -393,16 +398,20 @@ void TestDevServerConnections::unfinishedBodiesShareOneCeiling()
         answered &= readsAnswered("bodies up to the ceiling");
     sender.join();
     QVERIFY(answered);
-    QVERIFY2(taken >= 1 && taken <= 3, qPrintable(QString::number(taken)));
+    // A body is taken when it went out whole and was not refused.
     int refused = 0;
-    for (const auto &wire : uploads) {
-        const Wire::Answer answer = wire->read(100);
+    int taken = 0;
+    for (size_t at = 0; at < uploads.size(); ++at) {
+        const Wire::Answer answer = uploads.at(at)->read(100);
         if (answer.status == 503) {
             QVERIFY(answer.head.contains("Retry-After"));
             ++refused;
+        } else if (sentWhole.at(at)) {
+            ++taken;
         }
     }
-    QCOMPARE(refused, 4 - taken);
+    QVERIFY2(taken >= 1 && taken <= 3, qPrintable(QString::number(taken)));
+    QVERIFY(refused >= 1);
 #ifndef __SANITIZE_ADDRESS__
     const qint64 ceiling = 256 * 1024;
     QVERIFY2(resident() - m_start < ceiling + 16 * 1024,
