@@ -11,7 +11,7 @@
 #
 # --runs N     runs of each measure (default 10); medians are shown
 # --only NAMES only these measures, separated by commas: start-up, sign-in and
-#              pages, list reply, oversized lists, counts
+#              pages, list reply, oversized lists, counts, long work
 # --per-page   also list the first and repeated visit of every page slot
 # --short      one run of everything: shows that the bench works, times mean little
 # --build DIR  the build tree (default build-release/, configured as Release
@@ -41,12 +41,27 @@ if [ "$build_first" -eq 1 ]; then
   if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
   fi
-  cmake --build "$build" --parallel "$(sh "$root/scripts/jobs.sh")" --target yarnelit-bench yarnelit-devserver
+  cmake --build "$build" --parallel "$(sh "$root/scripts/jobs.sh")" \
+    --target yarnelit-bench yarnelit-devserver tst_devserverlongworkscale
 fi
 type=$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build/CMakeCache.txt")
 [ "$type" = "Release" ] || echo "note: $build is a ${type:-default} build; the bench's figures are meant for Release" >&2
 
 # shellcheck disable=SC2086
+# Long work: a read of one record answered while the development server
+# applies the count of a whole warehouse of 70 000 products, held to a
+# second (the server's own test at that scale, beside the suite's smaller
+# one that holds the read to a share of the apply). Not in a short run.
+case "$options,$only" in
+  *--short*) ;;
+  ,|*"long work"*)
+    echo "measuring long work…" >&2
+    sh "$root/tests/support/isolated.sh" "$build/tests/devserver/tst_devserverlongworkscale" \
+      2>&1 | grep -E ' reads, |FAIL|Totals' >&2
+    [ "$only" = "long work" ] && exit 0
+    ;;
+esac
+
 exec sh "$root/scripts/with-devserver.sh" --build "$build" -- \
   sh -c 'exec "$0" --server "$YARNELIT_SERVER_URL" --devserver "$1" --runs "$2" --only "$4" $3' \
   "$build/tests/bench/yarnelit-bench" "$build/tests/devserver/yarnelit-devserver" "$runs" "$options" "$only"
