@@ -7,54 +7,109 @@ namespace FieldAnswers {
 using AnswerReader::Fields;
 using AnswerReader::Kind;
 using AnswerReader::Shape;
+using AnswerReader::shown;
+using AnswerReader::shownAs;
+using AnswerReader::shownTexts;
 using AnswerRoutes::rows;
+using AnswerRoutes::under;
 
 namespace {
+
+// What the field records show of themselves beside what is decided by:
+// teams, vehicles, work orders, visits, ledger entries, employees and jobs
+// share one listing, and each shows its own of these.
+Fields recordShown()
+{
+    return Fields { { "team_id", Kind::Text, true }, { "vehicle_id", Kind::Text, true },
+        { "work_order_id", Kind::Text, true }, { "customer_id", Kind::Text, true },
+        { "job_id", Kind::Text, true }, { "warehouse_id", Kind::Text, true },
+        { "employee_id", Kind::Text, true }, { "is_active", Kind::Flag, true },
+        { "reversal_of_id", Kind::Text, true }, { "reversed", Kind::Flag, true },
+        { "amount_total", Kind::Decimal, true }, { "liters", Kind::Decimal, true },
+        { "direction", Kind::Integer, true } }
+    + shownTexts({ "name", "code", "plate", "vehicle_type", "customer_name", "job_name",
+        "dispatch_no", "period", "team_name", "work_no", "title", "priority", "address",
+        "description", "duration_model", "equipment", "kind", "request_reference", "resolution",
+        "source", "full_name", "employee_no", "phone", "document_no", "label", "merchant", "note",
+        "created_at", "updated_at" })
+        + shownAs(Kind::Date, { "start_date", "end_date", "occurred_on" })
+        + shownAs(Kind::Decimal, { "distance_km", "start_km", "end_km" })
+        + shownAs(Kind::Count, { "member_count", "billable_lines", "unreturned_groups" })
+        // The visits of a work order counted by their states.
+        + Fields { shown("visits", Kind::Counts), shown("billing", Kind::Record),
+              shown("snapshot", Kind::Record), shown("snapshot.crew", Kind::Records),
+              shown("events", Kind::Records) }
+    + under("billing", shownTexts({ "invoice_id", "invoice_no", "sale_id", "sale_no" }))
+        + under("snapshot",
+            shownTexts({ "address", "customer_name", "job_code", "job_name", "note", "period",
+                "plate", "team_name", "work_no" }))
+        + under("snapshot.crew.*", shownTexts({ "duty", "employee_no", "name" }))
+        + under("events.*", shownTexts({ "created_at", "reason", "to_status" }));
+}
 
 // The answers of the field routes, made once.
 struct Lists
 {
     // A field record as it is listed or opened: its revision goes with the
     // next change of it, and its status decides what is offered.
-    Fields record { { "id", Kind::Id }, { "revision", Kind::Count, true },
-        { "status", Kind::Text, true } };
+    Fields record = Fields {
+        { "id", Kind::Id }, { "revision", Kind::Count, true }, { "status", Kind::Text, true }
+    } + recordShown();
     // A card, a dispatch or a work order as a write answers it.
-    Fields card { { "id", Kind::Id }, { "name", Kind::Text, true }, { "plate", Kind::Text, true },
-        { "is_active", Kind::Flag, true }, { "revision", Kind::Count, true } };
-    Fields dispatch { { "id", Kind::Id }, { "dispatch_no", Kind::Text, true },
+    Fields card = Fields { { "id", Kind::Id }, { "name", Kind::Text, true },
+        { "plate", Kind::Text, true }, { "is_active", Kind::Flag, true },
+        { "revision", Kind::Count, true }, { "status", Kind::Text, true } }
+        + recordShown();
+    Fields dispatch = Fields { { "id", Kind::Id }, { "dispatch_no", Kind::Text, true },
         { "status", Kind::Text, true }, { "revision", Kind::Count, true },
-        { "snapshot", Kind::Record, true } };
-    Fields work { { "id", Kind::Id }, { "work_no", Kind::Text, true },
+        { "snapshot", Kind::Record, true } }
+        + recordShown();
+    Fields work = Fields { { "id", Kind::Id }, { "work_no", Kind::Text, true },
         { "title", Kind::Text, true }, { "status", Kind::Text, true },
-        { "revision", Kind::Count, true } };
+        { "revision", Kind::Count, true } }
+        + recordShown();
     // A membership as the members view lists it and its form edits and
     // sends it back: a duty the client does not know is never shown or sent
     // as another.
     Fields membership { { "id", Kind::Id }, { "employee_id", Kind::Text, true },
         { "revision", Kind::Count, true }, { "start_date", Kind::Date, true },
         { "end_date", Kind::Date, true },
-        { "duty", Kind::Code, true, { QStringLiteral("MEMBER"), QStringLiteral("LEADER") } } };
+        { "duty", Kind::Code, true, { QStringLiteral("MEMBER"), QStringLiteral("LEADER") } },
+        shown("name"), shown("employee_no"), shown("full_name") };
     // A work order's records. An entry is reversed by its id unless it is
     // reversed or a reversal already; its quantity and amount are shown, as
     // missing when they are no figures.
-    Fields entryRow { { "id", Kind::Text, true }, { "action", Kind::Text, true },
+    Fields entryRow = Fields { { "id", Kind::Text, true }, { "action", Kind::Text, true },
         { "quantity", Kind::Decimal, true, {}, true }, { "total", Kind::Decimal, true, {}, true },
         { "billable", Kind::Flag, true }, { "reversed", Kind::Flag, true },
-        { "reversal_of_id", Kind::Text, true } };
-    Fields visitRow { { "id", Kind::Text, true }, { "status", Kind::Text, true } };
-    Fields eventRow { { "action", Kind::Text, true }, { "created_at", Kind::Text, true } };
+        { "reversal_of_id", Kind::Text, true }, { "tax_rate_id", Kind::Text, true },
+        { "unit", Kind::Text, true }, { "label", Kind::Text, true },
+        { "description", Kind::Text, true }, { "product_id", Kind::Text, true },
+        { "vehicle_id", Kind::Text, true } }
+        + shownTexts({ "category", "plate", "created_at", "snapshot.reason" })
+        + Fields { shown("snapshot", Kind::Record), shown("unit_price", Kind::Decimal) };
+    Fields visitRow = Fields { { "id", Kind::Text, true }, { "status", Kind::Text, true } }
+        + shownTexts({ "dispatch_no", "period", "plate", "team_name" });
+    Fields eventRow = Fields { { "action", Kind::Text, true }, { "created_at", Kind::Text, true } }
+        + shownTexts({ "id", "reason", "to_status", "from_status", "actor", "note" })
+        // What the event changed: the state it went to and why.
+        + Fields { shown("details", Kind::Record) }
+        + under("details", shownTexts({ "reason", "to", "from", "action" }));
     // What remains on a vehicle: a return starts from its product, vehicle
     // and remaining quantity.
     Fields allocationRow { { "product_id", Kind::Text, true }, { "vehicle_id", Kind::Text, true },
         { "warehouse_id", Kind::Text, true }, { "unit_id", Kind::Text, true },
-        { "quantity", Kind::Measure } };
+        { "quantity", Kind::Measure }, shown("id"), shown("product_name"), shown("sku"),
+        shown("unit_code"), shown("plate") };
     // An entry: the entry written and the work order it changed.
-    Fields workEntry { { "entry", Kind::Record }, { "entry.id", Kind::Id },
+    Fields workEntry = Fields { { "entry", Kind::Record }, { "entry.id", Kind::Id },
         { "work_order", Kind::Record }, { "work_order.id", Kind::Id },
-        { "work_order.revision", Kind::Count, true } };
-    Fields vehicleEntry { { "entry", Kind::Record }, { "entry.id", Kind::Id },
+        { "work_order.revision", Kind::Count, true }, { "work_order.status", Kind::Text, true } }
+        + under("entry", entryRow) + under("work_order", recordShown());
+    Fields vehicleEntry = Fields { { "entry", Kind::Record }, { "entry.id", Kind::Id },
         { "work_order", Kind::Record, true }, { "work_order.id", Kind::Id, true },
-        { "work_order.revision", Kind::Count, true } };
+        { "work_order.revision", Kind::Count, true }, { "work_order.status", Kind::Text, true } }
+        + under("entry", recordShown() + entryRow) + under("work_order", recordShown());
     // What the reviews show of each preview, and the hash a save carries.
     Fields hash { { "expected_hash", Kind::Text, true } };
     Fields dispatchPreview = hash
@@ -68,7 +123,7 @@ struct Lists
               { "conflicts.*.dispatch_no", Kind::Text, true },
               { "conflicts.*.period", Kind::Text, true },
               { "conflicts.*.team_name", Kind::Text, true },
-              { "conflicts.*.plate", Kind::Text, true } };
+              { "conflicts.*.plate", Kind::Text, true }, shown("work_no") };
     Fields entryPreview = hash
         + Fields { { "quantity", Kind::Decimal, true }, { "billable", Kind::Flag, true },
               { "snapshot", Kind::Record, true }, { "snapshot.line", Kind::Record, true },
@@ -83,9 +138,14 @@ struct Lists
               { "snapshot.subtotal", Kind::Decimal, true },
               { "snapshot.tax_total", Kind::Decimal, true },
               { "snapshot.grand_total", Kind::Decimal }, { "snapshot.lines", Kind::Records, true },
+              { "snapshot.lines.*.description", Kind::Text, true },
+              { "snapshot.lines.*.quantity", Kind::Decimal, true },
+              { "snapshot.lines.*.unit_price_net", Kind::Decimal, true },
+              { "snapshot.lines.*.line_total", Kind::Decimal, true },
               { "snapshot.payment_terms", Kind::Record, true },
               { "snapshot.payment_terms.mode", Kind::Text, true },
-              { "snapshot.payment_terms.due_date", Kind::Text, true } };
+              { "snapshot.payment_terms.method", Kind::Text, true },
+              { "snapshot.payment_terms.due_date", Kind::Text, true }, shown("snapshot.kind") };
     // A ledger entry's amount stands under its currency, as the billing's.
     Fields vehiclePreview = hash
         + Fields { { "kind", Kind::Text, true }, { "occurred_on", Kind::Text, true },
@@ -94,7 +154,8 @@ struct Lists
               { "snapshot.currency", Kind::Currency }, { "snapshot.label", Kind::Text, true },
               { "snapshot.plate", Kind::Text, true }, { "snapshot.work_no", Kind::Text, true },
               { "snapshot.unit_price", Kind::Decimal, true },
-              { "snapshot.correction_reason", Kind::Text, true } };
+              { "snapshot.correction_reason", Kind::Text, true },
+              shown("distance_km", Kind::Decimal) };
 };
 
 const Lists &lists()
@@ -142,10 +203,11 @@ AnswerRoutes::Routes routes()
     const Lists &l = lists();
     AnswerRoutes::Routes routes {
         // The business day: the forms' dates start from it.
-        { "GET", "/api/v1/field/context", Shape::Object, { { "today", Kind::Date } } },
+        { "GET", "/api/v1/field/context", Shape::Object,
+            { { "today", Kind::Date }, shown("timezone") } },
         { "GET", "/api/v1/field/teams/{}/memberships", Shape::Envelope, rows(l.membership) },
-        { "POST", "/api/v1/field/teams/{}/memberships", Shape::Object, l.card },
-        { "PUT", "/api/v1/field/teams/{}/memberships/{}", Shape::Object, l.card },
+        { "POST", "/api/v1/field/teams/{}/memberships", Shape::Object, l.membership },
+        { "PUT", "/api/v1/field/teams/{}/memberships/{}", Shape::Object, l.membership },
         { "POST", "/api/v1/field/dispatches/preview", Shape::Object, l.dispatchPreview },
         { "POST", "/api/v1/field/dispatches", Shape::Object, l.dispatch },
         { "POST", "/api/v1/field/dispatches/{}/status", Shape::Object, l.dispatch },
@@ -169,7 +231,13 @@ AnswerRoutes::Routes routes()
     for (const QByteArray kind : { "teams", "vehicles", "dispatches", "work-orders",
              "vehicle-entries", "employees", "jobs" }) {
         const QByteArray base = "/api/v1/field/" + kind;
-        routes.append({ "GET", base, Shape::Envelope, rows(l.record) });
+        // The ledger's list says the period it covers and its totals.
+        routes.append({ "GET", base, Shape::Envelope,
+            rows(l.record)
+                + Fields { shown("summary", Kind::Record), shown("start_date", Kind::Date),
+                    shown("end_date", Kind::Date), shown("summary.active_records", Kind::Count) }
+                + under("summary",
+                    shownAs(Kind::Decimal, { "amount_total", "distance_km", "liters" })) });
         routes.append({ "GET", base + "/{}", Shape::Object, l.record });
     }
     for (const QByteArray kind : { "teams", "vehicles" }) {

@@ -9,6 +9,9 @@ namespace SalesAnswers {
 
 AnswerRoutes::Routes routes();
 
+// What a document shows of itself beside what the client decides by: its
+// dates, party, notes, payment terms and the snapshot it was printed from.
+AnswerReader::Fields documentShown();
 // A saved sale, proforma or invoice draft, as the documents view shows it.
 const AnswerReader::Fields &document();
 // A sale's calculation, as its review shows it; a save carries its hash.

@@ -375,7 +375,7 @@ void TestAccountsController::listAnswers()
     QCOMPARE(r->accounts->pages(), pages);
     QCOMPARE(r->accounts->failed(), failed);
     if (failed)
-        QCOMPARE(r->accounts->message(), WrongShapes::sentence());
+        QVERIFY2(WrongShapes::unusable(r->accounts->message()), qPrintable(r->accounts->message()));
     if (rows > 0) {
         // Records pass through unchanged.
         QCOMPARE(r->accounts->users().first().toMap(), userRecord(0).toVariantMap());
@@ -1006,8 +1006,10 @@ void TestAccountsController::createWhoseOutcomeIsUnknown_data()
     QTest::newRow("answer lost, listed name unreadable")
         << "lost" << true << true
         << QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir. ali hesabı "
-                          "kullanıcı listesinde aranamadı: Sunucu isteği tamamlayamadı. Yeniden "
-                          "deneyin. “Hesabı yeniden ara” ile yeniden bakın.")
+                          "kullanıcı listesinde aranamadı: Sunucunun yanıtındaki Satır 1 · "
+                          "Kullanıcı adı geçerli bir değer değil. Yanıt kullanılmadı; yeniden "
+                          "denemek bunu düzeltmez, sunucu yöneticinize bildirin. “Hesabı yeniden "
+                          "ara” ile yeniden bakın.")
         << true << true;
 }
 
@@ -1060,19 +1062,21 @@ void TestAccountsController::aColleaguesAccountOfTheNameIsAnother_data()
     // Made before the send by the server's clock: a colleague's account.
     QTest::newRow("made before the send")
         << true
-        << QStringLiteral("Sunucuda “depo” kullanıcı adlı başka bir hesap zaten vardı (gönderimden önce "
-                          "oluşturulmuş); hesap bu gönderimle oluşturulmadı. Girdikleriniz "
-                          "düzenleyicide duruyor; başka bir kullanıcı adı seçin ya da hesabın "
-                          "sahibine sorun.");
+        << QStringLiteral(
+               "Sunucuda “depo” kullanıcı adlı başka bir hesap zaten vardı (gönderimden önce "
+               "oluşturulmuş); hesap bu gönderimle oluşturulmadı. Girdikleriniz "
+               "düzenleyicide duruyor; başka bir kullanıcı adı seçin ya da hesabın "
+               "sahibine sorun.");
     // The server's clock not known: whose account it is is not known, and
     // the advice changes nothing of it.
     QTest::newRow("clock not known")
         << false
-        << QStringLiteral("depo hesabı kullanıcı listesinde gönderdiğiniz bilgilerle görünüyor, ama sunucu "
-                          "her bilgiyi geri göstermiyor (Parola): hesabın bu gönderimle "
-                          "oluşturulup oluşturulmadığı bilinmiyor; bu ad başka birinin hesabı "
-                          "olabilir. Hesap yeniden gönderilmedi. Başka bir kullanıcı adı seçin "
-                          "ya da hesabın sahibine sorun.");
+        << QStringLiteral(
+               "depo hesabı kullanıcı listesinde gönderdiğiniz bilgilerle görünüyor, ama sunucu "
+               "her bilgiyi geri göstermiyor (Parola): hesabın bu gönderimle "
+               "oluşturulup oluşturulmadığı bilinmiyor; bu ad başka birinin hesabı "
+               "olabilir. Hesap yeniden gönderilmedi. Başka bir kullanıcı adı seçin "
+               "ya da hesabın sahibine sorun.");
 }
 
 // A new account "depo" with the role of a colleague's account of that name,
@@ -1086,10 +1090,11 @@ void TestAccountsController::aColleaguesAccountOfTheNameIsAnother()
     QVERIFY(r);
     const QJsonObject colleague { { "id", "u-depo" }, { "username", "depo" }, { "role", "USER" },
         { "is_active", true }, { "hr_access", false }, { "created_at", "2025-02-01T08:00:00Z" } };
-    FakeResponse list = FakeResponse::json(
-        QJsonObject { { "items", QJsonArray { colleague } }, { "total", 1 } });
+    FakeResponse list
+        = FakeResponse::json(QJsonObject { { "items", QJsonArray { colleague } }, { "total", 1 } });
     if (clock)
-        list.headers.append(qMakePair(QByteArray("Date"), QByteArray("Fri, 10 Apr 2026 10:00:00 GMT")));
+        list.headers.append(
+            qMakePair(QByteArray("Date"), QByteArray("Fri, 10 Apr 2026 10:00:00 GMT")));
     else
         r->server.setDateClock([] { return QDateTime(); });
     r->server.on("GET", kUsers, list);

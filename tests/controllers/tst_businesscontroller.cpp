@@ -96,10 +96,11 @@ struct Rig : ControllerRig
     bool previewed()
     {
         server.on("POST", kCalculate,
-            FakeResponse::json(QJsonObject { { "grand_total", "120.00" }, { "expected_hash", "h-1" },
-                { "lines",
-                    QJsonArray { QJsonObject {
-                        { "quantity", "2.000" }, { "unit_price_net", "50.0000" } } } } }));
+            FakeResponse::json(
+                QJsonObject { { "grand_total", "120.00" }, { "expected_hash", "h-1" },
+                    { "lines",
+                        QJsonArray { QJsonObject {
+                            { "quantity", "2.000" }, { "unit_price_net", "50.0000" } } } } }));
         business->preview(saleFields());
         if (!drained() || business->calculation().isEmpty())
             return false;
@@ -414,9 +415,11 @@ private slots:
                 { "product_id", "p-1" }, { "quantity", "2" }, { "price_shown", "34.9000" } } });
         const auto preview = [&] {
             rig.server.on("POST", kCalculate,
-                FakeResponse::json(QJsonObject { { "grand_total", "96.00" },
-                    { "expected_hash", "h-2" },
-                    { "lines", QJsonArray { QJsonObject { { "unit_price_net", "40.0000" } } } } }));
+                FakeResponse::json(
+                    QJsonObject { { "grand_total", "96.00" }, { "expected_hash", "h-2" },
+                        { "lines",
+                            QJsonArray { QJsonObject {
+                                { "quantity", "2.000" }, { "unit_price_net", "40.0000" } } } } }));
             rig.business->preview(fields);
             return rig.drained() && rig.business->pricesToConfirm() == 1;
         };
@@ -1040,7 +1043,8 @@ private slots:
             return;
         }
         QVERIFY(rig.drained());
-        QCOMPARE(rig.business->message(), WrongShapes::sentence());
+        QVERIFY2(
+            WrongShapes::unusable(rig.business->message()), qPrintable(rig.business->message()));
         QVERIFY(rig.business->failed());
         QCOMPARE(rig.business->documents(), documents);
         QCOMPARE(rig.business->total(), 1);
@@ -1131,7 +1135,8 @@ private slots:
         rig.business->preview(saleFields());
         QVERIFY(rig.drained());
         QVERIFY(rig.business->failed());
-        QCOMPARE(rig.business->message(), WrongShapes::sentence());
+        QVERIFY2(
+            WrongShapes::unusable(rig.business->message()), qPrintable(rig.business->message()));
         QVERIFY(!rig.log.contains("previewed"));
         QVERIFY(rig.business->calculation().isEmpty());
         QVERIFY(!rig.business->pending());
@@ -1209,7 +1214,8 @@ private slots:
             eDocument.insert("status", "UNKNOWN");
             QCOMPARE(rig.business->message(), kSendMayHaveGone);
         } else if (op == "query") {
-            QCOMPARE(rig.business->message(), WrongShapes::sentence());
+            QVERIFY2(WrongShapes::unusable(rig.business->message()),
+                qPrintable(rig.business->message()));
         } else if (op == "prepare") {
             // None is there yet: whether it will be is not known.
             QCOMPARE(rig.business->message(),
@@ -1449,8 +1455,7 @@ private slots:
         if (offered) {
             QVERIFY(!rig.business->failed());
             QCOMPARE(rig.business->message(),
-                QStringLiteral(
-                    "Sunucudaki güncel firma ayarları açıldı; düzenlemeniz bırakıldı."));
+                QStringLiteral("Sunucudaki güncel firma ayarları açıldı; düzenlemeniz bırakıldı."));
         }
     }
 
@@ -1477,8 +1482,9 @@ private slots:
                           : FakeResponse::text(body, "application/json"));
         rig.business->openDocument("sat-0041");
         QVERIFY(rig.drained());
-        QCOMPARE(rig.business->message(),
-            body.isNull() ? QStringLiteral("Kaynak bulunamadı.") : WrongShapes::sentence());
+        QVERIFY2(body.isNull() ? rig.business->message() == QStringLiteral("Kaynak bulunamadı.")
+                               : WrongShapes::unusable(rig.business->message()),
+            qPrintable(rig.business->message()));
         QVERIFY(rig.business->failed());
         QVERIFY(rig.business->document().isEmpty());
         QVERIFY(rig.business->eDocument().isEmpty());

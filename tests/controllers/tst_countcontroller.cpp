@@ -285,7 +285,7 @@ private slots:
         QVERIFY(rig.idle());
         QCOMPARE(rig.counts->documents().size(), 2);
         QVERIFY(rig.counts->failed());
-        QCOMPARE(rig.counts->message(), WrongShapes::sentence());
+        QVERIFY2(WrongShapes::unusable(rig.counts->message()), qPrintable(rig.counts->message()));
     }
 
     // -- opening ---------------------------------------------------------------
@@ -986,7 +986,7 @@ private slots:
             return;
         }
         QVERIFY(rig.idle());
-        QCOMPARE(rig.counts->message(), WrongShapes::sentence());
+        QVERIFY2(WrongShapes::unusable(rig.counts->message()), qPrintable(rig.counts->message()));
         QVERIFY(rig.counts->failed());
         QVERIFY(!rig.counts->pending());
         QCOMPARE(rig.counts->documents(), documents);

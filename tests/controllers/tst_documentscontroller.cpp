@@ -91,8 +91,8 @@ QJsonObject calculationAnswer(const QString &hash = QStringLiteral("h-1"))
     QJsonObject answer { { "grand_total", "16245.00" }, { "document_date", "2026-03-02" },
         { "kind", "SALE" },
         { "lines",
-            QJsonArray { QJsonObject {
-                { "quantity", "3.000" }, { "unit_price_net", "4500.0000" } } } } };
+            QJsonArray {
+                QJsonObject { { "quantity", "3.000" }, { "unit_price_net", "4500.0000" } } } } };
     if (!hash.isEmpty())
         answer.insert("expected_hash", hash);
     return answer;
@@ -1140,7 +1140,8 @@ private slots:
             return;
         }
         QVERIFY(rig.idle());
-        QCOMPARE(rig.documents->message(), WrongShapes::sentence());
+        QVERIFY2(
+            WrongShapes::unusable(rig.documents->message()), qPrintable(rig.documents->message()));
         QVERIFY(rig.documents->failed());
         QCOMPARE(rig.documents->listing(), listing);
         QCOMPARE(rig.documents->types(), types);
@@ -1192,7 +1193,8 @@ private slots:
         QVERIFY(rig.idle());
         QCOMPARE(rig.server.requestsTo(path).size(), 1);
         QVERIFY(rig.documents->failed());
-        QCOMPARE(rig.documents->message(), kGeneric);
+        QVERIFY2(
+            WrongShapes::unusable(rig.documents->message()), qPrintable(rig.documents->message()));
         QVERIFY(!rig.log.contains("previewed"));
         QVERIFY(rig.documents->calculation().isEmpty());
         QVERIFY(!rig.documents->pending());

@@ -304,9 +304,9 @@ private slots:
             };
             row("35 items kept as the first 20") << QJsonValue(many) << cut;
             const QJsonArray three = listAnswer(3).value("items").toArray();
-            row("no total counts the rows") << QJsonValue(QJsonObject { { "items", three } })
-                                            << QJsonObject { { "total", 3 }, { "items", three },
-                                                   { "items_sent", 0 } };
+            row("no total counts the rows")
+                << QJsonValue(QJsonObject { { "items", three } })
+                << QJsonObject { { "total", 3 }, { "items", three }, { "items_sent", 0 } };
             row("rows that are no records are left out")
                 << QJsonValue(QJsonObject {
                        { "items", QJsonArray { 1, three.at(0), "x" } }, { "total", 3 } })
@@ -458,11 +458,11 @@ private slots:
         const FakeResponse record
             = FakeResponse::json(QJsonArray { QJsonObject { { "id", "ta-2" } } });
         QTest::newRow("list: server error") << "list" << broken << "Hesaplar okunamadı.";
-        QTest::newRow("list: not an object") << "list" << list << kGeneric;
+        QTest::newRow("list: not an object") << "list" << list << QString();
         // Another page shows none of the accounts of the first, whose total stays.
         QTest::newRow("next page: server error") << "page" << broken << "Hesaplar okunamadı.";
         QTest::newRow("open: server error") << "open" << broken << "Hesaplar okunamadı.";
-        QTest::newRow("open: not an object") << "open" << record << kGeneric;
+        QTest::newRow("open: not an object") << "open" << record << QString();
     }
 
     void failedReadsKeepTheAccountsShown()
@@ -496,7 +496,9 @@ private slots:
             QCOMPARE(rig.finance->listing(), shown);
         }
         QVERIFY(rig.finance->failed());
-        QCOMPARE(rig.finance->message(), message);
+        QVERIFY2(message.isEmpty() ? WrongShapes::unusable(rig.finance->message())
+                                   : rig.finance->message() == message,
+            qPrintable(rig.finance->message()));
         QVERIFY(!rig.log.contains("accountLoaded"));
 
         // A good answer takes the failure away; the account opens on its own entries.
@@ -1182,7 +1184,7 @@ private slots:
             return;
         }
         QVERIFY(rig.idle());
-        QCOMPARE(rig.finance->message(), WrongShapes::sentence());
+        QVERIFY2(WrongShapes::unusable(rig.finance->message()), qPrintable(rig.finance->message()));
         QVERIFY(rig.finance->failed());
         QVERIFY(!rig.finance->pending());
         // The list shown stays, whatever read failed.

@@ -886,7 +886,7 @@ private slots:
             return;
         }
         QVERIFY(settle());
-        QCOMPARE(purchases->message(), WrongShapes::sentence());
+        QVERIFY2(WrongShapes::unusable(purchases->message()), qPrintable(purchases->message()));
         QVERIFY(purchases->failed());
         QVERIFY(!purchases->pending());
         QCOMPARE(purchases->suppliers(), suppliers);

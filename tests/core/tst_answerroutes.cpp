@@ -61,6 +61,18 @@ QJsonValue goodValue(const Field &field)
         return QStringLiteral("2026-03-02");
     case Kind::Code:
         return field.codes.value(0);
+    case Kind::Texts:
+        return QJsonArray { QStringLiteral("Metin") };
+    case Kind::Markup:
+        return QStringLiteral("35.0000");
+    case Kind::FigureOrRecord:
+        return QJsonObject();
+    case Kind::Counts:
+        return QJsonObject { { "cat-1", 3 } };
+    case Kind::Labels:
+        return QJsonObject { { "LOW", "Kritik" } };
+    case Kind::TextOrNumber:
+        return 42;
     }
     return QJsonValue();
 }
@@ -176,6 +188,23 @@ QList<Breakage> breakagesOf(const Field &field)
         list.append({ QStringLiteral("text"), QStringLiteral("abc") });
         list.append({ QStringLiteral("record"), QJsonObject() });
         break;
+    case Kind::Texts:
+        list.append({ QStringLiteral("text"), QStringLiteral("abc") });
+        list.append({ QStringLiteral("a number in it"), QJsonArray { 12345 } });
+        break;
+    case Kind::Labels:
+        list.append({ QStringLiteral("list"), QJsonArray() });
+        list.append({ QStringLiteral("a label as a number"), QJsonObject { { "LOW", 3 } } });
+        break;
+    case Kind::TextOrNumber:
+        list.append({ QStringLiteral("list"), QJsonArray() });
+        list.append({ QStringLiteral("record"), QJsonObject() });
+        break;
+    case Kind::Counts:
+        list.append({ QStringLiteral("list"), QJsonArray() });
+        list.append({ QStringLiteral("a count below zero"), QJsonObject { { "cat-1", -1 } } });
+        list.append({ QStringLiteral("a count as text"), QJsonObject { { "cat-1", "3" } } });
+        break;
     default:
         list.append({ QStringLiteral("number"), 12345 });
         break;
@@ -187,6 +216,7 @@ QList<Breakage> breakagesOf(const Field &field)
     case Kind::Rate:
     case Kind::Quantity:
     case Kind::Percent:
+    case Kind::Markup:
         list.append({ QStringLiteral("negative"),
             field.kind == Kind::Count ? QJsonValue(-1) : QJsonValue(QStringLiteral("-5.000")) });
         break;
@@ -198,6 +228,7 @@ QList<Breakage> breakagesOf(const Field &field)
         list.append({ QStringLiteral("past 100 %"), QStringLiteral("150") });
         break;
     case Kind::Price:
+    case Kind::Markup:
         list.append({ QStringLiteral("five decimals"), QStringLiteral("1.00001") });
         break;
     case Kind::Quantity:
@@ -222,6 +253,43 @@ QList<Breakage> breakagesOf(const Field &field)
         break;
     }
     return list;
+}
+
+// Whether `route` declares a field under `key`.
+bool hasInner(const Route &route, const QByteArray &key)
+{
+    return std::any_of(route.fields.cbegin(), route.fields.cend(),
+        [&key](const Field &field) { return field.key.startsWith(key + '.'); });
+}
+
+// Records that go on as they came, each with why: the client reads nothing
+// of them itself.
+const QMap<QString, QString> &handedOnWhole()
+{
+    static const QMap<QString, QString> keys {};
+    return keys;
+}
+
+// `answer` with a key nobody declared in each record of it that declares
+// its keys; `at` is the path of `answer` in the route's answer.
+QJsonValue withUndeclared(const Route &route, const QJsonValue &answer, const QByteArray &at)
+{
+    const QByteArray prefix = at.isEmpty() ? QByteArray() : at + '.';
+    if (answer.isArray()) {
+        QJsonArray entries = answer.toArray();
+        for (qsizetype i = 0; i < entries.size(); ++i)
+            entries.replace(i, withUndeclared(route, entries.at(i), prefix + '*'));
+        return entries;
+    }
+    if (!answer.isObject())
+        return answer;
+    if (!at.isEmpty() && !hasInner(route, at))
+        return answer;
+    QJsonObject record = answer.toObject();
+    for (auto it = record.begin(); it != record.end(); ++it)
+        *it = withUndeclared(route, *it, prefix + it.key().toLatin1());
+    record.insert(QStringLiteral("undeclared_note"), QStringLiteral("nobody reads this"));
+    return record;
 }
 
 QString routeName(const Route &route)
@@ -284,29 +352,55 @@ private slots:
         }
         QVERIFY2(bare.isEmpty(), qPrintable(bare.join(QLatin1String(", "))));
         for (auto it = withoutFields().cbegin(); it != withoutFields().cend(); ++it) {
-            const auto declared = std::find_if(AnswerRoutes::all().cbegin(),
-                AnswerRoutes::all().cend(),
-                [&](const Route &route) { return routeName(route) == it.key(); });
+            const auto declared
+                = std::find_if(AnswerRoutes::all().cbegin(), AnswerRoutes::all().cend(),
+                    [&](const Route &route) { return routeName(route) == it.key(); });
             QVERIFY2(declared != AnswerRoutes::all().cend(), qPrintable(it.key()));
             QVERIFY2(declared->shape && declared->fields.isEmpty(), qPrintable(it.key()));
             QVERIFY2(!it.value().isEmpty(), qPrintable(it.key()));
         }
     }
 
+    // A good answer is taken with every declared value as it came, and
+    // without the keys nobody declared, in every record it holds.
     void goodAnswersAreTaken()
     {
         for (const Route &route : AnswerRoutes::all()) {
             if (!route.shape)
                 continue;
             const QJsonValue answer = goodAnswer(route);
+            const QJsonValue padded = withUndeclared(route, answer, {});
+            QVERIFY(padded != answer);
             const ApiResult result
-                = AnswerRoutes::read(&route, answered(answer, isWrite(route)), sentFor(answer));
+                = AnswerRoutes::read(&route, answered(padded, isWrite(route)), sentFor(answer));
             QVERIFY2(result.ok,
                 qPrintable(routeName(route) + QLatin1String(": ")
-                    + QString::fromUtf8(QJsonDocument::fromVariant(answer.toVariant())
+                    + QString::fromUtf8(QJsonDocument::fromVariant(padded.toVariant())
                                             .toJson(QJsonDocument::Compact))));
             QCOMPARE(result.data, answer);
+            QVERIFY(result.raw.isEmpty());
         }
+    }
+
+    // Every record and list of records an answer holds declares the keys
+    // read from it: it is cut to them. Only what is handed on whole, as it
+    // came, declares none, each with why.
+    void everyRecordDeclaresItsKeys()
+    {
+        QStringList bare;
+        for (const Route &route : AnswerRoutes::all()) {
+            for (const Field &field : route.fields) {
+                const bool container = field.kind == Kind::Record || field.kind == Kind::Records
+                    || field.kind == Kind::Fx;
+                if (!container || hasInner(route, field.key))
+                    continue;
+                const QString name
+                    = routeName(route) + QLatin1Char(' ') + QString::fromLatin1(field.key);
+                if (!handedOnWhole().contains(QString::fromLatin1(field.key)))
+                    bare.append(name);
+            }
+        }
+        QVERIFY2(bare.isEmpty(), qPrintable(bare.join(QLatin1String(", "))));
     }
 
     void walk_data()
@@ -352,10 +446,15 @@ private slots:
             return;
         }
         QVERIFY(result.uncertain);
-        if (write)
+        if (write) {
             QCOMPARE(result.message, ApiResult::answerUnreadableMessage());
-        else
-            QCOMPARE(result.message, ApiResult::defaultMessage(200));
+        } else {
+            // A read says what was wrong, and that a retry would not mend it.
+            QVERIFY2(result.message.startsWith(QStringLiteral("Sunucunun yanıt")),
+                qPrintable(result.message));
+            QVERIFY2(result.message.endsWith(AnswerRoutes::unusableSentence(QString())),
+                qPrintable(result.message));
+        }
     }
 
     // Two fields that disagree fail the read, and so does a calculation that

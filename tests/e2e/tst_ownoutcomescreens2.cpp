@@ -10,6 +10,7 @@
 #include "InventoryController.h"
 #include "ListPageCases.h"
 #include "WalkSupport.h"
+#include "WrongShapes.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -72,7 +73,8 @@ private:
         case Failure::NotFound:
             return QStringLiteral("Bu kodla kayıt yok (deneme).");
         default:
-            return QStringLiteral("Sunucu isteği tamamlayamadı. Yeniden deneyin.");
+            // An answer that cannot be used says what was wrong with it.
+            return QString();
         }
     }
 
@@ -97,10 +99,12 @@ private:
         failRequests({}, Failure::None);
     }
 
+    // Whether `sentence` is shown; an empty one is any sentence of an answer
+    // that could not be used.
     bool sentenceShown(const QString &sentence) const
     {
         for (const QString &text : shownTexts()) {
-            if (text.contains(sentence))
+            if (sentence.isEmpty() ? WrongShapes::unusable(text) : text.contains(sentence))
                 return true;
         }
         return false;
