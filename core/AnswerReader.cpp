@@ -353,6 +353,9 @@ bool isKind(const QJsonValue &value, Kind kind, const QStringList &codes)
         return decimalWithin(value, QStringLiteral("0"), QStringLiteral("999999999999999.9999"), 4);
     case Kind::FigureOrRecord:
         return value.isObject() || decimal(value).has_value();
+    case Kind::Share:
+        return value.isDouble() && std::isfinite(value.toDouble()) && value.toDouble() >= 0
+            && value.toDouble() <= 100;
     case Kind::TextOrNumber:
         return value.isString() || (value.isDouble() && std::isfinite(value.toDouble()));
     case Kind::Counts:

@@ -137,6 +137,8 @@ enum class Kind {
     Labels,
     // A text, or a number shown as it is written (a record's number).
     TextOrNumber,
+    // A part of a whole in percent, drawn as a bar: a number from 0 to 100.
+    Share,
 };
 
 // One field that a record must carry with its kind. `key` is a key of the

@@ -50,8 +50,15 @@ AnswerRoutes::Routes routes()
         { "gross_margin_percent", Kind::Decimal, true }, { "request", Kind::Record, true },
         { "fx", Kind::Record, true }, { "fx.currency", Kind::Currency, true },
         { "fx.rate", Kind::Rate, true } }
-        + under(
-            "request", shownTexts({ "currency", "catalog_price", "purchase_price_net", "source" }));
+        // What the example was worked out from, as the calculator sent it.
+        + under("request",
+            shownTexts(
+                { "currency", "catalog_price", "purchase_price_net", "source", "profit_basis" })
+                + shownAs(Kind::Percent,
+                    { "discount_rate", "cash_discount_rate", "purchase_tax", "sale_tax" })
+                + shownAs(Kind::Markup, { "markup_rate", "card_markup_rate" })
+                + Fields { shown("fx", Kind::Record), shown("fx.currency", Kind::Currency),
+                    shown("fx.rate", Kind::Rate) });
     // A product's sale prices, as the line editors price a line by them.
     // One formula of the ladder, each value shown as it came.
     const auto ladderStep = [] {
@@ -180,7 +187,9 @@ AnswerRoutes::Routes routes()
                 + shownAs(Kind::Texts, { "errors", "warnings" })
                 + shownAs(Kind::Count, { "page", "products", "excel_row" })
                 + Fields { shown("duplicate_code", Kind::Flag), shown("attributes", Kind::Record) }
-                + under("attributes", shownTexts({ "box_count", "package_count", "review_note" })))
+                + under("attributes",
+                    shownAs(Kind::TextOrNumber, { "box_count", "package_count" })
+                        + shownTexts({ "review_note" })))
         // What the plan was made from: the file, the manufacturer and what
         // the comparison found.
         + Fields { shown("parameters", Kind::Record), shown("parameters.comparison", Kind::Record) }
@@ -273,7 +282,8 @@ AnswerRoutes::Routes routes()
         { "POST", "/api/v1/fx/prices/preview", Shape::Object, pricePlan },
         { "GET", "/api/v1/fx/prices/{}", Shape::Object, pricePlanPage },
         { "POST", "/api/v1/fx/prices/{}/apply", Shape::Object,
-            Fields { { "updated", Kind::Count } } + shownTexts({ "status", "id" }) },
+            Fields { { "updated", Kind::Count }, shown("skipped", Kind::Count) }
+                + shownTexts({ "status", "id", "plan_id" }) },
     };
     // Plans are made by a preview (or an upload) of each kind, and applied.
     for (const QByteArray kind : { "prices", "manual-prices", "stock", "imports", "imports/xlsx",

@@ -50,13 +50,14 @@ const Fields &document()
     // its completion, and its state decides what is offered. A line's counted
     // quantity that is no quantity fails the open: shown as missing, the line
     // would read as not counted yet beside the difference the server worked
-    // out from it.
+    // out from it. What was expected and the difference are shown, as missing
+    // when they are no figures.
     static const Fields fields = Fields { { "id", Kind::Id }, { "revision", Kind::Count, true },
         { "state", Kind::Text, true }, { "lines", Kind::Records, true },
         { "lines.*.product_id", Kind::Text, true },
         { "lines.*.counted_quantity", Kind::Measure, true },
-        { "lines.*.expected_quantity", Kind::Decimal, true },
-        { "lines.*.difference", Kind::Decimal, true } }
+        shown("lines.*.expected_quantity", Kind::Decimal),
+        shown("lines.*.difference", Kind::Decimal) }
         + countShown() + under("lines.*", lineShown());
     return fields;
 }

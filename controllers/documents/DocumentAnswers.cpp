@@ -26,8 +26,11 @@ Fields finance()
 
 const Fields &calculation()
 {
-    // A form is calculated as a sale is.
-    return SalesAnswers::calculation();
+    // A form is calculated as a sale is; a dispatch note's lines carry no
+    // prices, and a form sent with priced lines gets a price for each (the
+    // agreement of calculations counts them).
+    static const Fields fields = SalesAnswers::calculationOf(AnswerRoutes::Lines::Unpriced);
+    return fields;
 }
 
 const Fields &document()

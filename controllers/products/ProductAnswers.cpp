@@ -69,9 +69,9 @@ AnswerRoutes::Routes routes()
     const Fields batch = Fields { { "id", Kind::Id }, { "expected_hash", Kind::Text },
         { "can_apply", Kind::Flag, true }, { "product_count", Kind::Count },
         { "photo_count", Kind::Count }, { "total", Kind::Count, true },
-        { "page", Kind::Count, true }, { "errors", Kind::Records, true },
-        { "items", Kind::Records, true }, { "items.*.status", Kind::Text, true },
-        { "items.*.product_id", Kind::Text, true } }
+        { "page", Kind::Count, true }, { "page_size", Kind::Count, true },
+        { "errors", Kind::Records, true }, { "items", Kind::Records, true },
+        { "items.*.status", Kind::Text, true }, { "items.*.product_id", Kind::Text, true } }
         + under("errors.*", shownTexts({ "filename", "message" }))
         + rows(shownTexts({ "error", "filename", "name", "sku" })
             + shownAs(Kind::Count, { "width", "height" }));
@@ -101,7 +101,7 @@ AnswerRoutes::Routes routes()
               { "reversed", Kind::Flag, true } }
         + shownTexts({ "created_at", "created_by_username", "movement_id", "receipt_id",
             "receipt_no", "reference_number", "supplier_name", "unit_snapshot", "warehouse_code",
-            "warehouse_id", "warehouse_name", "exchange_rate_date" })
+            "warehouse_id", "warehouse_name", "exchange_rate_date", "exchange_rate_source" })
         + Fields { shown("grand_total", Kind::Decimal) };
     const Fields saleRow = sectionRow
         + Fields { { "quantity", Kind::Decimal, true, {}, true },
@@ -111,7 +111,7 @@ AnswerRoutes::Routes routes()
               { "net_total", Kind::Decimal, true, {}, true },
               { "grand_total", Kind::Decimal, true, {}, true } }
         + shownTexts({ "created_at", "customer_name", "document_no", "sale_id", "warehouse_id",
-            "warehouse_name", "exchange_rate_date" });
+            "warehouse_name", "exchange_rate_date", "exchange_rate_source" });
     Fields analysisRow = sectionRow + Fields { { "label", Kind::Text, true } };
     for (const QByteArray side : { "purchase", "sale" }) {
         for (const QByteArray figure : { "_quantity", "_net", "_average", "_min", "_max" })

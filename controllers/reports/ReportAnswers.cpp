@@ -25,13 +25,13 @@ Fields figures(const QByteArray &kind)
     };
     // The texts a row names itself by, which the columns show by their keys.
     const auto texts = [](std::initializer_list<const char *> keys) {
-        return rows(shownTexts(keys) + shownTexts({ "period", "label" }));
+        return rows(shownTexts(keys) + shownTexts({ "period", "label", "note" }));
     };
     if (kind == "sales")
         return shown({ { "document_count", Kind::Count }, { "customer_count", Kind::Count },
                    { "net_total", Kind::Decimal }, { "tax_total", Kind::Decimal },
                    { "grand_total", Kind::Decimal }, { "return_total", Kind::Decimal },
-                   { "bar_percent", Kind::Count } })
+                   { "bar_percent", Kind::Share } })
             + texts({ "customer_id", "customer_name", "product_id", "product_name", "category_id",
                 "project_id", "name" });
     if (kind == "stock")

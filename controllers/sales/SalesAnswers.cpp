@@ -26,7 +26,7 @@ Fields printed()
 {
     return shownTexts({ "driver", "notes", "plate", "receiver", "reference", "shipment_at",
                "shipping_address", "source_number", "stock_effect", "title", "warehouse_name",
-               "company.legal_name" })
+               "company.legal_name", "reversal_of" })
         + Fields { shown("company", Kind::Record), shown("document_date", Kind::Date),
               shown("negative_stock", Kind::Records), shown("negative_stock.*.sku"),
               shown("negative_stock.*.balance", Kind::Decimal) }
@@ -70,17 +70,21 @@ const Fields &calculation()
 {
     // Every line sent comes back priced: "lines" is there, and so is each
     // line's price (the agreement below counts them).
-    // A save goes with its hash, a text that is not empty.
-    static const Fields fields = Fields { { "expected_hash", Kind::Id, true },
-        { "subtotal", Kind::Decimal, true }, { "discount_total", Kind::Decimal, true },
-        { "tax_total", Kind::Decimal, true }, { "grand_total", Kind::Decimal, true },
-        { "currency", Kind::Currency, true }, { "customer_snapshot", Kind::Record, true },
-        { "customer_snapshot.name", Kind::Text, true }, { "warehouse_name", Kind::Text, true },
-        { "document_date", Kind::Text, true }, { "stock_effect", Kind::Text, true },
-        { "source_number", Kind::Text, true } }
-        + party("customer_snapshot") + AnswerRoutes::paymentTerms("payment_terms")
-        + AnswerRoutes::fxRecord("fx_snapshot") + AnswerRoutes::documentLines("lines");
+    static const Fields fields = calculationOf(AnswerRoutes::Lines::Priced);
     return fields;
+}
+
+Fields calculationOf(AnswerRoutes::Lines lines)
+{
+    // A save goes with its hash, a text that is not empty.
+    return Fields { { "expected_hash", Kind::Id, true }, { "subtotal", Kind::Decimal, true },
+        { "discount_total", Kind::Decimal, true }, { "tax_total", Kind::Decimal, true },
+        { "grand_total", Kind::Decimal, true }, { "currency", Kind::Currency, true },
+        { "customer_snapshot", Kind::Record, true }, { "customer_snapshot.name", Kind::Text, true },
+        { "warehouse_name", Kind::Text, true }, { "document_date", Kind::Text, true },
+        { "stock_effect", Kind::Text, true }, { "source_number", Kind::Text, true } }
+    + party("customer_snapshot") + AnswerRoutes::paymentTerms("payment_terms")
+        + AnswerRoutes::fxRecord("fx_snapshot") + AnswerRoutes::documentLines("lines", lines);
 }
 
 namespace {

@@ -16,6 +16,8 @@ AnswerReader::Fields documentShown();
 const AnswerReader::Fields &document();
 // A sale's calculation, as its review shows it; a save carries its hash.
 const AnswerReader::Fields &calculation();
+// A calculation whose lines are `lines`: a dispatch note's carry no prices.
+AnswerReader::Fields calculationOf(AnswerRoutes::Lines lines);
 // The company's settings as a save answers them, and as they are read.
 const AnswerReader::Fields &company();
 const AnswerReader::Fields &companyRead();

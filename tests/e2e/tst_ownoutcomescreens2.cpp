@@ -72,8 +72,12 @@ private:
             return QStringLiteral("Liste şu anda okunamıyor (deneme).");
         case Failure::NotFound:
             return QStringLiteral("Bu kodla kayıt yok (deneme).");
+        case Failure::NotAnObject:
+            // A body that is no record or list: a retry may mend it.
+            return QStringLiteral("Sunucu isteği tamamlayamadı. Yeniden deneyin.");
         default:
-            // An answer that cannot be used says what was wrong with it.
+            // An answer whose values break their kinds says what was wrong
+            // with it.
             return QString();
         }
     }

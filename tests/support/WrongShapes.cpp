@@ -16,7 +16,7 @@ QString sentence()
 
 bool unusable(const QString &message)
 {
-    return message.startsWith(QStringLiteral("Sunucunun "))
+    return message.contains(QStringLiteral("Sunucunun "))
         && message.contains(AnswerRoutes::unusableSentence(QString()).trimmed());
 }
 
