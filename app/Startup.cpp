@@ -3,6 +3,7 @@
 #include "AssetImageProvider.h"
 #include "KeyboardFocus.h"
 #include "KeyboardPress.h"
+#include "RequestTables.h"
 #include "ServerMode.h"
 #include "TextFaces.h"
 #include "ViewScrolling.h"
@@ -95,6 +96,7 @@ void registerFontsAside()
 
 void prepareClient()
 {
+    RequestTables::handIn();
     registerFontsAside();
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     installYarnelitTranslations();

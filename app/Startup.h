@@ -27,8 +27,9 @@ QUrl mainComponentUrl();
 // The sign-in page, which the root component loads from its own file.
 QUrl signInPageUrl();
 
-// What the client sets up before any QML loads: the Basic style, Qt's
-// Turkish catalogs, no mnemonics, Enter pressing focused buttons, and the names that place the settings
+// What the client sets up before any QML loads: the areas' request tables
+// (RequestTables), the Basic style, Qt's Turkish catalogs, no mnemonics,
+// Enter pressing focused buttons, and the names that place the settings
 // store and give the version. It also starts registering the embedded font
 // on a pool thread, which `loadMain` installs. Needs the GUI application
 // object.

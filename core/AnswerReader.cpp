@@ -573,6 +573,23 @@ FieldTree::FieldTree(const Fields &fields)
                 break;
         }
     }
+    index(*m_root);
+}
+
+void FieldTree::index(Node &node)
+{
+    node.named.clear();
+    node.requiredChildren = 0;
+    for (const auto &[key, child] : node.children) {
+        index(*child);
+        const QString name = QString::fromLatin1(key);
+        if (node.named.size() <= name.size())
+            node.named.resize(name.size() + 1);
+        node.named[name.size()].append({ name, child.get() });
+        node.requiredChildren += child->required ? 1 : 0;
+    }
+    if (node.each)
+        index(*node.each);
 }
 
 bool FieldTree::holds(const QJsonValue &root) const
@@ -608,6 +625,28 @@ bool FieldTree::holds(const QJsonValue &value, const Node &node)
         return !node.here.isEmpty();
     if (!node.children.empty()) {
         const QJsonObject record = value.toObject();
+        // A record of fewer keys than the fields asked of it (a row of a long
+        // list, checked against every field its list may hold) is walked key
+        // by key: a search for each field would cost more than the walk.
+        if (record.size() < qsizetype(node.children.size())) {
+            int requiredThere = 0;
+            for (auto it = record.constBegin(); it != record.constEnd(); ++it) {
+                const QString key = it.key();
+                if (key.size() >= node.named.size())
+                    continue;
+                const auto &sameLength = node.named.at(key.size());
+                const auto named = std::find_if(sameLength.cbegin(), sameLength.cend(),
+                    [&key](const auto &entry) { return entry.first == key; });
+                if (named == sameLength.cend())
+                    continue;
+                const Node *child = named->second;
+                if (!holds(it.value(), *child))
+                    return false;
+                requiredThere += child->required ? 1 : 0;
+            }
+            // What is not there may be missing only where nothing must be.
+            return requiredThere == node.requiredChildren;
+        }
         for (const auto &[key, child] : node.children) {
             if (!holds(record.value(QLatin1StringView(key)), *child))
                 return false;

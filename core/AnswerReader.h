@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 
 // Takes from a server answer what a controller needs, in the shape it needs
 // it. Every reading is a pure function of the JSON value: nothing else is
@@ -228,10 +229,17 @@ private:
         QList<Field> here;
         // By their keys as Latin-1, which a record is searched by fastest.
         std::map<QByteArray, std::shared_ptr<Node>> children;
+        // The same by their keys as text, for a record walked key by key:
+        // by the length of the key, then one after the other (a few keys of
+        // each length). And how many of them must be there.
+        QList<QList<std::pair<QString, const Node *>>> named;
+        int requiredChildren = 0;
         std::shared_ptr<Node> each;
         // A field at this node or under it must be there.
         bool required = false;
     };
+    // Fills `named` and `requiredChildren` of `node` and the nodes under it.
+    static void index(Node &node);
     static bool holds(const QJsonValue &value, const Node &node);
     static bool eachHolds(const QJsonArray &entries, const Node &node, bool inner);
     // `value` cut to `node`; `changed` tells whether anything was left out.

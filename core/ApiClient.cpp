@@ -218,7 +218,7 @@ void ApiClient::request(const QByteArray &method, const QString &path, const QJs
         : QJsonDocument(body).toJson(QJsonDocument::Compact);
     send(method, path, bytes, QByteArrayLiteral("application/json"),
         QByteArrayLiteral("application/json"), context, std::move(callback), authorized,
-        DefaultDeadlineMs, ApiResult::effectOf(method, path), body);
+        DefaultDeadlineMs, ApiResult::effectOf(method, path), body, RequestDoor::Body::Json);
 }
 
 void ApiClient::query(const QString &path, const QJsonObject &body, QObject *context,
@@ -226,7 +226,8 @@ void ApiClient::query(const QString &path, const QJsonObject &body, QObject *con
 {
     send(QByteArrayLiteral("POST"), path, QJsonDocument(body).toJson(QJsonDocument::Compact),
         QByteArrayLiteral("application/json"), QByteArrayLiteral("application/json"), context,
-        std::move(callback), authorized, DefaultDeadlineMs, ApiResult::Effect::Reads, body);
+        std::move(callback), authorized, DefaultDeadlineMs, ApiResult::Effect::Reads, body,
+        RequestDoor::Body::Query);
 }
 
 void ApiClient::transfer(const QByteArray &method, const QString &path, const QByteArray &body,
@@ -242,16 +243,34 @@ void ApiClient::transfer(const QByteArray &method, const QString &path, const QB
                          QObject *context, Callback callback, int deadlineMs,
                          ApiResult::Effect effect)
 {
+    // A JSON body sent as bytes is looked at as any other.
+    const bool json = contentType == QByteArrayView("application/json");
     send(method, path, body, contentType, acceptedType, context, std::move(callback), true,
-         deadlineMs, effect);
+        deadlineMs, effect, json ? QJsonDocument::fromJson(body).object() : QJsonObject(),
+        json ? RequestDoor::Body::Json : RequestDoor::Body::Raw);
 }
 
 void ApiClient::send(const QByteArray &method, const QString &path, const QByteArray &body,
     const QByteArray &contentType, const QByteArray &acceptedType, QObject *context,
     Callback callback, bool authorized, int deadlineMs, ApiResult::Effect effect,
-    const QJsonObject &sent)
+    const QJsonObject &sent, RequestDoor::Body how)
 {
     Pending pending;
+    pending.context = context;
+    pending.hasContext = context != nullptr;
+    pending.epoch = m_sessionEpoch;
+    pending.callback = std::move(callback);
+    pending.authorized = authorized;
+    pending.acceptedType = acceptedType;
+    pending.method = method;
+    pending.effect = effect;
+    if (const std::optional<RequestDoor::Refusal> refused
+        = m_doorKept ? RequestDoor::refusalOf(method, path, sent, how) : std::nullopt;
+        refused && RequestDoor::holdsBack(*refused)) {
+        notSent(std::move(pending), refused->sentence());
+        return;
+    }
+
     pending.declared = m_answersDeclared;
     if (pending.declared) {
         pending.route = AnswerRoutes::find(method, path);
@@ -264,14 +283,6 @@ void ApiClient::send(const QByteArray &method, const QString &path, const QByteA
                 method.constData(), qUtf8Printable(path.section(QLatin1Char('?'), 0, 0)));
         }
     }
-    pending.context = context;
-    pending.hasContext = context != nullptr;
-    pending.epoch = m_sessionEpoch;
-    pending.callback = std::move(callback);
-    pending.authorized = authorized;
-    pending.acceptedType = acceptedType;
-    pending.method = method;
-    pending.effect = effect;
 
     QNetworkRequest request(m_baseUrl.resolved(QUrl(path, QUrl::TolerantMode)));
     if (request.url().scheme() == QLatin1String("https"))
@@ -374,6 +385,18 @@ void ApiClient::send(const QByteArray &method, const QString &path, const QByteA
 
     connect(reply, &QNetworkReply::finished, this,
         [this, reply, pending, taken] { handleFinished(reply, pending, *taken); });
+}
+
+void ApiClient::notSent(Pending &&pending, const QString &sentence)
+{
+    ApiResult result;
+    result.records = pending.effect == ApiResult::Effect::Records;
+    result.message = sentence;
+    auto answer = std::make_shared<Answer>();
+    answer->pending = std::move(pending);
+    answer->result = std::move(result);
+    m_answers.push_back(answer);
+    QMetaObject::invokeMethod(this, &ApiClient::deliver, Qt::QueuedConnection);
 }
 
 QDateTime ApiClient::serverNow() const

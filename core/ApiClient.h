@@ -2,6 +2,7 @@
 
 #include "AnswerRoutes.h"
 #include "ApiResult.h"
+#include "RequestDoor.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -84,6 +85,10 @@ public:
     // (AnswerRoutes), which every answer of the program is. Off only for
     // tests of the transport itself, whose routes are made up.
     void setAnswersDeclared(bool declared) { m_answersDeclared = declared; }
+    // Whether requests leave only by the door (RequestDoor), as every request
+    // of the program does. Off only for tests of the transport itself, whose
+    // routes and bodies are made up.
+    void setDoorKept(bool kept) { m_doorKept = kept; }
 
     // The server's clock now, as the "Date" of its latest answer tells it
     // (never later than the server's own); invalid before any answer said,
@@ -137,10 +142,15 @@ private:
         QJsonObject sent;
     };
 
+    // Sends a request the door (RequestDoor) lets through; `sent` is its
+    // JSON body, read as `how` says.
     void send(const QByteArray &method, const QString &path, const QByteArray &body,
         const QByteArray &contentType, const QByteArray &acceptedType, QObject *context,
         Callback callback, bool authorized, int deadlineMs, ApiResult::Effect effect,
-        const QJsonObject &sent = {});
+        const QJsonObject &sent, RequestDoor::Body how);
+    // A request the door held back: its callback is told so on a later
+    // turn, as a reply would be, with a failure that nothing was sent.
+    void notSent(Pending &&pending, const QString &sentence);
     // The result of `finished` as the caller takes it: by the reply rules,
     // then by the declaration of its route.
     static ApiResult resultOf(const ApiResult::Reply &finished, const Pending &pending);
@@ -186,4 +196,5 @@ private:
     int m_tlsRebuilds = 0;
     int m_deadlineLimit = 0;
     bool m_answersDeclared = true;
+    bool m_doorKept = true;
 };

@@ -1,5 +1,6 @@
 #include "ApiResult.h"
 
+#include "JsonParts.h"
 #include "QueryRoutes.h"
 
 #include <QHash>
@@ -231,7 +232,7 @@ ApiResult ApiResult::fromReply(const Reply &reply, QByteArrayView acceptedType, 
     const bool tooLarge = reply.tooLarge || reply.body.size() > MaxBodyBytes;
     QJsonParseError parseError{};
     const QJsonDocument document
-        = tooLarge ? QJsonDocument() : QJsonDocument::fromJson(reply.body, &parseError);
+        = tooLarge ? QJsonDocument() : JsonParts::parse(reply.body, &parseError);
     const bool parsed = !tooLarge && parseError.error == QJsonParseError::NoError;
     if (parsed && document.isObject())
         result.data = document.object();

@@ -62,14 +62,26 @@ AreaController::Answer AreaController::counted(const Answer &answer)
 
 AreaController::Answer AreaController::aboutWrite(const Answer &answer)
 {
-    return [this, answer](const ApiResult &reply) {
-        const bool before = std::exchange(m_answeringWrite, true);
+    // Only the send that follows `writeSent` is the held write's.
+    const bool tracked = std::exchange(m_nextSendTracked, false);
+    return [this, answer, tracked](const ApiResult &reply) {
+        const bool before = std::exchange(m_answeringWrite, tracked);
+        const bool other = std::exchange(m_answeringOther, !tracked);
         answer(reply);
         m_answeringWrite = before;
+        m_answeringOther = other;
+        if (tracked && m_pending) {
+            // Held: its sentence stays with the view that sent it.
+            m_heldSentence = m_message;
+            m_heldSentenceOwner = m_outcomeOwner;
+        }
         // Answered for good: the next write names its own record.
         if (!m_pending) {
             m_writeRecord.clear();
             m_writeSends = 0;
+            m_heldSentence.clear();
+            m_heldSentenceOwner.clear();
+            m_retryLooks = false;
         }
     };
 }
@@ -209,6 +221,11 @@ bool AreaController::setPending(bool pending)
     if (m_pending == pending)
         return false;
     m_pending = pending;
+    if (!pending) {
+        m_heldSentence.clear();
+        m_heldSentenceOwner.clear();
+        m_retryLooks = false;
+    }
     emit changed();
     return true;
 }
@@ -233,41 +250,163 @@ void AreaController::writeFor(const QString &id, const QString &name)
 void AreaController::writeSent()
 {
     ++m_writeSends;
+    m_nextSendTracked = true;
 }
 
-void AreaController::takeMovedPrices(const QJsonObject &shown, const QJsonObject &calculation)
+void AreaController::refuseWhileHeld(const QString &sentence)
 {
-    m_movedPrices = LinePrices::movedPrices(shown, calculation);
+    setOutcome(true, sentence);
+    m_outcomeRecord.clear();
+    m_outcomeBesideHeld = m_pending;
+    emit changed();
+}
+
+void AreaController::tellHeld(bool failed, const QString &message)
+{
+    setOutcome(failed, message);
+    if (!m_pending)
+        return;
+    m_outcomeRecord = m_writeRecord;
+    m_heldSentence = message;
+    m_heldSentenceOwner = m_outcomeOwner;
+}
+
+void AreaController::takeMovedPrices(
+    const QJsonObject &shown, const QJsonObject &calculation, bool keepConfirmed)
+{
+    const QVariantList before
+        = std::exchange(m_movedPrices, LinePrices::movedPrices(shown, calculation));
     for (QVariant &moved : m_movedPrices) {
         QVariantMap entry = moved.toMap();
         entry.insert(QStringLiteral("confirmed"), false);
         moved = entry;
     }
+    if (!keepConfirmed)
+        return;
+    // A line confirmed before, priced now at the price confirmed, goes on
+    // saying so.
+    for (const QVariant &old : before) {
+        const QVariantMap entry = old.toMap();
+        const int index = entry.value(QStringLiteral("index")).toInt();
+        if (entry.value(QStringLiteral("confirmed")).toBool() && !movedEntry(index))
+            m_movedPrices.append(entry);
+    }
+    std::sort(m_movedPrices.begin(), m_movedPrices.end(), [](const QVariant &a, const QVariant &b) {
+        return a.toMap().value(QStringLiteral("index")).toInt()
+            < b.toMap().value(QStringLiteral("index")).toInt();
+    });
+}
+
+bool AreaController::withdrawConfirmations()
+{
+    bool withdrawn = false;
+    for (QVariant &moved : m_movedPrices) {
+        QVariantMap entry = moved.toMap();
+        if (!entry.value(QStringLiteral("confirmed")).toBool())
+            continue;
+        entry.insert(QStringLiteral("confirmed"), false);
+        entry.insert(QStringLiteral("withdrawn"), true);
+        moved = entry;
+        withdrawn = true;
+    }
+    return withdrawn;
 }
 
 int AreaController::pricesToConfirm() const
 {
     return int(
         std::count_if(m_movedPrices.cbegin(), m_movedPrices.cend(), [](const QVariant &moved) {
-            return !moved.toMap().value(QStringLiteral("confirmed")).toBool();
+            const QVariantMap entry = moved.toMap();
+            return !entry.value(QStringLiteral("confirmed")).toBool()
+                && !entry.contains(QStringLiteral("now"))
+                && !entry.value(QStringLiteral("withdrawn")).toBool();
         }));
+}
+
+QVariant *AreaController::movedEntry(int index)
+{
+    for (QVariant &moved : m_movedPrices) {
+        if (moved.toMap().value(QStringLiteral("index")).toInt() == index)
+            return &moved;
+    }
+    return nullptr;
 }
 
 void AreaController::confirmPrice(int index)
 {
     if (requesting() || m_pending)
         return;
-    for (QVariant &moved : m_movedPrices) {
-        QVariantMap entry = moved.toMap();
-        if (entry.value(QStringLiteral("index")).toInt() != index
-            || entry.value(QStringLiteral("confirmed")).toBool())
-            continue;
-        entry.insert(QStringLiteral("confirmed"), true);
-        moved = entry;
-        movedPriceTaken(index, entry.value(QStringLiteral("priced")).toString());
-        emit changed();
+    QVariant *found = movedEntry(index);
+    if (!found)
+        return;
+    QVariantMap entry = found->toMap();
+    if (entry.value(QStringLiteral("confirmed")).toBool() || entry.contains(QStringLiteral("now"))
+        || entry.value(QStringLiteral("withdrawn")).toBool())
+        return;
+    const QString mode = entry.value(QStringLiteral("mode")).toString();
+    const QString path
+        = LinePrices::pricesPath(entry.value(QStringLiteral("product_id")).toString());
+    if (mode.isEmpty() || path.isEmpty()) {
+        confirmMoved(index, QJsonValue());
         return;
     }
+    // The line goes by its price mode with the version of the prices it is
+    // saved at: the version that gives the price confirmed is read first.
+    entry.insert(QStringLiteral("checking"), true);
+    entry.remove(QStringLiteral("unread"));
+    *found = entry;
+    const QString priced = entry.value(QStringLiteral("priced")).toString();
+    send("GET", path, QJsonObject(), [this, index, mode, priced](const ApiResult &answer) {
+        QVariant *moved = movedEntry(index);
+        // Another calculation came meanwhile: this read answers nothing shown.
+        if (!moved || !moved->toMap().value(QStringLiteral("checking")).toBool()
+            || moved->toMap().value(QStringLiteral("priced")).toString() != priced) {
+            emit changed();
+            return;
+        }
+        QVariantMap entry = moved->toMap();
+        entry.remove(QStringLiteral("checking"));
+        const LinePrices::PriceNow now = answer.ok
+            ? LinePrices::priceNow(answer.data.toObject(), mode)
+            : LinePrices::PriceNow();
+        if (!now.price || !now.version) {
+            entry.insert(QStringLiteral("unread"),
+                answer.ok
+                    ? QStringLiteral("Ürünün güncel fiyatı okunamadı; yeni fiyat onaylanmadı.")
+                    : QStringLiteral("Ürünün güncel fiyatı okunamadı; yeni fiyat onaylanmadı. ")
+                        + answer.message);
+            *moved = entry;
+            emit changed();
+            return;
+        }
+        if (!SentEdit::sameDecimal(*now.price, priced)) {
+            // The card moved again after the calculation: what it gave the
+            // line is no longer the price the line would be saved at.
+            entry.insert(QStringLiteral("now"), *now.price);
+            *moved = entry;
+            calculationOutdated();
+            emit changed();
+            return;
+        }
+        *moved = entry;
+        confirmMoved(index, QJsonValue(*now.version));
+    });
+}
+
+void AreaController::confirmMoved(int index, const QJsonValue &version)
+{
+    QVariant *moved = movedEntry(index);
+    if (!moved)
+        return;
+    QVariantMap entry = moved->toMap();
+    entry.insert(QStringLiteral("confirmed"), true);
+    if (version.isDouble())
+        entry.insert(QStringLiteral("version"), version.toVariant());
+    *moved = entry;
+    const QString price = entry.value(QStringLiteral("priced")).toString();
+    movedPriceTaken(index, price, version);
+    emit priceConfirmed(index, price, version.isDouble() ? version.toVariant() : QVariant());
+    emit changed();
 }
 
 void AreaController::setOutcome(bool failed, const QString &message)
@@ -285,7 +424,7 @@ QString AreaController::beginVisit(const QString &name)
         // A held write's sentence stays with its view, also when the view
         // opens again.
         const QString view = RequestOwners::nameOf(tag);
-        for (QString *owner : { &m_outcomeOwner, &m_heldOwner }) {
+        for (QString *owner : { &m_outcomeOwner, &m_heldOwner, &m_heldSentenceOwner }) {
             if (!owner->isEmpty() && RequestOwners::nameOf(*owner) == view)
                 *owner = tag;
         }
@@ -406,6 +545,11 @@ void AreaController::writeAnswered()
 void AreaController::endSession()
 {
     ++m_sessionNumber;
+    m_nextSendTracked = false;
+    m_heldSentence.clear();
+    m_heldSentenceOwner.clear();
+    m_retryLooks = false;
+    m_outcomeBesideHeld = false;
     m_requests = 0;
     m_unknownSentence.clear();
     writeAnswered();

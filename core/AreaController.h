@@ -61,10 +61,29 @@ class AreaController : public QObject
     // The lines of the calculated draft that the server priced at another
     // card or cash price than the line showed (the card moved since the line
     // was entered), in line order: "index", "shown", "priced" and
-    // "confirmed". The draft is saved only once each was confirmed.
+    // "confirmed". The draft is saved only once each was confirmed. A line
+    // that goes by a price mode is confirmed with the version of the prices
+    // it is priced at ("version"), read from the product first ("checking"
+    // meanwhile; "unread" says why a read failed). A card that stands at yet
+    // another price by then ("now"), or a save refused because the document
+    // changed after its calculation ("withdrawn"), leaves nothing to confirm
+    // until a new calculation.
     Q_PROPERTY(QVariantList movedPrices READ movedPrices NOTIFY changed)
     // How many of `movedPrices` wait for their confirmation.
     Q_PROPERTY(int pricesToConfirm READ pricesToConfirm NOTIFY changed)
+    // The held write goes nowhere again until a read of its record answers
+    // (an action without a key, one that would make a new record): its
+    // retry reads the record, and the page names it so.
+    Q_PROPERTY(bool retryLooks READ retryLooks NOTIFY changed)
+    // The held write's own sentence and the visit that sent it, while a
+    // write is held: the view that sent it shows it whatever another
+    // request's outcome the controller shows meanwhile. Empty otherwise.
+    Q_PROPERTY(QString heldMessage READ heldMessage NOTIFY changed)
+    Q_PROPERTY(QString heldOwner READ heldOwner NOTIFY changed)
+    // The outcome shown is another write's, answered while a write is held:
+    // it is told as its own, neither in the held write's tone nor under the
+    // held record's name.
+    Q_PROPERTY(bool outcomeBesideHeld READ outcomeBesideHeld NOTIFY changed)
 
 public:
     using Answer = std::function<void(const ApiResult &)>;
@@ -87,6 +106,10 @@ public:
     QVariantMap outcomeRecord() const;
     QVariantList movedPrices() const { return m_movedPrices; }
     int pricesToConfirm() const;
+    bool retryLooks() const { return m_pending && m_retryLooks; }
+    QString heldMessage() const { return m_pending ? m_heldSentence : QString(); }
+    QString heldOwner() const { return m_pending ? m_heldSentenceOwner : QString(); }
+    bool outcomeBesideHeld() const { return m_pending && m_outcomeBesideHeld; }
     bool outcomeUnknown() const
     {
         return m_failed && !m_unknownSentence.isEmpty() && m_message == m_unknownSentence;
@@ -105,6 +128,10 @@ public:
 
 signals:
     void changed();
+    // The person's confirmation of line `index` is taken: the line goes at
+    // `price`, with `version` of the product's prices when it goes by a
+    // price mode (null otherwise). A page that holds the lines takes both.
+    void priceConfirmed(int index, const QString &price, const QVariant &version);
 
 protected:
     ApiClient *api() const { return m_api; }
@@ -208,18 +235,34 @@ protected:
     // The lines of `shown` (a draft as the page holds it, each line that
     // goes at a card or cash price with the price it showed) that
     // `calculation`, the server's answer to it, prices otherwise become
-    // `movedPrices`, none of them confirmed yet. Announces nothing.
-    void takeMovedPrices(const QJsonObject &shown, const QJsonObject &calculation);
+    // `movedPrices`, none of them confirmed yet. With `keepConfirmed` (a
+    // calculation asked again after a confirmation), a line confirmed
+    // before that the new calculation prices as confirmed stays confirmed.
+    // Announces nothing.
+    void takeMovedPrices(
+        const QJsonObject &shown, const QJsonObject &calculation, bool keepConfirmed = false);
     // No calculation stands: nothing waits for a confirmation. Announces nothing.
     void clearMovedPrices() { m_movedPrices.clear(); }
-    // The person took the price `price` the server gave line `index`: a
-    // controller that holds the lines makes it the price the line showed, so
-    // that the next calculation does not ask again. Announces nothing.
-    virtual void movedPriceTaken(int index, const QString &price)
+    // The save that went with the confirmed prices was refused because the
+    // document changed after its calculation: the confirmations are
+    // withdrawn, and the lines say so until a new calculation. Whether any
+    // was. Announces nothing.
+    bool withdrawConfirmations();
+    // The person took the price `price` the server gave line `index`, with
+    // `version` of the product's prices for a line that goes by a price mode
+    // (undefined otherwise): a controller that holds the lines makes it the
+    // price the line showed, so that the next calculation does not ask
+    // again, and sends the line with that version. Announces nothing.
+    virtual void movedPriceTaken(int index, const QString &price, const QJsonValue &version)
     {
         Q_UNUSED(index)
         Q_UNUSED(price)
+        Q_UNUSED(version)
     }
+    // The product's card stands at another price than the calculation gave
+    // a line: the calculation no longer prices the draft, and its save is
+    // withdrawn until a new one. Announces nothing.
+    virtual void calculationOutdated() { }
 
     // The write sent from now on is about the record `id` named `name`: while
     // it is held, and with the outcome of its answer, views that show
@@ -228,8 +271,21 @@ protected:
     // Announces nothing.
     void writeFor(const QString &id, const QString &name);
     // The write of `writeFor` is sent, the first time or again: the answer to
-    // a send after the first is told with the write's record.
+    // a send after the first is told with the write's record. Only the
+    // request sent next is that write's: another write sent while it is
+    // held is told as its own.
     void writeSent();
+    // The held write is sent again only after a read of its record answers.
+    // Announces nothing.
+    void setRetryLooks(bool looks) { m_retryLooks = looks; }
+    // An outcome about the held write told outside its own answer (what a
+    // read of its record proved, or that the read failed): under its record's
+    // name, and as its sentence for the view that sent it.
+    void tellHeld(bool failed, const QString &message);
+    // Another action refused because a write is held: the refusal is the
+    // outcome of the view that asked, told as its own, while the held write's
+    // sentence stays with its view. Announces it.
+    void refuseWhileHeld(const QString &sentence);
 
     // Whose outcome the controller shows in its `failed` and `message`. A
     // write's outcome (saved, refused, or not known) belongs to that write
@@ -270,11 +326,15 @@ private:
         // An outcome set while a write is answered is about its record.
         m_outcomeRecord = m_answeringWrite ? m_writeRecord : QVariantMap();
         m_outcomeRetried = m_answeringWrite && m_writeSends > 1;
+        // Another write's answer while one is held is its own.
+        m_outcomeBesideHeld = m_answeringOther && m_pending;
     }
     // `answer` as the answer of a write: an outcome it sets while the write
     // stays held, or after the write was sent again, is about the write's
-    // record (`outcomeRecord`).
+    // record (`outcomeRecord`). A write other than the one of `writeFor`
+    // answers as its own.
     Answer aboutWrite(const Answer &answer);
+    bool m_answeringOther = false;
     // Whose answer runs for a request sent by `owner`.
     QString answerOwner(const QString &owner) const;
     // `answer` counted in `requesting` from now until it runs, as the
@@ -299,6 +359,13 @@ private:
     int m_writeSends = 0;
     // A write's answer runs; the outcome shown answers a write sent again.
     bool m_answeringWrite = false;
+    // The next write sent is the one of `writeFor`.
+    bool m_nextSendTracked = false;
+    bool m_retryLooks = false;
+    // What the held write said, and to whom.
+    QString m_heldSentence;
+    QString m_heldSentenceOwner;
+    bool m_outcomeBesideHeld = false;
     bool m_outcomeRetried = false;
     // Raised at each end of a session; answers of an older one are dropped.
     quint64 m_sessionNumber = 0;
@@ -317,4 +384,8 @@ private:
     QString m_unknownSentence;
     // The fields an answer refused become the outcome's.
     void takeRefusal(const ApiResult &result);
+    // The entry of `movedPrices` for line `index`, or null.
+    QVariant *movedEntry(int index);
+    // Line `index` is confirmed at its price with `version`, and announced.
+    void confirmMoved(int index, const QJsonValue &version);
 };

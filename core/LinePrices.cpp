@@ -1,6 +1,7 @@
 #include "LinePrices.h"
 
 #include "AnswerReader.h"
+#include "ApiPath.h"
 #include "SentEdit.h"
 
 #include <QJsonArray>
@@ -57,19 +58,62 @@ QVariantList movedPrices(const QJsonObject &body, const QJsonObject &calculation
             continue;
         if (SentEdit::sameDecimal(*shown, *price))
             continue;
-        moved.append(QVariantMap { { QStringLiteral("index"), int(i) },
-            { QStringLiteral("shown"), *shown }, { QStringLiteral("priced"), *price } });
+        QVariantMap entry { { QStringLiteral("index"), int(i) },
+            { QStringLiteral("shown"), *shown }, { QStringLiteral("priced"), *price } };
+        const QString mode = line.value(QLatin1String("price_mode")).toString();
+        const QString product = line.value(QLatin1String("product_id")).toString();
+        if (!mode.isEmpty() && !product.isEmpty()) {
+            entry.insert(QStringLiteral("mode"), mode);
+            entry.insert(QStringLiteral("product_id"), product);
+        }
+        moved.append(entry);
     }
     return moved;
 }
 
-void takeShown(QVariantList &lines, int index, const QString &price)
+QString pricesPath(const QString &productId)
+{
+    const QString segment = ApiPath::segment(productId);
+    return segment.isEmpty()
+        ? QString()
+        : QStringLiteral("/api/v1/products/") + segment + QStringLiteral("/sale-prices");
+}
+
+PriceNow priceNow(const QJsonObject &prices, const QString &mode)
+{
+    PriceNow now;
+    now.price = AnswerReader::decimal(
+        prices.value(mode == QLatin1String("CASH") ? QLatin1String("cash_price_net")
+                                                   : QLatin1String("card_price_net")));
+    const QJsonValue version = prices.value(QLatin1String("price_version"));
+    if (version.isDouble() && version.toDouble() >= 0
+        && version.toDouble() == double(version.toInteger()))
+        now.version = version.toInteger();
+    return now;
+}
+
+void takeShown(QVariantList &lines, int index, const QString &price, const QJsonValue &version)
 {
     if (index < 0 || index >= lines.size())
         return;
     QVariantMap line = lines.at(index).toMap();
     line.insert(QString(ShownKey), price);
+    if (line.contains(QStringLiteral("price_mode")) && version.isDouble())
+        line.insert(QStringLiteral("expected_price_version"), version.toVariant());
     lines[index] = line;
+}
+
+void takeShown(QJsonObject &body, int index, const QString &price, const QJsonValue &version)
+{
+    QJsonArray lines = body.value(QLatin1String("lines")).toArray();
+    if (index < 0 || index >= lines.size())
+        return;
+    QJsonObject line = lines.at(index).toObject();
+    line.insert(ShownKey, price);
+    if (line.contains(QLatin1String("price_mode")) && version.isDouble())
+        line.insert(QStringLiteral("expected_price_version"), version);
+    lines.replace(index, line);
+    body.insert(QStringLiteral("lines"), lines);
 }
 
 QString refusal(int index)

@@ -10,7 +10,8 @@
 // never that something may have been saved, and nothing is held for a retry
 // (the person asks again). Every request of the client that is not a GET and
 // not on this table is a write. The table is the one place that decides it:
-// the REST client reads it for every request, whatever call sent it.
+// the REST client reads it for every request, whatever call sent it. Each
+// area keeps the rows of its own requests and hands them in at start.
 namespace QueryRoutes {
 
 enum class Kind {
@@ -19,6 +20,7 @@ enum class Kind {
     Preview, // a plan, batch or posting shown before it is applied
     LookUp, // a record found by its code, an image search, a state asked
     Rendering, // a file made from what was sent (a label sheet)
+    SignIn, // a session asked for with a user name and password
 };
 
 struct Route
@@ -30,7 +32,14 @@ struct Route
     Kind kind;
 };
 
-// The whole table, in the order of the areas.
+// A row sent as "POST".
+Route post(const char *path, Kind kind);
+
+// The areas hand their rows in when the program starts, before any request
+// is sent; core names no area's request.
+void handIn(const QList<Route> &routes);
+
+// The whole table, in the order the areas handed it in.
 const QList<Route> &routes();
 
 // The row of `method` `path` (its query ignored), or null for a write or a GET.

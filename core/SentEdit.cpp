@@ -288,20 +288,25 @@ Judgement judgeCreate(const QJsonObject &sent, const QJsonObject &record, const 
         if (!holdsAt(key, it.value(), held, rules))
             judged.lacking.append(key);
     }
-    // When the server made the record, by its own clock, against the send:
-    // both in whole seconds, as an HTTP date tells the server's clock, so a
-    // record made in the second of the send may be the send's own.
+    // When the server made the record, by its own clock, against the send.
+    // The send's time is the server's clock as its answers' "Date" told it:
+    // in whole seconds, and, behind a front server, that server's clock. A
+    // record stamped within a few seconds of the send may be the send's own
+    // whichever side of it the stamp falls: it is judged by what it holds.
+    // Only one stamped earlier than that stood before the send.
     bool madeBefore = false;
     bool madeAfter = false;
     if (!proof.madeKey.isEmpty() && proof.sentAt.isValid()) {
         const QDateTime made
             = QDateTime::fromString(record.value(proof.madeKey).toString(), Qt::ISODateWithMs);
-        madeBefore = made.isValid() && made.toSecsSinceEpoch() < proof.sentAt.toSecsSinceEpoch();
+        madeBefore = made.isValid()
+            && made.toSecsSinceEpoch() < proof.sentAt.toSecsSinceEpoch() - ClockMarginSeconds;
         madeAfter = made.isValid() && !madeBefore;
     }
     // What every record the write makes holds: one without it stood before,
-    // unless the server made it after the send: then it changed since, and
-    // whether it is the send's own is not known.
+    // unless the server made it after the send (or as near it as the clocks
+    // tell): then it changed since, and whether it is the send's own is not
+    // known.
     for (auto it = proof.filled.constBegin(); it != proof.filled.constEnd(); ++it) {
         if (sent.contains(it.key()) || !record.contains(it.key()))
             continue;
@@ -348,6 +353,38 @@ Judgement judgeReplay(const QJsonObject &answer, const QJsonObject &now, const R
     }
     judged.followed = !judged.since.isEmpty();
     return judged;
+}
+
+Resend judgeResend(const QJsonObject &base, const QJsonObject &sent, const QJsonObject &now,
+    const QStringList &fields, const QStringList &unreadable, const Rules &rules)
+{
+    Resend told;
+    for (auto it = sent.constBegin(); it != sent.constEnd(); ++it) {
+        const QString &key = it.key();
+        if (unreadable.contains(key)) {
+            told.changes.append(key);
+            continue;
+        }
+        if (rules.ignored.contains(key) || (!rules.only.isEmpty() && !rules.only.contains(key)))
+            continue;
+        if (!carriesKey(now, key, it.value(), rules))
+            told.changes.append(key);
+    }
+    for (const QString &field : fields) {
+        const QString held = rules.renamed.value(field, field);
+        if (!now.contains(held) || !base.contains(held))
+            continue;
+        if (holdsAt(field, base.value(held), now.value(held), rules))
+            continue;
+        if (sent.contains(field) && !unreadable.contains(field)
+            && carriesKey(now, field, sent.value(field), rules))
+            continue;
+        told.moved.append(field);
+    }
+    told.step = told.changes.isEmpty() ? Resend::Step::Held
+        : told.moved.isEmpty()         ? Resend::Step::Send
+                                       : Resend::Step::Ask;
+    return told;
 }
 
 QString heldField(const QString &label, const QJsonValue &value)

@@ -125,6 +125,12 @@ Judgement judgeChange(const QJsonObject &base, const QJsonObject &sent, const QJ
 Judgement judgeRevision(const QJsonObject &base, const QJsonObject &sent, const QJsonObject &next,
     const QJsonObject &now, const Rules &rules = {});
 
+// How far, in seconds, a record's stamp may stand before the send's time
+// and still be the send's own: the send's time is the server's clock as the
+// "Date" of its answers told it, in whole seconds, and from a front server
+// whose clock may differ by a few seconds from the one that stamps records.
+inline constexpr qint64 ClockMarginSeconds = 5;
+
 // How the record of a create or a one-off action proves that it is the
 // write's own.
 struct Proof
@@ -137,7 +143,8 @@ struct Proof
     QJsonObject filled;
     // The key of the server's stamp of when the record was made, and the
     // server's clock when the write was sent (invalid when not known): a
-    // record stamped before it stood before the write.
+    // record stamped more than `ClockMarginSeconds` before it stood before
+    // the write.
     QString madeKey;
     QDateTime sentAt;
     // Ids of records known before the write was sent.
@@ -170,6 +177,34 @@ QStringList answeredOtherwise(const QJsonObject &record, const QJsonObject &sent
 // after the answer (empty when not read); the keys the answer and `now`
 // hold otherwise are `since`, and `followed` says the record changed since.
 Judgement judgeReplay(const QJsonObject &answer, const QJsonObject &now, const Rules &rules = {});
+
+// A change sent with neither a version nor a key, about to go again after
+// its earlier send's outcome was not known. The server takes such a change
+// over whatever came before it, so it goes again only on the record as read
+// now, measured against `base`, the record as the person read it.
+struct Resend
+{
+    enum class Step {
+        // The record holds every value sent: the earlier send stands, and
+        // nothing needs to go.
+        Held,
+        // Nothing moved since the base and the record lacks a value sent:
+        // the earlier send was not carried out, and this one may go.
+        Send,
+        // The record moved since the base: what it holds now and what the
+        // send would change are shown, and it goes only on the person's word.
+        Ask,
+    };
+    Step step = Step::Send;
+    // Of `fields`, those that now hold neither the base's value nor the one
+    // sent: another change since the person read the record.
+    QStringList moved;
+    // The keys sent whose value the record does not hold (a key no record
+    // shows, a password, always): what the send would change.
+    QStringList changes;
+};
+Resend judgeResend(const QJsonObject &base, const QJsonObject &sent, const QJsonObject &now,
+    const QStringList &fields, const QStringList &unreadable, const Rules &rules = {});
 
 // What `now` holds of the fields a judgement named as changed since, in the
 // person's words: `label “text”` for a labelled field, `label <blank>` when

@@ -1,5 +1,7 @@
 #include "WriteOutcome.h"
 
+#include <QStringList>
+
 namespace WriteOutcome {
 
 namespace {
@@ -55,6 +57,26 @@ QString sentence(const ApiResult &result, const QString &advice)
         return result.message;
     const QString said = told(result).message;
     return advice.isEmpty() ? said : said + QLatin1Char(' ') + advice;
+}
+
+QString lookFailed(
+    const QString &said, const ApiResult &look, const QString &consequence, const QString &again)
+{
+    QString why = look.message.trimmed();
+    if (why.isEmpty())
+        why = ApiResult::defaultMessage(look.status);
+    if (!endsSentence(why))
+        why += QLatin1Char('.');
+    QStringList parts;
+    if (!said.trimmed().isEmpty())
+        parts.append(said.trimmed());
+    parts.append(QStringLiteral("Kayıt okunamadı: ") + why);
+    parts.append(QStringLiteral("Sonuç hâlâ bilinmiyor."));
+    if (!consequence.isEmpty())
+        parts.append(consequence);
+    if (!again.isEmpty())
+        parts.append(QStringLiteral("“") + again + QStringLiteral("” ile yeniden bakın."));
+    return parts.join(QLatin1Char(' '));
 }
 
 } // namespace WriteOutcome

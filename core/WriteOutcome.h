@@ -39,4 +39,13 @@ ApiResult told(const ApiResult &result);
 // of `told` followed by `advice`; otherwise the failure's own sentence.
 QString sentence(const ApiResult &result, const QString &advice);
 
+// After a write's answer was lost only a record read proves what became of
+// it. A look at that record that failed (an error status, an answer that
+// cannot be read, a deadline) proves nothing: the write's own sentence
+// `said` stays, what was wrong with the look follows it, then `consequence`
+// (what was kept from going: "nothing was sent again"), and the button
+// `again` that looks again.
+QString lookFailed(
+    const QString &said, const ApiResult &look, const QString &consequence, const QString &again);
+
 } // namespace WriteOutcome

@@ -17,7 +17,8 @@
 // its rules from its row, so that no write is judged by rules of its own.
 // A request that records nothing although it sends a body (a check, a
 // calculation, a preview, a look-up, a file made) is no write: it is a row
-// of QueryRoutes and of no row here.
+// of QueryRoutes and of no row here. Each area keeps the rows of its own
+// writes beside its controllers and hands them in at start.
 namespace WriteTable {
 
 // How a write's outcome is proven.
@@ -73,17 +74,80 @@ struct Row
     // Keys of the body the record keeps under another name.
     QHash<QString, QString> renamed;
 
+    // Keys of a body are named as dotted paths: a record's keys under its
+    // own ("profile.phone"), the keys of the records of a list under the
+    // list's ("lines.quantity"). Each class above may name them so, and may
+    // name "a.*" for every key within "a", or "*" for every key, where the
+    // body is what another program made (a device's answer).
+
+    // The keys of `body` that have no place in this row: neither carried
+    // back, nor unread, nor ignored, nor renamed, nor the version it is sent
+    // with, nor a key of the write protocol (anywhere in the body). In the
+    // order of the body, each once.
+    QStringList unplaced(const QJsonObject &body) const;
+
     // How the values sent are looked for in the record.
     SentEdit::Rules values() const;
     // How a create's or an action's record proves it.
     SentEdit::Proof proof() const;
+
+    // A row is built by what it holds: begun by its kind (`change`,
+    // `create`, `action`, `keyed`), then told the rest.
+    //
+    //     keyed("catalog-link", "PUT", "/api/v1/catalogs/entries/{id}/product")
+    //         .sentBy("CatalogController::link")
+    //         .names("id")
+    //         .carries({ "product_id" })
+    //         .expects("expected_revision");
+    Row &sentBy(const QString &functions);
+    Row &names(const QString &key);
+    Row &carries(const QStringList &keys);
+    Row &unread(const QStringList &keys);
+    Row &fills(const QJsonObject &values);
+    Row &stamped(const QString &key);
+    Row &expects(const QString &key);
+    Row &keepsRevisions();
+    Row &decimal(const QStringList &keys);
+    Row &anyCase(const QStringList &keys);
+    Row &ignores(const QStringList &keys);
+    Row &renames(const QHash<QString, QString> &names);
 };
 
+// A row of each kind, named `name`, sent as `method` `path`.
+Row change(const QString &name, const QByteArray &method, const QString &path);
+Row create(const QString &name, const QByteArray &method, const QString &path);
+Row action(const QString &name, const QByteArray &method, const QString &path);
+Row keyed(const QString &name, const QByteArray &method, const QString &path);
+
+// The areas hand their rows in when the program starts, before any request
+// is sent; core names no area's write.
+void handIn(const QList<Row> &rows);
+
+// Every row handed in, in the order they came.
 const QList<Row> &rows();
 // The row of `name`; a name no row has is a fault of the caller, answered
 // with an empty row.
 const Row &row(const QString &name);
 // The row a request `method` `path` takes (its query ignored), or null.
-const Row *rowFor(const QByteArray &method, const QString &path);
+// Where two rows take one path, `body` tells them apart: the row that
+// places every key of it comes first; then the one whose path is the more
+// particular (fewer braces); then the one handed in first.
+const Row *rowFor(const QByteArray &method, const QString &path, const QJsonObject &body = {});
+
+// The keys of `body` as dotted paths (see `Row`), in its order, each once.
+QStringList keysOf(const QJsonObject &body);
+
+// `keys` named under `key`: {"lines.quantity", …} for `under("lines", {"quantity", …})`.
+QStringList under(const QString &key, const QStringList &keys);
+// The keys of a document line the forms send (a quote's, a sale's, a
+// document-centre form's) under "lines", each kept as it was sent; a line's
+// price version is a key of the write protocol.
+QStringList documentLines();
+// The keys of a document's currency under "fx", which the record keeps as
+// its "fx_snapshot".
+QStringList documentCurrency();
+// `key` ("payment_terms", or a finance operation's "terms") and the keys of
+// the payment terms the one terms editor sends under it.
+QStringList paymentTerms(const QString &key = QStringLiteral("payment_terms"));
 
 } // namespace WriteTable

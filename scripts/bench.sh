@@ -7,9 +7,11 @@
 # answering while it shows each list, reads it again and opens its first
 # record.
 #
-#   scripts/bench.sh [--runs N] [--per-page] [--short] [--build DIR] [--no-build]
+#   scripts/bench.sh [--runs N] [--per-page] [--short] [--only NAMES] [--build DIR] [--no-build]
 #
 # --runs N     runs of each measure (default 10); medians are shown
+# --only NAMES only these measures, separated by commas: start-up, sign-in and
+#              pages, list reply, oversized lists, counts
 # --per-page   also list the first and repeated visit of every page slot
 # --short      one run of everything: shows that the bench works, times mean little
 # --build DIR  the build tree (default build-release/, configured as Release
@@ -22,11 +24,13 @@ build="$root/build-release"
 build_first=1
 runs=10
 options=""
+only=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --runs) runs=$2; shift 2 ;;
     --per-page) options="$options --per-page"; shift ;;
     --short) options="$options --short"; shift ;;
+    --only) only=$2; shift 2 ;;
     --build) build=$2; shift 2 ;;
     --no-build) build_first=0; shift ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
@@ -44,5 +48,5 @@ type=$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build/CMakeCache.txt")
 
 # shellcheck disable=SC2086
 exec sh "$root/scripts/with-devserver.sh" --build "$build" -- \
-  sh -c 'exec "$0" --server "$YARNELIT_SERVER_URL" --devserver "$1" --runs "$2" $3' \
-  "$build/tests/bench/yarnelit-bench" "$build/tests/devserver/yarnelit-devserver" "$runs" "$options"
+  sh -c 'exec "$0" --server "$YARNELIT_SERVER_URL" --devserver "$1" --runs "$2" --only "$4" $3' \
+  "$build/tests/bench/yarnelit-bench" "$build/tests/devserver/yarnelit-devserver" "$runs" "$options" "$only"

@@ -21,9 +21,10 @@
 # servers of the local network, as a person runs it.
 #
 # demo keeps no settings: they live in a temporary folder, and closing the
-# client stops the development server. What the person saves from the client
-# (a PDF, a workbook) goes where they choose, in their own home folder, and
-# stays. The client's clock starts on the development server's business day
+# client stops the development server, whose records live in memory only:
+# the next demo starts again from its fixtures (the accounts' passwords
+# included). What the person saves from the client (a PDF, a workbook) goes
+# where they choose, in their own home folder, and stays. The client's clock starts on the development server's business day
 # (faketime), so that the dates it proposes are those of the demo's records.
 #   --build DIR  use this build tree, as it is, instead of build-release/:
 #                nothing is built there
@@ -163,8 +164,11 @@ case "$command" in
                  --password yarnelit-gelistirme --expect-day "$2" --out "$1"' \
         "$dir/tests/e2e/yarnelit-e2e-screens" "$walk" "$day"
     fi
-    echo "Closing the client stops the development server. Files you save stay where you save them;"
-    echo "only the demo's own settings are thrown away."
+    echo "Closing the client stops the development server. Its records live in memory only: what"
+    echo "you write in the demo (sales, receipts, cards, imports, a changed password) lasts while it"
+    echo "runs, and the next demo starts again from its fixtures, every account's password"
+    echo "\"yarnelit-gelistirme\" again. Files you save stay where you save them; the demo's own"
+    echo "settings are thrown away."
     exec sh "$root/scripts/with-devserver.sh" --build "$dir" --choose-server --business-clock \
       -- "$dir/yarnelit"
     ;;

@@ -27,7 +27,8 @@ const char kChangedBetween[] = "Hesap, önceki gönderiminizden sonra başka bir
                                "değişti (%1). Listede hesabın şimdiki hâline bakın.";
 // What a person looks at when an account's write may have been carried out.
 const char kAccountAdvice[] = "Kullanıcı listesi yeniden okundu; hesabı açıp kontrol edin, "
-                              "gerekirse değişikliği yeniden kaydedin.";
+                              "gerekirse değişikliği yeniden kaydedin: kaydetmeden önce hesap "
+                              "yeniden okunur.";
 const char kResetAdvice[] = "Yeni parola geçerli olabilir; gerekirse parolayı yeniden yenileyin.";
 // What a look for a new account of unknown outcome found, by its user name.
 const char kCreateFound[]
@@ -43,8 +44,17 @@ const char kCreateOther[]
 const char kCreateUnconfirmed[]
     = "%1 hesabı kullanıcı listesinde gönderdiğiniz bilgilerle görünüyor, ama sunucu her "
       "bilgiyi geri göstermiyor (%2): hesabın bu gönderimle oluşturulup oluşturulmadığı "
-      "bilinmiyor; bu ad başka birinin hesabı olabilir. Hesap yeniden gönderilmedi. Başka bir "
-      "kullanıcı adı seçin ya da hesabın sahibine sorun.";
+      "bilinmiyor; bu ad başka birinin hesabı olabilir. Hesap yeniden gönderilmedi.";
+// What tells whether such an account is the person's: when it was made,
+// against when the person sent it, by the server's clock.
+const char kCreateMadeAt[] = " Hesap sunucuda %1 tarihinde oluşturulmuş; gönderiminiz %2 sularında "
+                             "sunucuya ulaştı.";
+const char kCreateMadeAlone[] = " Hesap sunucuda %1 tarihinde oluşturulmuş.";
+const char kCreateMadeUnknown[] = " Sunucu hesabın ne zaman oluşturulduğunu göstermiyor.";
+// What the person can do with it once they know it is theirs.
+const char kCreateIfYours[]
+    = " Hesap sizinse “Hesabı aç” ile açıp “Parolayı yenile” ile parolasını yeniden "
+      "belirleyin; değilse başka bir kullanıcı adı seçin ya da hesabın sahibine sorun.";
 // An account of the name stood before the send (inactive where a new one is
 // active, or made before it): the name is taken.
 const char kCreateExisting[]
@@ -59,6 +69,20 @@ const char kCreateUnread[]
     = "%1 hesabı kullanıcı listesinde aranamadı: %2 “Hesabı yeniden ara” ile yeniden bakın.";
 const char kCreateAskedAgain[]
     = "%1 hesabının önceki kaydının sonucu bilinmiyor; hesap gönderilmedi.";
+// A change of an account sent again after its earlier send's outcome was
+// not known, on the account as read before it goes.
+const char kResendHeld[] = "Önceki gönderiminiz kaydedilmiş: hesap sunucuda gönderdiğiniz gibi "
+                           "görünüyor; değişiklik yeniden gönderilmedi.";
+const char kResendHeldSince[] = " Ardından hesap başka bir işlemle değişti; şimdi %1.";
+const char kResendQuestion[]
+    = "%1 hesabı, siz açtıktan sonra başka bir işlemle değişti: şimdi %2. Önceki gönderiminizin "
+      "sonucu bilinmiyor. Kaydederseniz sunucuda şu olur: %3. Değişikliği yine de göndermek "
+      "istiyor musunuz?";
+const char kResendDropped[] = "Değişiklik gönderilmedi; hesap listede sunucudaki hâliyle "
+                              "görünüyor.";
+const char kResendUnread[] = "Hesap okunamadığı için değişiklik yeniden gönderilmedi.";
+const char kResendMissing[] = "Hesap kullanıcı listesinde bulunamadı";
+
 // The own password: the dialog has no list to look at.
 const char kPasswordAdvice[] = "Yeni parolanız geçerli olabilir; bir sonraki girişte önce yeni "
                                "parolanızı deneyin.";
@@ -74,6 +98,12 @@ const char kPasswordNotKnown[]
 QString text(const char *utf8)
 {
     return QString::fromUtf8(utf8);
+}
+
+// A stamp of the server as the person reads it: Turkey time, to the second.
+QString turkeyTime(const QDateTime &when)
+{
+    return when.toOffsetFromUtc(3 * 3600).toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
 }
 
 QString usernameOf(const QJsonObject &sent)
@@ -288,6 +318,7 @@ void AccountsController::create(
     if (m_state.busy || !canManage())
         return;
     const QJsonObject body { { "username", username }, { "password", password }, { "role", role } };
+    m_foundAccount.clear();
     if (m_accountCreates.leave())
         emit changed();
     startBusy();
@@ -334,7 +365,7 @@ void AccountsController::checkCreate(
                 sendCreate(sent);
                 return;
             }
-            const QString sentence = m_accountCreates.told(found, sent, account, said, failure);
+            QString sentence = m_accountCreates.told(found, sent, account, said, failure);
             switch (found) {
             case Found::Record:
                 endWithOutcome(false, sentence, false, false);
@@ -346,7 +377,24 @@ void AccountsController::checkCreate(
                 // Another account: what was entered stays in the editor.
                 endWithOutcome(true, sentence, false, true);
                 return;
-            case Found::Unconfirmed:
+            case Found::Unconfirmed: {
+                // Not known, and not sent. When it was made tells the person
+                // whether it may be theirs; once they know, they set its
+                // password from the account itself.
+                const QDateTime made = QDateTime::fromString(
+                    account.value(QLatin1String("created_at")).toString(), Qt::ISODateWithMs);
+                if (!made.isValid())
+                    sentence += text(kCreateMadeUnknown);
+                else if (m_createSentAt.isValid())
+                    sentence
+                        += text(kCreateMadeAt).arg(turkeyTime(made), turkeyTime(m_createSentAt));
+                else
+                    sentence += text(kCreateMadeAlone).arg(turkeyTime(made));
+                sentence += text(kCreateIfYours);
+                m_foundAccount = account.toVariantMap();
+                endWithOutcome(true, sentence, true, true);
+                return;
+            }
             case Found::Missing:
                 // Not known, and not sent: the list shows what is there.
                 endWithOutcome(true, sentence, true, true);
@@ -378,7 +426,9 @@ void AccountsController::sendAccountAgain()
 
 void AccountsController::leaveUnresolvedAccount()
 {
-    if (m_accountCreates.leave())
+    const bool found = !m_foundAccount.isEmpty();
+    m_foundAccount.clear();
+    if (m_accountCreates.leave() || found)
         emit changed();
 }
 
@@ -441,10 +491,13 @@ void AccountsController::write(const Write &request, const Write &followUp, cons
         return;
     startBusy();
     // The same change of the same account sent again after its outcome was
-    // not known keeps the account as the person first read it.
+    // not known keeps the account as the person first read it, and goes
+    // only on the account as it is read now: it carries no version.
+    const bool again = !account.isEmpty() && m_edit.unknown && m_edit.id == account
+        && m_edit.sent == request.body;
     if (account.isEmpty()) {
         m_edit = Edit();
-    } else if (!(m_edit.unknown && m_edit.id == account && m_edit.sent == request.body)) {
+    } else if (!again) {
         m_edit = Edit();
         m_edit.id = account;
         m_edit.sent = request.body;
@@ -454,7 +507,20 @@ void AccountsController::write(const Write &request, const Write &followUp, cons
                 m_edit.base = listed;
         }
     }
+    m_edit.request = request;
+    m_edit.followUp = followUp;
+    m_edit.question.clear();
+    if (again && !m_edit.base.isEmpty()) {
+        readBeforeResend();
+        return;
+    }
+    sendEdit();
+}
 
+void AccountsController::sendEdit()
+{
+    const Write request = m_edit.request;
+    const Write followUp = m_edit.followUp;
     const QString advice
         = text(request.path.endsWith(QLatin1String("/password")) ? kResetAdvice : kAccountAdvice);
     send(request, [this, followUp, advice](const ApiResult &result) {
@@ -466,6 +532,135 @@ void AccountsController::write(const Write &request, const Write &followUp, cons
         send(followUp,
             [this](const ApiResult &second) { finishWrite(second, text(kResetAdvice), true); });
     });
+}
+
+QString AccountsController::shownField(const QString &field, const QJsonValue &value)
+{
+    if (field == QLatin1String("role")) {
+        const QString code = value.toString();
+        const QString name = code == QLatin1String("MASTER") ? QStringLiteral("Master")
+            : code == QLatin1String("ADMIN") || code == QLatin1String("MANAGER")
+            ? QStringLiteral("Yönetici")
+            : code == QLatin1String("SELLER") || code == QLatin1String("SALES")
+            ? QStringLiteral("Satıcı")
+            : QStringLiteral("Kullanıcı");
+        return QStringLiteral("Rol “") + name + QStringLiteral("”");
+    }
+    if (field == QLatin1String("is_active"))
+        return QStringLiteral("Durum “")
+            + (value.toBool() ? QStringLiteral("Etkin") : QStringLiteral("Pasif"))
+            + QStringLiteral("”");
+    if (field == QLatin1String("hr_access"))
+        return QStringLiteral("İK/ücret yetkisi “")
+            + (value.toBool() ? QStringLiteral("var") : QStringLiteral("yok"))
+            + QStringLiteral("”");
+    if (field == QLatin1String("password"))
+        return QStringLiteral("parola yeniden belirlenir");
+    return SentEdit::heldField(field, value);
+}
+
+void AccountsController::readBeforeResend()
+{
+    const QString name = usernameOf(m_edit.base);
+    const QString said = m_edit.said;
+    ask("GET", listPath(name, 1), QJsonObject(), [this, said](const ApiResult &reply) {
+        const ApiResult result = AnswerReader::checkedRows(reply, AnswerReader::Shape::Envelope,
+            { { "id", AnswerReader::Kind::Id }, { "username", AnswerReader::Kind::Text },
+                { "role", AnswerReader::Kind::Text, true } },
+            PageSize);
+        QJsonObject now;
+        if (result.ok) {
+            const ListEnvelope listed = *AnswerReader::envelope(result.data, PageSize);
+            for (const QJsonValue &row : listed.items) {
+                if (row.toObject().value(QLatin1String("id")).toVariant().toString() == m_edit.id)
+                    now = row.toObject();
+            }
+        }
+        if (now.isEmpty()) {
+            // Nothing proves what became of the earlier send, and nothing goes.
+            ApiResult look = result;
+            if (result.ok)
+                look.message = text(kResendMissing) + QLatin1Char('.');
+            // The editor's button that sent it reads the account first again.
+            const QJsonValue hr = m_edit.request.body.value(QLatin1String("hr_access"));
+            const QString again = m_edit.request.path.endsWith(QLatin1String("/password"))
+                ? QStringLiteral("Parolayı yenile")
+                : hr.isBool() ? (hr.toBool() ? QStringLiteral("İK/ücret yetkisi ver")
+                                             : QStringLiteral("İK/ücret yetkisini kaldır"))
+                              : QStringLiteral("Yetkileri kaydet");
+            endWithOutcome(true, WriteOutcome::lookFailed(said, look, text(kResendUnread), again),
+                true, false);
+            return;
+        }
+        m_edit.seen = now;
+        const WriteTable::Row &row
+            = WriteTable::row(m_edit.request.path.endsWith(QLatin1String("/password"))
+                    ? QStringLiteral("account-password-reset")
+                    : QStringLiteral("account-rights"));
+        // A password is never shown again: a change carrying one is never
+        // proven held.
+        QStringList unreadable = row.unreadable;
+        for (auto it = m_edit.followUp.body.constBegin(); it != m_edit.followUp.body.constEnd();
+             ++it) {
+            unreadable.append(it.key());
+        }
+        QJsonObject sent = m_edit.request.body;
+        for (auto it = m_edit.followUp.body.constBegin(); it != m_edit.followUp.body.constEnd();
+             ++it) {
+            sent.insert(it.key(), it.value());
+        }
+        static const QStringList fields { QStringLiteral("role"), QStringLiteral("is_active"),
+            QStringLiteral("hr_access") };
+        const SentEdit::Resend judged
+            = SentEdit::judgeResend(m_edit.base, sent, now, fields, unreadable, row.values());
+        QStringList held;
+        for (const QString &field : judged.moved)
+            held.append(shownField(field, now.value(field)));
+        switch (judged.step) {
+        case SentEdit::Resend::Step::Held: {
+            QString told = text(kResendHeld);
+            if (!held.isEmpty())
+                told += text(kResendHeldSince).arg(held.join(QStringLiteral(", ")));
+            m_edit = Edit();
+            endWithOutcome(false, told, false, false);
+            emit saved();
+            load(m_state.searchText, m_state.page);
+            return;
+        }
+        case SentEdit::Resend::Step::Send:
+            sendEdit();
+            return;
+        case SentEdit::Resend::Step::Ask:
+            break;
+        }
+        QStringList changes;
+        for (const QString &field : judged.changes)
+            changes.append(shownField(field, sent.value(field)));
+        m_edit.question = text(kResendQuestion)
+                              .arg(usernameOf(now), held.join(QStringLiteral(", ")),
+                                  changes.join(QStringLiteral(", ")));
+        // What was said of the earlier send stays while the person decides.
+        endWithOutcome(true, said, true, true);
+        emit changed();
+    });
+}
+
+void AccountsController::confirmResend()
+{
+    if (m_state.busy || m_edit.question.isEmpty() || !canManage())
+        return;
+    m_edit.question.clear();
+    startBusy();
+    sendEdit();
+}
+
+void AccountsController::dropResend()
+{
+    if (m_edit.question.isEmpty())
+        return;
+    m_edit.question.clear();
+    endWithOutcome(false, text(kResendDropped), false, false);
+    emit changed();
 }
 
 void AccountsController::send(const Write &request, std::function<void(const ApiResult &)> done)
@@ -493,10 +688,12 @@ void AccountsController::finishWrite(
         message = WriteOutcome::sentence(result, advice);
 
     // A change whose outcome is not known is kept for its send again.
-    if (unknown)
+    if (unknown) {
         m_edit.unknown = true;
-    else
+        m_edit.said = message;
+    } else {
         m_edit = Edit();
+    }
     endWithOutcome(!result.ok, message, unknown, false);
     if (result.ok)
         emit saved();
@@ -558,6 +755,7 @@ void AccountsController::reset()
     m_accountCreates.clear();
     m_passwordUnknown = false;
     m_edit = Edit();
+    m_foundAccount.clear();
     setState(next);
 }
 
@@ -565,13 +763,10 @@ QString AccountsController::changedBetween(const QJsonObject &answer) const
 {
     if (m_edit.base.isEmpty())
         return QString();
-    static const QList<QPair<QString, QString>> fields {
-        { QStringLiteral("role"), QStringLiteral("Rol") },
-        { QStringLiteral("is_active"), QStringLiteral("Durum") },
-        { QStringLiteral("hr_access"), QStringLiteral("İK/ücret yetkisi") },
-    };
+    static const QStringList fields { QStringLiteral("role"), QStringLiteral("is_active"),
+        QStringLiteral("hr_access") };
     QStringList told;
-    for (const auto &[key, label] : fields) {
+    for (const QString &key : fields) {
         if (!m_edit.base.contains(key))
             continue;
         const QJsonValue base = m_edit.base.value(key);
@@ -584,12 +779,7 @@ QString AccountsController::changedBetween(const QJsonObject &answer) const
                 && !(m_edit.sent.contains(key) && SentEdit::holds(m_edit.sent.value(key), value));
             if (!moved)
                 continue;
-            QString shown = value.toVariant().toString();
-            if (value.isBool() && key == QLatin1String("is_active"))
-                shown = value.toBool() ? QStringLiteral("aktif") : QStringLiteral("pasif");
-            else if (value.isBool())
-                shown = value.toBool() ? QStringLiteral("açık") : QStringLiteral("kapalı");
-            told.append(label + QStringLiteral(": ") + shown);
+            told.append(shownField(key, value));
             break;
         }
     }

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 #include <QVariantList>
+#include <QVariantMap>
 
 #include <functional>
 
@@ -50,6 +51,18 @@ class AccountsController : public QObject
     // and not found: it was not sent again, and the editor offers to look
     // again or to send it by a choice that says a second one may come of it.
     Q_PROPERTY(bool createUnresolved READ createUnresolved NOTIFY changed)
+    // A new account whose create may have been carried out was found under
+    // its name with the role sent, but whether it is the person's is not
+    // known (its password is never shown again): the account as listed,
+    // which the editor offers to open so that the person, once they know it
+    // is theirs, sets its password with "Parolayı yenile". Empty otherwise.
+    Q_PROPERTY(QVariantMap foundAccount READ foundAccount NOTIFY changed)
+    // A change of an account whose earlier send's outcome was not known,
+    // asked for again: it goes with no version, so the account was read
+    // first and moved since the person read it. What it holds now and what
+    // the send would change; the change goes only by `confirmResend`. Empty
+    // while no change waits.
+    Q_PROPERTY(QString resendQuestion READ resendQuestion NOTIFY changed)
 
 public:
     // Rows of one list page as the server serves them.
@@ -70,6 +83,8 @@ public:
     QString outcomeOwner() const { return m_state.owner; }
     bool outcomeUnknown() const { return m_state.unknown; }
     bool createUnresolved() const { return !m_accountCreates.unresolved().isEmpty(); }
+    QVariantMap foundAccount() const { return m_foundAccount; }
+    QString resendQuestion() const { return m_edit.question; }
 
     // A view that shows the outcome opens: its tag for this opening, which
     // owns the requests sent until it closes or another view opens.
@@ -105,6 +120,10 @@ public:
     Q_INVOKABLE void update(
         const QString &id, const QString &role, bool active, const QString &newPassword);
     Q_INVOKABLE void setHrAccess(const QString &id, bool enabled);
+    // The change that waits on `resendQuestion`: sent as it stands, or left
+    // unsent.
+    Q_INVOKABLE void confirmResend();
+    Q_INVOKABLE void dropResend();
     Q_INVOKABLE void resetPassword(const QString &id, const QString &password);
     Q_INVOKABLE void changePassword(const QString &oldPassword, const QString &newPassword);
 
@@ -145,16 +164,24 @@ private:
 
     // A change of one account's rights as the person made it from the
     // account as listed. It goes with no version, so the server takes every
-    // send: kept while its outcome is not known, it lets the send again
-    // tell what another write changed between the sends.
+    // send: kept while its outcome is not known, it is sent again only on
+    // the account as read then, and lets the send tell what another write
+    // changed between the sends.
     struct Edit
     {
         QString id;
         QJsonObject base;
         QJsonObject sent;
-        // The account as listed after the outcome was not known.
+        // The account as listed or read after the outcome was not known.
         QJsonObject seen;
         bool unknown = false;
+        // What the person was told when its outcome was not known.
+        QString said;
+        // The requests of the send in hand, and what the person is asked
+        // before they go again.
+        Write request;
+        Write followUp;
+        QString question;
     };
 
     void setState(const State &next);
@@ -166,6 +193,14 @@ private:
     // joined, empty when nothing did.
     QString changedBetween(const QJsonObject &answer) const;
     void send(const Write &request, std::function<void(const ApiResult &)> done);
+    // Sends the edit's requests.
+    void sendEdit();
+    // Reads the account of the edit whose earlier send's outcome was not
+    // known before it goes again: sent when nothing moved since the base,
+    // told saved when the account holds it, asked otherwise.
+    void readBeforeResend();
+    // The person's words for an account's `field` holding `value`.
+    static QString shownField(const QString &field, const QJsonValue &value);
     // Sends a request whose answer runs as the sending visit's.
     void ask(const QByteArray &method, const QString &path, const QJsonObject &body,
         std::function<void(const ApiResult &)> answer);
@@ -204,6 +239,7 @@ private:
     CreateCheck m_accountCreates;
     // The server's clock when the last new account was sent.
     QDateTime m_createSentAt;
+    QVariantMap m_foundAccount;
     // The own password's last change may have been carried out.
     bool m_passwordUnknown = false;
     Edit m_edit;

@@ -100,10 +100,13 @@ AnswerRoutes::Routes routes()
     } + under("rule", ruleValues() + shownTexts({ "updated_at", "created_at" }));
     const Fields discount { { "supplier_id", Kind::Id }, { "discount_rate", Kind::Percent },
         { "revision", Kind::Count }, { "updated_at", Kind::Text, true } };
-    // A catalog's entries: the revision of an entry's link goes with the next link.
+    // A catalog's entries: the revision of an entry's link goes with the next
+    // link. An entry's price is shown, and priced from, in its currency: a
+    // price below zero or a currency the client does not know is shown as
+    // missing, and nothing is priced from it.
     const Fields entry = Fields { { "id", Kind::Text, true }, { "product_id", Kind::Text, true },
-        { "link_revision", Kind::Count, true } }
-        + Fields { shown("unit_price", Kind::Price), shown("currency", Kind::Currency) }
+        { "link_revision", Kind::Count, true }, shown("unit_price", Kind::Price),
+        shown("currency", Kind::Currency) }
         + entryShown();
     // A catalog as the list shows it: its rows counted, and its discount,
     // of which a missing one is told as not set.

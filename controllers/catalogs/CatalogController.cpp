@@ -218,10 +218,35 @@ const AnswerReader::Fields kRuleFields { { "revision", AnswerReader::Kind::Count
     { "cash_discount_rate", AnswerReader::Kind::Decimal, true } };
 
 // A catalog's entries: the revision of an entry's link goes with the next
-// link.
+// link; a price is taken only in a currency the client knows.
 const AnswerReader::Fields kEntryFields { { "id", AnswerReader::Kind::Text, true },
     { "product_id", AnswerReader::Kind::Text, true },
-    { "link_revision", AnswerReader::Kind::Count, true } };
+    { "link_revision", AnswerReader::Kind::Count, true },
+    { "unit_price", AnswerReader::Kind::Price, true },
+    { "currency", AnswerReader::Kind::Currency, true } };
+
+// The entries of a catalog as the page shows and prices them: a price that
+// stands without its currency (none was given, or one the client does not
+// know was taken away) is no price, and is shown as missing.
+QJsonValue pricedInTheirCurrency(const QJsonValue &data)
+{
+    QJsonObject list = data.toObject();
+    QJsonArray items = list.value(QLatin1String("items")).toArray();
+    bool changed = false;
+    for (QJsonValueRef item : items) {
+        QJsonObject entry = item.toObject();
+        const QJsonValue currency = entry.value(QLatin1String("currency"));
+        if (!entry.contains(QLatin1String("unit_price")) || currency.isString())
+            continue;
+        entry.remove(QLatin1String("unit_price"));
+        item = entry;
+        changed = true;
+    }
+    if (!changed)
+        return data;
+    list.insert(QStringLiteral("items"), items);
+    return list;
+}
 
 // The supplier price worksheet: the supplier's discount and the general rule,
 // with the revisions their saves go back with.
@@ -249,6 +274,16 @@ const AnswerReader::Fields kWorksheetRowFields { { "product_id", AnswerReader::K
     { "product_rule_revision", AnswerReader::Kind::Count, true },
     { "observed_quantity", AnswerReader::Kind::Decimal, true },
     { "product_unit_id", AnswerReader::Kind::Text, true } };
+
+// Whether a refusal carries the server's own sentence.
+bool saysWhy(const ApiResult &result)
+{
+    const QJsonValue said = result.data.toObject()
+                                .value(QLatin1String("error"))
+                                .toObject()
+                                .value(QLatin1String("message"));
+    return said.isString() && !said.toString().trimmed().isEmpty();
+}
 
 // One query item, its value fully encoded.
 QString item(const QString &key, const QString &value)
@@ -298,6 +333,15 @@ QString applyPrefix(const QString &kind)
 CatalogController::CatalogController(ApiClient *api, SessionManager *session, QObject *parent)
     : AreaController(api, session, parent)
 {
+    m_files.setMaxThreadCount(1);
+    m_files.setObjectName(QStringLiteral("CatalogController files"));
+}
+
+CatalogController::~CatalogController()
+{
+    // A file being read calls back into this object.
+    m_files.clear();
+    m_files.waitForDone();
 }
 
 QVariantMap CatalogController::boundedPage(const QJsonValue &reply, int asked)
@@ -400,8 +444,10 @@ void CatalogController::load(
     m_dataQuery.ask(target);
     emit changed();
     ownedRequest("GET", target, QJsonObject(), this, [this, generation](const ApiResult &reply) {
-        const ApiResult result = AnswerReader::checkedRows(
+        ApiResult result = AnswerReader::checkedRows(
             reply, AnswerReader::Shape::Envelope, kEntryFields, MaxPageSize);
+        if (result.ok)
+            result.data = pricedInTheirCurrency(result.data);
         if (!takeList(generation, result))
             return;
         noteRead(result);
@@ -582,9 +628,11 @@ void CatalogController::resolveCode(const QString &code)
                 emit productResolved(result.data.toObject().toVariantMap());
             }
             noteRead(result);
+            // A refusal says why in the server's own words where it gives
+            // them (a product out of use); a code nothing has is told so.
             if (!result.ok)
-                emit codeUnresolved(
-                    sent, result.status == 404 ? kNoProductWithCode : result.message);
+                emit codeUnresolved(sent,
+                    result.status == 404 && !saysWhy(result) ? kNoProductWithCode : result.message);
             emit changed();
         });
 }
@@ -730,12 +778,33 @@ void CatalogController::previewImport(const QUrl &file)
     if (pending() || m_busy || !roleGatePasses())
         return;
     QString refusal;
-    const std::optional<QJsonObject> values = CatalogUpload::catalogJson(file, &refusal);
-    if (!values) {
+    if (!CatalogUpload::catalogJsonOpens(file, &refusal)) {
         refuseFile(refusal);
         return;
     }
-    write(QStringLiteral("/imports/preview"), *values, kPlanWrite, "POST");
+    // A catalog file of megabytes is read, parsed and made ready to send on
+    // a thread of its own: the window answers meanwhile, the controller busy.
+    m_busy = true;
+    emit changed();
+    const quint64 generation = ++m_fileGeneration;
+    m_files.start([this, file, generation, key = newKey()] {
+        QString refusal;
+        std::optional<QByteArray> body = CatalogUpload::catalogJsonBody(file, key, &refusal);
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, body = std::move(body), refusal] {
+                // A session that ended meanwhile took the file's preview along.
+                if (generation != m_fileGeneration)
+                    return;
+                m_busy = false;
+                if (!body) {
+                    refuseFile(refusal);
+                    return;
+                }
+                sendJson(QStringLiteral("/imports/preview"), *body, kPlanWrite, "POST");
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void CatalogController::previewWorkbook(const QUrl &file, const QString &mode)
@@ -829,14 +898,22 @@ void CatalogController::write(const QString &suffix, QJsonObject values, const Q
     if (m_busy || pending() || !signedIn() || !roleGatePasses())
         return;
     values.insert(QStringLiteral("idempotency_key"), newKey());
+    sendJson(
+        suffix, QJsonDocument(values).toJson(QJsonDocument::Compact), kind, method, entry, reread);
+}
+
+void CatalogController::sendJson(const QString &suffix, const QByteArray &body, const QString &kind,
+    const QByteArray &method, const QVariantMap &entry, const QString &reread)
+{
+    if (m_busy || pending() || !signedIn() || !roleGatePasses())
+        return;
     // A catalog entry's link is about the catalog shown, and told by the
     // entry's code and name.
     const QString code = entry.value(QStringLiteral("manufacturer_code")).toString();
     const QString name = entry.value(QStringLiteral("name")).toString();
     writeFor(entry.isEmpty() ? QString() : m_dataScope.value(QStringLiteral("catalog")).toString(),
         code.isEmpty() || name.isEmpty() ? code + name : code + QStringLiteral(" · ") + name);
-    m_write = KeptWrite { kBase + suffix, kind,
-        QJsonDocument(values).toJson(QJsonDocument::Compact), method, kJson, reread };
+    m_write = KeptWrite { kBase + suffix, kind, body, method, kJson, reread };
     sendWrite();
 }
 
@@ -945,6 +1022,7 @@ void CatalogController::applySuccess(const QString &kind, const QJsonObject &rep
     } else if (kind == kDiscountWrite) {
         m_plan.clear();
         m_rule = answer;
+        m_discountConflict.clear();
         showDiscount(answer);
         setMessage(kDiscountSaved);
         emit supplierDiscountSaved(answer);
@@ -1043,6 +1121,17 @@ void CatalogController::checkDiscountConflict(const QJsonObject &sent, const QJs
                 setOutcome(true, kDiscountNotSaved.arg(percentText(now)));
             else
                 setOutcome(true, kDiscountUnknown.arg(percentText(now)));
+            // The rate typed stays in its field: saving it on the way to a
+            // price preview would overwrite the change told here.
+            if (judged.verdict != SentEdit::Verdict::Saved)
+                m_discountConflict = QVariantMap {
+                    { QStringLiteral("supplier_id"),
+                        base.value(QLatin1String("supplier_id")).toVariant() },
+                    { QStringLiteral("discount_rate"),
+                        now.value(QLatin1String("discount_rate")).toVariant() },
+                    { QStringLiteral("typed"),
+                        sent.value(QLatin1String("discount_rate")).toVariant() },
+                };
             emit changed();
         });
 }
@@ -1153,6 +1242,7 @@ void CatalogController::dropSessionState()
     ++m_ruleGeneration;
     ++m_writeGeneration;
     ++m_resolveGeneration;
+    ++m_fileGeneration;
     m_data.clear();
     m_dataList.clear();
     m_dataScope.clear();
@@ -1161,6 +1251,7 @@ void CatalogController::dropSessionState()
     m_rule.clear();
     m_example.clear();
     m_prices.clear();
+    m_discountConflict.clear();
     m_thumbnails.clear();
     writeAnswered();
     dropWrite();

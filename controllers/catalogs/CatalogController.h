@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
+#include <QThreadPool>
 #include <QtQml/qqmlregistration.h>
 #include <QUrl>
 
@@ -36,6 +37,11 @@ class CatalogController : public AreaController
     Q_PROPERTY(QVariantMap dataScope READ dataScope NOTIFY changed)
     Q_PROPERTY(QVariantMap plan READ plan NOTIFY changed)
     Q_PROPERTY(QVariantMap rule READ rule NOTIFY changed)
+    // A supplier discount that was told not saved (or not known) because
+    // another change came between: {"supplier_id", "discount_rate" (the
+    // rate the supplier has now), "typed" (the rate the person sent)}; empty
+    // otherwise. A step that would save the typed rate on its way asks first.
+    Q_PROPERTY(QVariantMap discountConflict READ discountConflict NOTIFY changed)
     Q_PROPERTY(QVariantMap example READ example NOTIFY changed)
     Q_PROPERTY(QVariantMap prices READ prices NOTIFY changed)
     Q_PROPERTY(QVariantMap thumbnails READ thumbnails NOTIFY changed)
@@ -58,6 +64,7 @@ public:
     static constexpr int ThumbnailDeadlineMs = 20000;
 
     CatalogController(ApiClient *api, SessionManager *session, QObject *parent = nullptr);
+    ~CatalogController() override;
 
     // The last list page, or the worksheet.
     QVariantMap data() const { return m_data; }
@@ -66,6 +73,7 @@ public:
     QVariantMap plan() const { return m_plan; }
     // The current price rule, or the last discount answer.
     QVariantMap rule() const { return m_rule; }
+    QVariantMap discountConflict() const { return m_discountConflict; }
     QVariantMap example() const { return m_example; }
     QVariantMap prices() const { return m_prices; }
     QVariantMap thumbnails() const { return m_thumbnails; }
@@ -164,6 +172,9 @@ private:
     // `reread` is where the record written is read again.
     void write(const QString &suffix, QJsonObject values, const QString &kind,
         const QByteArray &method, const QVariantMap &entry = {}, const QString &reread = {});
+    // The same with its body made already, its idempotency key in it.
+    void sendJson(const QString &suffix, const QByteArray &body, const QString &kind,
+        const QByteArray &method, const QVariantMap &entry = {}, const QString &reread = {});
     // The cover thumbnail of `productId`, kept while `current` says the read
     // it belongs to still counts; `alone` makes it the map's one entry.
     void fetchThumbnail(const QString &productId, const QString &photoId,
@@ -207,6 +218,7 @@ private:
     ListQuery m_dataQuery;
     QVariantMap m_plan;
     QVariantMap m_rule;
+    QVariantMap m_discountConflict;
     QVariantMap m_example;
     QVariantMap m_prices;
     QVariantMap m_thumbnails;
@@ -222,6 +234,11 @@ private:
     quint64 m_ruleGeneration = 0;
     quint64 m_writeGeneration = 0;
     quint64 m_resolveGeneration = 0;
+    // Raised by each catalog file read, and at the end of a session: only
+    // the newest read of the session sends its file.
+    quint64 m_fileGeneration = 0;
+    // Where a chosen catalog file is read and made ready, one at a time.
+    QThreadPool m_files;
     bool m_busy = false;
     int m_pageSize = DefaultPageSize;
 };

@@ -104,6 +104,30 @@ std::optional<QJsonObject> CatalogUpload::catalogJson(const QUrl &file, QString 
     return values;
 }
 
+bool CatalogUpload::catalogJsonOpens(const QUrl &file, QString *refusal)
+{
+    // Looked at, not opened: a pipe or a device waits for its writer when it
+    // opens, and the file is opened where it is read.
+    const QString path = location(file);
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists() || info.isDir()
+        || (info.isFile() && info.size() > CatalogJsonLimit)) {
+        *refusal = kJsonUnreadable;
+        return false;
+    }
+    return true;
+}
+
+std::optional<QByteArray> CatalogUpload::catalogJsonBody(
+    const QUrl &file, const QString &key, QString *refusal)
+{
+    std::optional<QJsonObject> values = catalogJson(file, refusal);
+    if (!values)
+        return std::nullopt;
+    values->insert(QStringLiteral("idempotency_key"), key);
+    return QJsonDocument(*values).toJson(QJsonDocument::Compact);
+}
+
 CatalogUpload CatalogUpload::workbook(const QUrl &file, const QString &mode)
 {
     const std::optional<Chosen> chosen = readChosen(file, 0, WorkbookLimit);

@@ -28,6 +28,15 @@ struct CatalogUpload
 
     // The catalog JSON file's object with "create_products" set.
     static std::optional<QJsonObject> catalogJson(const QUrl &file, QString *refusal);
+    // Whether the catalog JSON file is there within its limit, as far as
+    // its size tells before it is read (a device without a size, or one that
+    // does not open, is told while it is read).
+    static bool catalogJsonOpens(const QUrl &file, QString *refusal);
+    // The body its preview sends: the file's object with "create_products"
+    // and the idempotency key `key`, as compact JSON. Reads nothing but the
+    // file: a large catalog is made ready on another thread.
+    static std::optional<QByteArray> catalogJsonBody(
+        const QUrl &file, const QString &key, QString *refusal);
     static CatalogUpload workbook(const QUrl &file, const QString &mode);
     static CatalogUpload package(const QUrl &file);
     // Without a unit code the query has no "default_unit_code".

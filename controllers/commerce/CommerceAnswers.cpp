@@ -139,8 +139,8 @@ const Fields &receipt()
         { "discount_total", Kind::Decimal, true }, { "tax_total", Kind::Decimal, true },
         { "supplier_snapshot", Kind::Record, true }, { "warehouse_name", Kind::Text, true },
         { "created_at", Kind::Text, true }, { "finance", Kind::Record, true },
-        { "finance.status", Kind::Text, true }, { "finance.remaining", Kind::Decimal, true },
-        { "currency", Kind::Currency, true } }
+        { "finance.status", Kind::Text, true }, { "finance.remaining", Kind::Price, true },
+        { "finance.due_date", Kind::Date, true }, { "currency", Kind::Currency, true } }
         + header() + finance() + documentLines("lines") + AnswerRoutes::fxRecord("fx_snapshot");
     return fields;
 }
@@ -149,15 +149,17 @@ const Fields &openedReceipt()
 {
     // The supplier account it was charged to decides whether a payment is
     // offered and where the account button leads. What remains to be paid
-    // may also come empty, which the card shows as nothing paid yet.
+    // and when it is due are shown as missing when they are no amount or no
+    // date (or are not given).
     static const Fields fields = Fields { { "id", Kind::Id }, { "receipt_no", Kind::Text },
         { "grand_total", Kind::Decimal }, { "subtotal", Kind::Decimal, true },
         { "discount_total", Kind::Decimal, true }, { "tax_total", Kind::Decimal, true },
         { "supplier_snapshot", Kind::Record, true }, { "warehouse_name", Kind::Text, true },
         { "created_at", Kind::Text, true }, { "finance", Kind::Record, true },
-        { "finance.status", Kind::Text, true }, { "finance.remaining", Kind::Text, true },
+        { "finance.status", Kind::Text, true },
+        { "finance.remaining", Kind::Price, true, {}, true },
         { "finance.account_id", Kind::Text, true }, { "finance.charge_id", Kind::Text, true },
-        { "finance.paid", Kind::Decimal, true }, { "finance.due_date", Kind::Text, true },
+        { "finance.paid", Kind::Decimal, true }, { "finance.due_date", Kind::Date, true, {}, true },
         { "supplier_id", Kind::Text, true }, { "warehouse_id", Kind::Text, true },
         { "currency", Kind::Currency, true } }
         + header() + finance() + documentLines("lines") + AnswerRoutes::fxRecord("fx_snapshot");

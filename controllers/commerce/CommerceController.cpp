@@ -67,6 +67,11 @@ const QString kResentCreateRefused
 // A new quote answered by its key after a resend: it changed since.
 const QString kQuoteFollowed
     = QStringLiteral(" Teklif ardından başka bir işlemle değişti; şu an: %1 (sürüm %2).");
+// A resend refused for another reason than a conflict, on a quote that
+// neither the earlier send nor any other change moved: the refusal stands.
+const QString kResentRefused
+    = QStringLiteral("Önceki gönderim kaydedilmemiş; teklif sizin gördüğünüz sürümde duruyor. "
+                     "Yeniden gönderim de reddedildi: %1");
 const QString kResentVisibilityNotSaved
     = QStringLiteral("Teklif başka bir işlemle değişti; arşiv değişikliği kaydedilmedi. Listede "
                      "teklifin durumunu kontrol edin.");
@@ -82,6 +87,11 @@ const QString kStatusOther = QStringLiteral(
     "Teklif yeniden açıldı: şu an başka bir durumda (sürüm %1). Durum değişikliğinizin sonucu "
     "bilinmiyor: hiç yapılmamış ya da ardından başka bir işlemle değişmiş olabilir. Durum "
     "yeniden gönderilmedi; teklifin güncel hâlini kontrol edin.");
+// A save refused because a line's card or cash price moved after the save's
+// own calculation: the calculation asked again tells it at the line.
+const QString kPriceMovedAtSave
+    = QStringLiteral("Teklif kaydedilmedi: kaydederken bir satırın fiyatı yeniden değişti. Yeni "
+                     "fiyat satırda; onaylayıp yeniden kaydedin.");
 const QString kArchived = QStringLiteral("Teklif arşive taşındı.");
 const QString kRestored = QStringLiteral("Teklif etkin listeye geri alındı.");
 const QString kDelivered = QStringLiteral("Teslim kaydedildi. Malzeme stokları güncellendi.");
@@ -180,6 +190,20 @@ QString currencyOf(const QJsonObject &fx)
 // Whether the quote revision `quote` holds the save `sent`: its header, its
 // currency at the rate sent, and its lines with the prices of the quote's
 // own currency, where the revision keeps them.
+// Whether the quote read again moved on from the versions `sent` was made
+// on: a new revision, another visibility, or a delivery.
+bool movedOn(const QJsonObject &quote, const QJsonObject &sent, bool delivery)
+{
+    const QJsonValue revision = sent.value(QLatin1String("expected_revision"));
+    const QJsonValue visibility = sent.value(QLatin1String("expected_visibility_revision"));
+    return (!revision.isUndefined()
+               && quote.value(QLatin1String("revision")).toVariant().toInt() != revision.toInt())
+        || (!visibility.isUndefined()
+            && quote.value(QLatin1String("visibility_revision")).toVariant().toInt()
+                != visibility.toInt())
+        || (delivery && quote.value(QLatin1String("delivery")).isObject());
+}
+
 bool holdsSave(const QJsonObject &quote, const QJsonObject &sent)
 {
     const QJsonObject snapshot = quote.value(QLatin1String("fx_snapshot")).toObject();
@@ -629,9 +653,15 @@ void CommerceController::removeLine(int index)
     changeLines([this, index] { m_lines.removeAt(index); });
 }
 
-void CommerceController::movedPriceTaken(int index, const QString &price)
+void CommerceController::movedPriceTaken(int index, const QString &price, const QJsonValue &version)
 {
-    LinePrices::takeShown(m_lines, index, price);
+    LinePrices::takeShown(m_lines, index, price, version);
+}
+
+void CommerceController::calculationOutdated()
+{
+    // The quote is saved only after a new calculation.
+    m_saveOffered = false;
 }
 
 void CommerceController::invalidateCalculation()
@@ -933,15 +963,21 @@ void CommerceController::handlePending(const ApiResult &answer)
         const bool delivery = m_pendingIsDelivery;
         dropPending();
         m_pendingIsDelivery = false;
-        if (result.status == 409 && m_pendingResent && m_pendingPath != kQuotes) {
+        if (m_pendingResent && m_pendingPath != kQuotes) {
+            // Refused when sent again, for whatever reason: the send before
+            // may have been saved. The quote read again tells.
             checkResent(delivery ? Resent::Delivery
                     : visibility ? Resent::Visibility
                                  : Resent::Save,
-                sent);
+                sent, result.status == 409 ? QString() : result.message);
         } else if (result.status == 409 && m_pendingResent && m_pendingPath == kQuotes) {
             // It went with its key, which the server answers again once it
             // saved: refused, nothing was saved.
             setMessage(kResentCreateRefused);
+        } else if (result.status == 409 && !visibility && !delivery
+            && checkPricesAtSave(sent, result.message)) {
+            // A line's card price moved after the save's calculation: it is
+            // told at the line once the calculation answers.
         } else if (result.status == 409) {
             setMessage(m_pendingResent ? kResentConflict : message() + kConflict);
         }
@@ -949,7 +985,38 @@ void CommerceController::handlePending(const ApiResult &answer)
     emit changed();
 }
 
-void CommerceController::checkResent(Resent kind, const QJsonObject &sent)
+bool CommerceController::checkPricesAtSave(const QJsonObject &sent, const QString &refusal)
+{
+    // The lines as the editor holds them, with the prices they showed.
+    QJsonObject shown = sent;
+    shown.insert(QStringLiteral("lines"), QJsonArray::fromVariantList(m_lines));
+    const QJsonArray lines = shown.value(QLatin1String("lines")).toArray();
+    if (std::none_of(lines.cbegin(), lines.cend(),
+            [](const QJsonValue &line) { return line.toObject().contains(LinePrices::ShownKey); }))
+        return false;
+    QJsonObject body = LinePrices::sent(shown);
+    for (const char *key : { "expected_revision", "idempotency_key" })
+        body.remove(QLatin1String(key));
+    setOutcome(true, refusal);
+    query(kQuotes + QStringLiteral("/calculate"), body,
+        [this, shown, refusal](const ApiResult &answer) {
+            const ApiResult result = AnswerReader::checked(answer, kCalculationFields);
+            if (result.ok) {
+                takeMovedPrices(shown, result.data.toObject());
+                if (pricesToConfirm() > 0) {
+                    m_calculation = result.data.toObject().toVariantMap();
+                    setOutcome(true, kPriceMovedAtSave);
+                    emit changed();
+                    return;
+                }
+            }
+            setOutcome(true, refusal + kConflict);
+            emit changed();
+        });
+    return true;
+}
+
+void CommerceController::checkResent(Resent kind, const QJsonObject &sent, const QString &refusal)
 {
     // The quote the write was for, whatever its action.
     QString quotePath = m_pendingPath;
@@ -958,62 +1025,69 @@ void CommerceController::checkResent(Resent kind, const QJsonObject &sent)
             quotePath.chop(qsizetype(qstrlen(action)));
     }
     setOutcome(true, kResentConflict);
-    send("GET", quotePath, QJsonObject(), [this, kind, sent, quotePath](const ApiResult &answer) {
-        const ApiResult result = AnswerReader::checked(answer, kOpenedQuoteFields);
-        if (!result.ok) {
-            // Nothing tells whether the edit was saved: it stays as it is.
-            setOutcome(true, kResentConflict + QLatin1Char(' ') + result.message);
-            emit changed();
-            return;
-        }
-        const QJsonObject quote = result.data.toObject();
-        const int revision = quote.value(QLatin1String("revision")).toVariant().toInt();
-        const bool open = !m_quote.isEmpty()
-            && quote.value(QLatin1String("id")).toVariant() == m_quote.value(QStringLiteral("id"));
-        const SentEdit::Verdict recorded
-            = kind == Resent::Delivery ? judgeDelivery(quote, sent) : SentEdit::Verdict::NotSaved;
-        if (recorded == SentEdit::Verdict::Unknown) {
-            // A delivery of the revision is recorded, but nothing it shows
-            // tells whether it is the person's: the quote is shown as it
-            // stands, and nothing offers the delivery again.
-            acceptQuote(quote);
-            m_saveOffered = true;
-            setOutcome(true, kResentDeliveryUnknown.arg(revision));
-            markUnknown();
-            readRevisions(quotePath);
+    send("GET", quotePath, QJsonObject(),
+        [this, kind, sent, quotePath, refusal](const ApiResult &answer) {
+            const ApiResult result = AnswerReader::checked(answer, kOpenedQuoteFields);
+            if (!result.ok) {
+                // Nothing tells whether the edit was saved: it stays as it is.
+                setOutcome(true, kResentConflict + QLatin1Char(' ') + result.message);
+                emit changed();
+                return;
+            }
+            const QJsonObject quote = result.data.toObject();
+            const int revision = quote.value(QLatin1String("revision")).toVariant().toInt();
+            const bool open = !m_quote.isEmpty()
+                && quote.value(QLatin1String("id")).toVariant()
+                    == m_quote.value(QStringLiteral("id"));
+            const SentEdit::Verdict recorded = kind == Resent::Delivery
+                ? judgeDelivery(quote, sent)
+                : SentEdit::Verdict::NotSaved;
+            if (recorded == SentEdit::Verdict::Unknown) {
+                // A delivery of the revision is recorded, but nothing it shows
+                // tells whether it is the person's: the quote is shown as it
+                // stands, and nothing offers the delivery again.
+                acceptQuote(quote);
+                m_saveOffered = true;
+                setOutcome(true, kResentDeliveryUnknown.arg(revision));
+                markUnknown();
+                readRevisions(quotePath);
+                reloadQuotes();
+                emit changed();
+                return;
+            }
+            // An archive goes with its key: had an earlier send saved it, the
+            // server would have answered the resend with that record. Refused,
+            // the key saved nothing, whatever the quote shows now (another's
+            // archive reads the same as the person's).
+            const bool saved = kind == Resent::Save ? holdsSave(quote, sent)
+                : kind == Resent::Delivery          ? recorded == SentEdit::Verdict::Saved
+                                                    : false;
+            if (saved) {
+                // The send whose answer was lost made the revision: the quote is
+                // shown as it is saved, and nothing offers to save it once more.
+                acceptQuote(quote);
+                m_saveOffered = kind != Resent::Save;
+                setOutcome(false, kResentSaved.arg(revision));
+                readRevisions(quotePath);
+                if (kind == Resent::Delivery)
+                    emit delivered();
+            } else if (!refusal.isEmpty() && !movedOn(quote, sent, kind == Resent::Delivery)) {
+                // Nothing came between: the refusal of the send is the outcome,
+                // and the edit stays as it is.
+                setOutcome(true, kResentRefused.arg(refusal));
+            } else if (kind == Resent::Visibility) {
+                setOutcome(true, kResentVisibilityNotSaved);
+            } else if (kind == Resent::Save && open
+                && revision > sent.value(QLatin1String("expected_revision")).toInt() + 1) {
+                // More than one revision came after the one the edit was made
+                // on: the first of them may be the person's own.
+                checkFollowedSave(quotePath, quote, sent);
+            } else {
+                tellNotSaved(kind, quotePath, quote, open);
+            }
             reloadQuotes();
             emit changed();
-            return;
-        }
-        // An archive goes with its key: had an earlier send saved it, the
-        // server would have answered the resend with that record. Refused,
-        // the key saved nothing, whatever the quote shows now (another's
-        // archive reads the same as the person's).
-        const bool saved = kind == Resent::Save ? holdsSave(quote, sent)
-            : kind == Resent::Delivery          ? recorded == SentEdit::Verdict::Saved
-                                                : false;
-        if (saved) {
-            // The send whose answer was lost made the revision: the quote is
-            // shown as it is saved, and nothing offers to save it once more.
-            acceptQuote(quote);
-            m_saveOffered = kind != Resent::Save;
-            setOutcome(false, kResentSaved.arg(revision));
-            readRevisions(quotePath);
-            if (kind == Resent::Delivery)
-                emit delivered();
-        } else if (kind == Resent::Visibility) {
-            setOutcome(true, kResentVisibilityNotSaved);
-        } else if (kind == Resent::Save && open
-            && revision > sent.value(QLatin1String("expected_revision")).toInt() + 1) {
-            // More than one revision came after the one the edit was made
-            // on: the first of them may be the person's own.
-            checkFollowedSave(quotePath, quote, sent);
-        } else {
-            tellNotSaved(kind, quotePath, quote, open);
-        }
-        reloadQuotes();
-        emit changed();
-    });
+        });
 }
 
 void CommerceController::tellSinceCreated(const QJsonObject &answer)

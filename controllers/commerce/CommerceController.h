@@ -173,7 +173,8 @@ signals:
 
 protected:
     void dropSessionState() override;
-    void movedPriceTaken(int index, const QString &price) override;
+    void movedPriceTaken(int index, const QString &price, const QJsonValue &version) override;
+    void calculationOutdated() override;
     void cardSaved(const QVariantMap &card) override { emit customerSaved(card); }
     // A refusal names the fields in the words of the customer form.
     void tellCardWrite(const ApiResult &result, const QString &advice) override
@@ -209,10 +210,17 @@ private:
     void dropPending();
     // What a held write was, when its resend is refused as a conflict.
     enum class Resent { Save, Delivery, Visibility };
-    // Reads the quote of the held write again: the earlier send was saved
-    // when the quote holds what was `sent`; otherwise another change came
-    // between, and the edit stays on the screen, not saved.
-    void checkResent(Resent kind, const QJsonObject &sent);
+    // Reads the quote of the held write again after its resend was refused
+    // (as a conflict, or with `refusal` for any other reason): the earlier
+    // send was saved when the quote holds what was `sent`; otherwise another
+    // change came between, and the edit stays on the screen, not saved; or
+    // nothing moved, and the refusal stands.
+    void checkResent(Resent kind, const QJsonObject &sent, const QString &refusal = {});
+    // A save `sent` was refused with `refusal` as a conflict: when a line of
+    // it goes at a card or cash price, the calculation is asked again, and a
+    // price that moved after the save's own calculation is told at the line
+    // (whether one does). Any other conflict is told as such.
+    bool checkPricesAtSave(const QJsonObject &sent, const QString &refusal);
     // The resent write of kind `kind` was not carried out: the quote as the
     // server holds it now (`quote`) is offered beside the edit, when open.
     // An archive or a restore `answer` came back to a resend: the quote is

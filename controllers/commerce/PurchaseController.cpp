@@ -19,6 +19,11 @@
 
 namespace {
 
+// A supplier's card saved (or archived) while a receipt is held.
+const QString kSupplierWaitsForHeld = QStringLiteral(
+    "Tedarikçi kartı kaydedilmedi: %1 sonucu henüz belli değil. Önce “Alışlar” sekmesinde "
+    "“Aynı alışı yeniden dene” ile sonucunu öğrenin.");
+
 const QString kSuppliers = QStringLiteral("/api/v1/suppliers");
 const QString kReceipts = QStringLiteral("/api/v1/purchase-receipts");
 
@@ -94,8 +99,17 @@ void PurchaseController::loadSuppliers(const QString &search, int page, const QS
 
 void PurchaseController::saveSupplier(const QString &id, const QVariantMap &fields)
 {
-    if (!idle() || !canPurchase())
+    if (!canPurchase() || busy())
         return;
+    // A receipt held: the card waits, and the person is told where the
+    // held receipt is retried.
+    if (pending()) {
+        const QString held = heldRecord().value(QStringLiteral("name")).toString();
+        refuseWhileHeld(kSupplierWaitsForHeld.arg(held.isEmpty()
+                ? QStringLiteral("bekleyen alış işleminin")
+                : QStringLiteral("“") + held + QStringLiteral("” için bekleyen alış işleminin")));
+        return;
+    }
     saveCard(id, fields);
 }
 
@@ -247,9 +261,9 @@ void PurchaseController::removeLine(int index)
     changeLines([this, index] { m_lines.removeAt(index); });
 }
 
-void PurchaseController::movedPriceTaken(int index, const QString &price)
+void PurchaseController::movedPriceTaken(int index, const QString &price, const QJsonValue &version)
 {
-    LinePrices::takeShown(m_lines, index, price);
+    LinePrices::takeShown(m_lines, index, price, version);
 }
 
 void PurchaseController::invalidateCalculation()
@@ -360,7 +374,10 @@ void PurchaseController::handleRecording(const ApiResult &reply, bool resent)
         m_pendingBody = QJsonObject();
         setPending(false);
         m_calculation.clear();
-        clearMovedPrices();
+        // Refused because the receipt changed after its calculation: a price
+        // confirmed on it says so at its line until a new calculation.
+        if (answer.status != 409 || !withdrawConfirmations())
+            clearMovedPrices();
     }
     emit changed();
 }

@@ -129,7 +129,7 @@ signals:
 
 protected:
     void dropSessionState() override;
-    void movedPriceTaken(int index, const QString &price) override;
+    void movedPriceTaken(int index, const QString &price, const QJsonValue &version) override;
     void cardSaved(const QVariantMap &card) override { emit supplierSaved(card); }
 
 private:

@@ -14,6 +14,8 @@
 #include <QSignalBlocker>
 #include <QUuid>
 
+#include <memory>
+
 namespace {
 
 const QString kCounts = QStringLiteral("/api/v1/stock-counts");
@@ -57,6 +59,16 @@ const QString kReplayMoved = QStringLiteral(" (şimdi %1)");
 const QString kEntryReplayFollowed = QStringLiteral(
     "Önceki gönderim kaydedilmiş; ardından sayım başka bir işlemle yeniden değişti. Ürünün "
     "sayımda şimdi görünen miktarı: %1. Sayım sunucudaki son hâliyle gösteriliyor; kontrol edin.");
+// A count whose answer is larger than the client reads: how to go on. A
+// review carries every line not yet counted, so counting first makes it
+// smaller.
+const QString kTooLargeWay = QStringLiteral(
+    " Sayım tek seferde gösterilemeyecek kadar büyük: depoyu raf veya bölümlere ayırıp her biri "
+    "için “Boş / kısmi sayım” ile ayrı bir sayım açın ve o bölümün ürünlerini ekleyin.");
+const QString kReviewTooLargeWay = QStringLiteral(
+    " Fark önizlemesi sayılmamış ve farkı olan her satırı gösterir: önce ürünleri sayıp yeniden "
+    "deneyin. Depo sayıldığı hâliyle de çok büyükse raf veya bölümlere ayırıp her biri için "
+    "“Boş / kısmi sayım” ile ayrı bir sayım açın.");
 
 const QString kProductId = QStringLiteral("product_id");
 const QString kRevision = QStringLiteral("revision");
@@ -69,9 +81,9 @@ QString newKey()
 }
 
 // A record's revision as the whole number a write carries.
-QJsonValue revisionOf(const QVariantMap &record)
+QJsonValue revisionOf(const QVariantMap &header)
 {
-    return QJsonValue(record.value(kRevision).toLongLong());
+    return QJsonValue(header.value(kRevision).toLongLong());
 }
 
 using AnswerReader::Kind;
@@ -104,15 +116,137 @@ ApiResult checkedRecord(const ApiResult &reply, const AnswerReader::Fields &fiel
     return AnswerReader::checked(wrong, AnswerReader::Shape::Object);
 }
 
+// What `result` tells, without the answer it carries.
+ApiResult told(const ApiResult &result)
+{
+    ApiResult outcome = result;
+    outcome.data = QJsonValue();
+    outcome.raw.clear();
+    return outcome;
+}
+
 } // namespace
 
 CountController::CountController(ApiClient *api, SessionManager *session, QObject *parent)
     : AreaController(api, session, parent)
+    , m_lines(new CountLinesModel(true, this))
+    , m_reviewLines(new CountLinesModel(false, this))
 {
+    m_aside.setMaxThreadCount(1);
+    m_aside.setObjectName(QStringLiteral("CountController lines"));
     connect(session, &SessionManager::signedIn, this, [this] {
         if (roleGatePasses())
             readList(1);
     });
+}
+
+CountController::~CountController()
+{
+    // Lines being made ready call back into this object.
+    m_aside.clear();
+    m_aside.waitForDone();
+}
+
+QVariantMap CountController::document() const
+{
+    QVariantMap whole = m_documentHeader;
+    if (m_documentListed)
+        whole.insert(kLines, m_lines->toVariantList());
+    return whole;
+}
+
+QVariantMap CountController::review() const
+{
+    QVariantMap whole = m_reviewHeader;
+    if (m_reviewListed)
+        whole.insert(kLines, m_reviewLines->toVariantList());
+    return whole;
+}
+
+CountController::Split CountController::split(const QJsonObject &answer, bool indexed)
+{
+    Split made;
+    const QJsonValue lines = answer.value(kLines);
+    made.listed = lines.isArray();
+    if (!made.listed) {
+        made.header = answer.toVariantMap();
+        return made;
+    }
+    made.lines = CountLinesModel::prepared(lines, indexed);
+    QJsonObject header = answer;
+    header.remove(kLines);
+    made.header = header.toVariantMap();
+    return made;
+}
+
+void CountController::whenSplit(
+    const QJsonObject &answer, bool indexed, std::function<void(Split &&)> then)
+{
+    if (answer.value(kLines).toArray().size() <= AsideLines) {
+        then(split(answer, indexed));
+        return;
+    }
+    m_preparing = true;
+    const quint64 session = m_session;
+    const QString owner = visitNow();
+    m_aside.start([this, answer = QJsonObject(answer), indexed, session, owner,
+                      then = std::move(then)]() mutable {
+        auto made = std::make_shared<Split>(split(answer, indexed));
+        // The answer as it came is let go here as well.
+        answer = QJsonObject();
+        QMetaObject::invokeMethod(
+            this,
+            [this, made, session, owner, then = std::move(then)] {
+                if (session != m_session)
+                    return;
+                m_preparing = false;
+                sendAs(owner, [&] { then(std::move(*made)); });
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void CountController::setDocument(Split &&document)
+{
+    m_documentHeader = std::move(document.header);
+    m_documentListed = document.listed;
+    letGo(m_lines->take(std::move(document.lines)));
+}
+
+void CountController::clearDocument()
+{
+    setDocument(Split());
+}
+
+void CountController::setReview(Split &&review)
+{
+    m_reviewHeader = std::move(review.header);
+    m_reviewListed = review.listed;
+    letGo(m_reviewLines->take(std::move(review.lines)));
+}
+
+void CountController::clearReview()
+{
+    setReview(Split());
+}
+
+void CountController::letGo(CountLinesModel::Lines &&lines)
+{
+    if (lines.records.size() <= AsideLines)
+        return;
+    m_aside.start([lines = std::move(lines)]() mutable { lines = CountLinesModel::Lines(); });
+}
+
+QString CountController::tooLargeSaid(const ApiResult &result, bool review)
+{
+    const bool success = result.status >= 200 && result.status <= 299;
+    if (result.ok || !success)
+        return result.message;
+    const ApiResult::Effect effect
+        = result.records ? ApiResult::Effect::Records : ApiResult::Effect::Reads;
+    if (result.message != ApiResult::tooLargeMessage(effect, result.uncertain))
+        return result.message;
+    return result.message + (review ? kReviewTooLargeWay : kTooLargeWay);
 }
 
 int CountController::pages() const
@@ -127,18 +261,18 @@ bool CountController::roleGatePasses() const
 
 bool CountController::idle() const
 {
-    return !m_busy && m_pendingPath.isEmpty();
+    return !busy() && m_pendingPath.isEmpty();
 }
 
 QString CountController::documentPath() const
 {
-    const QString id = ApiPath::segment(m_document.value(QStringLiteral("id")).toString());
+    const QString id = ApiPath::segment(m_documentHeader.value(QStringLiteral("id")).toString());
     return id.isEmpty() ? QString() : kCounts + QLatin1Char('/') + id;
 }
 
 bool CountController::documentIsOpen() const
 {
-    return m_document.value(QStringLiteral("state")).toString() == QLatin1String("OPEN");
+    return m_documentHeader.value(QStringLiteral("state")).toString() == QLatin1String("OPEN");
 }
 
 void CountController::finish(const ApiResult &result)
@@ -192,22 +326,29 @@ void CountController::open(const QString &id)
     if (!idle() || !roleGatePasses() || segment.isEmpty())
         return;
     m_busy = true;
-    m_review.clear();
+    clearReview();
     m_product.clear();
     emit changed();
     emit productSelected();
     ownedRequest("GET", kCounts + QLatin1Char('/') + segment, QJsonObject(), this,
         [this](const ApiResult &reply) {
-            const ApiResult result = AnswerReader::checked(reply, kDocumentFields);
-            finish(result);
-            // A count that could not be read leaves none open: nothing may
-            // be entered into the one shown before.
-            if (result.ok)
-                m_document = result.data.toObject().toVariantMap();
-            else
-                m_document.clear();
-            emit changed();
-            emit documentLoaded();
+            ApiResult result = AnswerReader::checked(reply, kDocumentFields);
+            if (!result.ok) {
+                result.message = tooLargeSaid(result);
+                finish(result);
+                // A count that could not be read leaves none open: nothing
+                // may be entered into the one shown before.
+                clearDocument();
+                emit changed();
+                emit documentLoaded();
+                return;
+            }
+            whenSplit(result.data.toObject(), true, [this, told = told(result)](Split &&document) {
+                finish(told);
+                setDocument(std::move(document));
+                emit changed();
+                emit documentLoaded();
+            });
         });
 }
 
@@ -225,16 +366,9 @@ void CountController::choose(const QVariantMap &product)
         ? product.value(kProductId).toString()
         : product.value(QStringLiteral("id")).toString();
     m_product.insert(kProductId, identity);
-    if (!identity.isEmpty()) {
-        const QVariantList lines = m_document.value(kLines).toList();
-        for (const QVariant &line : lines) {
-            const QVariantMap record = line.toMap();
-            if (record.value(kProductId).toString() == identity) {
-                m_product = record;
-                break;
-            }
-        }
-    }
+    const int row = identity.isEmpty() ? -1 : m_lines->rowOf(identity);
+    if (row >= 0)
+        m_product = m_lines->line(row).toVariantMap();
     emit changed();
     emit productSelected();
 }
@@ -265,18 +399,24 @@ void CountController::preview()
     if (!idle() || !documentIsOpen() || !roleGatePasses() || path.isEmpty())
         return;
     m_busy = true;
-    m_review.clear();
+    clearReview();
     emit changed();
     ownedQuery(
         path + QStringLiteral("/preview"), QJsonObject(), this, [this](const ApiResult &reply) {
-            const ApiResult result = checkedRecord(reply, kReviewFields);
-            finish(result);
-            if (result.ok) {
-                m_review = result.data.toObject().toVariantMap();
-                readSays(
-                    m_review.value(QStringLiteral("can_apply")).toBool() ? kReady : kCheckLines);
+            ApiResult result = checkedRecord(reply, kReviewFields);
+            if (!result.ok) {
+                result.message = tooLargeSaid(result, true);
+                finish(result);
+                emit changed();
+                return;
             }
-            emit changed();
+            whenSplit(result.data.toObject(), false, [this, told = told(result)](Split &&review) {
+                finish(told);
+                setReview(std::move(review));
+                readSays(m_reviewHeader.value(QStringLiteral("can_apply")).toBool() ? kReady
+                                                                                    : kCheckLines);
+                emit changed();
+            });
         });
 }
 
@@ -306,7 +446,7 @@ void CountController::save(const QString &quantity, bool recount)
     QJsonObject body {
         { kProductId, m_product.value(kProductId).toString() },
         { QStringLiteral("mode"), recount ? QStringLiteral("RECOUNT") : QStringLiteral("SET") },
-        { QStringLiteral("expected_revision"), revisionOf(m_document) },
+        { QStringLiteral("expected_revision"), revisionOf(m_documentHeader) },
         { QStringLiteral("idempotency_key"), newKey() },
     };
     if (!recount) {
@@ -319,14 +459,14 @@ void CountController::save(const QString &quantity, bool recount)
 void CountController::apply()
 {
     const QString path = documentPath();
-    if (!idle() || !m_review.value(QStringLiteral("can_apply")).toBool() || !roleGatePasses()
+    if (!idle() || !m_reviewHeader.value(QStringLiteral("can_apply")).toBool() || !roleGatePasses()
         || path.isEmpty())
         return;
     mutate(path + QStringLiteral("/apply"),
         QJsonObject {
-            { QStringLiteral("expected_revision"), revisionOf(m_review) },
+            { QStringLiteral("expected_revision"), revisionOf(m_reviewHeader) },
             { QStringLiteral("expected_hash"),
-                m_review.value(QStringLiteral("expected_hash")).toString() },
+                m_reviewHeader.value(QStringLiteral("expected_hash")).toString() },
             { QStringLiteral("idempotency_key"), newKey() },
         });
 }
@@ -338,12 +478,12 @@ void CountController::cancel()
         return;
     // No idempotency key: the expected revision alone guards a cancel.
     mutate(path + QStringLiteral("/cancel"),
-        QJsonObject { { QStringLiteral("expected_revision"), revisionOf(m_document) } });
+        QJsonObject { { QStringLiteral("expected_revision"), revisionOf(m_documentHeader) } });
 }
 
 void CountController::retry()
 {
-    if (m_busy || m_pendingPath.isEmpty() || !roleGatePasses())
+    if (busy() || m_pendingPath.isEmpty() || !roleGatePasses())
         return;
     m_pendingResent = true;
     sendPending();
@@ -358,9 +498,9 @@ void CountController::mutate(const QString &path, const QJsonObject &body)
     if (path == kCounts) {
         writeFor(QString(), body.value(QLatin1String("title")).toString());
     } else {
-        const QString number = m_document.value(QStringLiteral("count_no")).toString();
-        writeFor(m_document.value(QStringLiteral("id")).toString(),
-            number.isEmpty() ? m_document.value(QStringLiteral("title")).toString() : number);
+        const QString number = m_documentHeader.value(QStringLiteral("count_no")).toString();
+        writeFor(m_documentHeader.value(QStringLiteral("id")).toString(),
+            number.isEmpty() ? m_documentHeader.value(QStringLiteral("title")).toString() : number);
     }
     sendPending();
 }
@@ -406,25 +546,28 @@ void CountController::handleWrite(const QString &path, const ApiResult &result)
         return;
     }
     if (result.ok) {
-        m_review.clear();
+        clearReview();
         if (path.endsWith(QLatin1String("/entries"))) {
             takeEntry(result.data.toObject());
         } else {
-            m_document = result.data.toObject().toVariantMap();
-            m_product.clear();
-            emit documentLoaded();
-            emit productSelected();
-            if (path.endsWith(QLatin1String("/apply"))) {
+            const bool apply = path.endsWith(QLatin1String("/apply"));
+            if (apply)
                 setMessage(kApplied);
-                emit applied();
-            }
-            readList(m_page);
+            whenSplit(result.data.toObject(), true, [this, apply](Split &&document) {
+                setDocument(std::move(document));
+                m_product.clear();
+                emit documentLoaded();
+                emit productSelected();
+                if (apply)
+                    emit applied();
+                readList(m_page);
+            });
         }
     } else if (result.uncertain) {
-        setMessage(
-            message() + (path.endsWith(QLatin1String("/entries")) ? kEntryRetryHint : kRetryHint));
+        setMessage(tooLargeSaid(result)
+            + (path.endsWith(QLatin1String("/entries")) ? kEntryRetryHint : kRetryHint));
     } else {
-        m_review.clear();
+        clearReview();
     }
     emit changed();
 }
@@ -442,9 +585,9 @@ void CountController::checkResentCancel(const QString &countPath, const QString 
             return;
         }
         // The count as it is now: nothing of the person's stays unsaved.
-        m_document = result.data.toObject().toVariantMap();
+        setDocument(split(result.data.toObject(), true));
         m_product.clear();
-        m_review.clear();
+        clearReview();
         // A cancelled count stays cancelled: one in another state was not
         // cancelled by anyone, the person included.
         const QJsonObject sent { { kState, QStringLiteral("CANCELLED") } };
@@ -498,11 +641,11 @@ void CountController::checkReplayedCount(const QString &path, const QJsonObject 
         : kCounts + QLatin1Char('/')
             + ApiPath::segment(answer.value(QLatin1String("id")).toVariant().toString());
     // Until the count is read, the answer stands as it came.
-    m_review.clear();
+    clearReview();
     if (entry) {
         takeEntry(answer);
     } else {
-        m_document = answer.toVariantMap();
+        setDocument(split(answer, true));
         m_product.clear();
     }
     m_busy = true;
@@ -544,7 +687,7 @@ void CountController::checkReplayedCount(const QString &path, const QJsonObject 
             const bool movedOn = !answeredRevision.isDouble() || !nowRevision.isDouble()
                 || nowRevision.toInteger() > answeredRevision.toInteger();
             if (judged.followed && movedOn) {
-                m_document = now.toVariantMap();
+                setDocument(split(now, true));
                 if (entry && !line.isEmpty())
                     m_product = line.toVariantMap();
                 else if (!entry)
@@ -580,24 +723,11 @@ void CountController::checkReplayedCount(const QString &path, const QJsonObject 
 // none. The document is not read again.
 void CountController::takeEntry(const QJsonObject &answer)
 {
-    const QVariantMap line = answer.value(QLatin1String("line")).toObject().toVariantMap();
-    const QString productId = m_product.value(kProductId).toString();
-    QVariantMap document = m_document;
-    document.insert(kRevision, answer.value(kRevision).toInteger());
-    QVariantList lines = document.value(kLines).toList();
-    bool replaced = false;
-    for (QVariant &entry : lines) {
-        if (entry.toMap().value(kProductId).toString() == productId) {
-            entry = line;
-            replaced = true;
-            break;
-        }
-    }
-    if (!replaced)
-        lines.append(line);
-    document.insert(kLines, lines);
-    m_document = document;
-    m_product = line;
+    const QJsonObject line = answer.value(QLatin1String("line")).toObject();
+    m_documentHeader.insert(kRevision, answer.value(kRevision).toInteger());
+    m_lines->put(m_product.value(kProductId).toString(), line);
+    m_documentListed = true;
+    m_product = line.toVariantMap();
     emit productSelected();
 }
 
@@ -617,9 +747,12 @@ void CountController::dropSessionState()
 {
     setOutcome(false, QString());
     m_busy = false;
+    // Lines still being made ready belong to the session that ended.
+    ++m_session;
+    m_preparing = false;
     m_documents.clear();
-    m_document.clear();
-    m_review.clear();
+    clearDocument();
+    clearReview();
     m_product.clear();
     dropPending();
     writeAnswered();

@@ -22,6 +22,15 @@ Fields finance()
         shown("finance.paid", Kind::Decimal), shown("finance.remaining", Kind::Decimal) };
 }
 
+// What a form keeps of what was entered on it: a dispatch note's shipment,
+// a receipt's amount and payment, the reference and delivery it came from.
+Fields formShown()
+{
+    return shownTexts({ "reference", "source_delivery_id", "shipment_at", "shipping_address",
+               "plate", "driver", "receiver", "payment_method" })
+        + Fields { shown("amount", Kind::Decimal) };
+}
+
 } // namespace
 
 const Fields &calculation()
@@ -46,8 +55,8 @@ const Fields &document()
               { "snapshot", Kind::Record, true }, { "currency", Kind::Currency, true },
               { "revision", Kind::Count, true }, { "current_revision", Kind::Count, true },
               { "visibility_revision", Kind::Count, true }, { "is_archived", Kind::Flag, true } }
-        + SalesAnswers::documentShown() + finance() + AnswerRoutes::fxRecord("fx_snapshot")
-        + AnswerRoutes::fxRecord("snapshot.fx_snapshot")
+        + SalesAnswers::documentShown() + formShown() + finance()
+        + AnswerRoutes::fxRecord("fx_snapshot") + AnswerRoutes::fxRecord("snapshot.fx_snapshot")
         + documentLines("lines", AnswerRoutes::Lines::Unpriced)
         + documentLines("snapshot.lines", AnswerRoutes::Lines::Unpriced);
     return fields;
@@ -59,7 +68,7 @@ const Fields &saved()
         { "document_no", Kind::Text }, { "grand_total", Kind::Decimal },
         { "family", Kind::Text, true }, { "reversed_by", Kind::Text, true },
         { "snapshot", Kind::Record, true }, { "currency", Kind::Currency, true } }
-        + SalesAnswers::documentShown() + AnswerRoutes::fxRecord("fx_snapshot")
+        + SalesAnswers::documentShown() + formShown() + AnswerRoutes::fxRecord("fx_snapshot")
         + AnswerRoutes::fxRecord("snapshot.fx_snapshot")
         + documentLines("lines", AnswerRoutes::Lines::Unpriced)
         + documentLines("snapshot.lines", AnswerRoutes::Lines::Unpriced);

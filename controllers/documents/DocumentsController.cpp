@@ -38,6 +38,15 @@ const QString kSaved = QStringLiteral("Belge kaydedildi.");
 // A write answered by its key after a resend: the document changed since.
 const QString kChangedSince
     = QStringLiteral(" Belge ardından başka bir işlemle değişti; şu an: %1.");
+// A reversal refused, and the receipt read again: it is closed by another
+// reversal, shown on its card, and no second one is offered.
+const QString kReceiptReversed
+    = QStringLiteral(" Makbuz %1 ters kaydıyla kapalı; kartında gösteriliyor.");
+const QString kReceiptReversedResent
+    = QStringLiteral(" Makbuz %1 ters kaydıyla kapalı; kartında gösteriliyor. Ters kaydınız "
+                     "yeniden gönderilmez.");
+const QString kReceiptUnread
+    = QStringLiteral(" Makbuzun şimdiki hâli okunamadı (%1); belgeyi yeniden açıp kontrol edin.");
 const QString kPdfSaved = QStringLiteral("PDF kaydedildi. Dosyayı açarak yazdırabilirsiniz.");
 const QString kPdfNotWritten = QStringLiteral("PDF dosyasına yazılamadı.");
 const QString kNotPdf = QStringLiteral("Sunucu geçerli bir PDF döndürmedi.");
@@ -211,17 +220,24 @@ void DocumentsController::preview(const QString &kind, const QVariantMap &fields
     if (refusesUnpriced(shown))
         return;
     shown.insert(QStringLiteral("kind"), invoice ? QStringLiteral("SALE") : kind);
-    const QJsonObject body = LinePrices::sent(shown);
     m_draftPath = invoice ? kSalesInvoice : (salesKind ? kSales : kForms);
     m_draft = QJsonObject();
     m_calculation.clear();
     clearMovedPrices();
     m_exportResult.clear();
-    const int generation = ++m_previewGeneration;
     ++m_exportGeneration;
+    calculate(kind, shown, false);
+}
+
+void DocumentsController::calculate(const QString &kind, const QJsonObject &shown, bool again)
+{
+    const bool salesKind = kind == kInvoice || kind == kProforma;
+    const QJsonObject body = LinePrices::sent(shown);
+    m_shown = shown;
+    const int generation = ++m_previewGeneration;
     call(
         "POST", salesKind ? kSalesCalculate : kFormsCalculate, body,
-        [this, body, shown, kind](const QJsonObject &answer) {
+        [this, body, shown, kind, again](const QJsonObject &answer) {
             static const QString hashKey = QStringLiteral("expected_hash");
             m_draft = body;
             if (answer.contains(hashKey))
@@ -232,11 +248,30 @@ void DocumentsController::preview(const QString &kind, const QVariantMap &fields
             m_calculation.insert(QStringLiteral("kind"), kind);
             // A line whose card moved since it was entered is told at the
             // line, and the save waits until the person takes the new price.
-            takeMovedPrices(shown, answer);
-            emit previewed();
+            takeMovedPrices(shown, answer, again);
+            if (!again)
+                emit previewed();
         },
         [this, generation] { return generation == m_previewGeneration; },
         AnswerReader::Shape::Object, kCalculationFields);
+}
+
+void DocumentsController::movedPriceTaken(
+    int index, const QString &price, const QJsonValue &version)
+{
+    LinePrices::takeShown(m_shown, index, price, version);
+    // The line goes with the version of the price confirmed: the token of
+    // the calculation is asked for the document as it now goes.
+    if (version.isDouble() && !m_draft.isEmpty()) {
+        m_draft = QJsonObject();
+        calculate(m_calculation.value(QStringLiteral("kind")).toString(), m_shown, true);
+    }
+}
+
+void DocumentsController::calculationOutdated()
+{
+    m_draft = QJsonObject();
+    m_calculation.remove(QStringLiteral("expected_hash"));
 }
 
 void DocumentsController::invalidate()
@@ -339,11 +374,41 @@ void DocumentsController::sendPending()
     notePending();
     send("POST", m_pendingPath, m_pendingBody,
         [this, formsPath, path, resent, row](const ApiResult &result) {
-            handlePending(result, formsPath);
+            handlePending(result, formsPath, path);
             // Sent again, the answer may be the one its key kept since the
             // first send: what came after it is told.
             if (result.ok && resent && !pending())
                 tellSince(row, path, m_document);
+            // A reversal refused: the receipt is read again and shown as it
+            // stands, with what it allows now.
+            if (!result.ok && !result.uncertain && path.endsWith(QLatin1String("/reverse")))
+                rereadReversed(path.chopped(int(qstrlen("/reverse"))), resent);
+        });
+}
+
+void DocumentsController::rereadReversed(const QString &documentPath, bool resent)
+{
+    const QString refused = message();
+    const int generation = ++m_openGeneration;
+    send("GET", documentPath, QJsonObject(),
+        [this, refused, resent, generation](const ApiResult &answer) {
+            const ApiResult result = AnswerReader::checked(answer, kDocumentFields);
+            if (generation != m_openGeneration) {
+                emit changed();
+                return;
+            }
+            if (!result.ok) {
+                setOutcome(true, refused + kReceiptUnread.arg(result.message));
+                emit changed();
+                return;
+            }
+            m_document = result.data.toObject().toVariantMap();
+            const QString by = m_document.value(QStringLiteral("reversed_by")).toString();
+            if (!by.isEmpty())
+                setOutcome(
+                    true, refused + (resent ? kReceiptReversedResent : kReceiptReversed).arg(by));
+            emit documentLoaded();
+            emit changed();
         });
 }
 
@@ -378,7 +443,8 @@ void DocumentsController::tellSince(
         });
 }
 
-void DocumentsController::handlePending(const ApiResult &answer, bool formsPath)
+void DocumentsController::handlePending(
+    const ApiResult &answer, bool formsPath, const QString &path)
 {
     using AnswerReader::Kind;
     // The saved document as the detail card shows it.
@@ -403,6 +469,13 @@ void DocumentsController::handlePending(const ApiResult &answer, bool formsPath)
     } else if (!result.uncertain) {
         // The draft and its calculation stay, so the page shows what it tried.
         dropPending();
+        // Refused because the document changed after its calculation (a
+        // card price moved, say): neither the draft nor a price confirmed on
+        // it is offered for saving again until a new calculation.
+        if (result.status == 409 && path == m_draftPath && !m_draft.isEmpty()) {
+            calculationOutdated();
+            withdrawConfirmations();
+        }
     }
     emit changed();
 }
@@ -511,6 +584,7 @@ void DocumentsController::dropSessionState()
     m_calculation.clear();
     m_exportResult.clear();
     m_draft = QJsonObject();
+    m_shown = QJsonObject();
     m_pendingBody = QJsonObject();
     m_draftPath.clear();
     m_pendingPath.clear();

@@ -2,8 +2,8 @@
 
 #include "AnswerReader.h"
 #include "AreaController.h"
-#include "WriteTable.h"
 #include "ListQuery.h"
+#include "WriteTable.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -112,6 +112,8 @@ signals:
 
 protected:
     void dropSessionState() override;
+    void movedPriceTaken(int index, const QString &price, const QJsonValue &version) override;
+    void calculationOutdated() override;
 
 private:
     using Handler = std::function<void(const QJsonObject &)>;
@@ -128,11 +130,18 @@ private:
         bool list = false);
     void keepWrite(const QString &path, const QJsonObject &body);
     void sendPending();
-    void handlePending(const ApiResult &result, bool formsPath);
+    void handlePending(const ApiResult &result, bool formsPath, const QString &path);
+    // Asks the server for the calculation of `shown` (the draft as the page
+    // holds it) of `kind`; `again` after a confirmation, which keeps the
+    // lines confirmed.
+    void calculate(const QString &kind, const QJsonObject &shown, bool again);
     // The document `saved` came back to a resend of the write to `path`: it
     // is read, and a change made since the answer was first kept is told.
     void tellSince(const WriteTable::Row *row, const QString &path, const QVariantMap &saved);
     void dropPending();
+    // Reads the receipt at `documentPath` again after its reversal was
+    // refused (`resent`: on a send after the first) and shows it as it is.
+    void rereadReversed(const QString &documentPath, bool resent);
     // Checks the downloaded bytes and writes them to `url`.
     void handlePdf(const ApiResult &result, const QUrl &url, const QString &documentNo);
     // The shared pending flag follows `m_pendingPath` without a signal of its
@@ -151,6 +160,9 @@ private:
     QVariantMap m_exportResult;
     // The body the last successful preview sent, with its "expected_hash".
     QJsonObject m_draft;
+    // That draft as the page held it: its lines at a card price with the
+    // price they showed.
+    QJsonObject m_shown;
     QJsonObject m_pendingBody;
     // The pending write went out before: its key may have kept it.
     bool m_resent = false;

@@ -1,5 +1,9 @@
 #include "FieldAnswers.h"
 
+#include "DecimalFigure.h"
+
+#include <QJsonArray>
+
 #include <utility>
 
 namespace FieldAnswers {
@@ -15,10 +19,62 @@ using AnswerRoutes::under;
 
 namespace {
 
+// A billing preview's lines add up to what it bills before tax, and that
+// with its tax to its total.
+bool billingAddsUp(const QJsonValue &answer, const QJsonObject &)
+{
+    const QJsonObject snapshot = answer.toObject().value(QLatin1String("snapshot")).toObject();
+    const std::optional<DecimalFigure> subtotal
+        = DecimalFigure::read(snapshot.value(QLatin1String("subtotal")));
+    const std::optional<DecimalFigure> tax
+        = DecimalFigure::read(snapshot.value(QLatin1String("tax_total")));
+    const std::optional<DecimalFigure> total
+        = DecimalFigure::read(snapshot.value(QLatin1String("grand_total")));
+    if (!subtotal || !tax || !total || *subtotal + *tax != *total)
+        return false;
+    DecimalFigure lines;
+    for (const QJsonValue &line : snapshot.value(QLatin1String("lines")).toArray()) {
+        const std::optional<DecimalFigure> figure
+            = DecimalFigure::read(line.toObject().value(QLatin1String("line_total")));
+        if (!figure)
+            return false;
+        lines = lines + *figure;
+    }
+    return lines == *subtotal;
+}
+
+// A vehicle ledger entry is an entry (1) or the reversal of one (-1): an
+// entry's amount and litres are not below zero, a reversal's not above, as
+// the entry it takes back.
+bool vehicleEntryGoesItsWay(const QJsonValue &answer, const QJsonObject &)
+{
+    const QJsonObject preview = answer.toObject();
+    const QJsonValue direction = preview.value(QLatin1String("direction"));
+    if (!direction.isDouble() || (direction.toDouble() != 1 && direction.toDouble() != -1))
+        return false;
+    const int way = direction.toDouble() > 0 ? 1 : -1;
+    for (const char *key : { "amount_total", "liters" }) {
+        const QJsonValue value = preview.value(QLatin1String(key));
+        if (value.isUndefined() || value.isNull())
+            continue;
+        const std::optional<DecimalFigure> figure = DecimalFigure::read(value);
+        if (!figure || figure->sign() == -way)
+            return false;
+    }
+    return true;
+}
+
+// When a visit is planned.
+Fields visitShown()
+{
+    return Fields { shown("work_date", Kind::Date) } + shownTexts({ "start_time", "end_time" });
+}
+
 // What the field records show of themselves beside what is decided by:
 // teams, vehicles, work orders, visits, ledger entries, employees and jobs
 // share one listing, and each shows its own of these.
-Fields recordShown()
+// A work order opened declares its visits' counts of its own.
+Fields recordShown(bool visits = true)
 {
     return Fields { { "team_id", Kind::Text, true }, { "vehicle_id", Kind::Text, true },
         { "work_order_id", Kind::Text, true }, { "customer_id", Kind::Text, true },
@@ -36,9 +92,9 @@ Fields recordShown()
         + shownAs(Kind::Decimal, { "distance_km", "start_km", "end_km" })
         + shownAs(Kind::Count, { "member_count", "billable_lines", "unreturned_groups" })
         // The visits of a work order counted by their states.
-        + Fields { shown("visits", Kind::Counts), shown("billing", Kind::Record),
-              shown("snapshot", Kind::Record), shown("snapshot.crew", Kind::Records),
-              shown("events", Kind::Records) }
+        + (visits ? Fields { shown("visits", Kind::Counts) } : Fields {})
+        + Fields { shown("billing", Kind::Record), shown("snapshot", Kind::Record),
+              shown("snapshot.crew", Kind::Records), shown("events", Kind::Records) }
     + under("billing", shownTexts({ "invoice_id", "invoice_no", "sale_id", "sale_no" }))
         + under("snapshot",
             shownTexts({ "address", "customer_name", "job_code", "job_name", "note", "period",
@@ -55,6 +111,29 @@ struct Lists
     Fields record = Fields {
         { "id", Kind::Id }, { "revision", Kind::Count, true }, { "status", Kind::Text, true }
     } + recordShown();
+    // The statuses of a work order and of a visit (a dispatch). A status the
+    // client does not know is shown as missing, and offers nothing.
+    QStringList workStates { QStringLiteral("OPEN"), QStringLiteral("IN_PROGRESS"),
+        QStringLiteral("WAITING"), QStringLiteral("READY"), QStringLiteral("COMPLETED"),
+        QStringLiteral("BILLED"), QStringLiteral("CANCELLED") };
+    QStringList visitStates { QStringLiteral("PLANNED"), QStringLiteral("IN_PROGRESS"),
+        QStringLiteral("COMPLETED"), QStringLiteral("CANCELLED") };
+    Fields listedWork = Fields { { "id", Kind::Id }, { "revision", Kind::Count, true },
+        { "status", Kind::Code, true, workStates, true } }
+        + recordShown();
+    Fields listedDispatch = Fields { { "id", Kind::Id }, { "revision", Kind::Count, true },
+        { "status", Kind::Code, true, visitStates, true } }
+        + recordShown() + visitShown();
+    // A work order as it is opened: every change of it goes with its
+    // revision, and what it still has open (visits, materials on a vehicle,
+    // lines to bill) decides which of its steps are offered.
+    Fields openedWork = recordShown(false)
+        + Fields { { "id", Kind::Id }, { "revision", Kind::Count },
+              { "status", Kind::Code, true, workStates, true }, { "visits", Kind::Record },
+              { "visits.total", Kind::Count }, { "visits.PLANNED", Kind::Count },
+              { "visits.IN_PROGRESS", Kind::Count }, { "billable_lines", Kind::Count },
+              { "unreturned_groups", Kind::Count }, shown("visits.COMPLETED", Kind::Count),
+              shown("visits.CANCELLED", Kind::Count) };
     // A card, a dispatch or a work order as a write answers it.
     Fields card = Fields { { "id", Kind::Id }, { "name", Kind::Text, true },
         { "plate", Kind::Text, true }, { "is_active", Kind::Flag, true },
@@ -63,7 +142,7 @@ struct Lists
     Fields dispatch = Fields { { "id", Kind::Id }, { "dispatch_no", Kind::Text, true },
         { "status", Kind::Text, true }, { "revision", Kind::Count, true },
         { "snapshot", Kind::Record, true } }
-        + recordShown();
+        + recordShown() + visitShown();
     Fields work = Fields { { "id", Kind::Id }, { "work_no", Kind::Text, true },
         { "title", Kind::Text, true }, { "status", Kind::Text, true },
         { "revision", Kind::Count, true } }
@@ -85,10 +164,12 @@ struct Lists
         { "reversal_of_id", Kind::Text, true }, { "tax_rate_id", Kind::Text, true },
         { "unit", Kind::Text, true }, { "label", Kind::Text, true },
         { "description", Kind::Text, true }, { "product_id", Kind::Text, true },
-        { "vehicle_id", Kind::Text, true } }
-        + shownTexts({ "category", "plate", "created_at", "snapshot.reason" })
+        { "vehicle_id", Kind::Text, true }, { "warehouse_id", Kind::Text, true },
+        { "dispatch_id", Kind::Text, true } }
+        + shownTexts({ "category", "plate", "created_at", "snapshot.reason", "kind", "reason" })
         + Fields { shown("snapshot", Kind::Record), shown("unit_price", Kind::Decimal) };
-    Fields visitRow = Fields { { "id", Kind::Text, true }, { "status", Kind::Text, true } }
+    Fields visitRow
+        = Fields { { "id", Kind::Text, true }, { "status", Kind::Code, true, visitStates, true } }
         + shownTexts({ "dispatch_no", "period", "plate", "team_name" });
     Fields eventRow = Fields { { "action", Kind::Text, true }, { "created_at", Kind::Text, true } }
         + shownTexts({ "id", "reason", "to_status", "from_status", "actor", "note" })
@@ -132,25 +213,27 @@ struct Lists
               { "snapshot.allocated_after", Kind::Decimal, true },
               { "snapshot.reason", Kind::Text, true } };
     // A billing's total stands under the currency the preview states it in:
-    // a preview without one shows no total.
+    // a preview without one shows no total. Its lines are counted on the
+    // review, and they add up to its total.
     Fields billingPreview = hash
         + Fields { { "snapshot", Kind::Record }, { "snapshot.currency", Kind::Currency },
-              { "snapshot.subtotal", Kind::Decimal, true },
-              { "snapshot.tax_total", Kind::Decimal, true },
-              { "snapshot.grand_total", Kind::Decimal }, { "snapshot.lines", Kind::Records, true },
+              { "snapshot.subtotal", Kind::Decimal }, { "snapshot.tax_total", Kind::Decimal },
+              { "snapshot.grand_total", Kind::Decimal }, { "snapshot.lines", Kind::Records },
               { "snapshot.lines.*.description", Kind::Text, true },
-              { "snapshot.lines.*.quantity", Kind::Decimal, true },
-              { "snapshot.lines.*.unit_price_net", Kind::Decimal, true },
-              { "snapshot.lines.*.line_total", Kind::Decimal, true },
+              { "snapshot.lines.*.quantity", Kind::Quantity, true },
+              { "snapshot.lines.*.unit_price_net", Kind::Price, true },
+              { "snapshot.lines.*.line_total", Kind::Decimal },
               { "snapshot.payment_terms", Kind::Record, true },
               { "snapshot.payment_terms.mode", Kind::Text, true },
               { "snapshot.payment_terms.method", Kind::Text, true },
               { "snapshot.payment_terms.due_date", Kind::Text, true }, shown("snapshot.kind") };
     // A ledger entry's amount stands under its currency, as the billing's.
+    // It is an entry (1) or the reversal of one (-1), and its amount and
+    // litres go that way.
     Fields vehiclePreview = hash
-        + Fields { { "kind", Kind::Text, true }, { "occurred_on", Kind::Text, true },
+        + Fields { { "kind", Kind::Text, true }, { "occurred_on", Kind::Date, true },
               { "amount_total", Kind::Decimal, true }, { "liters", Kind::Decimal, true },
-              { "direction", Kind::Integer, true }, { "snapshot", Kind::Record },
+              { "direction", Kind::Integer }, { "snapshot", Kind::Record },
               { "snapshot.currency", Kind::Currency }, { "snapshot.label", Kind::Text, true },
               { "snapshot.plate", Kind::Text, true }, { "snapshot.work_no", Kind::Text, true },
               { "snapshot.unit_price", Kind::Decimal, true },
@@ -215,10 +298,16 @@ AnswerRoutes::Routes routes()
         { "POST", "/api/v1/field/work-orders/{}/status", Shape::Object, l.work },
         { "POST", "/api/v1/field/work-orders/{}/entries/preview", Shape::Object, l.entryPreview },
         { "POST", "/api/v1/field/work-orders/{}/entries", Shape::Object, l.workEntry },
-        { "POST", "/api/v1/field/work-orders/{}/billing/preview", Shape::Object, l.billingPreview },
+        { "POST", "/api/v1/field/work-orders/{}/billing/preview", Shape::Object, l.billingPreview,
+            { { "a billing's lines add up to its total", billingAddsUp,
+                "Sunucunun yanıtındaki faturalama önizlemesinin satırları, vergisi ve toplamı "
+                "birbirini tutmuyor." } } },
         { "POST", "/api/v1/field/work-orders/{}/billing", Shape::Object, l.work },
         { "GET", "/api/v1/field/work-orders/{}/report.pdf", std::nullopt },
-        { "POST", "/api/v1/field/vehicle-entries/preview", Shape::Object, l.vehiclePreview },
+        { "POST", "/api/v1/field/vehicle-entries/preview", Shape::Object, l.vehiclePreview,
+            { { "a ledger entry goes one way", vehicleEntryGoesItsWay,
+                "Sunucunun yanıtındaki araç kaydının yönü ile tutarı ya da litresi birbirini "
+                "tutmuyor." } } },
         { "POST", "/api/v1/field/vehicle-entries", Shape::Object, l.vehicleEntry },
         { "POST", "/api/v1/field/vehicles/{}/warehouse", Shape::Object, l.card },
     };
@@ -228,8 +317,7 @@ AnswerRoutes::Routes routes()
         routes.append(
             { "GET", "/api/v1/field/work-orders/{}/" + records, Shape::Envelope, rows(fields) });
     // The listings and their cards.
-    for (const QByteArray kind : { "teams", "vehicles", "dispatches", "work-orders",
-             "vehicle-entries", "employees", "jobs" }) {
+    for (const QByteArray kind : { "teams", "vehicles", "vehicle-entries", "employees", "jobs" }) {
         const QByteArray base = "/api/v1/field/" + kind;
         // The ledger's list says the period it covers and its totals.
         routes.append({ "GET", base, Shape::Envelope,
@@ -240,6 +328,10 @@ AnswerRoutes::Routes routes()
                     shownAs(Kind::Decimal, { "amount_total", "distance_km", "liters" })) });
         routes.append({ "GET", base + "/{}", Shape::Object, l.record });
     }
+    routes.append({ "GET", "/api/v1/field/dispatches", Shape::Envelope, rows(l.listedDispatch) });
+    routes.append({ "GET", "/api/v1/field/dispatches/{}", Shape::Object, l.listedDispatch });
+    routes.append({ "GET", "/api/v1/field/work-orders", Shape::Envelope, rows(l.listedWork) });
+    routes.append({ "GET", "/api/v1/field/work-orders/{}", Shape::Object, l.openedWork });
     for (const QByteArray kind : { "teams", "vehicles" }) {
         const QByteArray base = "/api/v1/field/" + kind;
         routes.append({ "POST", base, Shape::Object, l.card });

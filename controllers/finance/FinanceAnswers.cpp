@@ -12,11 +12,29 @@ using AnswerReader::shownTexts;
 using AnswerRoutes::rows;
 using AnswerRoutes::under;
 
+namespace {
+
+// The states of a cheque or a note, and of its events.
+QStringList instrumentStates()
+{
+    return { QStringLiteral("PORTFOLIO"), QStringLiteral("ISSUED"), QStringLiteral("DEPOSITED"),
+        QStringLiteral("ENDORSED"), QStringLiteral("CLEARED"), QStringLiteral("BOUNCED"),
+        QStringLiteral("RETURNED"), QStringLiteral("CANCELLED") };
+}
+
+} // namespace
+
 AnswerRoutes::Routes routes()
 {
     // A row of a finance list as an operation takes it: the record, its
     // operation and its charge are named by their ids, an instrument's event
     // goes with its revision, and a due is paid from what remains of it.
+    //
+    // Its amount (signed: a receivable above zero, a payable below), its due
+    // date and an instrument's status are shown, and the status decides what
+    // an instrument is offered: one that is no figure, no date or a status
+    // the client does not know is shown as missing, and nothing is offered
+    // from it.
     const Fields row
         = rows(Fields { { "id", Kind::Text, true }, { "operation_id", Kind::Text, true },
                    { "charge_id", Kind::Text, true }, { "revision", Kind::Count, true },
@@ -25,11 +43,13 @@ AnswerRoutes::Routes routes()
                    { "finance_entry_id", Kind::Text, true },
                    { "party_account_id", Kind::Text, true }, { "source_id", Kind::Text, true },
                    { "reversal_of_id", Kind::Text, true }, { "is_reversed", Kind::Flag, true },
-                   { "is_main", Kind::Flag, true } } // The figures and codes the lists decide by.
-              + Fields { mayHave("amount", Kind::Decimal), mayHave("available", Kind::Decimal),
-                  mayHave("balance", Kind::Decimal), mayHave("due_date", Kind::Text),
-                  mayHave("status", Kind::Text), mayHave("currency", Kind::Text),
-                  mayHave("direction", Kind::Text), mayHave("kind", Kind::Text) }
+                   { "is_main", Kind::Flag, true }, { "amount", Kind::Decimal, true, {}, true },
+                   { "due_date", Kind::Date, true, {}, true },
+                   { "status", Kind::Code, true, instrumentStates(), true } }
+              // The figures and codes the lists show beside them.
+              + Fields { shown("available", Kind::Decimal), shown("balance", Kind::Decimal),
+                  shown("currency", Kind::Currency), mayHave("direction", Kind::Text),
+                  mayHave("kind", Kind::Text) }
               + shownTexts({ "bank", "contract_no", "document_no", "entry_kind", "family", "name",
                   "number", "party_kind", "description", "operation_kind", "source_family", "note",
                   "code", "main_for", "party_name", "reference" })
@@ -58,13 +78,16 @@ AnswerRoutes::Routes routes()
         { "treasury_effects.*.after", Kind::Decimal, true }, shown("kind") };
     // The result shows the operation's id, kind, date, ledger records and counts.
     // A write sent again is judged by what the operation carries back.
-    const Fields operation { { "id", Kind::Id }, { "kind", Kind::Text },
-        { "entries", Kind::Records }, { "entries.*.id", Kind::Text, true },
-        { "created_at", Kind::Text, true }, { "amount", Kind::Decimal, true },
-        { "currency", Kind::Currency, true }, { "entry_date", Kind::Date, true },
-        { "description", Kind::Text, true }, { "rate", Kind::Rate, true },
-        { "allocation_count", Kind::Count, true },
-        { "instrument_event_count", Kind::Count, true } };
+    const Fields operation
+        = Fields { { "id", Kind::Id }, { "kind", Kind::Text }, { "entries", Kind::Records },
+              { "entries.*.id", Kind::Text, true }, { "created_at", Kind::Text, true },
+              { "amount", Kind::Decimal, true }, { "currency", Kind::Currency, true },
+              { "entry_date", Kind::Date, true }, { "description", Kind::Text, true },
+              { "rate", Kind::Rate, true }, { "allocation_count", Kind::Count, true },
+              { "instrument_event_count", Kind::Count, true }, shown("due_date", Kind::Date) }
+        + shownTexts({ "account_id", "account_kind", "bank", "code", "contract_no",
+            "destination_id", "direction", "drawer", "instrument_kind", "method", "name", "number",
+            "payment_reference", "reference", "treasury_account_id" });
     AnswerRoutes::Routes routes {
         { "GET", "/api/v1/finance/entries/{}/allocations", Shape::Envelope, row },
         { "GET", "/api/v1/finance/instruments/{}/events", Shape::Envelope, row },

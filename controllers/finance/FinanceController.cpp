@@ -8,6 +8,7 @@
 #include "SessionManager.h"
 #include "WriteTable.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QSignalBlocker>
 #include <QUuid>
@@ -20,8 +21,37 @@ namespace {
 const AnswerReader::Fields kRowFields { { "id", AnswerReader::Kind::Text, true },
     { "operation_id", AnswerReader::Kind::Text, true },
     { "charge_id", AnswerReader::Kind::Text, true },
-    { "revision", AnswerReader::Kind::Count, true },
+    { "revision", AnswerReader::Kind::Count, true }, { "status", AnswerReader::Kind::Text, true },
     { "remaining", AnswerReader::Kind::Decimal, true } };
+
+// A cheque's or note's event refused, and the instrument read again in the
+// list: what moved since the person's send, told beside the refusal.
+const QString kInstrumentMoved
+    = QStringLiteral(" Çek / senet siz gönderirken başka bir işlemle değişti; işleminiz "
+                     "kaydedilmedi. Listede şimdiki durumuyla gösteriliyor; yalnız o durumun "
+                     "izin verdiği işlemler sunulur.");
+const QString kInstrumentAsSent = QStringLiteral(
+    " Çek / senet şimdi gönderdiğiniz durumda, ama bu değişikliği sizin önceki gönderiminizin mi "
+    "başka bir işlemin mi yaptığı bilinmiyor; işlem yeniden gönderilmez. Listede şimdiki "
+    "durumuyla gösteriliyor; hesap hareketlerinde kontrol edin.");
+const QString kInstrumentMovedMore = QStringLiteral(
+    " Çek / senet siz gönderdikten sonra birden çok kez değişti; işleminizin kaydedilip "
+    "kaydedilmediği bilinmiyor. Listede şimdiki durumuyla gösteriliyor; hesap hareketlerinde "
+    "kontrol edin.");
+
+// The status each event of a cheque or note leaves it in.
+QString statusAfter(const QString &transition)
+{
+    static const QHash<QString, QString> statuses {
+        { QStringLiteral("DEPOSIT"), QStringLiteral("DEPOSITED") },
+        { QStringLiteral("ENDORSE"), QStringLiteral("ENDORSED") },
+        { QStringLiteral("CLEAR"), QStringLiteral("CLEARED") },
+        { QStringLiteral("BOUNCE"), QStringLiteral("BOUNCED") },
+        { QStringLiteral("RETURN"), QStringLiteral("RETURNED") },
+        { QStringLiteral("CANCEL"), QStringLiteral("CANCELLED") },
+    };
+    return statuses.value(transition);
+}
 
 const QString kFinanceBase = QStringLiteral("/api/v1/finance/");
 const QString kTreasuryBase = QStringLiteral("/api/v1/treasury/");
@@ -347,6 +377,50 @@ void FinanceController::retry()
     sendPending();
 }
 
+void FinanceController::checkInstrument(const QJsonObject &sent, const QString &refused)
+{
+    // Only the instruments the page lists are read again: their rows then
+    // show what the refusal left.
+    const QString path = m_listingQuery.asked();
+    if (m_listingPath != QLatin1String("instruments") || path.isEmpty())
+        return;
+    const int generation = ++m_listGeneration;
+    m_listingQuery.ask(path);
+    read(
+        path, [this, generation] { return generation == m_listGeneration; },
+        [this, sent, refused](const QJsonObject &answer) {
+            m_listing = onePage(answer);
+            m_listingQuery.answered();
+            const QString target = sent.value(QLatin1String("target_id")).toString();
+            QJsonObject row;
+            for (const QJsonValue &item : answer.value(QLatin1String("items")).toArray()) {
+                if (item.toObject().value(QLatin1String("id")).toString() == target)
+                    row = item.toObject();
+            }
+            const QJsonValue revision = row.value(QLatin1String("revision"));
+            if (row.isEmpty() || !revision.isDouble())
+                return;
+            const qint64 since
+                = revision.toInteger() - sent.value(QLatin1String("expected_revision")).toInteger();
+            // Nothing moved: the refusal is the outcome as it came.
+            if (since <= 0)
+                return;
+            const bool asSent = row.value(QLatin1String("status")).toString()
+                == statusAfter(sent.value(QLatin1String("transition")).toString());
+            setOutcome(true,
+                refused
+                    + (since > 1     ? kInstrumentMovedMore
+                            : asSent ? kInstrumentAsSent
+                                     : kInstrumentMoved));
+        },
+        AnswerReader::Shape::Envelope,
+        [this] {
+            if (!m_listingQuery.fail())
+                dropRows(m_listing);
+        },
+        true, kRowFields);
+}
+
 void FinanceController::sendPending()
 {
     writeSent();
@@ -385,6 +459,12 @@ void FinanceController::handleOperation(const ApiResult &answer)
     if (outcome.ok || !outcome.uncertain) {
         if (outcome.ok)
             m_result = outcome.data.toObject().toVariantMap();
+        // A cheque's or note's event refused: the instrument is read again,
+        // and what moved since the send is told.
+        if (!outcome.ok
+            && m_pendingBody.value(QLatin1String("kind")).toString()
+                == QLatin1String("INSTRUMENT_EVENT"))
+            checkInstrument(m_pendingBody, outcome.message);
         m_pendingBody = QJsonObject();
         m_draft = QJsonObject();
         m_calculation.clear();

@@ -123,11 +123,16 @@ private:
     void readHistory(const QString &path);
     // One page of a list into `page`, taken while `newest` still counts the
     // request; a failure keeps only the rows of the query asked.
-    void readPage(const QString &path, int &newest, QVariantMap &page, ListQuery &query,
-        bool list = false);
+    void readPage(
+        const QString &path, int &newest, QVariantMap &page, ListQuery &query, bool list = false);
     void dropListing();
     void sendPending();
     void handleOperation(const ApiResult &outcome);
+    // A cheque's or note's event `sent` was refused with `refused`: the
+    // instruments listed are read again, and the instrument's row tells
+    // whether it moved since the send (by the person's earlier send or by
+    // another change), which is said beside the refusal.
+    void checkInstrument(const QJsonObject &sent, const QString &refused);
 
     bool m_treasury = false;
     QString m_basePath;

@@ -57,7 +57,9 @@ AnswerRoutes::Routes routes()
             { "amount_net", "amount", "days", "hours", "net_salary", "gross_salary",
                 "gross_monthly" })
         + shownAs(Kind::Date, { "work_date", "entry_date", "effective_from" })
-        + Fields { shown("net_rate", Kind::Price) };
+        + Fields { shown("net_rate", Kind::Price), shown("sgk_days", Kind::Count),
+              shown("sgk_employee_premium", Kind::Decimal),
+              shown("sgk_employer_premium", Kind::Decimal) };
     // A preview writes nothing: the review shows the net amount, the
     // balances and the server's note; a posting carries the hash.
     const Fields preview { { "expected_hash", Kind::Text, true },

@@ -4,6 +4,7 @@
 #include "ApiClient.h"
 #include "ApiPath.h"
 #include "InventoryController.h"
+#include "SentEdit.h"
 #include "SessionManager.h"
 #include "WriteOutcome.h"
 #include "WriteTable.h"
@@ -50,8 +51,22 @@ const QString kDefinitionEarlier = QStringLiteral(
     "gönderilmedi. Sunucu önceki tanımı geç tamamlayabilir: yine de göndermek için “Yeniden "
     "gönder…” düğmesini kullanın.");
 // A state change that may have been carried out.
-const QString kStateAdvice
-    = QStringLiteral("Ambalaj listesi yeniden okundu; ambalajın durumunu kontrol edin.");
+const QString kStateAdvice = QStringLiteral(
+    "Ambalaj listesi yeniden okundu; ambalajın durumunu kontrol edin. Durumu yeniden "
+    "değiştirirseniz önce liste okunur.");
+// A state set again after its earlier setting's outcome was not known, on
+// the list as read before it goes.
+const QString kStateHeld = QStringLiteral(
+    "Önceki gönderiminiz kaydedilmiş: “%1” ambalajı listede gönderdiğiniz durumda; yeniden "
+    "gönderilmedi.");
+const QString kStateQuestion = QStringLiteral(
+    "“%1” ambalajı, siz listeyi okuduktan sonra başka bir işlemle değişti: şimdi %2. Önceki "
+    "gönderiminizin sonucu bilinmiyor. Gönderirseniz %3. Yine de göndermek istiyor musunuz?");
+const QString kStateDropped
+    = QStringLiteral("Ambalajın durumu gönderilmedi; liste sunucudaki hâliyle görünüyor.");
+const QString kStateUnread
+    = QStringLiteral("Ambalaj listesi okunamadığı için durum yeniden gönderilmedi.");
+const QString kStateMissing = QStringLiteral("Ambalaj ürünün listesinde bulunamadı.");
 
 // A conversion preview, as the stock movement's confirmation shows it.
 const AnswerReader::Fields kConversionFields { { "product_id", AnswerReader::Kind::Text, true },
@@ -356,11 +371,142 @@ void PackagingController::setActive(
     const QString packaging = ApiPath::segment(packagingId);
     if (!writeAllowed() || path.isEmpty() || packaging.isEmpty())
         return;
-    send("PATCH", path + QLatin1Char('/') + packaging,
-        QJsonObject { { QStringLiteral("is_active"), active } },
-        [this, productId](const ApiResult &result) {
-            finishWrite(productId, AnswerReader::written(result), true);
+    const QJsonObject body { { QStringLiteral("is_active"), active } };
+    // The same state of the same packaging set again while the earlier
+    // setting's outcome is not known keeps the packaging as the person
+    // first read it.
+    const bool again = m_stateEdit.unknown && m_stateEdit.productId == productId
+        && m_stateEdit.packagingId == packagingId && m_stateEdit.sent == body;
+    if (!again) {
+        m_stateEdit = StateEdit();
+        m_stateEdit.productId = productId;
+        m_stateEdit.packagingId = packagingId;
+        m_stateEdit.sent = body;
+        for (const QVariant &row : m_catalogs.value(productId).toList()) {
+            if (row.toMap().value(QStringLiteral("id")).toString() == packagingId)
+                m_stateEdit.base = QJsonObject::fromVariantMap(row.toMap());
+        }
+    }
+    m_stateEdit.question.clear();
+    if (again && !m_stateEdit.base.isEmpty())
+        readBeforeStateResend();
+    else
+        sendState();
+}
+
+void PackagingController::sendState()
+{
+    const QString productId = m_stateEdit.productId;
+    send("PATCH",
+        packagingsPath(productId) + QLatin1Char('/') + ApiPath::segment(m_stateEdit.packagingId),
+        m_stateEdit.sent, [this, productId](const ApiResult &result) {
+            const ApiResult answer = AnswerReader::written(result);
+            finishWrite(productId, answer, true);
+            // A setting of unknown outcome is kept for the person's next
+            // press; any other answer ends it.
+            if (WriteOutcome::unknown(answer)) {
+                m_stateEdit.unknown = true;
+                m_stateEdit.said = message();
+            } else {
+                m_stateEdit = StateEdit();
+            }
         });
+}
+
+void PackagingController::readBeforeStateResend()
+{
+    const QString productId = m_stateEdit.productId;
+    const int generation = ++m_loadGenerations[productId];
+    send(
+        "GET", packagingsPath(productId), QJsonObject(),
+        [this, productId, generation](const ApiResult &answer) {
+            const ApiResult result
+                = AnswerReader::checkedRows(answer, AnswerReader::Shape::List, kPackagingRowFields);
+            QJsonObject now;
+            if (result.ok) {
+                const QJsonArray rows = AnswerReader::records(result.data.toArray());
+                if (m_loadGenerations.value(productId) == generation)
+                    storeList(productId, rows.toVariantList());
+                for (const QJsonValue &row : rows) {
+                    if (row.toObject().value(QLatin1String("id")).toVariant().toString()
+                        == m_stateEdit.packagingId)
+                        now = row.toObject();
+                }
+            }
+            if (now.isEmpty()) {
+                // Nothing proves what became of the earlier setting: nothing goes.
+                ApiResult look = result;
+                if (result.ok)
+                    look.message = kStateMissing;
+                const bool wasActive = m_stateEdit.base.value(QLatin1String("is_active")).toBool();
+                tell(productId, true,
+                    WriteOutcome::lookFailed(m_stateEdit.said, look, kStateUnread,
+                        wasActive ? QStringLiteral("Pasife al") : QStringLiteral("Etkinleştir")));
+                markUnknown();
+                emit changed();
+                return;
+            }
+            const WriteTable::Row &row = WriteTable::row(QStringLiteral("packaging-active"));
+            static const QStringList fields { QStringLiteral("is_active"), QStringLiteral("code"),
+                QStringLiteral("unit_id"), QStringLiteral("base_quantity") };
+            SentEdit::Rules rules = row.values();
+            rules.decimals.append(kBaseQuantity);
+            const SentEdit::Resend judged = SentEdit::judgeResend(
+                m_stateEdit.base, m_stateEdit.sent, now, fields, row.unreadable, rules);
+            const QString code = codeOf(now);
+            switch (judged.step) {
+            case SentEdit::Resend::Step::Held:
+                m_stateEdit = StateEdit();
+                writeAnswered();
+                tell(productId, false, kStateHeld.arg(code));
+                emit changed();
+                return;
+            case SentEdit::Resend::Step::Send:
+                sendState();
+                return;
+            case SentEdit::Resend::Step::Ask:
+                break;
+            }
+            const auto state = [](const QJsonValue &active) {
+                return active.toBool() ? QStringLiteral("etkin") : QStringLiteral("pasif");
+            };
+            static const QHash<QString, QString> labels { { QStringLiteral("code"),
+                                                              QStringLiteral("Kod") },
+                { QStringLiteral("unit_id"), QStringLiteral("Birim") },
+                { kBaseQuantity, QStringLiteral("Miktar") } };
+            QStringList held;
+            for (const QString &field : judged.moved) {
+                held.append(field == QLatin1String("is_active")
+                        ? QStringLiteral("durumu ") + state(now.value(field))
+                        : SentEdit::heldField(labels.value(field, field), now.value(field)));
+            }
+            m_stateEdit.question = kStateQuestion.arg(code, held.join(QStringLiteral(", ")),
+                QStringLiteral("ambalaj ")
+                    + state(m_stateEdit.sent.value(QLatin1String("is_active")))
+                    + QStringLiteral(" olur"));
+            // What was said of the earlier setting stays while the person decides.
+            tell(productId, true, m_stateEdit.said);
+            markUnknown();
+            emit changed();
+        },
+        AnswerReader::Shape::List);
+}
+
+void PackagingController::confirmResend()
+{
+    if (!writeAllowed() || m_stateEdit.question.isEmpty())
+        return;
+    m_stateEdit.question.clear();
+    sendState();
+}
+
+void PackagingController::dropResend()
+{
+    if (m_stateEdit.question.isEmpty())
+        return;
+    m_stateEdit.question.clear();
+    tell(m_stateEdit.productId, false, kStateDropped);
+    emit changed();
 }
 
 // A definition reports its success and reloads through `saved`; a state
@@ -438,6 +584,7 @@ void PackagingController::dropSessionState()
     m_unknownDefinitions.clear();
     m_definitions.clear();
     m_unresolved = Definition();
+    m_stateEdit = StateEdit();
     m_requestCount = 0;
     ++m_conversionGeneration;
     m_catalogs.clear();

@@ -44,6 +44,12 @@ class PackagingController : public AreaController
     // carried out, and not listed: it was not sent, and the define dialog
     // offers to send it by a choice that says a second one may come of it.
     Q_PROPERTY(bool definitionUnresolved READ definitionUnresolved NOTIFY changed)
+    // A packaging's state set again while its earlier setting's outcome is
+    // not known: the state goes with no version, so the list was read first,
+    // and the packaging moved since the person read it. What it holds now
+    // and what the send would change; it goes only by `confirmResend`.
+    // Empty while nothing waits.
+    Q_PROPERTY(QString resendQuestion READ resendQuestion NOTIFY changed)
 
 public:
     static constexpr int CacheLimit = 64;
@@ -59,6 +65,7 @@ public:
     // The product whose request the outcome shown answers.
     QString outcomeProduct() const { return m_outcomeProduct; }
     bool definitionUnresolved() const { return !m_unresolved.body.isEmpty(); }
+    QString resendQuestion() const { return m_stateEdit.question; }
 
     // Reads the product's packagings; sent also while busy, and only the
     // latest read of a product may store its list.
@@ -72,7 +79,13 @@ public:
     Q_INVOKABLE void sendDefinitionAgain();
     // The define dialog closed: the unresolved definition is no longer offered.
     Q_INVOKABLE void leaveUnresolvedDefinition();
+    // Sets a packaging's state. One set again while its earlier setting's
+    // outcome is not known goes only on the list as read then.
     Q_INVOKABLE void setActive(const QString &productId, const QString &packagingId, bool active);
+    // The state change that waits on `resendQuestion`: sent as it stands, or
+    // left unsent.
+    Q_INVOKABLE void confirmResend();
+    Q_INVOKABLE void dropResend();
     // Asks the server what `quantity` in the packaging (or in the base unit
     // when `packagingId` is empty) comes to in the base unit.
     Q_INVOKABLE void preview(const QString &productId, const QString &quantity,
@@ -119,6 +132,22 @@ private:
     // Reads the product's list and looks for `definition` in it.
     void lookFor(const Definition &definition, Look look);
     void sendDefinition(const Definition &definition);
+    // A packaging's state as the person set it from the packaging as listed.
+    struct StateEdit
+    {
+        QString productId;
+        QString packagingId;
+        QJsonObject base;
+        QJsonObject sent;
+        // Its outcome was not known, as told then.
+        bool unknown = false;
+        QString said;
+        QString question;
+    };
+    void sendState();
+    // Reads the product's list before a state change of unknown outcome goes
+    // again, and sends it, tells it held, or asks.
+    void readBeforeStateResend();
 
     QVariantMap m_catalogs;
     QVariantMap m_conversion;
@@ -139,4 +168,5 @@ private:
     Definition m_unresolved;
     // How a definition is found in its product's list, and what is said of it.
     CreateCheck m_definitions;
+    StateEdit m_stateEdit;
 };

@@ -31,6 +31,19 @@ const QString kCompanyProfile = QStringLiteral("/api/v1/company/profile");
 const QString kIntegrationTest = QStringLiteral("/api/v1/company/integration/test");
 
 const QString kDocumentSaved = QStringLiteral("Belge kaydedildi.");
+// The sale to be invoiced has an invoice already: the server refused a
+// second one, or the look before a resend found it.
+const QString kSaleInvoiced = QStringLiteral(
+    "%1 satışının faturası zaten kesilmiş: %2. İkinci fatura kesilmedi; faturayı “%2 faturasını "
+    "aç” ile açabilirsiniz.");
+const QString kSaleInvoicedBeforeResend = QStringLiteral(
+    "%1 satışının faturası kesilmiş: %2. Bu faturanın sizin gönderiminizle mi başka bir işlemle "
+    "mi kesildiği bilinmiyor; satışa ikinci fatura kesilmesin diye gönderim yinelenmedi. Faturayı "
+    "“%2 faturasını aç” ile açıp kontrol edin.");
+// The look before a resend could not read the sale: the invoice stays held.
+const QString kSaleUnread = QStringLiteral(
+    "Fatura taslağının sonucu bilinmiyor; satış yeniden gönderilmeden önce okunamadı: %1 "
+    "“Aynı belgeyi kontrol et / tekrar dene” ile yeniden bakın.");
 const QString kPdfSaved = QStringLiteral("PDF kaydedildi.");
 const QString kPdfNotSaved = QStringLiteral("PDF kaydedilemedi.");
 const QString kNotPdf = QStringLiteral("Sunucu geçerli bir PDF döndürmedi.");
@@ -101,7 +114,7 @@ const QString kDocumentAdvice = QStringLiteral("Satış listesinde kontrol edin;
 const QString kCompanyAdvice = QStringLiteral("Ayarları yeniden girmeyin; aynı kaydı yeniden "
                                               "deneyin. Kaydedildiyse ayarlar yeniden okunur.");
 const QString kEDocumentAdvice
-    = QStringLiteral("E-belge yeniden okundu; belgenin e-belge durumunu kontrol edin.");
+    = QStringLiteral("E-belge yeniden okunuyor; belgenin e-belge durumunu kontrol edin.");
 // A document write sent again and answered with the record its key first
 // saved: the record changed since, and what it holds now is named.
 const QString kDocumentChangedSince
@@ -122,6 +135,7 @@ const QString kPrepareUnknown = QStringLiteral(
 const QString kPrepareNotYet = QStringLiteral(
     " Fatura için henüz bir e-belge görünmüyor; hazırlanıp hazırlanmadığı bilinmiyor. Belgeyi "
     "daha sonra yeniden açıp kontrol edin.");
+const QString kPrepareNotResent = QStringLiteral("E-belge yeniden hazırlanmadı.");
 const QString kConnected = QStringLiteral("Entegratör bağlantısı doğrulandı / ");
 const QString kNotConnected = QStringLiteral("Entegratör bağlantıyı doğrulamadı.");
 
@@ -279,7 +293,7 @@ QString BusinessController::eDocumentPath(const QString &action) const
 
 void BusinessController::finish()
 {
-    if (!setPending(!m_pendingPath.isEmpty()))
+    if (!setPending(!m_pendingPath.isEmpty() || !m_heldPrepare.isEmpty()))
         emit changed();
 }
 
@@ -294,54 +308,56 @@ void BusinessController::call(const QByteArray &method, const QString &path,
     if (!session()->authenticated() || path.isEmpty())
         return;
     const bool read = method == QByteArrayView("GET");
-    const Answer answered =
-        [this, onSuccess, onFailure, path, read, written, shown, list, advice](
-            const ApiResult &answer) {
-            // A write answered with what cannot be its record may still have
-            // been carried out: its outcome is unknown. An answer that lacks
-            // what is shown of it is not used.
-            const ApiResult result = written ? AnswerReader::written(answer, *written)
-                : shown.isEmpty()            ? answer
-                                             : AnswerReader::checked(answer, shown);
-            if (read && list) {
-                listAnswered(result);
-            } else if (read) {
-                // What the last write said stays, held or not.
-                readAnswered(result);
-            } else {
-                writeOutcome(result, QString(), advice);
-            }
-            if (result.ok) {
-                onSuccess(result.data.toObject());
-            } else if (onFailure) {
-                onFailure();
-            } else if (result.uncertain && path.endsWith(QLatin1String("/send"))) {
-                // The integrator may have the document: never send it twice.
-                // Only a send that never left may say so in its own words.
-                // The sentence names the document: it stays when the person
-                // goes back to the list.
-                m_eDocument.insert(QStringLiteral("status"), QStringLiteral("UNKNOWN"));
-                const bool neverLeft = WriteOutcome::of(result) == WriteOutcome::Kind::NotSent;
-                const QString number
-                    = m_document.value(QStringLiteral("document_no")).toString().trimmed();
-                if (neverLeft)
-                    setMessage(message()
-                        + (number.isEmpty() ? kDoNotResend : kNamedDoNotResend.arg(number)));
-                else
-                    setMessage(
-                        number.isEmpty() ? kSendMayHaveGone : kNamedSendMayHaveGone.arg(number));
-                // Whether it went is not known: neither sent nor refused.
-                if (!neverLeft)
-                    markUnknown();
-            } else if (WriteOutcome::unknown(result)
-                && path.endsWith(QLatin1String("/e-document"))) {
-                // The electronic document may have been made: it is read
-                // again, and what it proves of the prepare is told.
+    const Answer answered = [this, onSuccess, onFailure, path, read, written, shown, list, advice](
+                                const ApiResult &answer) {
+        // A write answered with what cannot be its record may still have
+        // been carried out: its outcome is unknown. An answer that lacks
+        // what is shown of it is not used.
+        const ApiResult result = written ? AnswerReader::written(answer, *written)
+            : shown.isEmpty()            ? answer
+                                         : AnswerReader::checked(answer, shown);
+        if (read && list) {
+            listAnswered(result);
+        } else if (read) {
+            // What the last write said stays, held or not.
+            readAnswered(result);
+        } else {
+            writeOutcome(result, QString(), advice);
+        }
+        if (result.ok) {
+            onSuccess(result.data.toObject());
+        } else if (onFailure) {
+            onFailure();
+        } else if (result.uncertain && path.endsWith(QLatin1String("/send"))) {
+            // The integrator may have the document: never send it twice.
+            // Only a send that never left may say so in its own words.
+            // The sentence names the document: it stays when the person
+            // goes back to the list.
+            m_eDocument.insert(QStringLiteral("status"), QStringLiteral("UNKNOWN"));
+            const bool neverLeft = WriteOutcome::of(result) == WriteOutcome::Kind::NotSent;
+            const QString number
+                = m_document.value(QStringLiteral("document_no")).toString().trimmed();
+            if (neverLeft)
+                setMessage(
+                    message() + (number.isEmpty() ? kDoNotResend : kNamedDoNotResend.arg(number)));
+            else
+                setMessage(number.isEmpty() ? kSendMayHaveGone : kNamedSendMayHaveGone.arg(number));
+            // Whether it went is not known: neither sent nor refused.
+            if (!neverLeft)
                 markUnknown();
-                checkPrepared(path);
-            }
-            finish();
-        };
+        } else if (WriteOutcome::unknown(result) && path.endsWith(QLatin1String("/e-document"))) {
+            // The electronic document may have been made: the prepare is
+            // held, the document read again, and what it proves of the
+            // prepare is told. Sent again, a prepare could make a second
+            // one: it waits for a read that answers.
+            markUnknown();
+            m_heldPrepare = path;
+            m_prepareSaid = message();
+            setRetryLooks(true);
+            checkPrepared(path);
+        }
+        finish();
+    };
     if (recordsNothing)
         query(path, body, answered, shape);
     else
@@ -418,9 +434,9 @@ void BusinessController::testConnection()
         [this](const QJsonObject &answer) {
             const bool connected = answer.value(QStringLiteral("connected")) == QJsonValue(true);
             setOutcome(!connected,
-                connected
-                    ? kConnected + answer.value(QStringLiteral("environment")).toVariant().toString()
-                    : kNotConnected);
+                connected ? kConnected
+                        + answer.value(QStringLiteral("environment")).toVariant().toString()
+                          : kNotConnected);
         },
         AnswerReader::Shape::Object, {}, std::nullopt, {}, false, {}, true);
 }
@@ -438,20 +454,44 @@ void BusinessController::preview(const QVariantMap &fields)
     const QJsonObject shown = QJsonObject::fromVariantMap(fields);
     if (refusesUnpriced(shown))
         return;
+    calculate(shown, false);
+}
+
+void BusinessController::calculate(const QJsonObject &shown, bool again)
+{
+    m_shown = shown;
     const QJsonObject body = LinePrices::sent(shown);
     call(
         "POST", kSales + QStringLiteral("/calculate"), body,
-        [this, body, shown](const QJsonObject &answer) {
+        [this, body, shown, again](const QJsonObject &answer) {
             m_calculation = answer.toVariantMap();
             m_draft = body;
             m_draft.insert(
                 QStringLiteral("expected_hash"), answer.value(QStringLiteral("expected_hash")));
             // A line whose card moved since it was entered is told at the
             // line, and the sale waits until the person takes the new price.
-            takeMovedPrices(shown, answer);
-            emit previewed();
+            takeMovedPrices(shown, answer, again);
+            if (!again)
+                emit previewed();
         },
         AnswerReader::Shape::Object, {}, std::nullopt, kCalculationFields, false, {}, true);
+}
+
+void BusinessController::movedPriceTaken(int index, const QString &price, const QJsonValue &version)
+{
+    LinePrices::takeShown(m_shown, index, price, version);
+    // The line goes with the version of the price confirmed: the token of
+    // the calculation is asked for the draft as it now goes.
+    if (version.isDouble() && !m_draft.isEmpty()) {
+        m_draft = QJsonObject();
+        calculate(m_shown, true);
+    }
+}
+
+void BusinessController::calculationOutdated()
+{
+    m_draft = QJsonObject();
+    m_calculation.remove(QStringLiteral("expected_hash"));
 }
 
 void BusinessController::save()
@@ -484,9 +524,60 @@ void BusinessController::invoice()
         return;
     m_pendingBody = QJsonObject { { QStringLiteral("idempotency_key"), newKey() } };
     m_pendingPath = path;
+    m_saleInvoice.clear();
     writeFor(m_document.value(QStringLiteral("id")).toString(),
         m_document.value(QStringLiteral("document_no")).toString());
     sendPending();
+}
+
+QString BusinessController::invoicedSale(const QString &path)
+{
+    static const QString action = QStringLiteral("/invoice");
+    return path.startsWith(kSales + QLatin1Char('/')) && path.endsWith(action)
+            && path != kSales + action
+        ? path.chopped(action.size())
+        : QString();
+}
+
+void BusinessController::readSaleInvoice(const QString &salePath, bool beforeResend)
+{
+    send("GET", salePath, QJsonObject(), [this, salePath, beforeResend](const ApiResult &answer) {
+        const ApiResult read = AnswerReader::checked(answer, kDocumentFields);
+        const QJsonObject sale = read.data.toObject();
+        const QString invoiceId = sale.value(QLatin1String("invoice_id")).toString();
+        const QString invoiceNo = sale.value(QLatin1String("invoice_no")).toString();
+        if (!read.ok || invoiceId.isEmpty() || invoiceNo.isEmpty()) {
+            if (beforeResend && read.ok) {
+                // The sale has no invoice: the same request goes again, by
+                // its key.
+                sendPending();
+                return;
+            }
+            if (beforeResend) {
+                setOutcome(true, kSaleUnread.arg(read.message));
+                markUnknown();
+            }
+            finish();
+            return;
+        }
+        // The sale has its invoice: nothing is sent (again), and the
+        // invoice is told by its number, opened on the person's word.
+        if (beforeResend) {
+            m_pendingBody = QJsonObject();
+            m_pendingPath.clear();
+        }
+        const QString saleNo = sale.value(QLatin1String("document_no")).toString();
+        // The sale shows as it stands: with its invoice, and no other offered.
+        if (m_document.value(QStringLiteral("id")) == sale.value(QLatin1String("id")).toVariant())
+            m_document = sale.toVariantMap();
+        m_saleInvoice = QVariantMap { { QStringLiteral("id"), invoiceId },
+            { QStringLiteral("document_no"), invoiceNo }, { QStringLiteral("sale_no"), saleNo } };
+        setOutcome(true,
+            (beforeResend ? kSaleInvoicedBeforeResend : kSaleInvoiced).arg(saleNo, invoiceNo));
+        if (beforeResend)
+            markUnknown();
+        finish();
+    });
 }
 
 bool BusinessController::companySaveHeld() const
@@ -496,10 +587,24 @@ bool BusinessController::companySaveHeld() const
 
 void BusinessController::retry()
 {
-    if (busy() || !pending() || m_pendingPath.isEmpty())
+    if (busy() || !pending())
+        return;
+    // A held prepare is looked for again, never sent again.
+    if (!m_heldPrepare.isEmpty()) {
+        checkPrepared(m_heldPrepare);
+        return;
+    }
+    if (m_pendingPath.isEmpty())
         return;
     m_companyResent = m_pendingPath == kCompanySettings;
     m_documentResent = !m_companyResent;
+    // A sale is invoiced once: before its invoice goes again, the sale is
+    // read, and an invoice it has by now is told instead.
+    const QString sale = invoicedSale(m_pendingPath);
+    if (!sale.isEmpty()) {
+        readSaleInvoice(sale, true);
+        return;
+    }
     sendPending();
 }
 
@@ -545,6 +650,19 @@ void BusinessController::sendPending()
             // Definitely not written: the draft or the sale stays for a new try.
             m_pendingBody = QJsonObject();
             m_pendingPath.clear();
+            // Refused because the sale changed after its calculation (a card
+            // price moved, say): neither the draft nor a price confirmed on
+            // it is offered for saving again until a new calculation.
+            if (path == kSales && result.status == 409) {
+                calculationOutdated();
+                withdrawConfirmations();
+            }
+            // An invoice refused because the sale has one: that invoice is
+            // read from the sale and told.
+            if (result.status == 409 && !invoicedSale(path).isEmpty()) {
+                readSaleInvoice(invoicedSale(path), false);
+                return;
+            }
         }
         finish();
     });
@@ -690,6 +808,7 @@ void BusinessController::clearDraft()
     if (busy() || pending())
         return;
     m_document.clear();
+    m_saleInvoice.clear();
     m_eDocument.clear();
     m_eDocumentUnread = false;
     m_draft = QJsonObject();
@@ -751,6 +870,7 @@ void BusinessController::openDocument(const QString &id)
             // nor of its own earlier opening.
             setOutcome(false, QString());
             m_document = answer.toVariantMap();
+            m_saleInvoice.clear();
             m_eDocument.clear();
             m_eDocumentUnread = false;
             emit documentLoaded();
@@ -795,13 +915,23 @@ void BusinessController::checkPrepared(const QString &documentPath)
     const QDateTime sentAt = m_prepareSentAt;
     send("GET", documentPath, QJsonObject(), [this, sent, sentAt](const ApiResult &answer) {
         const ApiResult result = AnswerReader::checked(answer, kEDocumentFields);
-        const QString said = message();
+        const QString said = m_prepareSaid;
+        // Only a read that answers tells anything: until then the prepare
+        // stays held, its sentence with what went wrong with the read.
+        const bool answered = result.ok || result.status == 404;
+        if (answered) {
+            m_heldPrepare.clear();
+            setRetryLooks(false);
+        }
         if (result.status == 404) {
             // None yet: the server may still be making it.
             setOutcome(true, said + kPrepareNotYet);
             markUnknown();
         } else if (!result.ok) {
-            readAnswered(result);
+            tellHeld(true,
+                WriteOutcome::lookFailed(said, result, kPrepareNotResent,
+                    QStringLiteral("E-belge durumunu yeniden oku")));
+            markUnknown();
         } else {
             const QJsonObject record = result.data.toObject();
             m_eDocument = record.toVariantMap();
@@ -857,11 +987,15 @@ void BusinessController::prepareEDocument(const QString &kind, const QString &al
     if (busy() || pending() || !mayWorkEDocuments() || m_eDocumentUnread
         || m_document.value(QStringLiteral("kind")).toString() != QLatin1String("INVOICE"))
         return;
+    // Held under the invoice's number when its answer is lost.
+    writeFor(m_document.value(QStringLiteral("id")).toString(),
+        m_document.value(QStringLiteral("document_no")).toString());
     const QJsonObject body { { QStringLiteral("kind"), kind },
         { QStringLiteral("receiver_alias"),
             alias.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(alias) } };
     m_prepareSent = body;
     m_prepareSentAt = api()->serverNow();
+    writeSent();
     write(
         "POST", documentPath(QStringLiteral("/e-document")), body, kEDocumentFields,
         [this](const QJsonObject &answer) {
@@ -920,15 +1054,20 @@ void BusinessController::dropSessionState()
     m_companyBase = QJsonObject();
     m_calculation.clear();
     m_document.clear();
+    m_saleInvoice.clear();
     m_eDocument.clear();
     m_eDocumentUnread = false;
     m_documents.clear();
     m_documentsQuery.clear();
     m_draft = QJsonObject();
+    m_shown = QJsonObject();
     clearMovedPrices();
     m_pendingMethod.clear();
     m_pendingBody = QJsonObject();
     m_pendingPath.clear();
+    m_heldPrepare.clear();
+    m_prepareSaid.clear();
+    setRetryLooks(false);
     writeAnswered();
     finish();
     emit reset();

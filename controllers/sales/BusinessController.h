@@ -2,8 +2,8 @@
 
 #include "AnswerReader.h"
 #include "AreaController.h"
-#include "WriteTable.h"
 #include "ListQuery.h"
+#include "WriteTable.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -53,6 +53,10 @@ class BusinessController : public AreaController
     Q_PROPERTY(bool failed READ failed NOTIFY changed)
     Q_PROPERTY(QString message READ message NOTIFY changed)
     Q_PROPERTY(bool companySaveHeld READ companySaveHeld NOTIFY changed)
+    // The invoice the sale asked to be invoiced has already: {"id",
+    // "document_no", "sale_no"}, told when the server refused a second
+    // invoice or a look before a resend found it; empty otherwise.
+    Q_PROPERTY(QVariantMap saleInvoice READ saleInvoice NOTIFY changed)
     // The company settings as the server holds them, read after a resend of
     // the held save was refused as a conflict and found that they do not
     // hold what was sent: another change came between. The edit stays in the
@@ -87,6 +91,7 @@ public:
     QVariantList documents() const { return m_documents; }
     // The write held is a save of the company settings.
     bool companySaveHeld() const;
+    QVariantMap saleInvoice() const { return m_saleInvoice; }
     int total() const { return m_total; }
     int documentsSent() const { return m_documentsSent; }
     int page() const { return m_page; }
@@ -137,6 +142,8 @@ signals:
 
 protected:
     void dropSessionState() override;
+    void movedPriceTaken(int index, const QString &price, const QJsonValue &version) override;
+    void calculationOutdated() override;
 
 private:
     friend class ControllerTestAccess;
@@ -160,6 +167,10 @@ private:
     // `fields`; `advice` follows the sentence of an unknown outcome.
     void write(const QByteArray &method, const QString &path, const QJsonObject &body,
         const AnswerReader::Fields &fields, const Handler &onSuccess, const QString &advice = {});
+    // Asks the server for the calculation of `shown` (the draft as the page
+    // holds it); `again` after a confirmation, which keeps the lines
+    // confirmed.
+    void calculate(const QJsonObject &shown, bool again);
     // Sends the pending write.
     void sendPending();
     // Sends the held save of the company settings.
@@ -172,8 +183,17 @@ private:
     // the answer was first kept is told.
     void tellSinceDocument(const WriteTable::Row *row, const QJsonObject &answer);
     void readEDocument(const QString &documentPath);
+    // The sale whose invoice `path` makes ("/api/v1/sales/<id>"), or "".
+    static QString invoicedSale(const QString &path);
+    // Reads the sale at `salePath` for the invoice it has: found, it is
+    // told (`saleInvoice`) and nothing is sent; `beforeResend`, the held
+    // invoice is then dropped, and it goes again by its key when the sale
+    // has none.
+    void readSaleInvoice(const QString &salePath, bool beforeResend);
     // Reads the electronic document again after a prepare whose answer was
-    // lost, and tells what it proves of that prepare.
+    // lost, and tells what it proves of that prepare. The prepare stays held
+    // until a read answers: a read that fails proves nothing, and the
+    // prepare is never sent again on it.
     void checkPrepared(const QString &documentPath);
     // Announces the end of an answer, with the pending flag brought in line.
     void finish();
@@ -195,6 +215,7 @@ private:
     QJsonObject m_companyBase;
     QVariantMap m_calculation;
     QVariantMap m_document;
+    QVariantMap m_saleInvoice;
     QVariantMap m_eDocument;
     bool m_eDocumentUnread = false;
     QVariantList m_documents;
@@ -202,6 +223,9 @@ private:
     ListQuery m_documentsQuery;
     // The body of the last successful preview with its "expected_hash".
     QJsonObject m_draft;
+    // That draft as the page held it: its lines at a card or cash price
+    // with the price they showed.
+    QJsonObject m_shown;
     // The write whose outcome is not yet known: a sale, an invoice draft (a
     // POST) or the company settings (a PUT).
     QByteArray m_pendingMethod = "POST";
@@ -217,6 +241,11 @@ private:
     // when it went: a document made before it is another's.
     QJsonObject m_prepareSent;
     QDateTime m_prepareSentAt;
+    // The prepare held after its answer was lost, by its path, until a read
+    // of the electronic document tells what became of it; and what the
+    // person was told of it then.
+    QString m_heldPrepare;
+    QString m_prepareSaid;
     int m_total = 0;
     int m_documentsSent = 0;
     int m_page = 1;

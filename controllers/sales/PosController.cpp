@@ -149,7 +149,8 @@ PosController::~PosController()
 bool PosController::pending() const
 {
     const QString status = receiptStatus();
-    return m_bridgeBusy || !m_pendingReport.isEmpty() || status == kSending || status == kUnknown;
+    return m_bridgeBusy || !m_pendingReport.isEmpty() || !m_heldPrepare.saleId.isEmpty()
+        || status == kSending || status == kUnknown;
 }
 
 bool PosController::master() const
@@ -417,10 +418,12 @@ void PosController::prepare(const QString &payment)
         [this, body, sentAt, saleId](const ApiResult &result) {
             if (!WriteOutcome::unknown(result))
                 return false;
-            // The receipt may have been made: the sale's is read again.
+            // The receipt may have been made: the prepare is held and the
+            // sale's receipt read again.
             m_failed = true;
             m_message = WriteOutcome::sentence(result, kReceiptAdvice);
             m_unknownSentence = m_message;
+            m_heldPrepare = HeldPrepare { saleId, body, sentAt, m_message };
             stampOutcome();
             emit changed();
             checkPrepared(saleId, body, sentAt);
@@ -431,10 +434,11 @@ void PosController::prepare(const QString &payment)
 void PosController::checkPrepared(
     const QString &saleId, const QJsonObject &sent, const QDateTime &sentAt)
 {
-    const QString said = m_message;
+    const QString said = m_heldPrepare.said;
     request(
         "GET", salePath(saleId), QJsonObject(),
         [this, sent, sentAt](const QJsonObject &answer) {
+            m_heldPrepare = HeldPrepare();
             SentEdit::Proof proof = WriteTable::row(QStringLiteral("pos-receipt-prepare")).proof();
             proof.sentAt = sentAt;
             // The device goes with the send; the receipt shows only its payment.
@@ -461,12 +465,18 @@ void PosController::checkPrepared(
         },
         false, kReceiptFields,
         [this, said](const ApiResult &result) {
-            // None yet (the server may still be making it), or unread:
-            // still not known.
+            // None yet (the server may still be making it): still not
+            // known, and the prepare is no longer held. Unread, nothing is
+            // proven: it stays held, and the read is offered again.
             m_failed = true;
-            m_message = said
-                + (result.status == 404 ? kPrepareNotYet
-                                        : QString(QLatin1Char(' ') + result.message));
+            if (result.status == 404) {
+                m_heldPrepare = HeldPrepare();
+                m_message = said + kPrepareNotYet;
+            } else {
+                m_message = WriteOutcome::lookFailed(said, result,
+                    QStringLiteral("Fiş yeniden hazırlanmadı."),
+                    QStringLiteral("Sunucu ve bu bilgisayardaki fiş sonucunu kontrol et"));
+            }
             m_unknownSentence = m_message;
             stampOutcome();
             emit changed();
@@ -587,6 +597,10 @@ void PosController::recover()
 {
     if (m_busyCount > 0)
         return;
+    if (!m_heldPrepare.saleId.isEmpty()) {
+        checkPrepared(m_heldPrepare.saleId, m_heldPrepare.sent, m_heldPrepare.sentAt);
+        return;
+    }
     if (!m_pendingReport.isEmpty()) {
         report(m_pendingReport);
         return;
@@ -750,6 +764,7 @@ void PosController::dropSessionState()
     m_bridgeOutput.clear();
     m_queuedCommand = QJsonObject();
     m_pendingReport = QJsonObject();
+    m_heldPrepare = HeldPrepare();
     m_settings.clear();
     m_unknownSettings = QJsonObject();
     m_device.clear();

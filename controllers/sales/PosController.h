@@ -111,8 +111,9 @@ public:
     Q_INVOKABLE void prepare(const QString &payment);
     // Claims the prepared receipt for a new attempt and hands it to the device.
     Q_INVOKABLE void send();
-    // Sends a held device answer again, or reloads the receipt and asks the
-    // bridge what became of an unresolved one.
+    // Sends a held device answer again, reads the receipt of a held prepare
+    // again, or reloads the receipt and asks the bridge what became of an
+    // unresolved one.
     Q_INVOKABLE void recover();
     // Cancels a receipt that was prepared and never sent.
     Q_INVOKABLE void cancel();
@@ -190,6 +191,17 @@ private:
     QJsonObject m_queuedCommand;
     // The device's answer sent to the server and not yet accepted there.
     QJsonObject m_pendingReport;
+    // A prepare whose answer was lost, held until a read of the sale's
+    // receipt answers: sent again it could make a second receipt. What it
+    // sent, when by the server's clock, and what the person was told of it.
+    struct HeldPrepare
+    {
+        QString saleId;
+        QJsonObject sent;
+        QDateTime sentAt;
+        QString said;
+    };
+    HeldPrepare m_heldPrepare;
     QVariantMap m_settings;
     // The settings save whose outcome is unknown, empty when none, and the
     // settings as read before it was edited.

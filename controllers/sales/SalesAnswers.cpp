@@ -56,6 +56,7 @@ const Fields &document()
         = Fields { { "id", Kind::Id }, { "kind", Kind::Text }, { "grand_total", Kind::Decimal },
               { "document_no", Kind::Text }, { "family", Kind::Text, true },
               { "reversed_by", Kind::Text, true }, { "currency", Kind::Currency, true },
+              { "invoice_id", Kind::Text, true }, { "invoice_no", Kind::Text, true },
               { "snapshot", Kind::Record, true }, { "snapshot.subtotal", Kind::Decimal, true },
               { "snapshot.discount_total", Kind::Decimal, true },
               { "snapshot.tax_total", Kind::Decimal, true }, { "snapshot.title", Kind::Text, true },

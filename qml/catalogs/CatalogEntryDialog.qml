@@ -14,7 +14,8 @@ DialogFrame {
     required property CatalogsPage page
     readonly property var entry: page.entry
     readonly property bool linked: present(entry.product_id)
-    readonly property bool priced: entry.unit_price !== undefined && entry.unit_price !== null
+    // A price counts only in its currency.
+    readonly property bool priced: present(entry.unit_price) && present(entry.currency)
     // The link was sent from this opening and its answer is awaited.
     readonly property bool linkAwaited: linkSent && page.confirmingLink
     property bool linkSent: false

@@ -352,8 +352,9 @@ Item {
             controller: view.controller
             fx: view.page.fx
             allowSelection: false
+            // Opened only for an entry priced in its currency.
             initialPrice: view.present(view.page.entry.unit_price) ? String(view.page.entry.unit_price) : ""
-            initialCurrency: view.present(view.page.entry.currency) ? String(view.page.entry.currency) : "TRY"
+            initialCurrency: view.present(view.page.entry.currency) ? String(view.page.entry.currency) : ""
             // The discount of the catalog the entry belongs to.
             initialDiscount: view.present(view.page.entryCatalog.default_discount_rate)
                              ? String(view.page.entryCatalog.default_discount_rate) : ""

@@ -526,6 +526,22 @@ Item {
             fx.loadRates(true)
     }
 
+    // The preview with the discount typed: saved first, then calculated.
+    function previewWithTypedDiscount() {
+        if (locked || !supplierDataReady || normalise(discountText) === "")
+            return
+        previewAfterDiscount = true
+        controller.saveSupplierDiscount(text(supplier.id), normalise(discountText), discountRevision)
+    }
+    // The preview with the discount the supplier has now, in place of the
+    // one typed.
+    function previewWithStoredDiscount() {
+        if (locked || !supplierDataReady)
+            return
+        discountText = storedDiscount === undefined || storedDiscount === null ? "" : String(storedDiscount)
+        preview()
+    }
+
     function saveDiscount() {
         if (locked || !supplierDataReady || !discountChanged || normalise(discountText) === "")
             return
@@ -557,8 +573,14 @@ Item {
         if (missingRates.length > 0)
             return
         if (discountChanged) {
-            previewAfterDiscount = true
-            controller.saveSupplierDiscount(text(supplier.id), normalise(discountText), discountRevision)
+            // Another change of the discount was told: the rate typed is
+            // saved over it only on the person's word.
+            const told = controller.discountConflict
+            if (present(told.supplier_id) && text(told.supplier_id) === text(supplier.id)) {
+                body.ensure().askDiscount()
+                return
+            }
+            previewWithTypedDiscount()
             return
         }
         controller.invalidatePlan()

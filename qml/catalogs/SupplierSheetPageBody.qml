@@ -48,6 +48,10 @@ Item {
     }
     function closeReview() {
         review.close()
+        discountQuestion.close()
+    }
+    function askDiscount() {
+        discountQuestion.open()
     }
 
     function hintText() {
@@ -527,6 +531,68 @@ Item {
         id: review
         SupplierSheetReview {
             page: view.page
+        }
+    }
+
+    // The price preview saves a changed discount on its way; after another
+    // change of the discount was told, it asks first which rate goes.
+    LazyDialog {
+        id: discountQuestion
+        DialogFrame {
+            id: question
+            objectName: "discountConflictDialog"
+            title: "İskonto değişti"
+            preferredWidth: 480
+            preferredHeight: 250
+            rejectText: "Vazgeç"
+            rejectObjectName: "discountConflictCancel"
+            onOpened: focusReject()
+            readonly property string theirs: ValueFormat.percent(view.page.storedDiscount)
+            readonly property string mine: ValueFormat.percent(view.page.normalise(view.page.discountText))
+            footerButtons: [
+                ActionButton {
+                    objectName: "discountConflictTheirs"
+                    text: question.theirs + " ile hesapla"
+                    primary: true
+                    onClicked: {
+                        question.close()
+                        view.page.previewWithStoredDiscount()
+                    }
+                },
+                ActionButton {
+                    objectName: "discountConflictMine"
+                    text: question.mine + " kaydet ve hesapla"
+                    destructive: true
+                    onClicked: {
+                        question.close()
+                        view.page.previewWithTypedDiscount()
+                    }
+                }
+            ]
+
+            Flickable {
+                anchors.fill: parent
+                clip: true
+                contentWidth: width
+                contentHeight: words.implicitHeight
+                flickableDirection: Flickable.VerticalFlick
+                boundsBehavior: Flickable.StopAtBounds
+
+                Text {
+                    id: words
+                    objectName: "discountConflictText"
+                    width: parent.width
+                    text: "Tedarikçinin iskontosu siz düzenlerken başka bir işlemle " + question.theirs
+                          + " oldu; girdiğiniz " + question.mine + " kaydedilmedi. Fiyatlar hesaplanırken "
+                          + "alandaki iskonto kaydedilir: şimdiki " + question.theirs + " ile mi hesaplansın, "
+                          + "yoksa girdiğiniz " + question.mine + " onun yerine mi kaydedilsin?"
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font.family: Theme.bodyFont
+                    font.pixelSize: 14
+                    color: Theme.ink
+                }
+            }
         }
     }
 }

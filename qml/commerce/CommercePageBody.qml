@@ -123,8 +123,9 @@ ColumnLayout {
                                        ? view.sections[view.current].outcome : null
         text: outcome ? outcome.message : ""
         title: view.known ? view.bannerTitles[view.current] : "Ticari defter"
-        // A write that may have been carried out is no failure.
-        severity: view.pairController.pending
+        // A write that may have been carried out is no failure; another
+        // write's outcome answered while one is held is told in its own tone.
+        severity: (outcome !== null && outcome.held === true)
                   || (outcome !== null && view.sections[view.current].outcomeUnknown === true) ? "pending"
                   : outcome && outcome.failed ? "error" : "info"
     }

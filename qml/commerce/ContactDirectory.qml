@@ -40,6 +40,9 @@ Item {
     property var refusedFields: []
     property int refusals: 0
     property bool editorSaveSent: false
+    // The archive question's "Onayla" was pressed: a refusal of it is told
+    // in the question, where it was asked.
+    property bool archiveSent: false
     // The outcome shown is a save's that may have been carried out.
     property bool outcomeUnknown: false
     // The new card's create may have been carried out and its card is not
@@ -232,10 +235,12 @@ Item {
 
     function askArchive(record) {
         archiveTarget = Object.assign({}, record)
+        archiveSent = false
         archive.open()
     }
     function confirmArchive() {
         const row = archiveTarget
+        archiveSent = true
         selected = row
         const values = fields(row)
         values.is_active = !(row.is_active === true)
@@ -552,7 +557,7 @@ Item {
             title: directory.archiveTarget.is_active === true ? "Listeden kaldır / arşivle" : "Etkin listeye geri al"
             titleObjectName: directory.prefix + "ArchiveTitle"
             preferredWidth: 440
-            preferredHeight: 280
+            preferredHeight: directory.archiveSent && directory.messageSeverity === "error" ? 400 : 280
             closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
             rejectText: "Vazgeç"
             footerButtons: ActionButton {
@@ -563,15 +568,37 @@ Item {
                 onClicked: directory.confirmArchive()
             }
 
-            Text {
+            Flickable {
                 anchors.fill: parent
-                text: (directory.present(directory.archiveTarget.name) ? String(directory.archiveTarget.name) : "")
-                      + "\n\nKart ve bağlı belgeler korunur. Arşivlenen kayıt yeni işlemlerde seçilemez; arşiv filtresinden geri alınabilir."
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                font.family: Theme.bodyFont
-                font.pixelSize: 14
-                color: Theme.ink
+                clip: true
+                contentWidth: width
+                contentHeight: archiveColumn.implicitHeight
+                flickableDirection: Flickable.VerticalFlick
+                boundsBehavior: Flickable.StopAtBounds
+
+                Column {
+                    id: archiveColumn
+                    width: parent.width
+                    spacing: 8
+
+                    // Refused where it was asked, with where to go first.
+                    FeedbackBanner {
+                        objectName: directory.prefix + "ArchiveRefusal"
+                        width: parent.width
+                        severity: "error"
+                        text: directory.archiveSent && directory.messageSeverity === "error" ? directory.message : ""
+                    }
+                    Text {
+                        width: parent.width
+                        text: (directory.present(directory.archiveTarget.name) ? String(directory.archiveTarget.name) : "")
+                              + "\n\nKart ve bağlı belgeler korunur. Arşivlenen kayıt yeni işlemlerde seçilemez; arşiv filtresinden geri alınabilir."
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font.family: Theme.bodyFont
+                        font.pixelSize: 14
+                        color: Theme.ink
+                    }
+                }
             }
         }
     }

@@ -115,11 +115,12 @@ ColumnLayout {
         return badges[status] || "CARİ DURUM"
     }
 
-    // None for a null remainder; an absent or empty one is nothing left.
+    // None for a null remainder (the account says there is none); one the
+    // answer did not give is missing, never nothing left.
     function remainingText(finance) {
         if (!finance || finance.remaining === null)
             return ""
-        return page.present(finance.remaining) ? page.text(finance.remaining) : "0.0000"
+        return page.present(finance.remaining) ? page.text(finance.remaining) : ValueFormat.missing
     }
 
     spacing: 10

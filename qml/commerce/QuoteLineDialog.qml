@@ -446,7 +446,11 @@ LineEntryDialog {
             labor: dialog.labor
             pricesKnown: dialog.pricesReady
             cashPrice: dialog.textOf(dialog.productPrices.cash_price_net)
-            cardPrice: dialog.textOf(dialog.selectedPriceProduct.sale_price_net)
+            // The card price of the prices read, which the line's version
+            // goes with; the picked row's until they come.
+            cardPrice: dialog.textOf(dialog.page.present(dialog.productPrices.card_price_net)
+                                     ? dialog.productPrices.card_price_net
+                                     : dialog.selectedPriceProduct.sale_price_net)
             cardGross: dialog.textOf(dialog.productPrices.card_price_gross)
             cashGross: dialog.textOf(dialog.productPrices.cash_price_gross)
         }

@@ -30,7 +30,8 @@ ContactDirectory {
     refusals: outcome.refusals
     listFailure: outcome.listFailure
     outcomeUnknown: outcome.failed && controller.outcomeUnknown
-    messageSeverity: controller.pending || outcomeUnknown ? "pending" : outcome.failed ? "error" : "info"
+    // Only the held write's own sentence is told in its tone.
+    messageSeverity: outcome.held || outcomeUnknown ? "pending" : outcome.failed ? "error" : "info"
     unresolved: controller.supplierUnresolved
     newer: controller.newerSupplier
 

@@ -11,9 +11,14 @@ ColumnLayout {
 
     required property CountsPage page
     readonly property CountController controller: page.controller
-    readonly property var document: controller.document
-    readonly property var review: controller.review
+    // The count and its review without their lines: the lists read the
+    // lines from the controller's line models, row by row.
+    readonly property var document: controller.documentHeader
+    readonly property var review: controller.reviewHeader
     readonly property bool hasDocument: String(document.id || "") !== ""
+    // The review's sentences, at most this many in its banner: a review of
+    // thousands of lines says the rest in its rows.
+    readonly property int reviewErrorsShown: 20
 
     signal scanRequested()
     signal applyRequested()
@@ -152,24 +157,24 @@ ColumnLayout {
         clip: true
         spacing: 6
         boundsBehavior: Flickable.StopAtBounds
-        model: ValueFormat.records(section.document.lines)
+        model: section.controller.lines
         ScrollBar.vertical: ScrollBar {}
 
         delegate: AbstractButton {
             id: row
-            required property var modelData
+            required property var record
             required property int index
             objectName: "countLine" + index
             width: ListView.view.width
             padding: 0
             hoverEnabled: true
-            Accessible.name: (modelData.name_snapshot || modelData.sku_snapshot || "")
-                             + " · sayım satırını seç"
+            Accessible.name: (ValueFormat.text(record.name_snapshot, "")
+                              || ValueFormat.text(record.sku_snapshot, "")) + " · sayım satırını seç"
             contentItem: QuantityComparison {
-                record: row.modelData
+                record: row.record
             }
             background: null
-            onClicked: section.controller.select(modelData)
+            onClicked: section.controller.select(record)
 
             Rectangle {
                 anchors.fill: parent
@@ -197,7 +202,31 @@ ColumnLayout {
         Layout.fillWidth: true
         title: "Sayım kontrolü / düzeltilmesi gerekenler"
         severity: "warning"
-        text: (section.review.errors || []).map(error => String(error)).join("\n")
+        text: {
+            const said = section.review.errors
+            const errors = said && typeof said.length === "number" ? said : []
+            const shown = []
+            for (let i = 0; i < errors.length && i < section.reviewErrorsShown; ++i)
+                shown.push(String(errors[i]))
+            if (errors.length > section.reviewErrorsShown)
+                shown.push("… ve " + (errors.length - section.reviewErrorsShown) + " uyarı daha.")
+            return shown.join("\n")
+        }
+    }
+
+    Text {
+        objectName: "countUnchangedLines"
+        Layout.fillWidth: true
+        readonly property var unchanged: section.review.unchanged_lines
+        visible: typeof unchanged === "number" && unchanged > 0
+        text: visible ? "Farkı ve sorunu olmayan " + ValueFormat.decimal(String(unchanged))
+                        + " satır bu listede gösterilmiyor; onaylandığında stok hareketi oluşturmaz."
+                      : ""
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font.family: Theme.bodyFont
+        font.pixelSize: 12
+        color: Theme.muted
     }
 
     ListView {
@@ -208,13 +237,12 @@ ColumnLayout {
         clip: true
         spacing: 6
         boundsBehavior: Flickable.StopAtBounds
-        model: section.review.lines || []
+        model: section.controller.reviewLines
         ScrollBar.vertical: ScrollBar {}
 
         delegate: QuantityComparison {
-            required property var modelData
+            required record
             width: ListView.view.width
-            record: modelData
             review: true
         }
     }

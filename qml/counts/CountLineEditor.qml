@@ -45,8 +45,9 @@ LineEntryDialog {
 
     prefix: "countLineEditor"
     title: "Ürün sayım miktarı"
-    context: controller.document.count_no === undefined || controller.document.count_no === null
-             ? "" : String(controller.document.count_no)
+    context: controller.documentHeader.count_no === undefined
+             || controller.documentHeader.count_no === null
+             ? "" : String(controller.documentHeader.count_no)
     hint: "Ürünün saydığınız toplam miktarını kaydedin. Stok değişikliği sayım farkları onaylandığında yapılır."
     submitText: "Sayımı kaydet"
     submitIcon: "save"

@@ -26,7 +26,7 @@ Item {
     // The quantity text the line editor was filled with.
     property string countLineBaseline: ""
 
-    readonly property bool openDocument: String(controller.document.state) === "OPEN"
+    readonly property bool openDocument: String(controller.documentHeader.state) === "OPEN"
     readonly property bool editable: openDocument && !controller.busy && !controller.pending
 
     // Each opening of the page shows only the outcomes of its own requests
@@ -39,8 +39,9 @@ Item {
         nested: true
         open: page.visible
         // The count open: a held write of another is told under its own name.
-        record: page.controller.document && page.controller.document.id !== undefined
-                && page.controller.document.id !== null ? String(page.controller.document.id) : ""
+        record: page.controller.documentHeader.id !== undefined
+                && page.controller.documentHeader.id !== null
+                ? String(page.controller.documentHeader.id) : ""
     }
 
     signal wizardExitRequested()
@@ -69,7 +70,7 @@ Item {
         }
         function onDocumentLoaded() {
             page.creating = false
-            if (String(page.controller.document.id || "") !== "")
+            if (String(page.controller.documentHeader.id || "") !== "")
                 return
             // The session ended: nothing of it stays on the page.
             page.savingLine = false

@@ -13,8 +13,10 @@ Item {
 
     required property CountsPage page
     readonly property CountController controller: page.controller
-    readonly property var document: controller.document
-    readonly property var review: controller.review
+    // The count and its review without their lines, which the lists read
+    // from the controller's line models.
+    readonly property var document: controller.documentHeader
+    readonly property var review: controller.reviewHeader
 
     // The chosen product in the line editor, or the editor closed.
     function showProduct() {

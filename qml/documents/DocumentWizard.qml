@@ -72,6 +72,12 @@ Item {
             wizard.refusalsSeen = ({})
         }
     }
+    Connections {
+        target: wizard.controller
+        function onPriceConfirmed(index, price, version) {
+            wizard.takeConfirmedPrice(index, price, version)
+        }
+    }
     // The refusal of the field sent under any of `keys`; "" when there is
     // none or the person changed the field since.
     function refusal(keys) {
@@ -169,7 +175,7 @@ Item {
     }
 
     // The person takes the price the server gave row `index` in place of the
-    // one it showed: the row shows it from now on.
+    // one it showed; the controller reads the version it goes with.
     function confirmPrice(index) {
         if (page.locked || index < 0 || index >= page.lines.length)
             return
@@ -177,8 +183,19 @@ Item {
         if (!moved || moved.confirmed)
             return
         controller.confirmPrice(index)
+    }
+    // The confirmation of row `index` is taken: the row shows `price` from
+    // now on and goes with `version` of the product's prices.
+    function takeConfirmedPrice(index, price, version) {
+        if (index < 0 || index >= page.lines.length)
+            return
+        const row = page.lines[index]
+        const input = row.input || {}
+        const taken = { "card_price": String(price) }
+        if (page.present(input.price_mode) && version !== undefined && version !== null)
+            taken.input = Object.assign({}, input, { "expected_price_version": version })
         const rows = page.lines.slice()
-        rows[index] = Object.assign({}, rows[index], { "card_price": String(moved.priced) })
+        rows[index] = Object.assign({}, row, taken)
         page.lines = rows
     }
 

@@ -207,13 +207,13 @@ Item {
         }
 
         // The list.
-        TabBar {
+        ShownTabBar {
             id: tabs
             objectName: "fieldTabs"
             Layout.fillWidth: true
             visible: view.mode === "list"
             enabled: !view.page.locked
-            currentIndex: view.page.section
+            shown: view.page.section
             background: Rectangle { color: Theme.background }
             Repeater {
                 model: ["01 · Plan", "02 · Ekip", "03 · Araç"]

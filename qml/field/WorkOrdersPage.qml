@@ -53,9 +53,20 @@ Item {
     readonly property var records: controller.workRecords
     readonly property bool locked: controller.busy || controller.pending
     readonly property bool writable: ["OPEN", "IN_PROGRESS", "WAITING"].indexOf(work.status) >= 0
-    readonly property bool readyForReview: count(work.visits ? work.visits.PLANNED : 0)
-                                           + count(work.visits ? work.visits.IN_PROGRESS : 0) === 0
-                                           && count(work.unreturned_groups) === 0
+    // The open work order's status is one of `workStates`: one the client
+    // does not know (or none) offers none of its steps, and says so.
+    readonly property bool statusKnown: present(work.status) && stateCodes.indexOf(String(work.status)) >= 0
+    readonly property string statusLabel: statusKnown ? workStates[work.status] : ValueFormat.missing
+    // Ready for review only when the order says it has no open visit and no
+    // materials left on a vehicle: counts it does not give tell nothing.
+    readonly property bool readyForReview: isCount(work.visits ? work.visits.PLANNED : undefined)
+                                           && isCount(work.visits ? work.visits.IN_PROGRESS : undefined)
+                                           && isCount(work.unreturned_groups)
+                                           && Number(work.visits.PLANNED) + Number(work.visits.IN_PROGRESS) === 0
+                                           && Number(work.unreturned_groups) === 0
+    // Billed only when the order says it has lines to bill.
+    readonly property bool billable: work.status === "COMPLETED" && isCount(work.billable_lines)
+                                     && Number(work.billable_lines) > 0
     readonly property var resourceKinds: ["", "visits", "entries", "labor", "", "events"]
     readonly property string resource: resourceKinds[tab] || ""
     // The workspace offers its refresh only while no editing dialog is open.
@@ -105,9 +116,13 @@ Item {
         return value !== undefined && value !== null && String(value) !== ""
     }
 
-    function count(value) {
-        const number = Number(value)
-        return isFinite(number) ? number : 0
+    // A count as the server gives it: a whole number from 0.
+    function isCount(value) {
+        return typeof value === "number" && Number.isInteger(value) && value >= 0
+    }
+    // A count as a fact shows it: missing when the order did not give it.
+    function countText(value) {
+        return isCount(value) ? String(value) : ValueFormat.missing
     }
 
     function durationLabel(code) {
@@ -204,7 +219,7 @@ Item {
 
     // Bills the completed order's recorded use and labour once.
     function beginBilling() {
-        if (locked || work.status !== "COMPLETED" || count(work.billable_lines) <= 0)
+        if (locked || !billable)
             return
         operation = "billing"
         body.ensure().openBilling()

@@ -35,9 +35,9 @@ Item {
         "CANCELLED": "Dosyayı iptal et"
     })
     readonly property var countFacts: [
-        { "label": "Ziyaret", "value": work.visits ? page.count(work.visits.total) : 0 },
-        { "label": "Araçta kalan ürün grubu", "value": page.count(work.unreturned_groups) },
-        { "label": "Faturalanacak kalem", "value": page.count(work.billable_lines) }
+        { "label": "Ziyaret", "value": page.countText(work.visits ? work.visits.total : undefined) },
+        { "label": "Araçta kalan ürün grubu", "value": page.countText(work.unreturned_groups) },
+        { "label": "Faturalanacak kalem", "value": page.countText(work.billable_lines) }
     ]
 
     // The dialogs that stop the workspace's refresh while one of them is open.
@@ -339,7 +339,7 @@ Item {
                             text: parent.text
                         }
                         Layout.fillWidth: true
-                        text: [view.page.workStates[view.status] || view.status, view.text(view.work.customer_name)]
+                        text: [view.page.statusLabel, view.text(view.work.customer_name)]
                               .filter(part => part !== "").join(" · ")
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
@@ -354,6 +354,18 @@ Item {
                         enabled: !view.page.locked
                         onClicked: view.page.refreshPage()
                     }
+                }
+                Text {
+                    objectName: "workStatusUnknown"
+                    Layout.fillWidth: true
+                    visible: view.page.present(view.work.id) && !view.page.statusKnown
+                    text: "Dosyanın durumu okunamadı; durum değişikliği, ziyaret, malzeme, işçilik ve "
+                          + "belgelendirme işlemleri bu yüzden kapalı. Dosyayı yenileyin."
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font.family: Theme.bodyFont
+                    font.pixelSize: 12
+                    color: Theme.warning
                 }
 
                 Flickable {
@@ -491,7 +503,7 @@ Item {
                                 text: "Fatura / fiş için belgelendir"
                                 primary: true
                                 visible: view.status === "COMPLETED"
-                                enabled: !view.page.locked && view.page.count(view.work.billable_lines) > 0
+                                enabled: !view.page.locked && view.page.billable
                                 onClicked: view.page.beginBilling()
                             }
                             ActionButton {
@@ -529,7 +541,7 @@ Item {
                             Layout.fillWidth: true
                             visible: view.page.present(view.work.resolution)
                             title: "Sonuç"
-                            badge: view.page.workStates[view.status] || view.status
+                            badge: view.page.statusLabel
                             nextStep: view.text(view.work.resolution)
                         }
                         OutcomeCard {

@@ -232,7 +232,8 @@ LineEntryDialog {
         Layout.fillWidth: true
         visible: dialog.hasContext
         text: dialog.page.textOf(dialog.charge.document_no) + " · " + dialog.page.textOf(dialog.charge.name)
-              + " · Kalan: " + dialog.page.textOf(dialog.charge.remaining) + " TRY"
+              + " · Kalan: " + (dialog.page.present(dialog.charge.remaining) ? String(dialog.charge.remaining)
+                                                                                : ValueFormat.missing) + " TRY"
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font.family: Theme.bodyFont

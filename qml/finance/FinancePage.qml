@@ -1,5 +1,6 @@
 import QtQuick
 import Yarnelit
+import "Lists.js" as Lists
 
 // Current accounts: the accounts of customers, suppliers and lenders, the open
 // dues, cheques and notes, loans and legacy documents awaiting review, and one
@@ -358,14 +359,19 @@ Item {
     function openRow(record) {
         const row = record || {}
         if (section === "dues") {
-            // Nothing left to pay once the rest is reserved on cheques or notes.
-            if (present(row.available) && FormValidation.compareDecimal(magnitude(row.available), "0") <= 0) {
+            // A due is paid the way its amount goes: a receivable's above
+            // zero comes in, a payable's below zero goes out, and what is
+            // left of it is judged that way. Nothing left to pay once the rest
+            // is reserved on cheques or notes.
+            const payable = textOf(row.amount).trim().startsWith("-")
+            const left = (value) => payable ? FormValidation.compareDecimal("0", value)
+                                            : FormValidation.compareDecimal(value, "0")
+            if (present(row.available) && left(textOf(row.available).trim()) <= 0) {
                 eventNote = "Bu belgenin kalan tutarı çek veya senede ayrılmıştır. Yeni ödeme kaydetmeden önce "
                             + "Çek ve senetler ekranındaki belge durumunu kontrol edin."
                 body.ensure().openInformation()
                 return
             }
-            const payable = [row.amount, row.remaining, row.available].some(value => textOf(value).trim().startsWith("-"))
             const context = Object.assign({}, row)
             context.charge_id = row.id
             context.document_no = row.description
@@ -422,10 +428,22 @@ Item {
         onTriggered: root.refreshPage()
     }
 
+    // The instrument worked on follows its row as the list reads it again
+    // (after an event of it was refused, say): the events offered are those
+    // its status allows now.
+    function followSelected() {
+        if (section !== "instruments" || !present(selected.id) || present(controller.calculation.expected_hash))
+            return
+        const row = Lists.items(controller.listing.items).find(item => textOf(item.id) === textOf(selected.id))
+        if (row && (textOf(row.revision) !== textOf(selected.revision) || textOf(row.status) !== textOf(selected.status)))
+            selected = Object.assign({}, row)
+    }
+
     Connections {
         target: root.controller
         function onChanged() {
             root.openQueuedPayment()
+            root.followSelected()
         }
         function onPreviewed() {
             if (!root.editing)

@@ -522,6 +522,12 @@ Item {
             objectName: "financeInstrumentMenuWait"
             reason: view.page.transitions.length > 0 ? view.holdReason : ""
         }
+        // A status the client does not know (or none) allows no change.
+        MenuNote {
+            objectName: "financeInstrumentMenuUnknown"
+            reason: view.page.present(view.page.selected.status) ? ""
+                    : "Çek / senedin durumu okunamadı; durum işlemi bu yüzden kapalı. Listeyi yenileyin."
+        }
     }
 
     LazyDialog {

@@ -10,8 +10,9 @@ DialogFrame {
     property var record: ({})
     property var labels: ({})
 
+    // A count the answer did not give is missing, never none.
     function countOf(value) {
-        return value === undefined || value === null || value === "" ? 0 : value
+        return value === undefined || value === null || value === "" ? ValueFormat.missing : value
     }
 
     objectName: "financeResultDialog"

@@ -187,8 +187,19 @@ Item {
         }
     }
 
+    // The values the review and the result show: what the person entered,
+    // and once a card is saved, the card as the server holds it (read after
+    // the save; a save answered by its key may have changed since).
+    function shownValues() {
+        if (step !== 4 || (task !== 0 && task !== 1))
+            return reviewed
+        const card = task === 0 ? controller.employee : controller.job
+        return present(card.id) && String(card.id) === String(savedRecord.id) ? card : reviewed
+    }
+
     function reviewFacts() {
         const facts = []
+        const values = shownValues()
         const operation = body.built ? body.item.operationDialog() : null
         const employee = controller.employee
         const job = controller.job
@@ -208,7 +219,7 @@ Item {
                                                                              : "Müşteriye bağlanmadı" })
         const form = operation ? operation.activeForm() : null
         for (const field of form ? form.fields : []) {
-            const value = reviewed[field.key]
+            const value = values[field.key]
             if (value === undefined || value === null || value === "")
                 continue
             const choice = (field.choices || []).find(entry => entry.value === value)

@@ -21,19 +21,37 @@ function byLine(movedPrices, count) {
 
 // The note under line `index` (DocumentLines' `notes`): both prices and,
 // until it is confirmed, the button that takes the new one, named `name`
-// followed by the index; null when the line's price did not move.
+// followed by the index; null when the line's price did not move. While the
+// product's prices are read for the confirmation the button waits; a card
+// that stands at yet another price by then, or a save refused after the
+// confirmation, is said with what to do.
 function note(moved, index, price, document, name) {
     if (!moved)
         return null
+    const lower = price.toLowerCase()
+    if (moved.withdrawn === true)
+        return { "text": "Yeni " + lower + " fiyatı " + moved.priced + " TRY onaylanmıştı, ama "
+                         + document.toLowerCase() + " kaydedilmedi: belge hesaplandıktan sonra değişti. "
+                         + "Toplamı yeniden hesaplayın; fiyat yine değiştiyse burada yeniden onaylarsınız.",
+                 "severity": "warning" }
+    if (moved.now !== undefined && moved.now !== null)
+        return { "text": price + " fiyatı yeniden değişti: hesaplamada " + moved.priced
+                         + " TRY idi, ürün kartında şimdi " + moved.now + " TRY. " + document
+                         + " bu hesaplamayla kaydedilmez; toplamı yeniden hesaplayın.",
+                 "severity": "warning" }
     if (moved.confirmed)
-        return { "text": "Yeni " + price.toLowerCase() + " fiyatı onaylandı: " + moved.priced
+        return { "text": "Yeni " + lower + " fiyatı onaylandı: " + moved.priced
                          + " TRY (satırda " + moved.shown + " TRY idi). " + document
                          + " bu fiyatla kaydedilir.",
                  "severity": "" }
-    return { "text": price + " fiyatı değişti: satırda " + moved.shown + " TRY, sunucu " + moved.priced
-                     + " TRY ile hesapladı. " + document + " yeni fiyatla kaydedilir; kaydetmeden önce "
-                     + "yeni fiyatı onaylayın.",
-             "severity": "warning", "action": "Yeni fiyatı onayla", "actionName": name + index }
+    const told = price + " fiyatı değişti: satırda " + moved.shown + " TRY, sunucu " + moved.priced
+                 + " TRY ile hesapladı. " + document + " yeni fiyatla kaydedilir; kaydetmeden önce "
+                 + "yeni fiyatı onaylayın."
+    if (moved.checking === true)
+        return { "text": told + " Ürünün güncel fiyatı okunuyor…", "severity": "warning" }
+    const unread = moved.unread ? " " + moved.unread : ""
+    return { "text": told + unread, "severity": "warning", "action": "Yeni fiyatı onayla",
+             "actionName": name + index }
 }
 
 // The sentence beside a save that waits for `count` moved prices to be

@@ -45,9 +45,29 @@ QtObject {
         const id = about.id === undefined || about.id === null ? "" : String(about.id)
         return id !== record ? about : null
     }
+    // The write held by the controller was sent from this opening, and the
+    // outcome shown now is another request's: this opening shows the held
+    // write's own sentence, which stands until the write is answered.
+    readonly property bool heldHere: {
+        if (owned || tag === "" || !controller || controller.pending !== true || !controller.heldMessage)
+            return false
+        const from = controller.heldOwner !== undefined ? String(controller.heldOwner) : ""
+        return from === tag || (nested && from.startsWith(tag + "/"))
+    }
+    // What this opening shows is the held write's sentence: in the pending
+    // tone, never another write's outcome told in it.
+    readonly property bool held: !!controller && controller.pending === true
+                                 && ((owned && controller.outcomeBesideHeld !== true) || heldHere)
     // The controller's outcome, when it is this opening's; an outcome of
     // another record's write carries that record's name before it.
     readonly property string message: {
+        if (heldHere) {
+            const heldRecord = controller.heldRecord || ({})
+            const heldId = heldRecord.id === undefined || heldRecord.id === null ? "" : String(heldRecord.id)
+            const named = heldRecord.name !== undefined && heldRecord.name !== null
+                          && String(heldRecord.name) !== "" && heldId !== record
+            return (named ? String(heldRecord.name) + " için bekleyen işlem: " : "") + String(controller.heldMessage)
+        }
         if (!owned || !controller || !controller.message)
             return ""
         const said = String(controller.message)
@@ -55,7 +75,7 @@ QtObject {
             return said
         return String(otherRecord.name) + (controller.pending ? " için bekleyen işlem: " : " için işlem: ") + said
     }
-    readonly property bool failed: owned && !!controller && controller.failed === true
+    readonly property bool failed: (owned && !!controller && controller.failed === true) || heldHere
     // The fields this opening's refused request named (HTTP 422), for its
     // form to tell at each field.
     readonly property var refusedFields: failed && controller.refusedFields ? controller.refusedFields : []

@@ -11,6 +11,8 @@ DialogFrame {
     // What may come of sending again, as plain text.
     property string text: ""
     property bool busy: false
+    // The words of the choice that sends.
+    property string confirmText: "Yine de gönder"
 
     signal confirmed()
 
@@ -23,7 +25,7 @@ DialogFrame {
     footerButtons: ActionButton {
         objectName: question.objectName + "Confirm"
         destructive: true
-        text: "Yine de gönder"
+        text: question.confirmText
         enabled: !question.busy
         onClicked: {
             question.close()

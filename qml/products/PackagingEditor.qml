@@ -90,6 +90,14 @@ ColumnLayout {
 
     Connections {
         target: editor.controller
+        // A state set again on a packaging that moved since the list was
+        // read waits for the person's word, over the editor it was asked in.
+        function onChanged() {
+            if (editor.controller.resendQuestion !== "" && editor.outcomeShown && editor.visible) {
+                stateQuestion.active = true
+                stateQuestion.item.open()
+            }
+        }
         function onSaved() {
             editor.closeEntry()
             editor.clearEntry()
@@ -209,6 +217,23 @@ ColumnLayout {
         font.family: Theme.bodyFont
         font.pixelSize: 12
         color: Theme.danger
+    }
+
+    // Hidden, so that the column leaves no room for it; the question shows
+    // on the window's overlay. "Vazgeç" is the choice at rest.
+    Loader {
+        id: stateQuestion
+        visible: false
+        active: false
+
+        sourceComponent: ResendQuestion {
+            objectName: "packagingStateQuestion"
+            title: "Ambalaj siz düzenlerken değişti"
+            busy: editor.controller.busy || editor.controller.resendQuestion === ""
+            text: editor.controller.resendQuestion
+            onConfirmed: editor.controller.confirmResend()
+            onRejected: editor.controller.dropResend()
+        }
     }
 
     // Hidden, so that the column leaves no room for it; the dialog shows on

@@ -413,13 +413,13 @@ Item {
             clip: true
             onWidthChanged: Qt.callLater(view.revealTab)
 
-            TabBar {
+            ShownTabBar {
                 id: tabs
                 objectName: "productDetailsTabs"
                 width: 8 * view.tabWidth + 7 * spacing
                 height: strip.height
                 spacing: 4
-                currentIndex: view.page.tabIndex
+                shown: view.page.tabIndex
                 background: Item {}
 
                 Repeater {

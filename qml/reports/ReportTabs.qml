@@ -1,10 +1,10 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Yarnelit
 
 // The three reports of the report book as tabs, each 42 pixels high. A tab
-// the user chooses is announced through `tabChosen`; `currentIndex` follows
-// the page.
-TabBar {
+// the user chooses is announced through `tabChosen`; `shown` is the page's.
+ShownTabBar {
     id: bar
 
     signal tabChosen(int index)

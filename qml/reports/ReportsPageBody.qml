@@ -82,7 +82,7 @@ Item {
             objectName: "reportTabs"
             Layout.fillWidth: true
             enabled: !view.controller.busy
-            currentIndex: view.page.reportType
+            shown: view.page.reportType
             onTabChosen: index => view.page.reportType = index
         }
 

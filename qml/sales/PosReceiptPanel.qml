@@ -183,7 +183,8 @@ ColumnLayout {
         objectName: "posPrepareButton"
         Layout.fillWidth: true
         visible: panel._preparable
-        enabled: !panel.controller.busy && panel._deviceConnected && panel._enabledForCompany
+        enabled: !panel.controller.busy && !panel.controller.pending && panel._deviceConnected
+                 && panel._enabledForCompany
         text: "Fişi hazırla"
         onClicked: panel.controller.prepare(payment.currentIndex === 1 ? "CARD" : "CASH")
     }
@@ -212,7 +213,8 @@ ColumnLayout {
     ActionButton {
         objectName: "posRecoverButton"
         Layout.fillWidth: true
-        visible: panel._unresolved
+        // Also while a prepare whose answer was lost waits for a read.
+        visible: panel._unresolved || (panel.controller.pending && !panel._hasReceipt)
         wrapText: true
         text: "Sunucu ve bu bilgisayardaki fiş sonucunu kontrol et"
         onClicked: panel.controller.recover()

@@ -20,6 +20,9 @@ ColumnLayout {
     readonly property var customer: page.record(snapshot.customer_snapshot)
     readonly property string documentId: page.textOf(document.id)
     readonly property bool isSale: document.kind === "SALE"
+    // The sale has its invoice already (FTR/… made from it): no second one
+    // is offered.
+    readonly property string invoicedAs: isSale ? page.textOf(document.invoice_no) : ""
     readonly property bool live: page.record(page.controller.eDocument).environment === "LIVE"
     // The point-of-sale controller follows this very sale and has settled its
     // receipt: none, or a cancelled one. A receipt still read, another sale's
@@ -67,7 +70,9 @@ ColumnLayout {
         ]
         totals: panel.page.moneyRows(panel.snapshot)
         amount: panel.page.textOf(panel.document.grand_total)
-        nextStep: panel.document.kind === "SALE"
+        nextStep: panel.document.kind === "SALE" && panel.invoicedAs !== ""
+                  ? "Malzeme çıkışı kaydedildi. Bu satışın faturası kesildi: " + panel.invoicedAs + "."
+                  : panel.document.kind === "SALE"
                   ? "Malzeme çıkışı kaydedildi. PDF'yi kaydedebilir, uygun yazarkasada fiş işlemi yapabilir veya bu satıştan fatura taslağı oluşturabilirsiniz."
                   : panel.document.kind === "PROFORMA"
                     ? "PDF'yi müşterinizle paylaşabilirsiniz. Bu belge stok değiştirmez ve tahsilat kaydı değildir."
@@ -107,7 +112,7 @@ ColumnLayout {
 
     ActionButton {
         objectName: "invoiceSaleButton"
-        visible: panel.isSale
+        visible: panel.isSale && panel.invoicedAs === ""
         text: "Satıştan fatura taslağı oluştur"
         iconName: "quote"
         enabled: !panel.page.locked && panel.receiptSettled

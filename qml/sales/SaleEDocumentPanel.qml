@@ -28,7 +28,12 @@ ColumnLayout {
         "REJECTED": { "title": "Belge reddedildi", "severity": "error",
                       "next": "Entegratör yanıtını ve alıcı bilgilerini kontrol edin." }
     })
-    readonly property var card: !exists
+    // A prepare whose answer was lost is held until the document is read.
+    readonly property bool prepareHeld: page.controller.retryLooks
+    readonly property var card: prepareHeld && !exists
+        ? { "title": "Hazırlama sonucu bilinmiyor", "severity": "pending",
+            "next": "E-belge hazırlanmış olabilir. Yukarıdaki “E-belge durumunu yeniden oku” ile bakın; e-belgeyi yeniden hazırlamayın." }
+        : !exists
         ? { "title": "E-belge bağlantısı", "severity": "info",
             "next": "Entegrasyonu Firma ayarlarından etkinleştirin. Hazırlama, gönderme ve durum sorgulama ayrı adımlardır." }
         : states[status] !== undefined ? states[status]

@@ -243,18 +243,27 @@ Item {
     }
 
     // The person takes the price the server gave row `index` in place of
-    // the one it showed: the row shows it from now on.
+    // the one it showed; the controller reads the version it goes with.
     function confirmPrice(index) {
         if (locked || index < 0 || index >= lines.length)
             return
-        const moved = Lists.items(controller.movedPrices).find(entry => entry.index === index)
-        if (!moved)
-            return
         controller.confirmPrice(index)
+    }
+    // The confirmation of row `index` is taken: the row shows `price` from
+    // now on and goes with `version` of the product's prices.
+    function takeConfirmedPrice(index, price, version) {
+        if (index < 0 || index >= lines.length)
+            return
         const row = lines[index]
-        const key = record(row.input).price_mode === "CASH" ? "cash_price" : "card_price"
+        const input = record(row.input)
+        const key = input.price_mode === "CASH" ? "cash_price" : "card_price"
+        const taken = { [key]: String(price) }
+        if (present(input.price_mode) && version !== undefined && version !== null) {
+            taken.input = Object.assign({}, input, { "expected_price_version": version })
+            taken.price_version = version
+        }
         const rows = lines.slice()
-        rows[index] = Object.assign({}, row, { [key]: String(moved.priced) })
+        rows[index] = Object.assign({}, row, taken)
         lines = rows
     }
 
@@ -517,6 +526,9 @@ Item {
         }
         function onSaved() {
             root.step = 4
+        }
+        function onPriceConfirmed(index, price, version) {
+            root.takeConfirmedPrice(index, price, version)
         }
         function onReset() {
             if (body.built) {

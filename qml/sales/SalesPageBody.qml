@@ -250,10 +250,23 @@ Item {
             Layout.fillWidth: true
             visible: view.controller.pending
             enabled: !view.controller.busy
-            // A held save of the company settings locks the page too.
-            text: view.controller.companySaveHeld ? "Firma ayarları kaydını kontrol et / tekrar dene"
-                                                  : "Aynı belgeyi kontrol et / tekrar dene"
+            // A held save of the company settings locks the page too; a held
+            // e-document prepare is never sent again, only read again.
+            text: view.controller.retryLooks ? "E-belge durumunu yeniden oku"
+                : view.controller.companySaveHeld ? "Firma ayarları kaydını kontrol et / tekrar dene"
+                : "Aynı belgeyi kontrol et / tekrar dene"
             onClicked: view.controller.retry()
+        }
+
+        // The invoice the sale has already, told in the banner: opened only
+        // on the person's word.
+        ActionButton {
+            objectName: "openSaleInvoiceButton"
+            Layout.fillWidth: true
+            visible: !view.controller.pending && view.page.present(view.controller.saleInvoice.id)
+            enabled: !view.page.locked
+            text: view.page.textOf(view.controller.saleInvoice.document_no) + " faturasını aç"
+            onClicked: view.page.showDocument(String(view.controller.saleInvoice.id))
         }
 
         // The list of sales documents.

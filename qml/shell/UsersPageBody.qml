@@ -37,6 +37,12 @@ Item {
     readonly property bool unresolved: !existing && view.page.controller.createUnresolved
     readonly property bool existing: selected !== null && selected !== undefined
                                      && Object.keys(selected).length > 0
+    // The account found under a new account's name whose create may not be
+    // the person's; null when none.
+    readonly property var foundAccount: {
+        const found = view.page.controller.foundAccount
+        return found && found.id !== undefined && found.id !== null && String(found.id) !== "" ? found : null
+    }
     readonly property bool ownAccount: existing && sessionUserId !== ""
                                        && String(selected.id) === sessionUserId
     // The open account as the list read last shows it: a write whose answer
@@ -120,6 +126,8 @@ Item {
         review.close()
         discard.close()
         resend.close()
+        resendChange.close()
+        view.page.controller.dropResend()
         view.page.controller.leaveUnresolvedAccount()
         selected = ({})
         editorWriteSent = false
@@ -137,6 +145,12 @@ Item {
         target: view.page.controller
         function onSaved() {
             view.clearForm()
+        }
+        // A change sent again on an account that moved since the person read
+        // it waits for the person's word, in the editor it was asked from.
+        function onChanged() {
+            if (view.page.controller.resendQuestion !== "" && editor.opened)
+                resendChange.ensure().open()
         }
     }
 
@@ -553,6 +567,21 @@ Item {
                             color: Theme.warning
                         }
 
+                        // A new account found under its name whose create may
+                        // not be the person's: opened here, its password is
+                        // set with "Parolayı yenile" once the person knows it
+                        // is theirs.
+                        ActionButton {
+                            objectName: "openFoundAccountButton"
+                            Layout.fillWidth: true
+                            visible: !view.existing && view.foundAccount !== null
+                            enabled: !view.busy
+                            wrapText: true
+                            text: "Hesabı aç: " + (view.foundAccount ? String(view.foundAccount.username) : "")
+                            iconName: "customers"
+                            onClicked: view.edit(view.foundAccount)
+                        }
+
                         RowLayout {
                             Layout.fillWidth: true
                             spacing: 6
@@ -641,6 +670,26 @@ Item {
                 view.editorWriteSent = true
                 view.page.controller.sendAccountAgain()
             }
+        }
+    }
+
+    // A change of an account whose earlier send's outcome was not known,
+    // asked for again after the account moved: what it holds now and what
+    // the send would change; "Vazgeç" is the choice at rest.
+    LazyDialog {
+        id: resendChange
+
+        ResendQuestion {
+            objectName: "accountResendChange"
+            title: "Hesap siz düzenlerken değişti"
+            confirmText: "Yine de kaydet"
+            busy: view.busy || view.page.controller.resendQuestion === ""
+            text: view.page.controller.resendQuestion
+            onConfirmed: {
+                view.editorWriteSent = true
+                view.page.controller.confirmResend()
+            }
+            onRejected: view.page.controller.dropResend()
         }
     }
 

@@ -23,9 +23,18 @@
 //   it again and open its first record, and tell the longest time their GUI
 //   thread went without coming back to its event loop. Client and server
 //   run on two cores.
+// - With --devserver, the stock count of a whole warehouse: a development
+//   server of its own filled with 30 000 products in stock in Merkez
+//   (a catalog and stock workbooks, through its routes); N client processes
+//   open a count of the warehouse ("Sayım aç"), count three products, review
+//   the differences and come back to the page; then a server of 70 000
+//   products in stock, a count of them every line counted, one in ten with a
+//   difference, which N clients open and review. Each step by its longest
+//   stall of the GUI thread, on two cores.
 // Medians throughout. --short makes one run of everything (a smoke test:
 // it proves the bench works and asserts no time).
 #include "ApiClient.h"
+#include "BenchStore.h"
 #include "FakeServer.h"
 #include "FrameClock.h"
 
@@ -43,6 +52,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
@@ -67,6 +77,13 @@ constexpr double kFirstVisitBudgetMs = 50.0;
 constexpr double kStallBudgetMs = 50.0;
 constexpr int kOversizedRows = 20000;
 constexpr int kPinnedCores = 2;
+// A warehouse counted whole, and the largest one whose count is reviewed.
+constexpr int kCountedProducts = 30000;
+constexpr int kReviewedProducts = 70000;
+// The longest a window may stop answering while a count is opened,
+// reviewed or shown again, and while one entry is saved.
+constexpr double kCountStallBudgetMs = 150.0;
+constexpr double kEntryStallBudgetMs = 50.0;
 
 double median(QList<double> values)
 {
@@ -252,10 +269,17 @@ public:
     bool signInAndPages();
     bool listReply();
     bool oversizedLists();
+    bool counts();
     void print() const;
 
 private:
     QString program(const char *name) const { return m_dir.filePath(QString::fromLatin1(name)); }
+    // Starts the development server with `arguments` in `server`; its
+    // address, or "" when it did not start.
+    QString startServer(QProcess &server, const QStringList &arguments) const;
+    // N client processes with `arguments` that print "count <step> <ns>";
+    // the median of each step, by name.
+    std::optional<std::map<QByteArray, double>> countRuns(const QStringList &arguments);
 
     const QCommandLineParser &m_parser;
     int m_runs;
@@ -384,6 +408,18 @@ bool Bench::signInAndPages()
 
 bool Bench::listReply()
 {
+    // On two cores, as a small machine has them: the answer's parse and
+    // check have no more threads than that.
+    const PinnedCores pinned(kPinnedCores);
+    if (pinned.cores.isEmpty()) {
+        std::fprintf(stderr, "cannot keep the measure on %d cores\n", kPinnedCores);
+        return false;
+    }
+    // The threads the pool may run while this process has two cores.
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(QThread::idealThreadCount());
+    auto restorePool = qScopeGuard([pool, threads] { pool->setMaxThreadCount(threads); });
     // The server answers from its own thread, as a separate server would.
     const QByteArray body = ::listReply(kListBytes);
     QThread thread;
@@ -466,9 +502,10 @@ bool Bench::listReply()
         if (client.constLast() < 0 || reference.constLast() < 0)
             return false;
     }
-    m_rows.append({ QStringLiteral("%1 MiB list reply (%2 rows) through ApiClient")
+    m_rows.append({ QStringLiteral("%1 MiB list reply (%2 rows) through ApiClient (cores %3)")
                         .arg(double(body.size()) / (1024 * 1024), 0, 'f', 1)
-                        .arg(items),
+                        .arg(items)
+                        .arg(pinned.cores),
         msText(median(client)),
         msText(median(reference)) + QStringLiteral(" (QNetworkAccessManager + QJsonDocument)"),
         median(client) / median(reference), QStringLiteral("≤ 1.2×"), 1.2 });
@@ -498,30 +535,16 @@ bool Bench::oversizedLists()
         { "movements", "/api/v1/stock/movements", "stock movement list", "a movement's slip" },
     };
     for (const auto &list : lists) {
-        QTemporaryDir folder;
-        const QString portFile = folder.filePath(QStringLiteral("port"));
         QProcess server;
-        server.setStandardOutputFile(QProcess::nullDevice());
-        server.start(m_parser.value(QStringLiteral("devserver")),
-            { QStringLiteral("--port-file"), portFile, QStringLiteral("--oversized"),
-                QString::number(kOversizedRows), QStringLiteral("--oversized-path"),
-                QLatin1String(list.path) });
+        const QString url = startServer(server,
+            { QStringLiteral("--oversized"), QString::number(kOversizedRows),
+                QStringLiteral("--oversized-path"), QLatin1String(list.path) });
+        if (url.isEmpty())
+            return false;
         auto stopServer = qScopeGuard([&server] {
             server.kill();
             server.waitForFinished();
         });
-        QFile port(portFile);
-        QElapsedTimer waited;
-        waited.start();
-        while (port.size() <= 0 && waited.elapsed() < 15000
-            && server.state() != QProcess::NotRunning)
-            QThread::msleep(50);
-        if (!port.open(QIODevice::ReadOnly)) {
-            std::fprintf(stderr, "the oversized development server did not start\n");
-            return false;
-        }
-        const QString url
-            = QStringLiteral("http://127.0.0.1:") + QString::fromLatin1(port.readAll().trimmed());
         const QStringList arguments { QStringLiteral("--server"), url,
             QStringLiteral("--username"), m_parser.value(QStringLiteral("username")),
             QStringLiteral("--password"), m_parser.value(QStringLiteral("password")),
@@ -549,6 +572,139 @@ bool Bench::oversizedLists()
             median(stalls) / kStallBudgetMs, QStringLiteral("≤ 1.0×"), 1.0 });
         m_rows.append({ what + QStringLiteral(", GUI-thread CPU time"), msText(median(cpu)),
             QStringLiteral("—"), -1, QString(), -1 });
+    }
+    return true;
+}
+
+QString Bench::startServer(QProcess &server, const QStringList &arguments) const
+{
+    QTemporaryDir folder;
+    const QString portFile = folder.filePath(QStringLiteral("port"));
+    server.setStandardOutputFile(QProcess::nullDevice());
+    server.start(m_parser.value(QStringLiteral("devserver")),
+        QStringList { QStringLiteral("--port-file"), portFile } + arguments);
+    QFile port(portFile);
+    QElapsedTimer waited;
+    waited.start();
+    while (port.size() <= 0 && waited.elapsed() < 15000 && server.state() != QProcess::NotRunning)
+        QThread::msleep(50);
+    if (!port.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "the development server did not start\n");
+        return QString();
+    }
+    return QStringLiteral("http://127.0.0.1:") + QString::fromLatin1(port.readAll().trimmed());
+}
+
+std::optional<std::map<QByteArray, double>> Bench::countRuns(const QStringList &arguments)
+{
+    std::map<QByteArray, QList<double>> steps;
+    for (int i = 0; i < m_runs; ++i) {
+        const Run run = runProgram(program("yarnelit-bench-client"), arguments);
+        if (!run.ok)
+            return std::nullopt;
+        for (auto it = run.lines.constFind("count");
+             it != run.lines.constEnd() && it.key() == "count"; ++it) {
+            if (it->size() == 2)
+                steps[it->at(0)].append(ms(it->at(1).toLongLong()));
+        }
+    }
+    std::map<QByteArray, double> medians;
+    for (const auto &[step, values] : steps)
+        medians[step] = median(values);
+    return medians;
+}
+
+bool Bench::counts()
+{
+    if (!m_parser.isSet(QStringLiteral("devserver")))
+        return true;
+    const PinnedCores pinned(kPinnedCores);
+    if (pinned.cores.isEmpty()) {
+        std::fprintf(stderr, "cannot keep the measure on %d cores\n", kPinnedCores);
+        return false;
+    }
+    const QString user = m_parser.value(QStringLiteral("username"));
+    const QString password = m_parser.value(QStringLiteral("password"));
+    const QString budget = QStringLiteral(" (budget)");
+    // The short run proves the walk on a tenth of the store.
+    const int scale = m_parser.isSet(QStringLiteral("short")) ? 10 : 1;
+    const int counted = kCountedProducts / scale;
+    const int reviewed = kReviewedProducts / scale;
+    const auto addRow = [&](const QString &what, double value, double budgetMs) {
+        m_rows.append(
+            { what + QStringLiteral(" (cores %1), longest GUI-thread stall").arg(pinned.cores),
+                msText(value), msText(budgetMs) + budget, value / budgetMs,
+                QStringLiteral("≤ 1.0×"), 1.0 });
+    };
+
+    // A warehouse of 30 000 products counted on the page.
+    {
+        QProcess server;
+        const QString url = startServer(server, {});
+        if (url.isEmpty())
+            return false;
+        auto stopServer = qScopeGuard([&server] {
+            server.kill();
+            server.waitForFinished();
+        });
+        BenchStore store { QUrl(url) };
+        std::fprintf(stderr, "  filling a store of %d products…\n", counted);
+        if (!store.signIn(user, password) || !store.fill(counted)) {
+            std::fprintf(stderr, "%s\n", qPrintable(store.error()));
+            return false;
+        }
+        const QStringList codes { BenchStore::code(17), BenchStore::code(counted / 2),
+            BenchStore::code(counted - 3) };
+        const auto steps = countRuns({ QStringLiteral("--server"), url,
+            QStringLiteral("--username"), user, QStringLiteral("--password"), password,
+            QStringLiteral("--count"), codes.join(QLatin1Char(',')) });
+        if (!steps)
+            return false;
+        const QString count = QStringLiteral("Count of %1 stocked products: ").arg(counted);
+        double entry = -1;
+        for (const auto &[name, value] : *steps) {
+            if (name.startsWith("entry"))
+                entry = qMax(entry, value);
+        }
+        addRow(count + QStringLiteral("\"Sayım aç\" to its lines shown"),
+            steps->count("open") ? steps->at("open") : -1, kCountStallBudgetMs);
+        addRow(count + QStringLiteral("a product found by code and counted, slowest of three"),
+            entry, kEntryStallBudgetMs);
+        addRow(count + QStringLiteral("\"Farkları önizle\" to the review shown"),
+            steps->count("review") ? steps->at("review") : -1, kCountStallBudgetMs);
+        addRow(count + QStringLiteral("coming back to the page"),
+            steps->count("return") ? steps->at("return") : -1, kCountStallBudgetMs);
+    }
+
+    // A count of 70 000 lines, every one counted, reviewed.
+    {
+        QProcess server;
+        const QString url = startServer(server, {});
+        if (url.isEmpty())
+            return false;
+        auto stopServer = qScopeGuard([&server] {
+            server.kill();
+            server.waitForFinished();
+        });
+        BenchStore store { QUrl(url) };
+        std::fprintf(stderr, "  filling a store of %d products and counting them…\n", reviewed);
+        QString id;
+        if (!store.signIn(user, password) || !store.fill(reviewed)
+            || (id = store.countedWarehouse(10)).isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(store.error()));
+            return false;
+        }
+        const auto steps
+            = countRuns({ QStringLiteral("--server"), url, QStringLiteral("--username"), user,
+                QStringLiteral("--password"), password, QStringLiteral("--review"), id });
+        if (!steps)
+            return false;
+        const QString count
+            = QStringLiteral("Count of %1 products, every line counted: ").arg(reviewed);
+        addRow(count + QStringLiteral("opened"), steps->count("open") ? steps->at("open") : -1,
+            kCountStallBudgetMs);
+        addRow(count + QStringLiteral("\"Farkları önizle\" to the review shown"),
+            steps->count("review") ? steps->at("review") : -1, kCountStallBudgetMs);
     }
     return true;
 }
@@ -609,6 +765,10 @@ int main(int argc, char **argv)
         { QStringLiteral("devserver"),
             QStringLiteral("The development server's program, for the oversized customer list."),
             QStringLiteral("program") },
+        { QStringLiteral("only"),
+            QStringLiteral("Only these measures (start-up, sign-in and pages, list reply, "
+                           "oversized lists, counts), separated by commas."),
+            QStringLiteral("names") },
     });
     parser.process(app);
     // Child processes draw offscreen, like the measurements above describe,
@@ -621,9 +781,13 @@ int main(int argc, char **argv)
         const char *name;
         bool (Bench::*step)();
     } steps[] = { { "start-up", &Bench::startUp }, { "sign-in and pages", &Bench::signInAndPages },
-        { "list reply", &Bench::listReply },
-        { "oversized lists", &Bench::oversizedLists } };
+        { "list reply", &Bench::listReply }, { "oversized lists", &Bench::oversizedLists },
+        { "counts", &Bench::counts } };
+    const QStringList only
+        = parser.value(QStringLiteral("only")).split(QLatin1Char(','), Qt::SkipEmptyParts);
     for (const auto &step : steps) {
+        if (!only.isEmpty() && !only.contains(QLatin1String(step.name)))
+            continue;
         std::fprintf(stderr, "measuring %s…\n", step.name);
         if (!(bench.*step.step)()) {
             std::fprintf(stderr, "the %s measure failed\n", step.name);

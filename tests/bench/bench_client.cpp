@@ -10,13 +10,23 @@
 // it again and opens its first record ("Ayrıntı", the product card, the
 // movement's slip), as a person clicks them, and prints the longest time the
 // GUI thread went without coming back to its event loop over the three and
-// the CPU time it used ("list <name> <stall ns> <cpu ns>").
+// the CPU time it used ("list <name> <stall ns> <cpu ns>"). With --count it
+// counts a whole warehouse as a person does on the stock count page: "Yeni
+// sayım", a title, "Sayım aç" for every stocked product of the working
+// warehouse, the products of the codes given found by code and counted one
+// after the other, "Farkları önizle", another page and back; and prints each
+// step's longest stall ("count <step> <stall ns>") and how long it took
+// ("took <step> <ns>"). With --review ID it opens the count ID and reviews
+// it ("count open …", "count review …"). With --shots DIR it saves a picture
+// of the window after each step there.
 //
 //   yarnelit-bench-client [--server URL --username NAME --password TEXT
-//                          [--pages] [--list NAME]]
+//                          [--pages] [--list NAME] [--count CODE,CODE,…]
+//                          [--review ID] [--shots DIR]]
 #include "ApiClient.h"
 #include "AppController.h"
 #include "CommerceController.h"
+#include "CountController.h"
 #include "FrameClock.h"
 #include "InventoryController.h"
 #include "ProductDetailsController.h"
@@ -113,6 +123,24 @@ QQuickItem *shownItem(QQuickWindow *window, const QString &name)
     return nullptr;
 }
 
+// Scrolls the views around `item` so that it is in sight, as a person
+// scrolls to a button before pressing it.
+void bringIntoView(QQuickItem *item)
+{
+    for (QQuickItem *view = item->parentItem(); view; view = view->parentItem()) {
+        auto *content = view->property("contentItem").value<QQuickItem *>();
+        if (!content || !view->property("contentY").isValid() || !content->isAncestorOf(item))
+            continue;
+        const qreal top = item->mapToItem(content, QPointF(0, 0)).y();
+        const qreal shown = view->property("contentY").toReal();
+        if (top >= shown && top + item->height() <= shown + view->height())
+            continue;
+        const qreal most
+            = qMax<qreal>(0, view->property("contentHeight").toReal() - view->height());
+        view->setProperty("contentY", qBound<qreal>(0, top - view->height() / 3, most));
+    }
+}
+
 // A click in the middle of the item named `name`, as the mouse gives it;
 // false when no such item shows.
 bool click(QQuickWindow *window, const QString &name)
@@ -120,6 +148,7 @@ bool click(QQuickWindow *window, const QString &name)
     QQuickItem *item = shownItem(window, name);
     if (!item || !item->isEnabled())
         return false;
+    bringIntoView(item);
     const QPointF middle = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     const QPointF global = window->mapToGlobal(middle);
     QMouseEvent press(QEvent::MouseButtonPress, middle, global, Qt::LeftButton, Qt::LeftButton,
@@ -217,6 +246,140 @@ bool walkList(QQuickWindow *window, AppController *backend, const ListWalk &walk
     return true;
 }
 
+constexpr int kCountsSlot = 10;
+
+// Clicks the item named `name` once it shows and takes clicks; false when it
+// never did.
+bool clickWhenReady(QQuickWindow *window, const char *name)
+{
+    return waitUntil([window, name] { return click(window, QLatin1String(name)); }, 30000);
+}
+
+// Sets the text of the shown field named `name`; false when none shows.
+bool type(QQuickWindow *window, const QString &name, const QString &text)
+{
+    QQuickItem *field = shownItem(window, name);
+    return field && field->isEnabled() && field->setProperty("text", text);
+}
+
+// Where pictures of the window go after each step; none when empty.
+QString &shotFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+// Runs `step` with the GUI thread's stalls measured until `done` holds and
+// a frame followed; prints "count <name> <longest stall ns>" and "took
+// <name> <ns>". False when the step did not come about.
+bool measured(QQuickWindow *window, const QString &name, const std::function<bool()> &step,
+    const std::function<bool()> &done, int timeoutMs = 120000)
+{
+    StallMeter stalls;
+    stalls.start();
+    const qint64 start = FrameClock::nowNs();
+    if (!step() || !waitUntil(done, timeoutMs)) {
+        std::fprintf(stderr, "count step \"%s\" did not come about\n", qPrintable(name));
+        return false;
+    }
+    FrameClock::waitForNextFrame(window);
+    stalls.stop();
+    std::printf("count %s %lld\ntook %s %lld\n", qPrintable(name),
+        static_cast<long long>(stalls.longestNs()), qPrintable(name),
+        static_cast<long long>(FrameClock::nowNs() - start));
+    std::fflush(stdout);
+    if (!shotFolder().isEmpty())
+        window->grabWindow().save(shotFolder() + QLatin1Char('/') + name + QStringLiteral(".png"));
+    return true;
+}
+
+// A product found by `code` and counted through the line editor.
+bool countProduct(
+    QQuickWindow *window, CountController *counts, const QString &code, const QString &name)
+{
+    const auto idle = [counts] { return !counts->busy() && !counts->pending(); };
+    const auto editorShown
+        = [window] { return shownItem(window, QStringLiteral("countQuantity")) != nullptr; };
+    return measured(
+        window, name,
+        [&] {
+            return type(window, QStringLiteral("countCode"), code)
+                && clickWhenReady(window, "resolveCountButton") && waitUntil(editorShown, 30000)
+                && counts->product().value(QStringLiteral("sku_snapshot")).toString() == code
+                && type(window, QStringLiteral("countQuantity"), QStringLiteral("7"))
+                && clickWhenReady(window, "saveCountLineButton");
+        },
+        [&] { return idle() && !editorShown(); });
+}
+
+// The stock count page as a person counts a warehouse with it; false when
+// a step did not come about.
+bool walkCount(QQuickWindow *window, AppController *backend, const QStringList &codes)
+{
+    CountController *counts = backend->counts();
+    ApiClient *api = backend->api();
+    settle(window, api);
+    QMetaObject::invokeMethod(window, "navigate", Q_ARG(QVariant, QVariant(kCountsSlot)));
+    if (!waitUntil([window] { return click(window, QStringLiteral("newCountButton")); }, 30000)
+        || !waitUntil(
+            [window] {
+                return type(window, QStringLiteral("countTitle"), QStringLiteral("Bench sayımı"));
+            },
+            30000))
+        return false;
+    settle(window, api);
+    const auto answered = [api, counts] { return api->inFlightCount() == 0 && !counts->busy(); };
+    const bool opened = measured(
+        window, "open", [window] { return clickWhenReady(window, "createCountButton"); },
+        [answered, counts] { return answered() && counts->lines()->count() > 0; });
+    if (!opened)
+        return false;
+    for (qsizetype i = 0; i < codes.size(); ++i) {
+        if (!countProduct(window, counts, codes.at(i), QStringLiteral("entry%1").arg(i + 1)))
+            return false;
+    }
+    settle(window, api);
+    if (!measured(
+            window, "review", [window] { return clickWhenReady(window, "previewCountButton"); },
+            [answered, counts] { return answered() && !counts->reviewHeader().isEmpty(); }))
+        return false;
+    QMetaObject::invokeMethod(window, "navigate", Q_ARG(QVariant, QVariant(0)));
+    settle(window, api);
+    return measured(
+        window, "return",
+        [window] {
+            QMetaObject::invokeMethod(window, "navigate", Q_ARG(QVariant, QVariant(kCountsSlot)));
+            return window->property("pageIndex").toInt() == kCountsSlot;
+        },
+        [window, answered] {
+            return answered() && shownItem(window, QStringLiteral("countLines")) != nullptr;
+        });
+}
+
+// The saved count `id` opened on the stock count page and its differences
+// reviewed; false when a step did not come about.
+bool walkReview(QQuickWindow *window, AppController *backend, const QString &id)
+{
+    CountController *counts = backend->counts();
+    ApiClient *api = backend->api();
+    settle(window, api);
+    QMetaObject::invokeMethod(window, "navigate", Q_ARG(QVariant, QVariant(kCountsSlot)));
+    if (!waitUntil([window] { return shownItem(window, QStringLiteral("countLines")); }, 30000))
+        return false;
+    settle(window, api);
+    const auto answered = [api, counts] { return api->inFlightCount() == 0 && !counts->busy(); };
+    return measured(
+               window, "open",
+               [counts, &id] {
+                   counts->open(id);
+                   return counts->busy();
+               },
+               [answered, counts] { return answered() && counts->lines()->count() > 0; })
+        && measured(
+            window, "review", [window] { return clickWhenReady(window, "previewCountButton"); },
+            [answered, counts] { return answered() && !counts->reviewHeader().isEmpty(); });
+}
+
 // Signs in, then visits the pages; returns the exit code.
 int walk(QQuickWindow *window, const QCommandLineParser &parser)
 {
@@ -251,6 +414,18 @@ int walk(QQuickWindow *window, const QCommandLineParser &parser)
         return 1;
     }
     print("signin", signedIn - start);
+    if (parser.isSet(QStringLiteral("count")) || parser.isSet(QStringLiteral("review"))) {
+        const bool walked = parser.isSet(QStringLiteral("count"))
+            ? walkCount(
+                window, backend, parser.value(QStringLiteral("count")).split(QLatin1Char(',')))
+            : walkReview(window, backend, parser.value(QStringLiteral("review")));
+        if (!walked || backend->counts()->failed()) {
+            std::fprintf(
+                stderr, "the count did not show: %s\n", qPrintable(backend->counts()->message()));
+            return 1;
+        }
+        return 0;
+    }
     if (parser.isSet(QStringLiteral("list"))) {
         const ListWalk *walk = listWalk(parser.value(QStringLiteral("list")));
         if (!walk || !walkList(window, backend, *walk)) {
@@ -294,8 +469,16 @@ int main(int argc, char **argv)
             QStringLiteral("Show a list (customers, products or movements), read it again and "
                            "open its first record."),
             QStringLiteral("name") },
+        { QStringLiteral("count"),
+            QStringLiteral("Count the working warehouse, three products by these codes."),
+            QStringLiteral("codes") },
+        { QStringLiteral("review"), QStringLiteral("Open the count of this id and review it."),
+            QStringLiteral("id") },
+        { QStringLiteral("shots"), QStringLiteral("Save a picture of the window after each step."),
+            QStringLiteral("folder") },
     });
     parser.process(app);
+    shotFolder() = parser.value(QStringLiteral("shots"));
 
     QQmlApplicationEngine engine;
     QObject::connect(

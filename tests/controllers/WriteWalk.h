@@ -219,6 +219,13 @@ inline QString stamp(qint64 seconds)
     return walkStart().addSecs(seconds).toString(Qt::ISODate);
 }
 
+// When a record is made, by the clock the server stamps its records with,
+// `seconds` from now. The answers' "Date" may stand a few seconds off it.
+inline QString madeAt(qint64 seconds)
+{
+    return QDateTime::currentDateTimeUtc().addSecs(seconds).toString(Qt::ISODate);
+}
+
 // A controller of the rig whose record, or list, the walk's server shows at
 // `path`.
 template<typename Controller> Build controllerReading(const QString &path)

@@ -149,6 +149,10 @@ private slots:
     void createAgainLooksFirst();
     void unresolvedCreateIsSentOnlyByChoice();
 
+    void createFoundBesideTheSend();
+    void rightsSentAgainOnTheAccountAsRead_data();
+    void rightsSentAgainOnTheAccountAsRead();
+
     void signOutResets();
 
 private:
@@ -691,20 +695,21 @@ void TestAccountsController::failedWrite()
     FakeResponse closed = FakeResponse::empty(200);
     closed.delivery = FakeResponse::Delivery::CloseWithoutReply;
     r->server.on("PATCH", QStringLiteral("/api/v1/users/u-1"), closed);
-    r->accounts->update(QStringLiteral("u-1"), QStringLiteral("USER"), true);
+    r->accounts->update(QStringLiteral("u-1"), QStringLiteral("SELLER"), true);
     QVERIFY(r->idle());
     QVERIFY(r->accounts->failed());
     QVERIFY(r->accounts->outcomeUnknown());
     QCOMPARE(r->accounts->message(),
         QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir. Kullanıcı listesi "
                        "yeniden okundu; hesabı açıp kontrol edin, gerekirse değişikliği yeniden "
-                       "kaydedin."));
+                       "kaydedin: kaydetmeden önce hesap yeniden okunur."));
     QVERIFY(!r->log.contains(QStringLiteral("saved")));
     QCOMPARE(r->server.requestCount("GET", kUsers), 1);
 
-    // The next success clears the verdict.
+    // The next success clears the verdict: the account read before the
+    // change goes again is as it was read, so the change goes.
     r->server.on("PATCH", QStringLiteral("/api/v1/users/u-1"), FakeResponse::json(QJsonObject()));
-    r->accounts->update(QStringLiteral("u-1"), QStringLiteral("USER"), true);
+    r->accounts->update(QStringLiteral("u-1"), QStringLiteral("SELLER"), true);
     QVERIFY(r->idle());
     QVERIFY(!r->accounts->failed());
     QCOMPARE(r->accounts->message(), kSaved);
@@ -980,8 +985,10 @@ void TestAccountsController::createWhoseOutcomeIsUnknown_data()
     const QString made = QStringLiteral(
         "ali hesabı kullanıcı listesinde gönderdiğiniz bilgilerle görünüyor, ama sunucu her "
         "bilgiyi geri göstermiyor (Parola): hesabın bu gönderimle oluşturulup oluşturulmadığı "
-        "bilinmiyor; bu ad başka birinin hesabı olabilir. Hesap yeniden gönderilmedi. Başka bir "
-        "kullanıcı adı seçin ya da hesabın sahibine sorun.");
+        "bilinmiyor; bu ad başka birinin hesabı olabilir. Hesap yeniden gönderilmedi. Sunucu "
+        "hesabın ne zaman oluşturulduğunu göstermiyor. Hesap sizinse “Hesabı aç” ile açıp "
+        "“Parolayı yenile” ile parolasını yeniden belirleyin; değilse başka bir kullanıcı adı "
+        "seçin ya da hesabın sahibine sorun.");
     QTest::newRow("answer lost, account made") << "lost" << true << true << made << false << false;
     QTest::newRow("server error, account made")
         << "error" << true << true << made << false << false;
@@ -1062,26 +1069,29 @@ void TestAccountsController::aColleaguesAccountOfTheNameIsAnother_data()
     // Made before the send by the server's clock: a colleague's account.
     QTest::newRow("made before the send")
         << true
-        << QStringLiteral(
-               "Sunucuda “depo” kullanıcı adlı başka bir hesap zaten vardı (gönderimden önce "
-               "oluşturulmuş); hesap bu gönderimle oluşturulmadı. Girdikleriniz "
-               "düzenleyicide duruyor; başka bir kullanıcı adı seçin ya da hesabın "
-               "sahibine sorun.");
-    // The server's clock not known: whose account it is is not known, and
-    // the advice changes nothing of it.
+        << QStringLiteral("Sunucuda “depo” kullanıcı adlı başka bir hesap zaten vardı (gönderimden önce "
+                          "oluşturulmuş); hesap bu gönderimle oluşturulmadı. Girdikleriniz "
+                          "düzenleyicide duruyor; başka bir kullanıcı adı seçin ya da hesabın "
+                          "sahibine sorun.");
+    // The server's clock not known: whose account it is is not known. When
+    // it was made tells the person; its password is set only by one who
+    // knows it is theirs.
     QTest::newRow("clock not known")
         << false
         << QStringLiteral(
                "depo hesabı kullanıcı listesinde gönderdiğiniz bilgilerle görünüyor, ama sunucu "
                "her bilgiyi geri göstermiyor (Parola): hesabın bu gönderimle "
                "oluşturulup oluşturulmadığı bilinmiyor; bu ad başka birinin hesabı "
-               "olabilir. Hesap yeniden gönderilmedi. Başka bir kullanıcı adı seçin "
-               "ya da hesabın sahibine sorun.");
+               "olabilir. Hesap yeniden gönderilmedi. Hesap sunucuda 01.02.2025 "
+               "11:00:00 tarihinde oluşturulmuş. Hesap sizinse “Hesabı aç” ile açıp "
+               "“Parolayı yenile” ile parolasını yeniden belirleyin; değilse başka bir "
+               "kullanıcı adı seçin ya da hesabın sahibine sorun.");
 }
 
 // A new account "depo" with the role of a colleague's account of that name,
 // whose send failed without being stored: never told as made, and never
-// advised to reset the password of what may be a colleague's account.
+// advised to reset the password of what may be a colleague's account but on
+// the person's knowing it is theirs.
 void TestAccountsController::aColleaguesAccountOfTheNameIsAnother()
 {
     QFETCH(bool, clock);
@@ -1107,7 +1117,12 @@ void TestAccountsController::aColleaguesAccountOfTheNameIsAnother()
     QVERIFY(r->accounts->failed());
     QCOMPARE(r->accounts->outcomeUnknown(), !clock);
     QVERIFY(!r->log.contains(QStringLiteral("saved")));
-    QVERIFY(!r->accounts->message().contains(QStringLiteral("Parolayı yenile")));
+    const QString said = r->accounts->message();
+    QVERIFY(!said.contains(QStringLiteral("Parolayı yenile"))
+        || said.indexOf(QStringLiteral("Hesap sizinse"))
+            < said.indexOf(QStringLiteral("Parolayı yenile")));
+    QCOMPARE(r->accounts->foundAccount().value(QStringLiteral("id")).toString(),
+        clock ? QString() : QStringLiteral("u-depo"));
     QCOMPARE(r->server.requestCount("POST", kUsers), 1);
 }
 
@@ -1225,6 +1240,157 @@ void TestAccountsController::unresolvedCreateIsSentOnlyByChoice()
 }
 
 // ---------------------------------------------------------------------------
+
+// "mudur2", Yönetici, made by the person's own send whose answer was lost,
+// with the answers' "Date" a second ahead of the clock that stamped it: not
+// another account made before the send, and not proven the person's (its
+// password is never shown again). The person is told when it was made and
+// when the send reached the server, and is offered the account itself, to
+// set its password once they know it is theirs.
+void TestAccountsController::createFoundBesideTheSend()
+{
+    auto r = signedIn();
+    QVERIFY(r);
+    r->server.setDateClock([] { return QDateTime::currentDateTimeUtc().addSecs(1); });
+    r->accounts->load();
+    QVERIFY(r->idle());
+    auto made = std::make_shared<QJsonObject>();
+    r->server.on("GET", kUsers, [made](const FakeRequest &) {
+        const QJsonArray items = made->isEmpty() ? QJsonArray() : QJsonArray { *made };
+        return FakeResponse::json(QJsonObject { { "items", items }, { "total", items.size() } });
+    });
+    r->server.on("POST", kUsers, [made](const FakeRequest &request) {
+        *made = QJsonObject { { "id", "u-mudur2" }, { "username", "mudur2" },
+            { "role", request.json().toObject().value("role") }, { "is_active", true },
+            { "hr_access", false },
+            { "created_at", QDateTime::currentDateTimeUtc().toString(Qt::ISODate) } };
+        return FakeResponse::hangUp();
+    });
+    r->accounts->create(QStringLiteral("mudur2"), kPassword, QStringLiteral("ADMIN"));
+    QVERIFY(r->idle());
+    const QString said = r->accounts->message();
+    QVERIFY2(!said.contains(QStringLiteral("zaten vardı")), qPrintable(said));
+    QVERIFY2(said.contains(QStringLiteral("bilinmiyor")), qPrintable(said));
+    QVERIFY2(
+        said.contains(QStringLiteral(" tarihinde oluşturulmuş; gönderiminiz ")), qPrintable(said));
+    QVERIFY2(
+        said.endsWith(QStringLiteral("Hesap sizinse “Hesabı aç” ile açıp “Parolayı yenile” ile "
+                                     "parolasını yeniden belirleyin; değilse başka bir "
+                                     "kullanıcı adı seçin ya da hesabın sahibine sorun.")),
+        qPrintable(said));
+    QVERIFY(r->accounts->outcomeUnknown());
+    QCOMPARE(r->accounts->foundAccount().value(QStringLiteral("id")).toString(),
+        QStringLiteral("u-mudur2"));
+    QCOMPARE(r->server.requestCount("POST", kUsers), 1);
+    // Leaving the new account's editor leaves the account found.
+    r->accounts->leaveUnresolvedAccount();
+    QVERIFY(r->accounts->foundAccount().isEmpty());
+}
+
+void TestAccountsController::rightsSentAgainOnTheAccountAsRead_data()
+{
+    QTest::addColumn<bool>("stored");
+    // The role another account gives "depo" after the lost answer; "" for none.
+    QTest::addColumn<QString>("between");
+    QTest::addColumn<bool>("lookFails");
+    // How many times the change went, and whether the person was asked.
+    QTest::addColumn<int>("sends");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("stored, nothing since: told saved, not sent again")
+        << true << QString() << false << 1 << false
+        << QStringLiteral("Önceki gönderiminiz kaydedilmiş: hesap sunucuda gönderdiğiniz gibi "
+                          "görünüyor; değişiklik yeniden gönderilmedi.");
+    QTest::newRow("not stored, nothing since: sent again")
+        << false << QString() << false << 2 << false << kSaved;
+    QTest::newRow("stored, then Yönetici by another account: asked, then sent")
+        << true << QStringLiteral("ADMIN") << false << 2 << true
+        << QStringLiteral(
+               "Kullanıcı işlemi kaydedildi. Hesap, önceki gönderiminizden sonra başka bir "
+               "işlemle de değişti (Rol “Yönetici”). Listede hesabın şimdiki hâline bakın.");
+    QTest::newRow("not stored, then Yönetici by another account: asked, then sent")
+        << false << QStringLiteral("ADMIN") << false << 2 << true
+        << QStringLiteral(
+               "Kullanıcı işlemi kaydedildi. Hesap, önceki gönderiminizden sonra başka bir "
+               "işlemle de değişti (Rol “Yönetici”). Listede hesabın şimdiki hâline bakın.");
+    QTest::newRow("the account cannot be read: not sent")
+        << true << QString() << true << 1 << false
+        << QStringLiteral(
+               "Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir. Kullanıcı listesi "
+               "yeniden okundu; hesabı açıp kontrol edin, gerekirse değişikliği yeniden "
+               "kaydedin: kaydetmeden önce hesap yeniden okunur. Kayıt okunamadı: Sunucu "
+               "hatası. Sonuç hâlâ bilinmiyor. Hesap okunamadığı için değişiklik yeniden "
+               "gönderilmedi. “Yetkileri kaydet” ile yeniden bakın.");
+}
+
+// "depo" set to Satıcı, the answer lost; the same change saved again from
+// the open editor. It goes with no version, so the server would take it
+// over anything: the account is read first. Holding it, it is told saved;
+// unmoved, it goes; moved by another account, the person sees what it
+// holds now and what the save would change, and it goes only on their word.
+void TestAccountsController::rightsSentAgainOnTheAccountAsRead()
+{
+    QFETCH(bool, stored);
+    QFETCH(QString, between);
+    QFETCH(bool, lookFails);
+    QFETCH(int, sends);
+    QFETCH(bool, asked);
+    QFETCH(QString, told);
+    auto r = signedIn();
+    QVERIFY(r);
+    auto depo
+        = std::make_shared<QJsonObject>(QJsonObject { { "id", "u-depo" }, { "username", "depo" },
+            { "role", "USER" }, { "is_active", true }, { "hr_access", false } });
+    auto failing = std::make_shared<bool>(false);
+    r->server.on("GET", kUsers, [depo, failing](const FakeRequest &) {
+        if (*failing)
+            return FakeResponse::error(500, QStringLiteral("Sunucu hatası."));
+        return FakeResponse::json(
+            QJsonObject { { "items", QJsonArray { *depo } }, { "total", 1 } });
+    });
+    const QString path = kUsers + QStringLiteral("/u-depo");
+    auto patches = std::make_shared<int>(0);
+    r->server.on("PATCH", path, [depo, patches, stored](const FakeRequest &request) {
+        ++*patches;
+        if (*patches > 1 || stored) {
+            for (const QString &key : request.json().toObject().keys())
+                depo->insert(key, request.json().toObject().value(key));
+        }
+        return *patches == 1 ? FakeResponse::hangUp() : FakeResponse::json(*depo);
+    });
+    r->accounts->load();
+    QVERIFY(r->idle());
+    r->accounts->update(QStringLiteral("u-depo"), QStringLiteral("SELLER"), true);
+    QVERIFY(r->idle());
+    QVERIFY(r->accounts->outcomeUnknown());
+
+    if (!between.isEmpty())
+        depo->insert("role", between);
+    *failing = lookFails;
+    r->reset();
+    r->accounts->update(QStringLiteral("u-depo"), QStringLiteral("SELLER"), true);
+    QVERIFY(r->idle());
+    const QString question = r->accounts->resendQuestion();
+    QCOMPARE(!question.isEmpty(), asked);
+    if (asked) {
+        QCOMPARE(r->server.requestCount("PATCH", path), 0);
+        QCOMPARE(question,
+            QStringLiteral("depo hesabı, siz açtıktan sonra başka bir işlemle değişti: şimdi Rol "
+                           "“Yönetici”. Önceki gönderiminizin sonucu bilinmiyor. Kaydederseniz "
+                           "sunucuda şu olur: Rol “Satıcı”. Değişikliği yine de göndermek istiyor "
+                           "musunuz?"));
+        // What was said of the earlier send stays while the person decides.
+        QVERIFY(r->accounts->outcomeUnknown());
+        QVERIFY(!r->log.contains(QStringLiteral("saved")));
+        r->accounts->confirmResend();
+        QVERIFY(r->idle());
+        QVERIFY(r->accounts->resendQuestion().isEmpty());
+    }
+    QCOMPARE(*patches, sends);
+    QCOMPARE(r->accounts->message(), told);
+    QCOMPARE(r->accounts->failed(), lookFails);
+    QCOMPARE(r->log.contains(QStringLiteral("saved")), !lookFails);
+}
 
 void TestAccountsController::signOutResets()
 {

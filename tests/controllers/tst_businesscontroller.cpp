@@ -480,16 +480,18 @@ private slots:
         QCOMPARE(rig.server.requestCount("POST", kSales), 2);
     }
 
+    // A refusal other than a conflict (a conflict says the sale changed
+    // after its calculation, which withdraws the draft until a new one).
     void definiteFailureDropsTheWrite()
     {
         Rig rig;
         QVERIFY(rig.signInAs());
         QVERIFY(rig.previewed());
-        rig.server.on("POST", kSales, FakeResponse::error(409, "Hesap değişti."));
+        rig.server.on("POST", kSales, FakeResponse::error(422, "Depo seçin."));
         rig.business->save();
         QVERIFY(rig.drained());
         QVERIFY(!rig.business->pending());
-        QCOMPARE(rig.business->message(), "Hesap değişti.");
+        QCOMPARE(rig.business->message(), "Depo seçin.");
         const QString firstKey = rig.lastBody().value("idempotency_key").toString();
         rig.business->save();
         QVERIFY(rig.drained());
@@ -524,6 +526,79 @@ private slots:
         QCOMPARE(QString::fromUtf8(rig.server.lastRequest().target), "/api/v1/sales/s%201/invoice");
         QCOMPARE(rig.lastBody().keys(), QStringList({ "idempotency_key" }));
         QCOMPARE(rig.business->document().value("kind").toString(), "INVOICE");
+    }
+
+    // A sale is invoiced once. An invoice refused because the sale has one
+    // reads the sale and tells that invoice by its number; a held invoice
+    // looks at the sale before it goes again, and one the sale has by now is
+    // told instead of a second send; the same request goes again, by its
+    // key, only while the sale has none; a look that fails keeps it held.
+    void saleInvoicedOnce_data()
+    {
+        QTest::addColumn<FakeResponse>("first");
+        QTest::addColumn<FakeResponse>("look");
+        QTest::addColumn<int>("sends");
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<QString>("told");
+        const FakeResponse invoiced = FakeResponse::json(QJsonObject { { "id", "s-1" },
+            { "kind", "SALE" }, { "document_no", "SAT/2026/0044" }, { "grand_total", "120.00" },
+            { "invoice_id", "f-9" }, { "invoice_no", "FTR/2026/0043" } });
+        const FakeResponse bare = FakeResponse::json(documentOf("s-1", "SALE"));
+        const FakeResponse lost = FakeResponse::error(500, "Sunucu hatası.");
+        QTest::newRow("refused, the sale's invoice told")
+            << FakeResponse::error(409, "SAT/2026/0044 satışının faturası zaten kesildi.")
+            << invoiced << 1 << false
+            << "SAT/2026/0044 satışının faturası zaten kesilmiş: FTR/2026/0043.";
+        QTest::newRow("held, found before the resend")
+            << lost << invoiced << 1 << false << "Bu faturanın sizin gönderiminizle mi";
+        QTest::newRow("held, none found: sent again by its key")
+            << lost << bare << 2 << false << "Belge kaydedildi.";
+        QTest::newRow("held, the look fails")
+            << lost << FakeResponse::error(503, "Sunucu bakımda.") << 1 << true
+            << "satış yeniden gönderilmeden önce okunamadı";
+    }
+
+    void saleInvoicedOnce()
+    {
+        QFETCH(FakeResponse, first);
+        QFETCH(FakeResponse, look);
+        QFETCH(int, sends);
+        QFETCH(bool, held);
+        QFETCH(QString, told);
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        QVERIFY(rig.opened("s-1", "SALE"));
+        const QString path = kSales + "/s-1/invoice";
+        rig.server.on("POST", path, first);
+        rig.server.on("GET", kSales + "/s-1", look);
+        rig.business->invoice();
+        QVERIFY(rig.drained());
+        const QString key = rig.server.requestsTo(path)
+                                .constFirst()
+                                .json()
+                                .toObject()
+                                .value("idempotency_key")
+                                .toString();
+        QVERIFY(!key.isEmpty());
+        if (first.status == 500) {
+            QVERIFY(rig.business->pending());
+            rig.server.on("POST", path, FakeResponse::json(documentOf("f-1", "INVOICE"), 201));
+            rig.business->retry();
+            QVERIFY(rig.drained());
+        }
+        QCOMPARE(rig.server.requestCount("POST", path), sends);
+        for (const FakeRequest &request : rig.server.requestsTo(path))
+            QCOMPARE(request.json().toObject().value("idempotency_key").toString(), key);
+        QCOMPARE(rig.business->pending(), held);
+        QVERIFY2(rig.business->message().contains(told), qPrintable(rig.business->message()));
+        const bool found = rig.business->message().contains("FTR/2026/0043");
+        QCOMPARE(rig.business->saleInvoice().value("document_no").toString(),
+            found ? QStringLiteral("FTR/2026/0043") : QString());
+        if (found) {
+            // Nothing is opened but on the person's word.
+            QCOMPARE(rig.business->document().value("id").toString(), QStringLiteral("s-1"));
+            QCOMPARE(rig.business->saleInvoice().value("id").toString(), QStringLiteral("f-9"));
+        }
     }
 
     void openingReadsTheInvoicesEDocument_data()
@@ -1220,7 +1295,7 @@ private slots:
             // None is there yet: whether it will be is not known.
             QCOMPARE(rig.business->message(),
                 WrongShapes::writeSentence()
-                    + " E-belge yeniden okundu; belgenin e-belge durumunu kontrol edin. Fatura "
+                    + " E-belge yeniden okunuyor; belgenin e-belge durumunu kontrol edin. Fatura "
                       "için henüz bir e-belge görünmüyor; hazırlanıp hazırlanmadığı bilinmiyor. "
                       "Belgeyi daha sonra yeniden açıp kontrol edin.");
             QVERIFY(rig.business->outcomeUnknown());
@@ -1497,6 +1572,65 @@ private slots:
         rig.business->invoice();
         QVERIFY(rig.drained());
         QCOMPARE(rig.server.requestCount(), 0);
+    }
+
+    // FTR/2026/0045's "E-belgeyi hazırla": the server prepares it and the
+    // answer is lost; the read of the e-document that follows is answered
+    // 500. That read proves nothing: the prepare's own sentence stays, with
+    // what went wrong with the read, the prepare is held under the invoice's
+    // number and never sent again, and its retry reads again. A read that
+    // answers ends the hold with what it proves.
+    void prepareHeldUntilAReadAnswers()
+    {
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        QVERIFY(rig.opened("f-45", "INVOICE", FakeResponse::error(404, "Yok.")));
+        const QString prepare = kSales + "/f-45/e-document";
+        rig.server.on("POST", prepare, FakeResponse::hangUp());
+        rig.server.on("GET", prepare, FakeResponse::error(500, "Sunucu hatası (deneme)."));
+        rig.server.clearRequests();
+        rig.business->prepareEDocument("EFATURA", QString());
+        QVERIFY(rig.drained());
+        QCOMPARE(rig.server.requestCount("GET", prepare), 1);
+        const QString said = rig.business->message();
+        QCOMPARE(said,
+            ApiResult::answerLostMessage()
+                + " E-belge yeniden okunuyor; belgenin e-belge durumunu kontrol edin. Kayıt "
+                  "okunamadı: Sunucu hatası (deneme). Sonuç hâlâ bilinmiyor. E-belge yeniden "
+                  "hazırlanmadı. “E-belge durumunu yeniden oku” ile yeniden bakın.");
+        QVERIFY(rig.business->outcomeUnknown());
+        QVERIFY(rig.business->pending());
+        QVERIFY(rig.business->retryLooks());
+        QCOMPARE(rig.business->heldRecord().value("id").toString(), QStringLiteral("f-45"));
+        QCOMPARE(rig.business->heldMessage(), said);
+
+        // Pressed again, nothing is prepared.
+        rig.business->prepareEDocument("EFATURA", QString());
+        QVERIFY(rig.drained());
+        QCOMPARE(rig.server.requestCount("POST", prepare), 1);
+
+        // Its retry reads again, and again the read fails: still held.
+        rig.business->retry();
+        QVERIFY(rig.drained());
+        QCOMPARE(rig.server.requestCount("POST", prepare), 1);
+        QCOMPARE(rig.server.requestCount("GET", prepare), 2);
+        QCOMPARE(rig.business->message(), said);
+        QVERIFY(rig.business->pending());
+
+        // The read answers with the document prepared by that send.
+        rig.server.on("GET", prepare,
+            FakeResponse::json(QJsonObject { { "id", "e-45" }, { "kind", "EFATURA" },
+                { "status", "PREPARED" }, { "environment", "TEST" },
+                { "created_at", QDateTime::currentDateTimeUtc().toString(Qt::ISODate) } }));
+        rig.business->retry();
+        QVERIFY(rig.drained());
+        QCOMPARE(rig.server.requestCount("POST", prepare), 1);
+        QVERIFY(!rig.business->pending());
+        QVERIFY(!rig.business->retryLooks());
+        QVERIFY(!rig.business->failed());
+        QVERIFY2(rig.business->message().startsWith("Önceki gönderimle e-belge hazırlanmış"),
+            qPrintable(rig.business->message()));
+        QCOMPARE(rig.business->eDocument().value("id").toString(), QStringLiteral("e-45"));
     }
 
     void listRowsThatAreNoRecordsAreLeftOutAndNotCounted()

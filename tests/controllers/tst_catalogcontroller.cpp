@@ -8,14 +8,18 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QUrlQuery>
 #include <QUuid>
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -395,6 +399,61 @@ private slots:
         rig.catalogs->load();
         QVERIFY(rig.idle());
         QVERIFY(rig.catalogs->data().isEmpty());
+    }
+
+    // An entry's price stands only in its currency: a price below zero, a
+    // currency the client does not know, or a price whose currency is
+    // missing, leaves the entry without a price (shown as missing, nothing
+    // priced from it); the rest of the entry and the other entries stand.
+    void entryPricesStandOnlyInTheirCurrency_data()
+    {
+        QTest::addColumn<QJsonValue>("price");
+        QTest::addColumn<QJsonValue>("currency");
+        QTest::addColumn<QVariant>("priceKept");
+        QTest::addColumn<QVariant>("currencyKept");
+        const QJsonValue none(QJsonValue::Undefined);
+        QTest::newRow("as the catalog gives it")
+            << QJsonValue("14.2000") << QJsonValue("EUR") << QVariant("14.2000") << QVariant("EUR");
+        QTest::newRow("below zero, in a currency not known")
+            << QJsonValue("-14.20") << QJsonValue("XYZ") << QVariant() << QVariant();
+        QTest::newRow("in a currency not known")
+            << QJsonValue("14.20") << QJsonValue("XYZ") << QVariant() << QVariant();
+        QTest::newRow("below zero")
+            << QJsonValue("-14.20") << QJsonValue("EUR") << QVariant() << QVariant("EUR");
+        QTest::newRow("without its currency")
+            << QJsonValue("14.20") << none << QVariant() << QVariant();
+        QTest::newRow("null, the source gives none")
+            << QJsonValue(QJsonValue::Null) << QJsonValue("EUR") << QVariant::fromValue(nullptr)
+            << QVariant("EUR");
+    }
+
+    void entryPricesStandOnlyInTheirCurrency()
+    {
+        QFETCH(QJsonValue, price);
+        QFETCH(QJsonValue, currency);
+        QFETCH(QVariant, priceKept);
+        QFETCH(QVariant, currencyKept);
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        QJsonObject entry { { "id", "e-1" }, { "manufacturer_code", "NYA-1" },
+            { "name", "NYA 1x1,5" }, { "unit_price", price } };
+        if (!currency.isUndefined())
+            entry.insert("currency", currency);
+        const QJsonObject other { { "id", "e-2" }, { "unit_price", "3.5000" },
+            { "currency", "USD" } };
+        rig.server.on("GET", kBase + "/c1/entries",
+            FakeResponse::json(
+                QJsonObject { { "items", QJsonArray { entry, other } }, { "total", 2 } }));
+        rig.catalogs->load("c1");
+        QVERIFY(rig.idle());
+        QVERIFY(!rig.catalogs->failed());
+        const QVariantList items = rig.catalogs->data().value("items").toList();
+        QCOMPARE(items.size(), 2);
+        const QVariantMap shown = items.at(0).toMap();
+        QCOMPARE(shown.value("name").toString(), QStringLiteral("NYA 1x1,5"));
+        QCOMPARE(shown.value("unit_price"), priceKept);
+        QCOMPARE(shown.value("currency"), currencyKept);
+        QCOMPARE(items.at(1).toMap().value("unit_price").toString(), QStringLiteral("3.5000"));
     }
 
     void newerListReadWins()
@@ -1219,9 +1278,11 @@ private slots:
         QVERIFY(rig.catalogs->pending());
     }
 
-    // A code that finds nothing tells the page, with the code as sent: "no
-    // product" for a 404 whatever the server's words, the failure's own
-    // sentence otherwise. A found product tells nothing of the kind.
+    // A code that finds nothing tells the page, with the code as sent: the
+    // server's own sentence where the refusal gives one (a product out of
+    // use among them), "no product" for a 404 that says nothing, the
+    // failure's own sentence otherwise. A found product tells nothing of the
+    // kind.
     void unresolvedCodeIsTold_data()
     {
         QTest::addColumn<FakeResponse>("answer");
@@ -1229,7 +1290,17 @@ private slots:
         QTest::newRow("not found, the server's sentence") << FakeResponse::error(
             404, "Bu kodla eşleşen ürün bulunamadı.") << "Bu kodla eşleşen ürün bulunamadı.";
         QTest::newRow("not found, other words")
-            << FakeResponse::error(404, "Product not found") << "Bu kodla eşleşen ürün bulunamadı.";
+            << FakeResponse::error(404, "Ürün kartı bulunamadı.") << "Ürün kartı bulunamadı.";
+        QTest::newRow("not found, without a sentence")
+            << FakeResponse::empty(404) << "Bu kodla eşleşen ürün bulunamadı.";
+        QTest::newRow("not found, a blank sentence")
+            << FakeResponse::error(404, "  ") << "Bu kodla eşleşen ürün bulunamadı.";
+        QTest::newRow("a product out of use")
+            << FakeResponse::error(404, "Pasif ürün yeni işlemlerde seçilemez: KBL-NYAF-15-ESKI.")
+            << "Pasif ürün yeni işlemlerde seçilemez: KBL-NYAF-15-ESKI.";
+        QTest::newRow("a product out of use, refused")
+            << FakeResponse::error(409, "Pasif ürün yeni işlemlerde seçilemez: KBL-NYAF-15-ESKI.")
+            << "Pasif ürün yeni işlemlerde seçilemez: KBL-NYAF-15-ESKI.";
         QTest::newRow("refused") << FakeResponse::error(403, "Yetkiniz yok.") << "Yetkiniz yok.";
         // A look-up records nothing: an answer without a body, or none at
         // all, says the look-up could not be done, never that something may
@@ -1747,11 +1818,14 @@ private slots:
             rig.catalogs->previewPackage(file);
         else
             rig.catalogs->previewPdf(file, "BOSCH", "NET", "");
+        // A catalog file that is there is read on a thread of its own, the
+        // controller busy meanwhile: what it holds is told once it was read.
+        QTRY_VERIFY(!rig.catalogs->busy());
         QCOMPARE(rig.catalogs->message(), message);
         QVERIFY(rig.catalogs->failed());
-        QVERIFY(!rig.catalogs->busy());
         QVERIFY(!rig.catalogs->pending());
-        QCOMPARE(rig.log, QStringList { "changed" });
+        QVERIFY(!rig.log.isEmpty());
+        QCOMPARE(rig.log.size(), int(rig.log.count(QStringLiteral("changed"))));
         QCOMPARE(rig.catalogs->plan(), shown);
         QCOMPARE(rig.api.inFlightCount(), 0);
         QVERIFY(rig.sent().isEmpty());
@@ -1786,6 +1860,49 @@ private slots:
         rig.server.releaseAll();
         QVERIFY(rig.idle());
         QCOMPARE(rig.catalogs->plan().value("id").toString(), QStringLiteral("im-1"));
+    }
+
+    // A catalog file is read on a thread of its own: a file that is slow
+    // to come (here a pipe whose writer waits) leaves the window answering,
+    // the controller busy, and goes out whole once it came.
+    void catalogJsonIsReadOffTheWindowsThread()
+    {
+        Rig rig;
+        Files files;
+        QVERIFY(rig.signInAs());
+        const QString pipe = files.dir.filePath(QStringLiteral("katalog.json"));
+        QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+        const QByteArray json = R"({"manufacturer_code":"NOAS","items":[{"code":"A1"}]})";
+        QSemaphore go;
+        std::atomic_bool written = false;
+        // The writer opens the pipe once a reader does, and writes when the
+        // test lets it (or, should the read hold up this thread, after ten
+        // seconds, so that such a test fails instead of waiting for ever).
+        std::unique_ptr<QThread> writer(QThread::create([&] {
+            QFile out(pipe);
+            if (!out.open(QIODevice::WriteOnly))
+                return;
+            go.tryAcquire(1, 10000);
+            out.write(json);
+            written = true;
+        }));
+        writer->start();
+        rig.server.on(
+            "POST", kBase + "/imports/preview", FakeResponse::json(planAnswer("im-1", "IMPORT")));
+        rig.catalogs->previewImport(QUrl::fromLocalFile(pipe));
+        QVERIFY2(!written, "the pipe was read on the window's thread");
+        QVERIFY(rig.catalogs->busy());
+        QCoreApplication::processEvents();
+        QVERIFY(rig.sent().isEmpty());
+        QVERIFY(rig.catalogs->busy());
+        go.release();
+        QVERIFY(writer->wait(20000));
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.catalogs->plan().value("id").toString(), QStringLiteral("im-1"));
+        QJsonObject body = rig.server.lastRequest().json().toObject();
+        QVERIFY(isUuid(body.take("idempotency_key").toString()));
+        QCOMPARE(body.value("items").toArray().size(), 1);
+        QCOMPARE(body.value("create_products"), QJsonValue(true));
     }
 
     void importOfAWorkbookNameIsAWorkbookPreview()

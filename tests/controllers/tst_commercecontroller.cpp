@@ -1052,6 +1052,44 @@ private slots:
 
     // -- saving quotes ---------------------------------------------------------
 
+    // A quote's save held after its answer was lost; a customer archived
+    // meanwhile from the customers' list goes, and its outcome is its own:
+    // not under the quote's name, not as the held write's. The quote's
+    // sentence stays with the view that sent it.
+    void anotherWritesOutcomeWhileAQuoteIsHeld()
+    {
+        QVERIFY(signIn());
+        const QString quotes = commerce->beginVisit(QStringLiteral("quotes"));
+        commerce->addLine(
+            { { "product_id", "p-7" }, { "quantity", "2" }, { "unit_price_net", "4500" } });
+        rig->server.on("POST", kQuotes, closedWithoutAnswer());
+        commerce->saveQuote({ { "customer_id", "c-1" }, { "title", "Mutfak dolabı" } });
+        QVERIFY(settle());
+        QVERIFY(commerce->pending());
+        const QString held = commerce->message();
+        QCOMPARE(commerce->heldMessage(), held);
+        QCOMPARE(commerce->heldOwner(), quotes);
+        commerce->endVisit(quotes);
+
+        const QString customers = commerce->beginVisit(QStringLiteral("customers"));
+        QJsonObject archived = customerCard("c-1", "Karadeniz Otel");
+        archived.insert("is_active", false);
+        rig->server.on("PATCH", kCustomers + "/c-1", FakeResponse::json(archived));
+        commerce->saveCustomer("c-1", { { "name", "Karadeniz Otel" }, { "is_active", false } });
+        QVERIFY(settle());
+        QCOMPARE(rig->server.requestCount("PATCH", kCustomers + "/c-1"), 1);
+        QVERIFY(!commerce->failed());
+        QCOMPARE(commerce->message(), QStringLiteral("İşlem tamamlandı."));
+        QCOMPARE(commerce->outcomeOwner(), customers);
+        QVERIFY(commerce->outcomeRecord().isEmpty());
+        QVERIFY(commerce->outcomeBesideHeld());
+        // The quote is still held, its sentence with its own view.
+        QVERIFY(commerce->pending());
+        QCOMPARE(commerce->heldMessage(), held);
+        QCOMPARE(commerce->heldOwner(), quotes);
+        commerce->endVisit(customers);
+    }
+
     // A new quote whose connection closes without an answer, then a server
     // error, then a success: every attempt carries the same bytes and key.
     void newQuoteIsResentUnchanged()
@@ -1208,6 +1246,62 @@ private slots:
                                                           << "not saved";
         QTest::newRow("revision after the edit's not read") << closed << "followed, unread"
                                                             << "unread";
+    }
+
+    // A held save resent and refused for another reason than a conflict
+    // (the quote's customer was archived meanwhile, 422): the quote read
+    // again tells whether the earlier send was saved. Saved, it is told as
+    // saved and shown; saved by nobody and moved by nothing, the refusal is
+    // the outcome and the edit stays.
+    void refusedResendIsJudgedByTheQuote_data()
+    {
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("earlier send saved") << true;
+        QTest::newRow("nothing saved") << false;
+    }
+
+    void refusedResendIsJudgedByTheQuote()
+    {
+        QFETCH(bool, saved);
+        QVERIFY(signIn());
+        QVERIFY(open(quoteRecord("q-1", 2, 2), revisionList({ 2, 1 })));
+        rig->server.on("PATCH", kQuotes + "/q-1", closedWithoutAnswer());
+        commerce->invalidateCalculation();
+        const QString title = QStringLiteral("Mutfak dolabı ve montaj B");
+        commerce->saveQuote({ { "title", title } });
+        QVERIFY(settle());
+        QVERIFY(commerce->pending());
+
+        const QString refusal
+            = QStringLiteral("Arşivlenen müşteri yeni işlemlerde seçilemez: Ege Cam.");
+        rig->server.on(
+            "PATCH", kQuotes + "/q-1", FakeResponse::error(422, refusal, { "customer_id" }));
+        QJsonObject now = quoteRecord("q-1", saved ? 3 : 2, saved ? 3 : 2);
+        if (saved)
+            now.insert("title", title);
+        rig->server.on("GET", kQuotes + "/q-1", FakeResponse::json(now));
+        rig->server.on("GET", kQuotes + "/q-1/revisions",
+            FakeResponse::json(revisionList(saved ? QList<int> { 3, 2, 1 } : QList<int> { 2, 1 })));
+        commerce->retryQuote();
+        QVERIFY(settle());
+        QVERIFY(!commerce->pending());
+        QCOMPARE(rig->server.requestCount("PATCH", kQuotes + "/q-1"), 2);
+        if (saved) {
+            QVERIFY(!commerce->failed());
+            QCOMPARE(commerce->message(),
+                QStringLiteral("Önceki gönderim kaydedilmiş: teklif sunucudaki son hâliyle (sürüm "
+                               "3) yeniden açıldı; kontrol edin."));
+            QCOMPARE(commerce->quote().value("title").toString(), title);
+            QVERIFY(!commerce->dirty());
+            return;
+        }
+        QVERIFY(commerce->failed());
+        QVERIFY2(commerce->message().startsWith(QStringLiteral("Önceki gönderim kaydedilmemiş"))
+                && commerce->message().contains(refusal),
+            qPrintable(commerce->message()));
+        QCOMPARE(commerce->quote().value("revision").toInt(), 2);
+        QVERIFY(commerce->dirty());
+        QVERIFY(commerce->newerQuote().isEmpty());
     }
 
     void conflictAfterAResendIsToldByTheRevision()

@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QTest>
 #include <QUuid>
 
@@ -475,28 +476,61 @@ private slots:
         QCOMPARE(rig.sent(), QStringList());
     }
 
+    // An entry does the work of one line: its answer replaces the product's
+    // row of the lines in place (or adds a row), the rest of the count is
+    // neither copied nor shown again, and `document` stays in step. The same
+    // for a count whose lines were made ready at once and for one whose
+    // lines were made ready on the controller's thread.
+    void entryAnswerPatchesTheDocument_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::newRow("three lines") << 3;
+        QTest::newRow("lines made ready aside") << int(CountController::AsideLines) + 500;
+    }
+
     void entryAnswerPatchesTheDocument()
     {
+        QFETCH(int, size);
         Rig rig;
         QVERIFY(rig.signInAs());
-        QVERIFY(rig.opened());
+        QJsonObject count = openCount();
+        QJsonArray lines = count.value("lines").toArray();
+        while (lines.size() < size)
+            lines.append(line(QStringLiteral("p-%1").arg(lines.size() + 10), "1.000"));
+        count.insert("lines", lines);
+        QVERIFY(rig.opened(count));
         QVERIFY(rig.reviewed());
+        CountLinesModel *rows = rig.counts->lines();
+        QCOMPARE(rows->count(), size);
+        QSignalSpy changedRows(rows, &QAbstractItemModel::dataChanged);
+        QSignalSpy insertedRows(rows, &QAbstractItemModel::rowsInserted);
+        QSignalSpy reset(rows, &QAbstractItemModel::modelReset);
 
         // A product with a line: replaced in place.
         rig.counts->select(QVariantMap { { "id", "p-2" } });
+        QCOMPARE(rig.counts->product(), line("p-2", QJsonValue::Null).toVariantMap());
         rig.server.on(
             "POST", kCount + "/entries", FakeResponse::json(entryAnswer("p-2", 4, "9.000")));
         rig.log.clear();
         rig.counts->save("9");
         QVERIFY(rig.idle());
+        QCOMPARE(changedRows.size(), 1);
+        QCOMPARE(changedRows.at(0).at(0).toModelIndex().row(), 1);
+        QCOMPARE(changedRows.at(0).at(1).toModelIndex().row(), 1);
+        QCOMPARE(insertedRows.size(), 0);
+        QCOMPARE(reset.size(), 0);
+        QCOMPARE(rows->at(1), line("p-2", "9.000").toVariantMap());
         QVariantMap document = rig.counts->document();
-        QCOMPARE(productIds(document), QStringList({ "p-1", "p-2", "p-3" }));
+        QCOMPARE(productIds(document).mid(0, 3), QStringList({ "p-1", "p-2", "p-3" }));
+        QCOMPARE(document.value("lines").toList().size(), size);
         QCOMPARE(
             document.value("lines").toList().at(1).toMap(), line("p-2", "9.000").toVariantMap());
         QCOMPARE(document.value("revision").toInt(), 4);
+        QCOMPARE(rig.counts->documentHeader().value("revision").toInt(), 4);
         QCOMPARE(document.value("count_no").toString(), QStringLiteral("SAY-2026-0001"));
         QCOMPARE(rig.counts->product(), line("p-2", "9.000").toVariantMap());
         QVERIFY(rig.counts->review().isEmpty());
+        QCOMPARE(rig.counts->reviewLines()->count(), 0);
         QCOMPARE(rig.log, QStringList({ "changed", "productSelected", "changed" }));
 
         // A product without one: appended; the entry carries the new revision.
@@ -505,18 +539,26 @@ private slots:
             "POST", kCount + "/entries", FakeResponse::json(entryAnswer("p-8", 5, "2.000")));
         rig.counts->save("2");
         QVERIFY(rig.idle());
+        QCOMPARE(insertedRows.size(), 1);
+        QCOMPARE(insertedRows.at(0).at(1).toInt(), size);
+        QCOMPARE(changedRows.size(), 1);
+        QCOMPARE(reset.size(), 0);
         const QList<FakeRequest> entries = rig.writes("/entries");
         QCOMPARE(entries.size(), 2);
         QCOMPARE(entries.at(1).json().toObject().value("expected_revision"), QJsonValue(4));
         QVERIFY(entries.at(0).json().toObject().value("idempotency_key")
             != entries.at(1).json().toObject().value("idempotency_key"));
         document = rig.counts->document();
-        QCOMPARE(productIds(document), QStringList({ "p-1", "p-2", "p-3", "p-8" }));
+        QCOMPARE(productIds(document).constLast(), QStringLiteral("p-8"));
+        QCOMPARE(document.value("lines").toList().size(), size + 1);
         QCOMPARE(document.value("revision").toInt(), 5);
         QVERIFY(!rig.log.contains("documentLoaded"));
         // Nothing was read again.
         QCOMPARE(rig.server.requestCount("GET", kCount), 0);
         QCOMPARE(rig.server.requestCount("GET", kCounts), 0);
+        // The added line is found as the others are.
+        rig.counts->select(QVariantMap { { "id", "p-8" } });
+        QCOMPARE(rig.counts->product(), line("p-8", "2.000").toVariantMap());
 
         // The entry emptied the review: there is nothing to apply.
         rig.counts->apply();

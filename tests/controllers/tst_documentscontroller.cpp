@@ -415,6 +415,9 @@ private slots:
 
         QVariantMap fields = orderFields();
         fields.insert("kind", "QUOTE"); // the controller's kind wins
+        // A sale goes without a date of its own, as the wizard sends it.
+        if (calculatePath.startsWith(QLatin1String("/api/v1/sales")))
+            fields.remove("document_date");
         rig.documents->preview(kind, fields);
         QVERIFY(rig.idle());
         QCOMPARE(rig.sent(), QStringList { "POST " + calculatePath });
@@ -504,16 +507,29 @@ private slots:
 
     // -- the pending write ------------------------------------------------------
 
+    // A definite refusal drops the write and keeps the draft: saved again,
+    // it goes under a new key. A refusal as stale (the document changed
+    // after its calculation) also withdraws the draft's token: nothing is
+    // saved until a new calculation.
+    void definiteFailureDropsTheWriteAndKeepsTheDraft_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("refused") << 422 << "Depo seçin.";
+        QTest::newRow("stale") << 409 << "Önizleme eskidi; yeniden hesaplayın.";
+    }
+
     void definiteFailureDropsTheWriteAndKeepsTheDraft()
     {
+        QFETCH(int, status);
+        QFETCH(QString, refusal);
         Rig rig;
         QVERIFY(rig.signInAs());
         QVERIFY(rig.previewed());
-        rig.server.on(
-            "POST", kForms, FakeResponse::error(409, "Önizleme eskidi; yeniden hesaplayın."));
+        rig.server.on("POST", kForms, FakeResponse::error(status, refusal));
         rig.documents->save();
         QVERIFY(rig.idle());
-        QCOMPARE(rig.documents->message(), "Önizleme eskidi; yeniden hesaplayın.");
+        QCOMPARE(rig.documents->message(), refusal);
         QVERIFY(rig.documents->failed());
         QVERIFY(!rig.documents->pending());
         QCOMPARE(rig.documents->calculation().value("grand_total"), QVariant("16245.00"));
@@ -522,6 +538,11 @@ private slots:
         rig.documents->save();
         QVERIFY(rig.idle());
         const QList<FakeRequest> saves = rig.server.requestsTo(kForms);
+        if (status == 409) {
+            QCOMPARE(saves.size(), 1);
+            QVERIFY(rig.documents->calculation().value("expected_hash").isNull());
+            return;
+        }
         QCOMPARE(saves.size(), 2);
         const QJsonValue first = saves.at(0).json().toObject().value("idempotency_key");
         const QJsonValue second = saves.at(1).json().toObject().value("idempotency_key");
@@ -690,6 +711,50 @@ private slots:
         QCOMPARE(rig.documents->document().value("family"), QVariant("forms"));
         QCOMPARE(rig.documents->message(), kSaved);
         QCOMPARE(rig.log, QStringList({ "changed", "documentLoaded", "saved", "changed" }));
+    }
+
+    // A reversal refused because the receipt is closed already, on its first
+    // send or sent again after an answer that did not come: the receipt is
+    // read again and shown closed, naming the reversal that closes it, and
+    // nothing offers to send one again.
+    void refusedReversalShowsTheReceiptAsItIs_data()
+    {
+        QTest::addColumn<bool>("resent");
+        QTest::newRow("first send refused") << false;
+        QTest::newRow("refused when sent again") << true;
+    }
+
+    void refusedReversalShowsTheReceiptAsItIs()
+    {
+        QFETCH(bool, resent);
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        QVERIFY(rig.opened(documentOf("forms", "mkb-1", "COLLECTION")));
+        const QString path = kForms + "/mkb-1/reverse";
+        const FakeResponse closed
+            = FakeResponse::error(409, QStringLiteral("Makbuz zaten ters kayıtla kapatıldı."));
+        rig.server.on("POST", path, resent ? FakeResponse::error(500, "Sunucu hatası.") : closed);
+        QJsonObject now = documentOf("forms", "mkb-1", "COLLECTION");
+        now.insert("reversed_by", "TRK/2026/0009");
+        rig.server.on("GET", kDocuments + "/forms/mkb-1", FakeResponse::json(now));
+        rig.documents->reverse("Yanlış tutar girildi");
+        QVERIFY(rig.idle());
+        if (resent) {
+            QVERIFY(rig.documents->pending());
+            rig.server.on("POST", path, closed);
+            rig.documents->retry();
+            QVERIFY(rig.idle());
+        }
+        QVERIFY(!rig.documents->pending());
+        QCOMPARE(rig.server.requestCount("POST", path), resent ? 2 : 1);
+        QCOMPARE(rig.documents->document().value("reversed_by"), QVariant("TRK/2026/0009"));
+        QVERIFY(rig.documents->failed());
+        QVERIFY2(rig.documents->message().contains("Makbuz zaten ters kayıtla kapatıldı.")
+                && rig.documents->message().contains("TRK/2026/0009"),
+            qPrintable(rig.documents->message()));
+        rig.documents->retry();
+        QVERIFY(rig.drained());
+        QCOMPARE(rig.server.requestCount("POST", path), resent ? 2 : 1);
     }
 
     void reverseRefusals_data()

@@ -71,7 +71,9 @@ QJsonObject workOrder(const QString &id, int revision = 3)
 {
     return QJsonObject { { "id", id }, { "work_no", "IS-2025-0042" },
         { "title", "Kombi bakımı ve petek temizliği" }, { "status", "IN_PROGRESS" },
-        { "revision", revision }, { "customer_name", "Anadolu Yapı" } };
+        { "revision", revision }, { "customer_name", "Anadolu Yapı" },
+        { "visits", QJsonObject { { "total", 1 }, { "PLANNED", 1 }, { "IN_PROGRESS", 0 } } },
+        { "billable_lines", 0 }, { "unreturned_groups", 0 } };
 }
 
 // A planned visit of one team with one vehicle, as the plan form gives it.
@@ -159,15 +161,35 @@ struct Rig : ControllerRig
             ? kField + kind
             : kField + "work-orders/" + field->workOrder().value("id").toString() + "/" + kind;
         // A billing's total and a ledger entry's amount come with their
-        // currency, as the server states them.
+        // currency, as the server states them; a billing's lines add up to
+        // its total, and a ledger entry is an entry, not a reversal.
         QJsonObject stated = answer;
         if ((kind == QLatin1String("billing") || kind == QLatin1String("vehicle-entries"))
             && !stated.contains("snapshot"))
-            stated.insert(
-                "snapshot", QJsonObject { { "currency", "TRY" }, { "grand_total", "1200.00" } });
+            stated.insert("snapshot",
+                QJsonObject { { "currency", "TRY" }, { "subtotal", "1000.00" },
+                    { "tax_total", "200.00" }, { "grand_total", "1200.00" },
+                    { "lines", QJsonArray { QJsonObject { { "line_total", "1000.00" } } } } });
+        if (kind == QLatin1String("vehicle-entries") && !stated.contains("direction"))
+            stated.insert("direction", 1);
         server.on("POST", base + "/preview", FakeResponse::json(stated));
-        field->prepareWork(kind, QVariantMap { { "action", "USE" }, { "quantity", "2.000" } });
+        field->prepareWork(kind, workFields(kind));
         return idle();
+    }
+
+    // What the form of each kind sends: a material used, a billing's
+    // document and terms, a fuel receipt of the ledger.
+    static QVariantMap workFields(const QString &kind)
+    {
+        if (kind == QLatin1String("billing"))
+            return { { "kind", "INVOICE" },
+                { "payment_terms",
+                    QVariantMap { { "mode", "TERM" }, { "due_date", "2026-04-01" } } } };
+        if (kind == QLatin1String("vehicle-entries"))
+            return { { "kind", "FUEL" }, { "vehicle_id", kVehicle },
+                { "occurred_on", "2026-03-02" }, { "liters", "19.000" },
+                { "amount_total", "910.00" } };
+        return { { "action", "USE" }, { "quantity", "2.000" } };
     }
 
     bool previewDispatch(const QJsonObject &answer)
@@ -1078,9 +1100,13 @@ private slots:
         QVERIFY(rig.signInAs());
         rig.field->workStatus("COMPLETED", "x");
         QVERIFY(rig.quiet());
+        // A work order read without its revision does not open: nothing
+        // is sent from it.
         QJsonObject work = workOrder(kWork);
         work.remove("revision");
-        QVERIFY(rig.opened("work-orders", work));
+        QVERIFY(!rig.opened("work-orders", work));
+        QVERIFY(rig.field->workOrder().isEmpty());
+        QVERIFY(rig.opened("work-orders", workOrder(kWork, 6)));
         rig.server.clearRequests();
         const QJsonObject answer = workOrder(kWork, 7);
         rig.server.on(
@@ -1090,7 +1116,7 @@ private slots:
         QCOMPARE(rig.sent(), QStringList { "POST /api/v1/field/work-orders/" + kWork + "/status" });
         QCOMPARE(withoutKey(rig.server.lastRequest().json().toObject()),
             QJsonObject({ { "status", "waiting" }, { "reason", "Parça bekleniyor" },
-                { "expected_revision", 0 } }));
+                { "expected_revision", 6 } }));
         QCOMPARE(rig.field->workOrder(), answer.toVariantMap());
         QCOMPARE(rig.log.count("saved work-status"), 1);
     }
@@ -1573,9 +1599,9 @@ private slots:
         QVERIFY(rig.idle());
         QCOMPARE(
             rig.sent(), QStringList { "POST /api/v1/field/work-orders/" + kWork + "/billing" });
-        QCOMPARE(withoutKey(rig.server.lastRequest().json().toObject()),
-            QJsonObject(
-                { { "action", "USE" }, { "quantity", "2.000" }, { "expected_hash", "hb" } }));
+        QJsonObject billing = QJsonObject::fromVariantMap(Rig::workFields("billing"));
+        billing.insert("expected_hash", "hb");
+        QCOMPARE(withoutKey(rig.server.lastRequest().json().toObject()), billing);
         QCOMPARE(rig.log.count("saved work-billing"), 1);
         QCOMPARE(rig.field->workOrder(), billed.toVariantMap());
     }
@@ -1682,8 +1708,8 @@ private slots:
         const QString path = kind == "entries" ? kField + "work-orders/" + kWork + "/entries"
                                                : kField + "vehicle-entries";
         rig.server.on("POST", path + "/preview",
-            FakeResponse::json(QJsonObject {
-                { "expected_hash", "h" }, { "snapshot", QJsonObject { { "currency", "TRY" } } } }));
+            FakeResponse::json(QJsonObject { { "expected_hash", "h" }, { "direction", 1 },
+                { "snapshot", QJsonObject { { "currency", "TRY" } } } }));
         rig.field->prepareWork(kind, fields);
         QVERIFY(rig.idle());
         QVERIFY(rig.field->canPost());
@@ -1718,8 +1744,8 @@ private slots:
         Rig rig;
         QVERIFY(rig.signInAs());
         // The server names the opened records; their ids are not checked as UUIDs.
-        rig.server.on("GET", kField + "work-orders/" + kWork,
-            FakeResponse::json(QJsonObject { { "id", "../x y" } }));
+        QJsonObject work = workOrder(QStringLiteral("../x y"));
+        rig.server.on("GET", kField + "work-orders/" + kWork, FakeResponse::json(work));
         rig.server.on("GET", kField + "dispatches/" + kDispatch,
             FakeResponse::json(QJsonObject { { "id", ".." } }));
         rig.field->open("work-orders", kWork);

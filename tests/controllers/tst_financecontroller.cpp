@@ -34,7 +34,8 @@ QJsonObject listAnswer(int count, const QString &prefix = QStringLiteral("r"))
     QJsonArray items;
     for (int i = 0; i < count; ++i)
         items.append(QJsonObject { { "id", QStringLiteral("%1-%2").arg(prefix).arg(i) },
-            { "name", QStringLiteral("Kayıt %1").arg(i) } });
+            { "name", QStringLiteral("Kayıt %1").arg(i) }, { "amount", "100.00" },
+            { "remaining", "100.00" } });
     return QJsonObject { { "items", items }, { "total", count }, { "page", 1 } };
 }
 
@@ -1071,6 +1072,76 @@ private slots:
     // is held like one whose answer never came, in the finance and in the
     // treasury alike: no result is built from it, and the draft, the
     // calculation and the list stay for the same retry.
+    // A cheque's event sent, its answer lost, and refused when sent again:
+    // the instruments listed are read again, the list shows the cheque as
+    // it stands, and the refusal says what the row proves of the send.
+    // Another event moved it once: the person's was not saved. It stands
+    // where the person's would have left it: whose is not known. It moved
+    // more than once: not known. Nothing moved: the refusal as it came.
+    void refusedChequeEventIsJudgedByItsRow_data()
+    {
+        QTest::addColumn<int>("revision");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("another's event") << 4 << "CLEARED"
+                                         << "işleminiz kaydedilmedi";
+        QTest::newRow("as the person's would") << 4 << "DEPOSITED"
+                                               << "bilinmiyor";
+        QTest::newRow("moved twice") << 5 << "CLEARED"
+                                     << "birden çok kez";
+        QTest::newRow("nothing moved") << 3 << "PORTFOLIO"
+                                       << "";
+    }
+
+    void refusedChequeEventIsJudgedByItsRow()
+    {
+        QFETCH(int, revision);
+        QFETCH(QString, status);
+        QFETCH(QString, told);
+        Rig rig(false);
+        QVERIFY(rig.signInAs());
+        const auto row = [](int number, const QString &state) {
+            return QJsonObject {
+                { "items",
+                    QJsonArray { QJsonObject { { "id", "ins-1" }, { "number", "CEK-0042" },
+                        { "status", state }, { "revision", number }, { "direction", "IN" } } } },
+                { "total", 1 }, { "page", 1 }
+            };
+        };
+        rig.server.on("GET", kFinance + "instruments", FakeResponse::json(row(3, "PORTFOLIO")));
+        rig.finance->load("instruments", { { "search", "CEK" } });
+        QVERIFY(rig.idle());
+        rig.server.on("POST", kFinance + "preview", FakeResponse::json(previewAnswer()));
+        rig.finance->preview({ { "kind", "INSTRUMENT_EVENT" }, { "entry_date", "2026-03-02" },
+            { "target_id", "ins-1" }, { "transition", "DEPOSIT" }, { "expected_revision", 3 } });
+        QVERIFY(rig.idle());
+        rig.server.on("POST", kFinance + "operations", FakeResponse::error(500, "Sunucu hatası."));
+        rig.finance->save(QStringLiteral("CEK-0042"));
+        QVERIFY(rig.idle());
+        QVERIFY(rig.finance->pending());
+
+        const QString refusal = QStringLiteral("Bu çek / senet için bu işlem yapılamaz.");
+        rig.server.on("POST", kFinance + "operations", FakeResponse::error(422, refusal));
+        rig.server.on("GET", kFinance + "instruments", FakeResponse::json(row(revision, status)));
+        rig.finance->retry();
+        QVERIFY(rig.idle());
+        QVERIFY(!rig.finance->pending());
+        QCOMPARE(rig.operations().size(), 2);
+        QCOMPARE(rig.server.requestCount("GET", kFinance + "instruments"), 2);
+        const QVariantMap shown
+            = rig.finance->listing().value("items").toList().constFirst().toMap();
+        QCOMPARE(shown.value("status").toString(), status);
+        QVERIFY(rig.finance->failed());
+        QVERIFY2(rig.finance->message().startsWith(refusal), qPrintable(rig.finance->message()));
+        if (told.isEmpty())
+            QCOMPARE(rig.finance->message(), refusal);
+        else
+            QVERIFY2(rig.finance->message().contains(told), qPrintable(rig.finance->message()));
+        rig.finance->retry();
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.operations().size(), 2);
+    }
+
     void wrongTypedOperationIsHeld_data()
     {
         WrongShapes::addColumns();

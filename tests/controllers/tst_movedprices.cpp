@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <functional>
@@ -132,8 +133,9 @@ Document centreDocument(const QString &kind)
             { "lines", QVariantList { cardLine() } } };
         static_cast<DocumentsController *>(controller)->preview(kind, fields);
     };
-    document.saveDraft
-        = [](AreaController *controller) { static_cast<DocumentsController *>(controller)->save(); };
+    document.saveDraft = [](AreaController *controller) {
+        static_cast<DocumentsController *>(controller)->save();
+    };
     return document;
 }
 
@@ -216,6 +218,101 @@ QList<std::pair<QString, Document>> documents()
     return rows;
 }
 
+// The card line by its price mode, added when the product's prices stood at
+// version 5.
+QVariantMap modeLine()
+{
+    QVariantMap line = cardLine();
+    line.insert("price_mode", "CARD");
+    line.insert("expected_price_version", 5);
+    return line;
+}
+
+// The product's prices as the server reads them now.
+FakeResponse pricesNow(const QString &card, int version)
+{
+    return FakeResponse::json(QJsonObject { { "product_id", "prd-dubel-8" },
+        { "price_version", version }, { "card_price_net", card },
+        { "cash_price_net", QJsonValue() }, { "sale_tax_rate_id", "tax-20" } });
+}
+
+const QString kPricesPath = QStringLiteral("/api/v1/products/prd-dubel-8/sale-prices");
+
+// A document whose lines go by a price mode, with the version of the prices.
+struct Versioned
+{
+    QString calculate;
+    QString save;
+    QJsonObject saved;
+    std::function<void(AreaController *)> calculateDraft;
+    std::function<void(AreaController *)> saveDraft;
+    std::function<std::unique_ptr<AreaController>(ControllerRig &)> make;
+    // Whether the save goes with the token of its calculation.
+    bool token = true;
+};
+
+QVariantMap versionedSale(const QString &kind)
+{
+    QVariantMap fields = saleFields(kind);
+    fields.insert("lines", QVariantList { modeLine() });
+    return fields;
+}
+
+QList<std::pair<QString, Versioned>> versionedDocuments()
+{
+    Versioned sale;
+    sale.calculate = QStringLiteral("/api/v1/sales/calculate");
+    sale.save = QStringLiteral("/api/v1/sales");
+    sale.saved = QJsonObject { { "id", "s-1" }, { "kind", "SALE" }, { "document_no", "SAT/1" },
+        { "grand_total", "360.00" } };
+    sale.make = [](ControllerRig &rig) -> std::unique_ptr<AreaController> {
+        auto &own = static_cast<Rig &>(rig);
+        return std::make_unique<BusinessController>(&own.api, own.session.get(), &own.saver);
+    };
+    sale.calculateDraft = [](AreaController *controller) {
+        static_cast<BusinessController *>(controller)->preview(versionedSale("SALE"));
+    };
+    sale.saveDraft
+        = [](AreaController *controller) { static_cast<BusinessController *>(controller)->save(); };
+    Versioned proforma = sale;
+    proforma.calculateDraft = [](AreaController *controller) {
+        static_cast<BusinessController *>(controller)->preview(versionedSale("PROFORMA"));
+    };
+    Versioned quote;
+    quote.calculate = QStringLiteral("/api/v1/quotes/calculate");
+    quote.save = QStringLiteral("/api/v1/quotes");
+    quote.token = false;
+    quote.saved = QJsonObject { { "id", "q-1" }, { "quote_no", "TKL-1" }, { "revision", 1 },
+        { "status", "DRAFT" }, { "grand_total", "360.00" },
+        { "lines",
+            QJsonArray { QJsonObject { { "product_id", "prd-dubel-8" }, { "quantity", "2.000" },
+                { "unit_price_net", kPriced }, { "discount_rate", "0" } } } } };
+    quote.make = [](ControllerRig &rig) -> std::unique_ptr<AreaController> {
+        auto &own = static_cast<Rig &>(rig);
+        return std::make_unique<CommerceController>(&own.api, own.session.get(), &own.saver);
+    };
+    quote.calculateDraft = [](AreaController *controller) {
+        auto *commerce = static_cast<CommerceController *>(controller);
+        commerce->addLine(modeLine());
+        commerce->calculate(quoteFields());
+    };
+    quote.saveDraft = [](AreaController *controller) {
+        static_cast<CommerceController *>(controller)->saveQuote(quoteFields());
+    };
+    return { { QStringLiteral("quick sale"), sale }, { QStringLiteral("quick proforma"), proforma },
+        { QStringLiteral("quote"), quote } };
+}
+
+// The "expected_price_version" of the first line of `body`.
+QJsonValue sentVersion(const QJsonObject &body)
+{
+    return body.value(QLatin1String("lines"))
+        .toArray()
+        .first()
+        .toObject()
+        .value(QLatin1String("expected_price_version"));
+}
+
 bool carriesShownPrice(const QJsonObject &body)
 {
     for (const QJsonValue &line : body.value(QLatin1String("lines")).toArray()) {
@@ -248,8 +345,8 @@ private slots:
         std::unique_ptr<AreaController> controller = document.make(rig);
         rig.busy = [&controller] { return controller->property("busy").toBool(); };
         QVERIFY(rig.signInAs());
-        rig.server.on("POST", document.calculate,
-            FakeResponse::json(calculation(document.hashKey)));
+        rig.server.on(
+            "POST", document.calculate, FakeResponse::json(calculation(document.hashKey)));
         rig.server.on("POST", document.save, FakeResponse::json(document.saved, 201));
 
         document.calculateDraft(controller.get());
@@ -281,8 +378,218 @@ private slots:
         QCOMPARE(rig.server.requestCount("POST", document.save), 1);
         for (const FakeRequest &sent : rig.server.requestsTo(document.save)) {
             if (sent.method == "POST")
-                QVERIFY2(!carriesShownPrice(sent.json().toObject()), "the price shown is not saved");
+                QVERIFY2(
+                    !carriesShownPrice(sent.json().toObject()), "the price shown is not saved");
         }
+    }
+
+    // A line that goes by its price mode goes with the version of the price
+    // confirmed: the confirmation reads the product's prices first, and the
+    // save carries their version (6), not the one the line was added at
+    // (5). A sale's token is asked again for the draft as it now goes.
+    void confirmationGoesWithTheVersionConfirmed_data()
+    {
+        QTest::addColumn<int>("row");
+        const auto rows = versionedDocuments();
+        for (int i = 0; i < rows.size(); ++i)
+            QTest::newRow(qPrintable(rows.at(i).first)) << i;
+    }
+
+    void confirmationGoesWithTheVersionConfirmed()
+    {
+        QFETCH(int, row);
+        const Versioned document = versionedDocuments().at(row).second;
+        Rig rig;
+        std::unique_ptr<AreaController> controller = document.make(rig);
+        rig.busy = [&controller] { return controller->property("busy").toBool(); };
+        QVERIFY(rig.signInAs());
+        rig.server.on("POST", document.calculate, FakeResponse::json(calculation("expected_hash")));
+        rig.server.on("POST", document.save, FakeResponse::json(document.saved, 201));
+        rig.server.on("GET", kPricesPath, pricesNow(kPriced, 6));
+        QSignalSpy confirmed(controller.get(), &AreaController::priceConfirmed);
+
+        document.calculateDraft(controller.get());
+        QVERIFY(rig.idle());
+        QCOMPARE(controller->pricesToConfirm(), 1);
+        QCOMPARE(controller->movedPrices().constFirst().toMap().value("mode").toString(),
+            QStringLiteral("CARD"));
+        controller->confirmPrice(0);
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.server.requestCount("GET", kPricesPath), 1);
+        QCOMPARE(controller->pricesToConfirm(), 0);
+        const QVariantMap entry = controller->movedPrices().constFirst().toMap();
+        QVERIFY(entry.value("confirmed").toBool());
+        QCOMPARE(entry.value("version").toInt(), 6);
+        QCOMPARE(confirmed.size(), 1);
+        QCOMPARE(confirmed.constFirst().value(2).toInt(), 6);
+
+        document.saveDraft(controller.get());
+        QVERIFY(rig.idle());
+        QVERIFY2(!controller->failed(), qPrintable(controller->message()));
+        QList<FakeRequest> saves = rig.server.requestsTo(document.save);
+        saves.removeIf([](const FakeRequest &request) { return request.method != "POST"; });
+        QCOMPARE(saves.size(), 1);
+        QCOMPARE(sentVersion(saves.constFirst().json().toObject()).toInt(), 6);
+        // The last calculation before the save was asked with version 6 too,
+        // and the save carries its token.
+        const QJsonObject lastCalculation
+            = rig.server.requestsTo(document.calculate).constLast().json().toObject();
+        QCOMPARE(sentVersion(lastCalculation).toInt(), 6);
+        if (document.token)
+            QCOMPARE(saves.constFirst().json().toObject().value("expected_hash").toString(),
+                QStringLiteral("h-1"));
+    }
+
+    // The product's prices read for the confirmation stand at yet another
+    // price (160), or cannot be read: nothing is confirmed, nothing is
+    // saved. Moved again, the calculation no longer stands: the save waits
+    // for a new one and the line says so; unread, the line says why and
+    // the confirmation is offered again.
+    void confirmationThatFindsAnotherPriceSavesNothing_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("read");
+        const auto rows = versionedDocuments();
+        for (int i = 0; i < rows.size(); ++i) {
+            QTest::addRow("%s, moved again", qPrintable(rows.at(i).first)) << i << true;
+            QTest::addRow("%s, prices unread", qPrintable(rows.at(i).first)) << i << false;
+        }
+    }
+
+    void confirmationThatFindsAnotherPriceSavesNothing()
+    {
+        QFETCH(int, row);
+        QFETCH(bool, read);
+        const Versioned document = versionedDocuments().at(row).second;
+        Rig rig;
+        std::unique_ptr<AreaController> controller = document.make(rig);
+        rig.busy = [&controller] { return controller->property("busy").toBool(); };
+        QVERIFY(rig.signInAs());
+        rig.server.on("POST", document.calculate, FakeResponse::json(calculation("expected_hash")));
+        rig.server.on("POST", document.save, FakeResponse::json(document.saved, 201));
+        rig.server.on("GET", kPricesPath,
+            read ? pricesNow(QStringLiteral("160.0000"), 7)
+                 : FakeResponse::error(503, QStringLiteral("Sunucu bakımda.")));
+
+        document.calculateDraft(controller.get());
+        QVERIFY(rig.idle());
+        controller->confirmPrice(0);
+        QVERIFY(rig.idle());
+        const QVariantMap entry = controller->movedPrices().constFirst().toMap();
+        QVERIFY(!entry.value("confirmed").toBool());
+        QVERIFY(!entry.value("checking").toBool());
+        if (read) {
+            QCOMPARE(entry.value("now").toString(), QStringLiteral("160.0000"));
+            QCOMPARE(controller->pricesToConfirm(), 0);
+            // Nothing offers to confirm it again.
+            controller->confirmPrice(0);
+            QVERIFY(rig.idle());
+            QCOMPARE(rig.server.requestCount("GET", kPricesPath), 1);
+        } else {
+            QVERIFY2(entry.value("unread").toString().contains(QStringLiteral("okunamadı")),
+                qPrintable(entry.value("unread").toString()));
+            QCOMPARE(controller->pricesToConfirm(), 1);
+        }
+        document.saveDraft(controller.get());
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.server.requestCount("POST", document.save), 0);
+        QVERIFY(!controller->pending());
+    }
+
+    // A sale confirmed at 150 and refused on its save because the card
+    // moved on after the calculation (409): the save and its confirmation
+    // are withdrawn until a new calculation; pressed again, nothing is
+    // sent, neither the refused draft nor its token.
+    void staleSaveWithdrawsTheConfirmation_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("quick sale") << QStringLiteral("SALE");
+        QTest::newRow("document centre order") << QStringLiteral("SALES_ORDER");
+    }
+
+    void staleSaveWithdrawsTheConfirmation()
+    {
+        QFETCH(QString, kind);
+        const bool centre = kind == QLatin1String("SALES_ORDER");
+        const Document document = centre ? centreDocument(kind) : documents().constFirst().second;
+        Rig rig;
+        std::unique_ptr<AreaController> controller = document.make(rig);
+        rig.busy = [&controller] { return controller->property("busy").toBool(); };
+        QVERIFY(rig.signInAs());
+        rig.server.on("POST", document.calculate, FakeResponse::json(calculation("expected_hash")));
+        rig.server.on("POST", document.save,
+            FakeResponse::error(409,
+                QStringLiteral("Belge hesaplandıktan sonra değişti; toplamı yeniden hesaplayıp "
+                               "kontrol edin.")));
+        document.calculateDraft(controller.get());
+        QVERIFY(rig.idle());
+        controller->confirmPrice(0);
+        QVERIFY(rig.idle());
+        QCOMPARE(controller->pricesToConfirm(), 0);
+        document.saveDraft(controller.get());
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.server.requestCount("POST", document.save), 1);
+        QVERIFY(controller->failed());
+        QVERIFY(!controller->pending());
+        const QVariantMap entry = controller->movedPrices().constFirst().toMap();
+        QVERIFY(entry.value("withdrawn").toBool());
+        QVERIFY(!entry.value("confirmed").toBool());
+        QVERIFY(controller->property("calculation").toMap().value("expected_hash").isNull());
+
+        document.saveDraft(controller.get());
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.server.requestCount("POST", document.save), 1);
+    }
+
+    // A quote saved at the price confirmed and refused because the card
+    // moved after the save's own calculation (409): the calculation asked
+    // again tells the new price at the line, and the save waits for it.
+    void quoteRefusedAtAMovedPriceTellsItAtTheLine()
+    {
+        Rig rig;
+        CommerceController commerce(&rig.api, rig.session.get(), &rig.saver);
+        rig.busy = [&commerce] { return commerce.busy(); };
+        QVERIFY(rig.signInAs());
+        rig.server.on("POST", "/api/v1/quotes/calculate", FakeResponse::json(calculation({})));
+        rig.server.on("GET", kPricesPath, pricesNow(kPriced, 6));
+        commerce.addLine(modeLine());
+        commerce.calculate(quoteFields());
+        QVERIFY(rig.idle());
+        commerce.confirmPrice(0);
+        QVERIFY(rig.idle());
+        QCOMPARE(commerce.pricesToConfirm(), 0);
+
+        // The save's calculation still prices the line at 150; the card
+        // moves to 160 before the save lands, which the server refuses.
+        int calculations = 0;
+        rig.server.on("POST", "/api/v1/quotes/calculate", [&calculations](const FakeRequest &) {
+            QJsonObject answer = calculation({});
+            if (++calculations > 1) {
+                QJsonArray lines = answer.value("lines").toArray();
+                QJsonObject line = lines.first().toObject();
+                line.insert("unit_price_net", "160.0000");
+                lines.replace(0, line);
+                answer.insert("lines", lines);
+            }
+            return FakeResponse::json(answer);
+        });
+        rig.server.on("POST", "/api/v1/quotes",
+            FakeResponse::error(409,
+                QStringLiteral("BGL-DBL-8 ürününün fiyatı satır fiyatlandıktan sonra değişti; "
+                               "belgeyi yeniden hesaplayıp kontrol edin.")));
+        commerce.saveQuote(quoteFields());
+        QVERIFY(rig.idle());
+        const QList<FakeRequest> saves = rig.server.requestsTo("/api/v1/quotes");
+        QCOMPARE(rig.server.requestCount("POST", "/api/v1/quotes"), 1);
+        QCOMPARE(sentVersion(saves.constLast().json().toObject()).toInt(), 6);
+        QVERIFY(!commerce.pending());
+        QVERIFY(commerce.failed());
+        QVERIFY2(commerce.message().contains(QStringLiteral("fiyatı yeniden değişti")),
+            qPrintable(commerce.message()));
+        QCOMPARE(commerce.pricesToConfirm(), 1);
+        const QVariantMap moved = commerce.movedPrices().constFirst().toMap();
+        QCOMPARE(moved.value("shown").toString(), kPriced);
+        QCOMPARE(moved.value("priced").toString(), QStringLiteral("160.0000"));
     }
 
     // A quote carries no token of its calculation: its save asks the
@@ -297,14 +604,13 @@ private slots:
         QVERIFY(rig.signInAs());
         rig.server.on("POST", "/api/v1/quotes/calculate", FakeResponse::json(calculation({})));
         rig.server.on("POST", "/api/v1/quotes",
-            FakeResponse::json(QJsonObject { { "id", "q-1" }, { "quote_no", "TKL-1" },
-                                   { "revision", 1 }, { "status", "DRAFT" },
-                                   { "grand_total", "372.00" },
-                                   { "lines",
-                                       QJsonArray { QJsonObject { { "product_id", "prd-dubel-8" },
-                                           { "quantity", "2.000" },
-                                           { "unit_price_net", "155.0000" },
-                                           { "discount_rate", "0" } } } } },
+            FakeResponse::json(
+                QJsonObject { { "id", "q-1" }, { "quote_no", "TKL-1" }, { "revision", 1 },
+                    { "status", "DRAFT" }, { "grand_total", "372.00" },
+                    { "lines",
+                        QJsonArray {
+                            QJsonObject { { "product_id", "prd-dubel-8" }, { "quantity", "2.000" },
+                                { "unit_price_net", "155.0000" }, { "discount_rate", "0" } } } } },
                 201));
         commerce.addLine(cardLine());
         commerce.calculate(quoteFields());

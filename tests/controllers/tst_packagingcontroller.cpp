@@ -26,6 +26,10 @@ const QString kMissing = QStringLiteral(
 const QString kFound
     = QStringLiteral("“KUTU-20” ambalajı tanımlanmış; ambalaj listesinde görünüyor.");
 const QString kDefinitionUnknown = ApiResult::answerLostMessage() + kDefinitionAdvice;
+// What a state change whose answer was lost says.
+const QString kStateUnknown = ApiResult::answerLostMessage()
+    + QStringLiteral(" Ambalaj listesi yeniden okundu; ambalajın durumunu kontrol edin. Durumu "
+                     "yeniden değiştirirseniz önce liste okunur.");
 
 QString listPath(const QString &productId)
 {
@@ -350,8 +354,8 @@ private slots:
         QTest::newRow("a factor that is not text goes empty") << QVariantMap { { "code", "K" },
             { "base_quantity", 2.5 } } << QJsonObject { { "code", "K" }, { "base_quantity", "" } };
         QTest::newRow("no factor at all goes empty")
-            << QVariantMap { { "code", "K" }, { "extra", 3 } }
-            << QJsonObject { { "code", "K" }, { "extra", 3 }, { "base_quantity", "" } };
+            << QVariantMap { { "code", "K" }, { "unit_id", "u-top" } }
+            << QJsonObject { { "code", "K" }, { "unit_id", "u-top" }, { "base_quantity", "" } };
     }
 
     void definitionBody()
@@ -470,7 +474,8 @@ private slots:
         QTest::newRow("definition refused")
             << QByteArray("POST") << refused << list << false << refusal;
         const QString stateAdvice
-            = QStringLiteral(" Ambalaj listesi yeniden okundu; ambalajın durumunu kontrol edin.");
+            = QStringLiteral(" Ambalaj listesi yeniden okundu; ambalajın durumunu kontrol edin. "
+                             "Durumu yeniden değiştirirseniz önce liste okunur.");
         QTest::newRow("state change, server error")
             << QByteArray("PATCH") << serverError << list << true
             << "Geçici sunucu hatası. İşlem yine de kaydedilmiş olabilir." + stateAdvice;
@@ -714,6 +719,116 @@ private slots:
         rig.packagings->load("P-1");
         QVERIFY(rig.idle());
         QCOMPARE(rig.packagings->message(), QStringLiteral("Liste alınamadı."));
+    }
+
+    void stateSetAgainOnTheListAsRead_data()
+    {
+        QTest::addColumn<bool>("stored");
+        // What another account does between: turn it back on, or change
+        // nothing.
+        QTest::addColumn<bool>("turnedBackOn");
+        QTest::addColumn<bool>("lookFails");
+        QTest::addColumn<int>("sends");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("stored: told saved, not sent again")
+            << true << false << false << 1
+            << QStringLiteral("Önceki gönderiminiz kaydedilmiş: “TOP-100” ambalajı listede "
+                              "gönderdiğiniz durumda; yeniden gönderilmedi.");
+        QTest::newRow("not stored: sent again") << false << false << false << 2 << QString();
+        // Turned back on by another account after the person's was stored:
+        // the list reads as the person read it, and the state goes again.
+        QTest::newRow("stored, then turned back on: sent again")
+            << true << true << false << 2 << QString();
+        QTest::newRow("the list cannot be read: not sent") << true << false << true << 1
+                                                           << kStateUnknown
+                + QStringLiteral(
+                    " Kayıt okunamadı: Liste alınamadı. Sonuç hâlâ bilinmiyor. Ambalaj "
+                    "listesi okunamadığı için durum yeniden gönderilmedi. “Pasife al” "
+                    "ile yeniden bakın.");
+    }
+
+    // TOP-100 put out of use, the answer lost; the person presses "Pasife al"
+    // again on the list read after it. The state goes with no version: the
+    // list is read first, and the state goes only where the packaging is as
+    // the person read it.
+    void stateSetAgainOnTheListAsRead()
+    {
+        QFETCH(bool, stored);
+        QFETCH(bool, turnedBackOn);
+        QFETCH(bool, lookFails);
+        QFETCH(int, sends);
+        QFETCH(QString, told);
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        auto top = std::make_shared<QJsonObject>(packaging("pk-1", "TOP-100"));
+        auto failing = std::make_shared<bool>(false);
+        rig.server.on("GET", listPath("P-1"), [top, failing](const FakeRequest &) {
+            return *failing ? FakeResponse::error(500, QStringLiteral("Liste alınamadı."))
+                            : FakeResponse::json(QJsonArray { *top });
+        });
+        auto patches = std::make_shared<int>(0);
+        rig.server.on(
+            "PATCH", listPath("P-1") + "/pk-1", [top, patches, stored](const FakeRequest &request) {
+                ++*patches;
+                if (*patches > 1 || stored)
+                    top->insert("is_active", request.json().toObject().value("is_active"));
+                return *patches == 1 ? FakeResponse::hangUp() : FakeResponse::json(*top);
+            });
+        rig.packagings->load("P-1");
+        QVERIFY(rig.idle());
+        rig.packagings->setActive("P-1", "pk-1", false);
+        QVERIFY(rig.idle());
+        QVERIFY(rig.packagings->outcomeUnknown());
+        if (turnedBackOn)
+            top->insert("is_active", true);
+        *failing = lookFails;
+        rig.packagings->setActive("P-1", "pk-1", false);
+        QVERIFY(rig.idle());
+        QVERIFY(rig.packagings->resendQuestion().isEmpty());
+        QCOMPARE(*patches, sends);
+        QCOMPARE(rig.packagings->failed(), lookFails);
+        QCOMPARE(rig.packagings->message(), told);
+        if (!lookFails)
+            QCOMPARE(top->value("is_active"), QJsonValue(false));
+    }
+
+    // Its code changed on the server since the list was read (another
+    // packaging took its place): the person is asked before the state goes.
+    void stateSetAgainAsksWhereThePackagingMoved()
+    {
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        auto top = std::make_shared<QJsonObject>(packaging("pk-1", "TOP-100"));
+        rig.server.on("GET", listPath("P-1"),
+            [top](const FakeRequest &) { return FakeResponse::json(QJsonArray { *top }); });
+        rig.server.on("PATCH", listPath("P-1") + "/pk-1", FakeResponse::hangUp());
+        rig.packagings->load("P-1");
+        QVERIFY(rig.idle());
+        rig.packagings->setActive("P-1", "pk-1", false);
+        QVERIFY(rig.idle());
+        top->insert("base_quantity", "50.000");
+        rig.server.clearRequests();
+        rig.packagings->setActive("P-1", "pk-1", false);
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.server.requestCount("PATCH", listPath("P-1") + "/pk-1"), 0);
+        QCOMPARE(rig.packagings->resendQuestion(),
+            QStringLiteral("“TOP-100” ambalajı, siz listeyi okuduktan sonra başka bir işlemle "
+                           "değişti: şimdi Miktar “50.000”. Önceki gönderiminizin sonucu "
+                           "bilinmiyor. Gönderirseniz ambalaj pasif olur. Yine de göndermek "
+                           "istiyor musunuz?"));
+        QVERIFY(rig.packagings->outcomeUnknown());
+        rig.packagings->dropResend();
+        QCOMPARE(rig.server.requestCount("PATCH", listPath("P-1") + "/pk-1"), 0);
+        QCOMPARE(rig.packagings->message(),
+            QStringLiteral("Ambalajın durumu gönderilmedi; liste sunucudaki hâliyle görünüyor."));
+        rig.packagings->setActive("P-1", "pk-1", false);
+        QVERIFY(rig.idle());
+        QVERIFY(!rig.packagings->resendQuestion().isEmpty());
+        rig.server.on("PATCH", listPath("P-1") + "/pk-1", FakeResponse::json(*top));
+        rig.packagings->confirmResend();
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.server.requestCount("PATCH", listPath("P-1") + "/pk-1"), 1);
+        QVERIFY(!rig.packagings->failed());
     }
 
     void aFailedReloadReplacesTheWritesMessage()

@@ -518,6 +518,43 @@ private slots:
         QVERIFY(!rig.pos->failed());
     }
 
+    // A prepare whose answer was lost, and the read of the sale's receipt
+    // after it answered 500: nothing proves what became of it, so it is held
+    // with its own sentence and what went wrong with the read, and never
+    // prepared again; the recovery reads again, and a read that answers
+    // tells it.
+    void preparedReceiptWhoseReadFailsIsHeld()
+    {
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        QVERIFY(rig.opened(receiptOf("CANCELLED")));
+        rig.feed(kConnected);
+        rig.server.on("POST", kSaleReceipt, FakeResponse::hangUp());
+        rig.server.on("GET", kSaleReceipt, FakeResponse::error(500, "Sunucu hatası (deneme)."));
+        rig.pos->prepare("CASH");
+        QVERIFY(rig.idle());
+        QVERIFY(rig.pos->pending());
+        QVERIFY(rig.pos->outcomeUnknown());
+        const QString said = rig.pos->message();
+        QVERIFY2(said.contains("Kayıt okunamadı: Sunucu hatası (deneme). Sonuç hâlâ bilinmiyor. "
+                               "Fiş yeniden hazırlanmadı."),
+            qPrintable(said));
+        rig.server.clearRequests();
+        rig.pos->prepare("CASH");
+        QVERIFY(rig.drained());
+        QCOMPARE(rig.server.requestCount("POST", kSaleReceipt), 0);
+
+        QJsonObject made = receiptOf("PREPARED");
+        made.insert("payment", "CASH");
+        made.insert("created_at", QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+        rig.server.on("GET", kSaleReceipt, FakeResponse::json(made));
+        rig.pos->recover();
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.server.requestCount("POST", kSaleReceipt), 0);
+        QVERIFY(!rig.pos->pending());
+        QCOMPARE(rig.pos->receipt().value("status").toString(), QString("PREPARED"));
+    }
+
     void sendClaimsThenWaitsForTheDevice()
     {
         Rig rig;

@@ -687,6 +687,37 @@ private slots:
         QVERIFY(purchases->suppliersRead());
     }
 
+    // A supplier archived while a receipt is held: nothing is sent, and the
+    // refusal says where the held receipt is retried. It is told as its own
+    // outcome: the held receipt's sentence stays with the receipt.
+    void supplierSaveWhileAReceiptIsHeldSaysWhere()
+    {
+        QVERIFY(signIn());
+        QVERIFY(calculated());
+        rig->server.on("POST", kReceipts, FakeResponse::hangUp());
+        purchases->receive(header());
+        QVERIFY(settle());
+        QVERIFY(purchases->pending());
+        const QString held = purchases->message();
+        const QString name = purchases->heldRecord().value("name").toString();
+        QVERIFY(!name.isEmpty());
+
+        rig->server.clearRequests();
+        purchases->saveSupplier("s-1", { { "name", "Anadolu Elektrik" }, { "is_active", false } });
+        QVERIFY(settle());
+        QCOMPARE(rig->server.requestCount(), 0);
+        QVERIFY(purchases->failed());
+        QCOMPARE(purchases->message(),
+            QStringLiteral("Tedarikçi kartı kaydedilmedi: “") + name
+                + QStringLiteral("” için bekleyen alış işleminin sonucu henüz belli değil. Önce "
+                                 "“Alışlar” sekmesinde “Aynı alışı yeniden dene” ile sonucunu "
+                                 "öğrenin."));
+        QVERIFY(purchases->outcomeBesideHeld());
+        QVERIFY(purchases->outcomeRecord().isEmpty());
+        QCOMPARE(purchases->heldMessage(), held);
+        QVERIFY(purchases->pending());
+    }
+
     void definiteFailureDropsWriteAndCalculation()
     {
         QVERIFY(signIn());

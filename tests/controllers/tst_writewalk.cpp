@@ -55,17 +55,31 @@ private slots:
             qPrintable(QStringLiteral("rows not walked: ") + missing.join(QStringLiteral(", "))));
     }
 
+    // Every case of every row, with the answers' "Date" standing off the
+    // clock that stamps the records by the seconds YARNELIT_WALK_CLOCKS
+    // lists ("1,3": a front server's clock ahead; an HTTP date in whole
+    // seconds), or by none.
     void fiveCases_data()
     {
+        QList<int> clocks;
+        for (const QString &clock :
+            qEnvironmentVariable("YARNELIT_WALK_CLOCKS", QStringLiteral("0")).split(u','))
+            clocks.append(clock.trimmed().toInt());
         QTest::addColumn<int>("subject");
         QTest::addColumn<Case>("which");
+        QTest::addColumn<int>("clock");
         const QList<Subject> all = subjects();
         for (qsizetype i = 0; i < all.size(); ++i) {
             const bool create = WriteTable::row(all.at(i).row).kind == WriteTable::Kind::Create;
             const auto add = [&](const char *name, Case which) {
-                QTest::newRow(
-                    qPrintable(all.at(i).row + QStringLiteral(": ") + QLatin1String(name)))
-                    << int(i) << which;
+                for (const int clock : std::as_const(clocks)) {
+                    const QString skew = clock == 0
+                        ? QString()
+                        : QStringLiteral(" · Date %1%2 s").arg(clock > 0 ? "+" : "").arg(clock);
+                    QTest::newRow(qPrintable(
+                        all.at(i).row + QStringLiteral(": ") + QLatin1String(name) + skew))
+                        << int(i) << which << clock;
+                }
             };
             add("stored as sent", Case::Stored);
             add(create ? "refused, another of the name differs" : "refused over another change",
@@ -85,6 +99,7 @@ private slots:
     {
         QFETCH(int, subject);
         QFETCH(Case, which);
+        QFETCH(int, clock);
         const Subject walk = subjects().at(subject);
         const WriteTable::Row &row = WriteTable::row(walk.row);
         const bool create = row.kind == WriteTable::Kind::Create;
@@ -95,6 +110,8 @@ private slots:
         const bool makes = keyed && !row.made.isEmpty() && walk.makes;
 
         ControllerRig rig;
+        rig.server.setDateClock(
+            [clock] { return QDateTime::currentDateTimeUtc().addSecs(clock); });
         Store store;
         store.record = walk.record;
         store.exists = !create && !makes;
@@ -121,7 +138,7 @@ private slots:
                   store.record = with(walk.record, key, value);
                   store.record.insert("id", "r-other");
                   store.record.insert("is_active", active);
-                  store.record.insert("created_at", stamp(seconds));
+                  store.record.insert("created_at", madeAt(seconds));
                   store.exists = true;
               };
         // The version the record is at, as a write names it.
@@ -149,7 +166,7 @@ private slots:
                     return FakeResponse::error(422, QStringLiteral("Bu ad zaten kullanılıyor."));
                 store.record = with(walk.record, walk.mine, at(walk.record, walk.mine));
                 store.record.insert("id", "r-1");
-                store.record.insert("created_at", stamp(60));
+                store.record.insert("created_at", madeAt(0));
                 store.exists = true;
                 if (!makes)
                     return FakeResponse::json(store.record, 201);
@@ -269,6 +286,21 @@ private slots:
             walk.send(controller, read, walk.personal);
             QVERIFY(rig.idle());
         }
+        // A write sent with neither a version nor a key is taken by the
+        // server at every send: sent again, it goes only on the record as
+        // read then. What the record holds of the person's field before the
+        // send again: the person's value, or another that a change since
+        // put there.
+        const bool unguarded
+            = !create && row.kind != WriteTable::Kind::Keyed && row.version.isEmpty() && !walk.once;
+        // Where no other account ever changes what the write stores (the
+        // day's exchange rates), nothing can be overwritten by it.
+        const bool readsFirst = unguarded && !walk.fixed;
+        const bool mineUnread = row.unreadable.contains(walk.mine);
+        const QJsonValue mineNow = at(store.record, walk.mine);
+        const bool holdsMine = !mineUnread && mineNow == walk.personal;
+        const bool mineMoved = !mineUnread && mineNow != at(read, walk.mine) && !holdsMine;
+        bool asked = false;
         // A write that goes once is told its outcome at once.
         if (!create && !walk.once) {
             QVERIFY2(flag(controller, "outcomeUnknown") || flag(controller, "pending"),
@@ -278,6 +310,21 @@ private slots:
             else
                 walk.send(controller, read, walk.personal);
             QVERIFY(rig.idle());
+            // Moved since the person read it, the record is shown with what
+            // the send would change, and nothing goes without the person's
+            // word.
+            const QString question = controller->property("resendQuestion").toString();
+            asked = !question.isEmpty();
+            if (readsFirst && mineMoved)
+                QVERIFY2(asked, qPrintable(controller->property("message").toString()));
+            if (asked) {
+                QVERIFY2(readsFirst, qPrintable(question));
+                QCOMPARE(rig.server.requestCount(method, path), 1);
+                if (walk.kept)
+                    QVERIFY2(walk.kept(controller), qPrintable(question));
+                QVERIFY(QMetaObject::invokeMethod(controller, "confirmResend"));
+                QVERIFY(rig.idle());
+            }
         }
 
         // What the record proves, by the rules of the row.
@@ -333,12 +380,12 @@ private slots:
         // that goes once, and is not looked for again, stays not known.
         if (walk.once && which == Case::Late)
             expected = Verdict::Unknown;
-        // A write sent with neither a version nor a key is taken at every
-        // send: the send again is answered for itself, and that answer is
-        // its outcome. What came between the sends is told beside it where
-        // the record shows it: a value the person neither read nor sent, of
-        // a field the record carries back.
-        const bool unguarded = !create && !keyed && row.version.isEmpty() && !walk.once;
+        // A write sent with neither a version nor a key goes again only on
+        // the record as read then: not at all where it holds the person's
+        // value, on the person's word where it moved, and the answer to the
+        // send is its outcome. What came between the sends is told beside it
+        // where the record shows it: a value the person neither read nor
+        // sent, of a field the record carries back.
         if (unguarded)
             expected = Verdict::Saved;
         const auto unseen = [&](const QString &key, const QJsonValue &value) {
@@ -388,8 +435,10 @@ private slots:
             break;
         }
         // Nothing goes twice: a change is sent again once, a create and a
-        // write the page offers no retry of never.
-        QCOMPARE(rig.server.requestCount(method, path), create || walk.once ? 1 : 2);
+        // write the page offers no retry of never, nor a change without a
+        // version or a key whose record holds it already.
+        QCOMPARE(rig.server.requestCount(method, path),
+            create || walk.once || (readsFirst && holdsMine) ? 1 : 2);
         // The edit stays wherever it is not known to be saved.
         if (!create && expected != Verdict::Saved && walk.kept)
             QVERIFY2(walk.kept(controller), qPrintable(said));

@@ -341,7 +341,9 @@ const QList<Read> &reads()
                 { "finance",
                     QJsonObject { { "status", "OPEN" }, { "account_id", "fa-1" },
                         { "remaining", "14220.00" } } } },
-            { u"finance.status"_s, u"finance.account_id"_s, u"finance.remaining"_s }, nullptr,
+            // What remains to be paid is only shown, as missing when it is
+            // no amount.
+            { u"finance.status"_s, u"finance.account_id"_s }, nullptr,
             [](Client &c) { c.backend.purchases()->openReceipt(u"pr-1"_s); },
             [](Client &c) { return message(c.backend.purchases()); },
             [](Client &c) { return !c.backend.purchases()->receipt().isEmpty(); } },
@@ -391,8 +393,13 @@ const QList<Read> &reads()
             [](Client &c) { return !c.backend.hr()->employee().isEmpty(); } },
         { "work order", "GET", u"/api/v1/field/work-orders/9e8d7c6b-5a49-4382-a1f0-e9d8c7b6a503"_s,
             QJsonObject { { "id", "9e8d7c6b-5a49-4382-a1f0-e9d8c7b6a503" }, { "revision", 3 },
-                { "status", "OPEN" }, { "work_no", "IS-2025-0045" } },
-            { u"id"_s, u"revision"_s, u"status"_s }, nullptr,
+                { "status", "OPEN" }, { "work_no", "IS-2025-0045" },
+                { "visits",
+                    QJsonObject { { "total", 0 }, { "PLANNED", 0 }, { "IN_PROGRESS", 0 } } },
+                { "billable_lines", 0 }, { "unreturned_groups", 0 } },
+            // A status of another kind is one the client does not know:
+            // shown as missing, it offers nothing.
+            { u"id"_s, u"revision"_s, u"billable_lines"_s, u"visits.PLANNED"_s }, nullptr,
             [](Client &c) {
                 c.backend.field()->open(
                     u"work-orders"_s, u"9e8d7c6b-5a49-4382-a1f0-e9d8c7b6a503"_s);

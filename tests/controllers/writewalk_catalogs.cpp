@@ -223,7 +223,7 @@ QList<Subject> catalogSubjects()
         return shown;
     };
     Subject reset = rights;
-    reset.row = QStringLiteral("account-password-reset");
+    reset.row = QStringLiteral("account-password");
     reset.mine = QStringLiteral("password");
     reset.theirs = QStringLiteral("role");
     reset.personal = QStringLiteral("Yeni-Parola-42");
@@ -245,7 +245,7 @@ QList<Subject> catalogSubjects()
     // An account's rights saved with a new password from its editor: the
     // rights first, then the password.
     Subject rightsPassword = reset;
-    rightsPassword.row = QStringLiteral("account-rights-password");
+    rightsPassword.row = QStringLiteral("account-password");
     rightsPassword.theirs = QStringLiteral("hr_access");
     rightsPassword.another = true;
     rightsPassword.build = [](ControllerRig &rig, std::function<FakeResponse()> read) {

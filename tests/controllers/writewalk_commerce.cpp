@@ -316,6 +316,92 @@ QList<Subject> commerceSubjects()
         = [](QObject *controller) { static_cast<DocumentsController *>(controller)->retry(); };
     all.append(order);
 
+    // An invoice made in the document centre from its own lines, under a
+    // key: sent again, the server answers the invoice the key first made.
+    Subject centreInvoice = order;
+    centreInvoice.row = QStringLiteral("document-invoice");
+    centreInvoice.record = QJsonObject { { "id", "fat-9" }, { "kind", "INVOICE" },
+        { "document_no", "FTR/2026/0009" }, { "customer_id", "cus-7" },
+        { "grand_total", "16245.00" }, { "status", QJsonValue::Null },
+        { "reversed_by", QJsonValue::Null } };
+    centreInvoice.another = QStringLiteral("IPT/2026/0005");
+    centreInvoice.build
+        = [build = order.build](ControllerRig &rig, std::function<FakeResponse()> read) {
+              QObject *documents = build(rig, read);
+              // The sales resources answer with the sale, which the centre reads
+              // among the sales.
+              rig.server.on("GET", QStringLiteral("/api/v1/documents/sales/fat-9"),
+                  [read](const FakeRequest &) { return read(); });
+              rig.server.on("POST", QStringLiteral("/api/v1/sales/calculate"),
+                  FakeResponse::json(
+                      QJsonObject { { "grand_total", "16245.00" }, { "expected_hash", "h-2" },
+                          { "lines",
+                              QJsonArray { QJsonObject { { "quantity", "3.000" },
+                                  { "unit_price_net", "4500.0000" } } } } }));
+              return documents;
+          };
+    centreInvoice.send = [](QObject *controller, const QJsonObject &, const QJsonValue &) {
+        auto *documents = static_cast<DocumentsController *>(controller);
+        documents->preview(QStringLiteral("INVOICE"),
+            { { "title", "Karadeniz Otel faturası" }, { "customer_id", "cus-7" },
+                { "notes", QVariant() }, { "warehouse_id", QVariant() },
+                { "payment_terms",
+                    QVariantMap { { "mode", "TERM" }, { "due_date", "2026-04-01" } } },
+                { "lines",
+                    QVariantList { QVariantMap { { "product_id", "prd-1" }, { "quantity", "3.000" },
+                        { "unit_price_net", "4500.0000" }, { "discount_rate", "0" } } } } });
+        QTest::qVerify(QTest::qWaitFor([documents] { return !documents->busy(); }), "previewed", "",
+            __FILE__, __LINE__);
+        documents->save();
+    };
+    all.append(centreInvoice);
+
+    // A collection receipt reversed, under a key: sent again, the server
+    // answers the receipt as the key's reversal left it. A receipt reversed
+    // or cancelled already refuses it.
+    Subject reversal;
+    reversal.row = QStringLiteral("document-reverse");
+    reversal.mine = QStringLiteral("status");
+    reversal.theirs = QStringLiteral("reversed_by");
+    reversal.record = QJsonObject { { "id", "mkb-7" }, { "family", "forms" },
+        { "kind", "COLLECTION" }, { "document_no", "MKB/2026/0007" }, { "customer_id", "cus-7" },
+        { "grand_total", "2500.00" }, { "status", "RECORDED" },
+        { "reversed_by", QJsonValue::Null } };
+    reversal.personal = QStringLiteral("REVERSED");
+    reversal.another = QStringLiteral("IPT/2026/0099");
+    reversal.yetAnother = QStringLiteral("CANCELLED");
+    reversal.path = QStringLiteral("/api/v1/documents/forms/mkb-7/reverse");
+    reversal.build = [](ControllerRig &rig, std::function<FakeResponse()> read) {
+        static FileSaver saver;
+        static RecordingFileOpener opener;
+        auto *documents
+            = new DocumentsController(&rig.api, rig.session.get(), &saver, &opener, &rig.server);
+        rig.busy = [documents] { return documents->busy(); };
+        rig.server.on("GET", QStringLiteral("/api/v1/documents/forms/mkb-7"),
+            [read](const FakeRequest &) { return read(); });
+        rig.server.on(
+            "GET", QStringLiteral("/api/v1/documents/types"), FakeResponse::json(envelope({})));
+        return documents;
+    };
+    reversal.show = [](const Store &store) { return FakeResponse::json(store.record); };
+    reversal.answer = [](const Store &store) { return store.record; };
+    reversal.apply = [](QJsonObject record) {
+        record.insert("status", "REVERSED");
+        record.insert("reversed_by", "IPT/2026/0007");
+        return record;
+    };
+    reversal.refuses
+        = [](const Store &store) { return store.record.value("status") != QJsonValue("RECORDED"); };
+    reversal.send = [](QObject *controller, const QJsonObject &, const QJsonValue &) {
+        auto *documents = static_cast<DocumentsController *>(controller);
+        documents->open(QStringLiteral("forms"), QStringLiteral("mkb-7"));
+        QTest::qVerify(QTest::qWaitFor([documents] { return !documents->busy(); }), "opened", "",
+            __FILE__, __LINE__);
+        documents->reverse(QStringLiteral("Yanlış müşteriye işlendi."));
+    };
+    reversal.again = order.again;
+    all.append(reversal);
+
     // A new revision of a quote: its title edited. The server keeps every
     // revision, and refuses a save made on any but the newest.
     Subject revision = quoteSubject(QStringLiteral("quote-revision"), QStringLiteral("DRAFT"));
@@ -361,7 +447,7 @@ QList<Subject> commerceSubjects()
     delivery.send = [](QObject *controller, const QJsonObject &, const QJsonValue &) {
         opened(controller)
             ->deliverQuote(QStringLiteral("wh-merkez"), QStringLiteral("İRS-7"), QString(),
-                { { "type", "CASH" } });
+                { { "mode", "CASH" }, { "method", "CASH" } });
     };
     all.append(delivery);
 
@@ -396,6 +482,11 @@ QList<Subject> commerceSubjects()
     visibility.send = [](QObject *controller, const QJsonObject &read, const QJsonValue &value) {
         static_cast<CommerceController *>(controller)
             ->setQuoteArchived(read.toVariantMap(), value.toBool());
+    };
+    // The archive names the quote's visibility revision as its version, and
+    // the quote's revision beside it: any change since refuses it.
+    visibility.refusesSent = [](const Store &store, const QJsonObject &body) {
+        return body.value("expected_revision") != QJsonValue(store.revision);
     };
     all.append(visibility);
 
@@ -502,13 +593,13 @@ QList<Subject> commerceSubjects()
         if (!shown.contains("id"))
             shown.insert("id", "e-2");
         if (!shown.contains("created_at"))
-            shown.insert("created_at", stamp(-30));
+            shown.insert("created_at", madeAt(-30));
         return FakeResponse::json(shown);
     };
     prepare.apply = [](QJsonObject record) {
         record.insert("id", "e-1");
         record.insert("kind", "EARSIV");
-        record.insert("created_at", stamp(60));
+        record.insert("created_at", madeAt(0));
         return record;
     };
     prepare.refuses = [](const Store &store) { return !store.record.value("kind").isNull(); };
@@ -552,13 +643,13 @@ QList<Subject> commerceSubjects()
         if (!shown.contains("id"))
             shown.insert("id", "r-2");
         if (!shown.contains("created_at"))
-            shown.insert("created_at", stamp(-30));
+            shown.insert("created_at", madeAt(-30));
         return FakeResponse::json(shown);
     };
     receiptPrepare.apply = [](QJsonObject record) {
         record.insert("id", "r-1");
         record.insert("payment", "CASH");
-        record.insert("created_at", stamp(60));
+        record.insert("created_at", madeAt(0));
         return record;
     };
     receiptPrepare.refuses

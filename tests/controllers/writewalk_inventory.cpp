@@ -360,6 +360,53 @@ QList<Subject> inventorySubjects()
     photo.again = search.again;
     all.append(photo);
 
+    // A photo of the gallery archived, with a key and the gallery's version.
+    Subject archived = photo;
+    archived.row = QStringLiteral("photo-action");
+    archived.theirs = QStringLiteral("cover");
+    archived.record = QJsonObject { { "count", 2 }, { "cover", "ph-0" } };
+    archived.personal = 1;
+    archived.another = QStringLiteral("ph-1");
+    archived.yetAnother = 3;
+    archived.path = QStringLiteral("/api/v1/products/P-1/photos/ph-1/action");
+    archived.apply = [](QJsonObject record) {
+        record.insert("count", record.value("count").toInt() - 1);
+        return record;
+    };
+    archived.answer = [](const Store &store) {
+        return QJsonObject { { "id", "ph-1" }, { "version", store.revision } };
+    };
+    archived.send = [](QObject *controller, const QJsonObject &, const QJsonValue &) {
+        auto *photos = static_cast<PhotoController *>(controller);
+        photos->openProduct(QStringLiteral("P-1"));
+        QVERIFY(QTest::qWaitFor([photos] { return !photos->busy(); }));
+        photos->action(QStringLiteral("ph-1"), QStringLiteral("ARCHIVE"));
+    };
+    all.append(archived);
+
+    // A picture of an image search taken into the gallery, with a key and
+    // the gallery's version.
+    Subject found = photo;
+    found.row = QStringLiteral("photo-from-search");
+    found.build = [build = photo.build](ControllerRig &rig, std::function<FakeResponse()> read) {
+        QObject *photos = build(rig, read);
+        rig.server.on("POST", QStringLiteral("/api/v1/products/P-1/photo-search"),
+            FakeResponse::json(QJsonObject { { "id", "srch-1" },
+                { "items", QJsonArray { QJsonObject { { "title", "Boya kutusu" } } } } }));
+        rig.server.on("GET", QStringLiteral("/api/v1/products/P-1/photo-search/srch-1/0/thumbnail"),
+            FakeResponse::text(QByteArrayLiteral("\xFF\xD8\xFF\xE0"), "image/jpeg"));
+        return photos;
+    };
+    found.send = [](QObject *controller, const QJsonObject &, const QJsonValue &) {
+        auto *photos = static_cast<PhotoController *>(controller);
+        photos->openProduct(QStringLiteral("P-1"));
+        QVERIFY(QTest::qWaitFor([photos] { return !photos->busy(); }));
+        photos->search(QStringLiteral("YANDEX"), QStringLiteral("boya"));
+        QVERIFY(QTest::qWaitFor([photos] { return !photos->busy(); }));
+        photos->addSearchImage(0, true);
+    };
+    all.append(found);
+
     // A count cancelled: an action without a key, guarded by the count's
     // revision; the count shows no one who cancelled it.
     Subject cancel;
@@ -587,7 +634,7 @@ QList<Subject> inventorySubjects()
     archive.row = QStringLiteral("photo-import");
     appliesPlan(archive, QStringLiteral("zip-1"),
         QJsonObject { { "id", "zip-1" }, { "status", "APPLIED" }, { "added", 2 },
-            { "product_count", 1 }, { "created_at", stamp(60) } });
+            { "product_count", 1 }, { "created_at", madeAt(0) } });
     archive.yetAnother = QStringLiteral("OUTDATED");
     archive.path = QStringLiteral("/api/v1/photo-import/zip-1/apply");
     archive.refusal = [](const Store &store) {

@@ -104,13 +104,16 @@ QObject *fieldController(ControllerRig &rig, std::function<FakeResponse()>)
     auto *field = new FieldController(&rig.api, rig.session.get(), &saver, &rig.server);
     rig.server.on("GET", kWorkPath,
         FakeResponse::json(QJsonObject { { "id", kWorkOrder }, { "work_no", "İE-2026-0031" },
-            { "status", "IN_PROGRESS" }, { "revision", 4 } }));
+            { "status", "IN_PROGRESS" }, { "revision", 4 },
+            { "visits", QJsonObject { { "total", 0 }, { "PLANNED", 0 }, { "IN_PROGRESS", 0 } } },
+            { "billable_lines", 0 }, { "unreturned_groups", 0 } }));
     rig.server.on("POST", kWorkPath + QStringLiteral("/entries/preview"),
         FakeResponse::json(QJsonObject {
             { "expected_hash", "h-entry" }, { "quantity", "3" }, { "billable", true } }));
     rig.server.on("POST", QStringLiteral("/api/v1/field/vehicle-entries/preview"),
-        FakeResponse::json(QJsonObject { { "expected_hash", "h-ledger" }, { "kind", "FUEL" },
-            { "snapshot", QJsonObject { { "currency", "TRY" }, { "plate", "34 ABC 12" } } } }));
+        FakeResponse::json(
+            QJsonObject { { "expected_hash", "h-ledger" }, { "kind", "FUEL" }, { "direction", 1 },
+                { "snapshot", QJsonObject { { "currency", "TRY" }, { "plate", "34 ABC 12" } } } }));
     rig.server.on("POST", QStringLiteral("/api/v1/field/dispatches/preview"),
         FakeResponse::json(QJsonObject {
             { "expected_hash", "h-plan" }, { "can_save", true }, { "conflicts", QJsonArray {} } }));
@@ -133,6 +136,13 @@ QJsonObject fieldShown(const Store &store)
 {
     QJsonObject shown = store.record;
     shown.insert("revision", store.revision);
+    // What a work order has open, as the server counts it when it shows one.
+    if (shown.contains("work_no") || shown.contains("title")) {
+        shown.insert(
+            "visits", QJsonObject { { "total", 0 }, { "PLANNED", 0 }, { "IN_PROGRESS", 0 } });
+        shown.insert("billable_lines", 0);
+        shown.insert("unreturned_groups", 0);
+    }
     const QString id = shown.value("id").toString();
     if (id == QLatin1String("r-1"))
         shown.insert("id", kMade);
@@ -273,9 +283,9 @@ QList<Subject> operationsSubjects()
     // its key; a posting is corrected only by a reversing entry.
     Subject paid = hrPosting("hr-entry", QStringLiteral("/api/v1/hr/payments"));
     paid.mine = QStringLiteral("amount");
-    paid.theirs = QStringLiteral("description");
-    paid.record = QJsonObject { { "entry_date", "2026-03-02" }, { "amount", "18500.00" },
-        { "method", "BANK" }, { "description", "Şubat maaşı" } };
+    paid.theirs = QStringLiteral("note");
+    paid.record = QJsonObject { { "entry_date", "2026-03-02" }, { "kind", "PAYMENT" },
+        { "amount", "18500.00" }, { "note", "Şubat maaşı" } };
     paid.personal = QStringLiteral("18500.00");
     paid.another = QStringLiteral("Şubat maaşı (banka)");
     paid.yetAnother = QStringLiteral("18000.00");

@@ -427,6 +427,15 @@ void TestAnswerReader::written_data()
         << json(R"({"id":"m-1","balance_after":"1"})") << movement << false;
     QTest::newRow("required field null")
         << json(R"({"id":"m-1","movement_type":null,"balance_after":"1"})") << movement << false;
+    // A record of more keys than the fields is searched field by field, one
+    // of fewer walked key by key: the same judgement either way.
+    QTest::newRow("required field missing among other keys")
+        << json(R"({"id":"m-1","balance_after":"1","a":1,"b":2,"c":3})") << movement << false;
+    QTest::newRow("record with its kinds among other keys")
+        << json(R"({"id":"m-1","movement_type":"X","balance_after":"1","a":1,"b":2})") << movement
+        << true;
+    QTest::newRow("field of another kind beside an unasked one")
+        << json(R"({"id":"m-1","movement_type":"X","balance_after":1})") << movement << false;
     QTest::newRow("array for the record") << json(R"([{"id":"m-1"}])") << movement << false;
     QTest::newRow("any object when nothing is asked") << json("{}") << Fields() << true;
     QTest::newRow("no object when nothing is asked") << json("[]") << Fields() << false;

@@ -13,6 +13,9 @@
 #include <QSet>
 #include <QTest>
 
+#include <functional>
+#include <utility>
+
 // Every route the client calls is declared once with what its answer may
 // hold, and every answer is read through that declaration. The walk gives
 // each declared route a good answer, then the same answer once for every
@@ -112,6 +115,110 @@ QJsonValue withValue(const QJsonValue &answer, const QByteArray &key, const QJso
     return placed(answer, key.split('.'), 0, value);
 }
 
+// What a route's own agreement (named as the route names it) asks of an
+// answer besides its fields' kinds: the good answer made to agree with it,
+// and answers that break it, each with its name.
+struct OwnAgreement
+{
+    const char *name;
+    std::function<QJsonValue(const QJsonValue &)> agree;
+    std::function<QList<std::pair<QString, QJsonValue>>(const QJsonValue &)> breaks;
+};
+
+// A count's lines, or an entry's line, with their figures.
+QJsonValue countLines(const QJsonValue &answer, const QJsonValue &expected,
+    const QJsonValue &counted, const QJsonValue &difference)
+{
+    QJsonValue agreed = answer;
+    const QByteArray prefix
+        = answer.toObject().contains(QLatin1String("line")) ? "line." : "lines.*.";
+    agreed = withValue(agreed, prefix + "expected_quantity", expected);
+    agreed = withValue(agreed, prefix + "counted_quantity", counted);
+    return withValue(agreed, prefix + "difference", difference);
+}
+
+const QList<OwnAgreement> &ownAgreements()
+{
+    static const QList<OwnAgreement> agreements {
+        { "a count line's difference is its count less the ledger's",
+            [](const QJsonValue &good) {
+                return countLines(good, QStringLiteral("-12.500"), QStringLiteral("0.000"),
+                    QStringLiteral("12.500"));
+            },
+            [](const QJsonValue &good) {
+                return QList<std::pair<QString, QJsonValue>> {
+                    { QStringLiteral("a difference the count does not make"),
+                        countLines(good, QStringLiteral("246.500"), QStringLiteral("146.500"),
+                            QStringLiteral("-99999.000")) },
+                    { QStringLiteral("the ledger's quantity with four decimals"),
+                        countLines(good, QStringLiteral("12.5000"), QStringLiteral("0.000"),
+                            QStringLiteral("-12.5000")) },
+                    { QStringLiteral("a difference beside no ledger quantity"),
+                        countLines(
+                            good, QJsonValue(), QStringLiteral("0.000"), QStringLiteral("0.000")) },
+                };
+            } },
+        { "a due's figures go its amount's way", [](const QJsonValue &good) { return good; },
+            [](const QJsonValue &good) {
+                return QList<std::pair<QString, QJsonValue>> {
+                    { QStringLiteral("a receivable with a payable's amount unreserved"),
+                        withValue(withValue(withValue(good, "items.*.amount",
+                                                QStringLiteral("36500.0000")),
+                                      "items.*.remaining", QStringLiteral("21500.0000")),
+                            "items.*.available", QStringLiteral("-21500.0000")) },
+                    { QStringLiteral("more left than the amount"),
+                        withValue(good, "items.*.remaining", QStringLiteral("-20.00")) },
+                    { QStringLiteral("more reserved than left"),
+                        withValue(good, "items.*.reserved", QStringLiteral("-20.00")) },
+                    { QStringLiteral("an amount with five decimals"),
+                        withValue(good, "items.*.amount", QStringLiteral("-12.50000")) },
+                };
+            } },
+        { "a billing's lines add up to its total",
+            [](const QJsonValue &good) {
+                QJsonValue agreed
+                    = withValue(good, "snapshot.lines.*.line_total", QStringLiteral("100.00"));
+                agreed = withValue(agreed, "snapshot.subtotal", QStringLiteral("100.00"));
+                agreed = withValue(agreed, "snapshot.tax_total", QStringLiteral("20.00"));
+                return withValue(agreed, "snapshot.grand_total", QStringLiteral("120.00"));
+            },
+            [](const QJsonValue &good) {
+                return QList<std::pair<QString, QJsonValue>> {
+                    { QStringLiteral("a total past its lines and tax"),
+                        withValue(good, "snapshot.grand_total", QStringLiteral("130.00")) },
+                    { QStringLiteral("lines short of the subtotal"),
+                        withValue(good, "snapshot.lines.*.line_total", QStringLiteral("90.00")) },
+                };
+            } },
+        { "a ledger entry goes one way",
+            [](const QJsonValue &good) {
+                QJsonValue agreed = withValue(good, "direction", 1);
+                agreed = withValue(agreed, "amount_total", QStringLiteral("1500.50"));
+                return withValue(agreed, "liters", QStringLiteral("30.500"));
+            },
+            [](const QJsonValue &good) {
+                return QList<std::pair<QString, QJsonValue>> {
+                    { QStringLiteral("a direction of 3"), withValue(good, "direction", 3) },
+                    { QStringLiteral("an entry's amount below zero"),
+                        withValue(good, "amount_total", QStringLiteral("-1500.50")) },
+                    { QStringLiteral("a reversal's litres above zero"),
+                        withValue(withValue(good, "direction", -1), "amount_total",
+                            QStringLiteral("-1500.50")) },
+                };
+            } },
+    };
+    return agreements;
+}
+
+const OwnAgreement *ownAgreement(const AnswerRoutes::Agreement &agreement)
+{
+    for (const OwnAgreement &own : ownAgreements()) {
+        if (qstrcmp(own.name, agreement.name) == 0)
+            return &own;
+    }
+    return nullptr;
+}
+
 // An answer of the route's shape in which every field has a good value.
 QJsonValue goodAnswer(const Route &route)
 {
@@ -137,6 +244,10 @@ QJsonValue goodAnswer(const Route &route)
                 continue;
             answer = withValue(answer, field.key, goodValue(field));
         }
+    }
+    for (const AnswerRoutes::Agreement &agreement : route.agreements) {
+        if (const OwnAgreement *own = ownAgreement(agreement))
+            answer = own->agree(answer);
     }
     return answer;
 }
@@ -344,6 +455,11 @@ const QMap<QString, QString> &notCarriedBack()
         { "photo-write: is_primary", "a photo says it is the cover as \"is_cover\"" },
         { "photo-write: id", "a gallery's change answers with its version" },
         { "photo-write: created_at", "a photo carries no stamp" },
+        { "photo-action: is_primary", "a photo says it is the cover as \"is_cover\"" },
+        { "photo-action: id", "a gallery's change answers with its version" },
+        { "photo-from-search: is_primary", "a photo says it is the cover as \"is_cover\"" },
+        { "photo-from-search: id", "a gallery's change answers with its version" },
+        { "photo-from-search: created_at", "a photo carries no stamp" },
         { "reference-create: rate", "a tax rate keeps its rate as \"rate_percent\"" },
         { "reference-update: rate", "a tax rate keeps its rate as \"rate_percent\"" },
     };
@@ -363,9 +479,8 @@ const QMap<QString, QList<Look>> &looks()
     static const QMap<QString, QList<Look>> table {
         { "account-create", users + QList<Look> { { "POST", "/api/v1/users" } } },
         { "account-rights", users + QList<Look> { { "PATCH", "/api/v1/users/{}" } } },
-        { "account-rights-password", users },
         { "account-hr-access", users },
-        { "account-password-reset", users },
+        { "account-password", users },
         { "own-password", {} },
         { "catalog-rule",
             { { "GET", "/api/v1/catalogs/rules/{}/{}" },
@@ -416,7 +531,12 @@ const QMap<QString, QList<Look>> &looks()
                 { "POST", "/api/v1/stock-counts/{}/cancel" } } },
         { "document-create",
             { { "GET", "/api/v1/documents/{}/{}" }, { "POST", "/api/v1/documents/forms" } } },
+        { "document-reverse",
+            { { "GET", "/api/v1/documents/{}/{}" },
+                { "POST", "/api/v1/documents/forms/{}/reverse" } } },
         { "sale-create", { { "GET", "/api/v1/sales/{}" }, { "POST", "/api/v1/sales" } } },
+        { "document-invoice",
+            { { "GET", "/api/v1/sales/{}" }, { "POST", "/api/v1/sales/invoice" } } },
         { "sale-invoice",
             { { "GET", "/api/v1/sales/{}" }, { "POST", "/api/v1/sales/{}/invoice" } } },
         { "e-document-prepare",
@@ -515,6 +635,12 @@ const QMap<QString, QList<Look>> &looks()
         { "photo-write",
             { { "GET", "/api/v1/products/{}/photos", "items.*." },
                 { "POST", "/api/v1/products/{}/photos" } } },
+        { "photo-action",
+            { { "GET", "/api/v1/products/{}/photos", "items.*." },
+                { "POST", "/api/v1/products/{}/photos/{}/action" } } },
+        { "photo-from-search",
+            { { "GET", "/api/v1/products/{}/photos", "items.*." },
+                { "POST", "/api/v1/products/{}/photos/from-search" } } },
         { "photo-import", { { "POST", "/api/v1/photo-import/{}/apply" } } },
         { "photo-settings",
             { { "GET", "/api/v1/photo-search/settings" },
@@ -543,6 +669,27 @@ bool declares(const Route &route, const QByteArray &key)
 {
     return std::any_of(route.fields.cbegin(), route.fields.cend(),
         [&key](const Field &field) { return field.key == key; });
+}
+
+// Whether a row's key is declared on the route: a row names the keys of a
+// list's records under the list's ("lines.quantity"), where the answer
+// declares them under each of its rows ("lines.*.quantity"), and "a.*" for
+// every key within "a".
+bool declaresRowKey(const Route &route, QByteArray key)
+{
+    if (key.endsWith(".*"))
+        key.chop(2);
+    const QList<QByteArray> parts = key.split('.');
+    // Each way of reading the segments but the last as lists or records.
+    const int ways = 1 << (parts.size() - 1);
+    for (int way = 0; way < ways; ++way) {
+        QByteArray path = parts.constFirst();
+        for (qsizetype i = 1; i < parts.size(); ++i)
+            path += ((way >> (i - 1)) & 1 ? ".*." : ".") + parts.at(i);
+        if (declares(route, path))
+            return true;
+    }
+    return false;
 }
 
 QString routeName(const Route &route);
@@ -645,8 +792,10 @@ private slots:
     {
         QStringList missing;
         for (const WriteTable::Row &row : WriteTable::rows()) {
-            QVERIFY2(
-                looks().contains(row.name), qPrintable(row.name + QStringLiteral(": no look")));
+            if (!looks().contains(row.name)) {
+                missing.append(row.name + QStringLiteral(": no look"));
+                continue;
+            }
             QStringList keys = row.carried;
             if (!row.identity.isEmpty())
                 keys.append(row.identity);
@@ -654,10 +803,12 @@ private slots:
                 keys.append(row.made);
             if (!versionKey(row.version).isEmpty())
                 keys.append(versionKey(row.version));
+            // A renamed key is kept under its new name, and so are the keys
+            // within it.
             for (auto it = row.renamed.cbegin(); it != row.renamed.cend(); ++it)
                 keys.replaceInStrings(
-                    QRegularExpression(
-                        QLatin1Char('^') + QRegularExpression::escape(it.key()) + QLatin1Char('$')),
+                    QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(it.key())
+                        + QLatin1String("(?=$|\\.)")),
                     it.value());
             const QList<Look> &rowLooks = looks().value(row.name);
             for (const QString &key : std::as_const(keys)) {
@@ -678,7 +829,7 @@ private slots:
                         ? name.mid(1).toLatin1()
                         : look.at + name.toLatin1();
                     QStringList &missed = undeclared[look.kind];
-                    if (!declares(*route, kept))
+                    if (!declaresRowKey(*route, kept))
                         missed.append(
                             routeName(*route) + QLatin1Char(' ') + QString::fromLatin1(kept));
                 }
@@ -885,6 +1036,10 @@ private slots:
                     QTest::newRow(qPrintable(name + QLatin1String("no lines")))
                         << int(r) << withValue(good, "lines", QJsonValue(QJsonValue::Undefined))
                         << sentFor(good);
+                } else if (const OwnAgreement *own = ownAgreement(agreement)) {
+                    for (const auto &[broken, answer] : own->breaks(good))
+                        QTest::newRow(qPrintable(name + broken))
+                            << int(r) << answer << sentFor(good);
                 } else {
                     QFAIL(qPrintable(name + QLatin1String("no broken answer for ")
                         + QLatin1String(agreement.name)));
@@ -915,6 +1070,9 @@ private slots:
         ApiClient api;
         QVERIFY(api.setServerUrl(server.address()));
         api.setToken("token");
+        // Each route is sent the lines of its good answer, no form's body:
+        // they leave without rows.
+        api.setDoorKept(false);
         int checked = 0;
         for (const Route &route : AnswerRoutes::all()) {
             if (!route.shape || route.fields.isEmpty())

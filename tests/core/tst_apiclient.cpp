@@ -124,8 +124,10 @@ private:
     ApiClient *clientFor(const FakeServer &server)
     {
         m_client = std::make_unique<ApiClient>();
-        // The transport's own routes are made up: their answers are taken as they come.
+        // The transport's own routes are made up: their answers are taken as
+        // they come, and they leave without rows.
         m_client->setAnswersDeclared(false);
+        m_client->setDoorKept(false);
         if (!m_client->setServerUrl(server.address()))
             qFatal("fake server address refused");
         return m_client.get();
@@ -254,6 +256,7 @@ void TestApiClient::refusedAddressKeepsPrevious()
 {
     ApiClient client;
     client.setAnswersDeclared(false);
+    client.setDoorKept(false);
     QVERIFY(client.setServerUrl(QStringLiteral("https://eski:8443/")));
     QString error;
     QVERIFY(!client.setServerUrl(QStringLiteral("http://10.0.0.5:8000"), &error));
@@ -633,6 +636,7 @@ void TestApiClient::noConnection()
 {
     ApiClient client;
     client.setAnswersDeclared(false);
+    client.setDoorKept(false);
     QVERIFY(client.setServerUrl(QStringLiteral("http://127.0.0.1:%1").arg(closedPort())));
     Results results;
     client.request("POST", QStringLiteral("/api/v1/x"), {}, this, results.collect());
@@ -646,6 +650,7 @@ void TestApiClient::noConnection()
     // Without any address the request fails the same way.
     ApiClient unset;
     unset.setAnswersDeclared(false);
+    unset.setDoorKept(false);
     unset.request("GET", QStringLiteral("/api/v1/x"), {}, this, results.collect());
     QVERIFY(results.waitFor(2));
     QCOMPARE(results.list.at(1).status, 0);
@@ -821,6 +826,7 @@ void TestApiClient::sentenceByFailureKind()
 
     ApiClient client;
     client.setAnswersDeclared(false);
+    client.setDoorKept(false);
     if (kind == QLatin1String("refused"))
         QVERIFY(client.setServerUrl(QStringLiteral("http://127.0.0.1:%1").arg(closedPort())));
     else
@@ -996,6 +1002,7 @@ void TestApiClient::samePemRebuildsNothing()
 {
     ApiClient client;
     client.setAnswersDeclared(false);
+    client.setDoorKept(false);
     const QByteArray ca = TestSupport::readFixture(QStringLiteral("certs/ca.pem"));
     QCOMPARE(client.tlsRebuildCount(), 0);
     client.setTrustedCaPem(QByteArray());

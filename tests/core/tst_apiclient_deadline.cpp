@@ -34,6 +34,7 @@ void TestApiClientDeadline::deadlineEndsATrickle()
 
     ApiClient client;
     client.setAnswersDeclared(false);
+    client.setDoorKept(false);
     QVERIFY(client.setServerUrl(server.address()));
     QList<ApiResult> results;
     QElapsedTimer clock;

@@ -49,6 +49,7 @@ private slots:
     void aLaterAnswerKeepsOnlyItsConnectionWaiting();
     void aBodyIsParsedOnce();
     void unfinishedBodiesShareOneCeiling();
+    void bodiesAnsweredLaterShareTheCeiling();
     void unreadAnswersStopTheReading();
     void aHalfClosedSenderGetsItsAnswers_data();
     void aHalfClosedSenderGetsItsAnswers();
@@ -342,8 +343,10 @@ void TestFakeServer::aTricklingRequestIsEndedInTime()
         answer += client.readAll();
     }
     QVERIFY2(answer.startsWith("HTTP/1.1 408 "), answer.constData());
-    QVERIFY2(waited.elapsed() >= 600 && waited.elapsed() < 3000,
-        qPrintable(QString::number(waited.elapsed())));
+    QVERIFY2(waited.elapsed() >= 600, qPrintable(QString::number(waited.elapsed())));
+    // Ended with some of the trickle still to send.
+    QVERIFY2(
+        waited.elapsed() / 100 < trickled.size(), qPrintable(QString::number(waited.elapsed())));
 }
 
 // The limits of a body by its route: a body announced past its route's
@@ -555,6 +558,49 @@ void TestFakeServer::unfinishedBodiesShareOneCeiling()
     senders.clear();
     QTRY_COMPARE(server.keptConnections(), 0);
     QCOMPARE(server.bytesHeld(), 0);
+}
+
+// A body whose route answers it later is held toward the ceiling until the
+// route answers, also when its client left meanwhile (the route still holds
+// it): a body that would pass the ceiling then is refused with 503; once
+// the route answered, there is room again.
+void TestFakeServer::bodiesAnsweredLaterShareTheCeiling()
+{
+    FakeServer server;
+    QVERIFY(server.listen());
+    server.setHeldCeiling(8 << 20);
+    QList<FakeResponse::Answer> waiting;
+    server.on("POST", QStringLiteral("/later"), [&waiting](const FakeRequest &) {
+        FakeResponse response;
+        response.later = [&waiting](const FakeResponse::Answer &answer) { waiting.append(answer); };
+        return response;
+    });
+    server.on("POST", QStringLiteral("/upload"), [](const FakeRequest &request) {
+        return FakeResponse::json(QJsonObject { { "size", request.body.size() } });
+    });
+    const QByteArray body(6 << 20, 'x');
+    const auto post = [&body](const char *path) {
+        return QByteArray("POST ") + path
+            + " HTTP/1.1\r\nContent-Type: application/zip\r\nContent-Length: "
+            + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    };
+    {
+        QTcpSocket gone;
+        gone.connectToHost(QHostAddress::LocalHost, server.port());
+        QVERIFY(gone.waitForConnected(5000));
+        gone.write(post("/later"));
+        QTRY_COMPARE_WITH_TIMEOUT(waiting.size(), 1, 10000);
+    }
+    QTRY_COMPARE(server.keptConnections(), 0);
+    QVERIFY(server.bytesHeld() >= body.size());
+    const RawExchange::Answer refused = RawExchange(server.port()).send(post("/upload"), 10000);
+    QCOMPARE(refused.status, 503);
+
+    waiting.takeFirst()(FakeResponse::json(QJsonObject { { "done", true } }));
+    QCOMPARE(server.bytesHeld(), 0);
+    const RawExchange::Answer taken = RawExchange(server.port()).send(post("/upload"), 10000);
+    QCOMPARE(taken.status, 200);
+    QCOMPARE(taken.object().value("size").toInt(), body.size());
 }
 
 // Answers its client does not take stop the reading of its further

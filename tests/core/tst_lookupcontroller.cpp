@@ -516,13 +516,14 @@ void TestLookupController::displayFields_data()
     QTest::newRow("due with a decimal string")
         << QStringLiteral("financeDues") << QStringLiteral("acc-1")
         << QJsonValue(QJsonObject { { "id", "due-12" }, { "description", "Fatura 12" },
-               { "name", "Acar" }, { "remaining", "1234.50" } })
+               { "name", "Acar" }, { "amount", "1500.00" }, { "remaining", "1234.50" } })
         << QVariantMap { { "name", QString::fromUtf8("Fatura 12 · Acar") },
                { "code", "1234.50 TRY" } };
-    QTest::newRow("due without remaining")
+    QTest::newRow("due without its texts")
         << QStringLiteral("financeDues") << QString()
-        << QJsonValue(QJsonObject { { "id", "due-13" } })
-        << QVariantMap { { "name", QString::fromUtf8(" · ") }, { "code", " TRY" } };
+        << QJsonValue(QJsonObject {
+               { "id", "due-13" }, { "amount", "-10.00" }, { "remaining", "-10.00" } })
+        << QVariantMap { { "name", QString::fromUtf8(" · ") }, { "code", "-10.00 TRY" } };
     // A key the products' answer does not declare reaches no row.
     QTest::newRow("other kinds untouched")
         << QStringLiteral("products") << QString()

@@ -2,6 +2,7 @@
 #include "DevWriteKeys.h"
 #include "QueryRoutes.h"
 #include "WriteOutcome.h"
+#include "WriteTable.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -126,6 +127,16 @@ QString sentPath(const QString &route)
     return path + QStringLiteral("?idempotency_key=0b6f0c1e-5d1f-4f21-9a35-2d0c4f4f1a10");
 }
 
+// `object` with the key at `path` (a dotted key, cut into its parts) set.
+QJsonObject withKey(QJsonObject object, const QStringList &path)
+{
+    const QString &key = path.constFirst();
+    object.insert(key,
+        path.size() == 1 ? QJsonValue(QStringLiteral("x"))
+                         : QJsonValue(withKey(object.value(key).toObject(), path.mid(1))));
+    return object;
+}
+
 ApiResult failed(const QueryRoutes::Route &route, int status, const QByteArray &body,
     bool timedOut = false)
 {
@@ -163,11 +174,46 @@ private slots:
                                               : QStringLiteral(": no row"));
         }
         QVERIFY2(unclassified.isEmpty(), qPrintable(unclassified.join(QLatin1String("; "))));
-        for (const QueryRoutes::Route &route : QueryRoutes::routes())
+        for (const QueryRoutes::Route &route : QueryRoutes::routes()) {
+            // The sign-in writes nothing: the server's keys of its writes
+            // do not name it.
+            if (route.kind == QueryRoutes::Kind::SignIn)
+                continue;
             QVERIFY2(served.contains(nameOf(route.method, route.path)),
                 qPrintable(nameOf(route.method, route.path) + QStringLiteral(" is no route")));
+        }
         for (const QString &write : kWrites)
             QVERIFY2(served.contains(write), qPrintable(write + QStringLiteral(" is no route")));
+    }
+
+    // Every write of the development server is a row of the client's write
+    // table, the row a request of its route takes, and the row places every
+    // key the server takes on it: the keys the client's own requests send.
+    void everyWriteRouteHasItsRow()
+    {
+        QStringList missing;
+        for (const QString &write : kWrites) {
+            const QByteArray method = write.section(QLatin1Char(' '), 0, 0).toLatin1();
+            const QString path = write.section(QLatin1Char(' '), 1);
+            const WriteTable::Row *row = WriteTable::rowFor(method, sentPath(path));
+            if (!row) {
+                missing << write + QStringLiteral(": no row");
+                continue;
+            }
+            const DevWriteKeys::Rule *rule = DevWriteKeys::ruleOf(method, sentPath(path));
+            if (!rule || rule->file || rule->keys.contains(QStringLiteral("*")))
+                continue;
+            // Each key by itself: where two rows share the route, each sends
+            // its own keys (an account's rights, its HR access).
+            QStringList unplaced;
+            for (const QString &key : rule->keys) {
+                const QJsonObject body = withKey({}, key.split(QLatin1Char('.')));
+                unplaced += WriteTable::rowFor(method, sentPath(path), body)->unplaced(body);
+            }
+            if (!unplaced.isEmpty())
+                missing << write + QStringLiteral(": ") + unplaced.join(QStringLiteral(", "));
+        }
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral("; "))));
     }
 
     // A row's path is matched whole, segment by segment, whatever its query.

@@ -338,33 +338,54 @@ private slots:
     }
 
     // A record stamped before the send stood before it, by the server's
-    // clock in whole seconds as its answers' "Date" tells it: the stamp of
-    // the send's own record may fall in the second of the send.
+    // clock as its answers' "Date" tells it: in whole seconds, and from a
+    // front server whose clock may stand a few seconds off the one that
+    // stamps the records. A stamp within a few seconds of the send, either
+    // side, is judged by what the record holds.
     void createMadeBeforeTheSend_data()
     {
         QTest::addColumn<QString>("made");
+        QTest::addColumn<bool>("active");
         QTest::addColumn<QDateTime>("sentAt");
         QTest::addColumn<int>("verdict");
         const QDateTime sent(QDate(2026, 4, 10), QTime(10, 0, 0, 700), Qt::UTC);
         const int saved = int(SentEdit::Verdict::Saved);
         const int other = int(SentEdit::Verdict::Other);
-        QTest::newRow("made after the send") << "2026-04-10T13:00:05+03:00" << sent << saved;
+        const int unknown = int(SentEdit::Verdict::Unknown);
+        QTest::newRow("made after the send")
+            << "2026-04-10T13:00:05+03:00" << true << sent << saved;
         QTest::newRow("made in the second of the send")
-            << "2026-04-10T13:00:00+03:00" << sent << saved;
-        QTest::newRow("made a second before") << "2026-04-10T12:59:59+03:00" << sent << other;
-        QTest::newRow("made last year") << "2025-11-02T09:00:00+03:00" << sent << other;
+            << "2026-04-10T13:00:00+03:00" << true << sent << saved;
+        QTest::newRow("made a second before the Date")
+            << "2026-04-10T12:59:59+03:00" << true << sent << saved;
+        QTest::newRow("made three seconds before the Date")
+            << "2026-04-10T12:59:57+03:00" << true << sent << saved;
+        QTest::newRow("made five seconds before the Date")
+            << "2026-04-10T12:59:55+03:00" << true << sent << saved;
+        QTest::newRow("made six seconds before the Date")
+            << "2026-04-10T12:59:54+03:00" << true << sent << other;
+        QTest::newRow("made a minute before")
+            << "2026-04-10T12:59:00+03:00" << true << sent << other;
+        QTest::newRow("made last year") << "2025-11-02T09:00:00+03:00" << true << sent << other;
+        // Beside the send, inactive where a new one is active: changed
+        // since, or another's: not known, never told as made before.
+        QTest::newRow("inactive, made a second before the Date")
+            << "2026-04-10T12:59:59+03:00" << false << sent << unknown;
+        QTest::newRow("inactive, made a minute before")
+            << "2026-04-10T12:59:00+03:00" << false << sent << other;
         QTest::newRow("the server's clock not known")
-            << "2025-11-02T09:00:00+03:00" << QDateTime() << saved;
+            << "2025-11-02T09:00:00+03:00" << true << QDateTime() << saved;
     }
 
     void createMadeBeforeTheSend()
     {
         QFETCH(QString, made);
+        QFETCH(bool, active);
         QFETCH(QDateTime, sentAt);
         QFETCH(int, verdict);
         const QJsonObject sent { { "code", "TOP-50" }, { "base_quantity", "50" } };
         const QJsonObject record { { "id", "pk-1" }, { "code", "TOP-50" },
-            { "base_quantity", "50.000" }, { "is_active", true }, { "created_at", made } };
+            { "base_quantity", "50.000" }, { "is_active", active }, { "created_at", made } };
         SentEdit::Proof proof;
         proof.values.decimals = QStringList { "base_quantity" };
         proof.filled = QJsonObject { { "is_active", true } };
@@ -374,6 +395,57 @@ private slots:
         QCOMPARE(int(judged.verdict), verdict);
         QCOMPARE(judged.existed.contains(QStringLiteral("created_at")),
             verdict == int(SentEdit::Verdict::Other));
+    }
+
+    // A change with neither a version nor a key, about to go again: what the
+    // record read now says of it, measured against the record as the person
+    // read it (role USER, active).
+    void resendOnTheRecordAsRead_data()
+    {
+        QTest::addColumn<QJsonObject>("now");
+        QTest::addColumn<QStringList>("unreadable");
+        QTest::addColumn<int>("step");
+        QTest::addColumn<QStringList>("moved");
+        QTest::addColumn<QStringList>("changes");
+        using Step = SentEdit::Resend::Step;
+        const QJsonObject base { { "role", "USER" }, { "is_active", true } };
+        QTest::newRow("holds the value sent")
+            << QJsonObject { { "role", "SELLER" }, { "is_active", true } } << QStringList()
+            << int(Step::Held) << QStringList() << QStringList();
+        QTest::newRow("holds it, and another field moved")
+            << QJsonObject { { "role", "SELLER" }, { "is_active", false } } << QStringList()
+            << int(Step::Held) << QStringList { "is_active" } << QStringList();
+        QTest::newRow("as read") << base << QStringList() << int(Step::Send) << QStringList()
+                                 << QStringList { "role" };
+        QTest::newRow("the field sent moved to a third value")
+            << QJsonObject { { "role", "ADMIN" }, { "is_active", true } } << QStringList()
+            << int(Step::Ask) << QStringList { "role" } << QStringList { "role" };
+        QTest::newRow("another field moved")
+            << QJsonObject { { "role", "USER" }, { "is_active", false } } << QStringList()
+            << int(Step::Ask) << QStringList { "is_active" } << QStringList { "role" };
+        // A password is never shown again: never proven held.
+        QTest::newRow("a password with it, as read")
+            << QJsonObject { { "role", "SELLER" }, { "is_active", true } }
+            << QStringList { "password" } << int(Step::Send) << QStringList()
+            << QStringList { "password" };
+    }
+
+    void resendOnTheRecordAsRead()
+    {
+        QFETCH(QJsonObject, now);
+        QFETCH(QStringList, unreadable);
+        QFETCH(int, step);
+        QFETCH(QStringList, moved);
+        QFETCH(QStringList, changes);
+        const QJsonObject base { { "id", "u-3" }, { "role", "USER" }, { "is_active", true } };
+        QJsonObject sent { { "role", "SELLER" } };
+        if (!unreadable.isEmpty())
+            sent.insert("password", "Yeni-Parola-0042");
+        const SentEdit::Resend judged = SentEdit::judgeResend(
+            base, sent, now, { "role", "is_active" }, unreadable, SentEdit::Rules {});
+        QCOMPARE(int(judged.step), step);
+        QCOMPARE(judged.moved, moved);
+        QCOMPARE(judged.changes, changes);
     }
 };
 

@@ -612,13 +612,14 @@ void TestSessionManager::unresolvedWriteSentence()
     if (trigger == "logout") {
         r->session->logout();
     } else if (trigger.endsWith("401")) {
-        r->server.on("POST", QStringLiteral("/api/v1/x"), FakeResponse::error(401, "x"));
+        const QString cancel = QStringLiteral("/api/v1/stock-counts/c-1/cancel");
+        r->server.on("POST", cancel, FakeResponse::error(401, "x"));
         const bool retry = trigger.startsWith("retry");
         SessionManager *session = r->session.get();
         // A retry answered 401 is a definite failure to its controller, which
         // drops its write before the session ends.
-        r->api.request(
-            "POST", QStringLiteral("/api/v1/x"), {}, session, [session, retry](const ApiResult &) {
+        r->api.request("POST", cancel, { { "expected_revision", 3 } }, session,
+            [session, retry](const ApiResult &) {
                 if (retry)
                     session->setHasUnresolvedWrites(false);
             });

@@ -97,6 +97,54 @@ private slots:
             WriteOutcome::told(result).message);
     }
 
+    // A look at a write's record after its answer was lost that failed
+    // proves nothing: the write's sentence stays first, what went wrong with
+    // the look follows it, then what was kept from going and the button that
+    // looks again. However the look failed, the write is never told as not
+    // saved.
+    void lookFailed_data()
+    {
+        QTest::addColumn<ApiResult>("look");
+        QTest::addColumn<QString>("why");
+        // The look is a read: its failure is told as a read's.
+        const auto read = [](int status, const QByteArray &body,
+                              const QByteArray &contentType = "application/json") {
+            ApiResult::Reply reply;
+            reply.status = status;
+            reply.networkError = status < 200 || status > 299;
+            reply.body = body;
+            reply.contentTypeHeader = contentType;
+            reply.requestWritten = true;
+            return ApiResult::fromReply(reply, "application/json", "GET");
+        };
+        QTest::addRow("server error")
+            << read(500, R"({"error":{"message":"Sunucu hatası (deneme)."}})")
+            << QStringLiteral("Sunucu hatası (deneme).");
+        QTest::addRow("an answer that cannot be read") << read(200, "<html>",
+            "text/html") << QStringLiteral("Sunucu isteği tamamlayamadı. Yeniden deneyin.");
+        QTest::addRow("no answer")
+            << read(0, "")
+            << QStringLiteral(
+                   "Sunucudan yanıt alınamadı. Bağlantıyı kontrol edip yeniden deneyin.");
+        QTest::addRow("a sentence without its full stop")
+            << read(503, R"({"error":{"message":"Bakımda"}})") << QStringLiteral("Bakımda.");
+    }
+
+    void lookFailed()
+    {
+        QFETCH(ApiResult, look);
+        QFETCH(QString, why);
+        const QString said
+            = QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir.");
+        const QString told = WriteOutcome::lookFailed(
+            said, look, QStringLiteral("Yeniden gönderilmedi."), QStringLiteral("Yeniden oku"));
+        QCOMPARE(told,
+            said + QStringLiteral(" Kayıt okunamadı: ") + why
+                + QStringLiteral(" Sonuç hâlâ bilinmiyor. Yeniden gönderilmedi. “Yeniden oku” ile "
+                                 "yeniden bakın."));
+        QVERIFY(!told.contains(QStringLiteral("kaydedilmedi")));
+    }
+
     // A success whose record lacks what is shown of it was carried out: it is
     // held as unknown, told as an answer that came and could not be read.
     void successWithoutItsFields()

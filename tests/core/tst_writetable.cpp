@@ -29,9 +29,10 @@ QSet<QString> sendingFunctions()
         QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         QFile file(it.next());
-        // An area's answer declarations name the routes whose answers they
+        // An area's answer declarations and its rows name the routes they
         // describe; they send nothing.
         if (file.fileName().endsWith(QLatin1String("Answers.cpp"))
+            || file.fileName().endsWith(QLatin1String("Requests.cpp"))
             || !file.open(QIODevice::ReadOnly))
             continue;
         QString current;
@@ -67,9 +68,9 @@ const QList<SentQuery> &sentQueries()
     static const QList<SentQuery> queries {
         { "BusinessController::testConnection", "POST", "/api/v1/company/integration/test" },
         { "BusinessController::queryEDocument", "POST", "/api/v1/e-documents/e-1/query" },
-        { "BusinessController::preview", "POST", "/api/v1/sales/calculate" },
-        { "DocumentsController::preview", "POST", "/api/v1/sales/calculate" },
-        { "DocumentsController::preview", "POST", "/api/v1/documents/forms/calculate" },
+        { "BusinessController::calculate", "POST", "/api/v1/sales/calculate" },
+        { "DocumentsController::calculate", "POST", "/api/v1/sales/calculate" },
+        { "DocumentsController::calculate", "POST", "/api/v1/documents/forms/calculate" },
         { "PackagingController::preview", "POST", "/api/v1/stock/conversion" },
         { "PhotoController::previewZip", "POST", "/api/v1/photo-import/preview?idempotency_key=k" },
         { "ImportController::preview", "POST", "/api/v1/imports/preview?file_name=stok.xlsx" },
@@ -162,7 +163,12 @@ QJsonObject kept(const WriteTable::Row &row, const QJsonObject &sent)
 // form.
 QStringList fieldsOf(const WriteTable::Row &row)
 {
-    QStringList fields = row.carried;
+    QStringList fields;
+    // A key within another is looked at with it.
+    for (const QString &key : row.carried) {
+        if (!key.contains(QLatin1Char('.')))
+            fields.append(key);
+    }
     fields.removeAll(QStringLiteral("id"));
     fields.removeAll(QStringLiteral("revision"));
     fields.removeAll(QStringLiteral("expected_hash"));
@@ -258,9 +264,15 @@ private slots:
             QVERIFY2(!names.contains(row.name), qPrintable(row.name));
             names.insert(row.name);
             QVERIFY2(row.path.startsWith(QLatin1String("/api/v1/")), qPrintable(row.name));
+            // The row its own request takes: no other row of the method and
+            // path places what it sends.
             const QString path = examplePath(row);
-            QVERIFY2(WriteTable::rowFor(row.method.split(' ').first(), path) != nullptr,
-                qPrintable(row.name));
+            QJsonObject body;
+            for (const QString &key : row.carried) {
+                if (!key.contains(QLatin1Char('.')))
+                    body.insert(key, QStringLiteral("x"));
+            }
+            QCOMPARE(WriteTable::rowFor(row.method.split(' ').first(), path, body), &row);
             QVERIFY2(!row.carried.isEmpty() || !row.unreadable.isEmpty(), qPrintable(row.name));
             if (row.kind == WriteTable::Kind::Create)
                 QVERIFY2(!row.identity.isEmpty(), qPrintable(row.name));
@@ -279,6 +291,133 @@ private slots:
         QVERIFY(cancel);
         QCOMPARE(cancel->name, QStringLiteral("count-cancel"));
         QVERIFY(!WriteTable::rowFor("DELETE", QStringLiteral("/api/v1/products/p-1")));
+    }
+
+    // A request takes the row of its path; where two rows share a path,
+    // the one that places what it sends.
+    void requestsFindTheirRow_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QJsonObject>("body");
+        QTest::addColumn<QString>("row");
+
+        QTest::newRow("a payment of the personnel")
+            << QByteArray("POST") << "/api/v1/hr/payments" << QJsonObject() << "hr-entry";
+        QTest::newRow("an employee's new card")
+            << QByteArray("POST") << "/api/v1/hr/employees" << QJsonObject() << "hr-card-create";
+        QTest::newRow("rights of an account")
+            << QByteArray("PATCH") << "/api/v1/users/u-7"
+            << QJsonObject { { "role", "SALES" }, { "is_active", true } } << "account-rights";
+        QTest::newRow("HR access of an account")
+            << QByteArray("PATCH") << "/api/v1/users/u-7" << QJsonObject { { "hr_access", true } }
+            << "account-hr-access";
+        QTest::newRow("a password set")
+            << QByteArray("POST") << "/api/v1/users/u-7/password"
+            << QJsonObject { { "password", "x" } } << "account-password";
+        QTest::newRow("a photo uploaded")
+            << QByteArray("POST") << "/api/v1/products/p-1/photos?expected_version=3"
+            << QJsonObject() << "photo-write";
+        QTest::newRow("a photo made the cover")
+            << QByteArray("POST") << "/api/v1/products/p-1/photos/ph-2/action"
+            << QJsonObject { { "action", "SET_COVER" } } << "photo-action";
+        QTest::newRow("a picture of a search taken")
+            << QByteArray("POST") << "/api/v1/products/p-1/photos/from-search"
+            << QJsonObject { { "search_id", "s-1" } } << "photo-from-search";
+        QTest::newRow("an invoice of the document centre")
+            << QByteArray("POST") << "/api/v1/sales/invoice" << QJsonObject() << "document-invoice";
+        QTest::newRow("an invoice of a sale")
+            << QByteArray("POST") << "/api/v1/sales/s-1/invoice" << QJsonObject() << "sale-invoice";
+        QTest::newRow("a receipt reversed")
+            << QByteArray("POST") << "/api/v1/documents/forms/mkb-7/reverse"
+            << QJsonObject { { "reason", "yanlış" } } << "document-reverse";
+        QTest::newRow("a team's card")
+            << QByteArray("POST") << "/api/v1/field/teams" << QJsonObject() << "field-card-create";
+        QTest::newRow("a work order") << QByteArray("POST") << "/api/v1/field/work-orders"
+                                      << QJsonObject() << "work-order-create";
+        QTest::newRow("a work order's billing")
+            << QByteArray("POST") << "/api/v1/field/work-orders/w-1/billing" << QJsonObject()
+            << "work-entry";
+        QTest::newRow("a work order's status")
+            << QByteArray("POST") << "/api/v1/field/work-orders/w-1/status" << QJsonObject()
+            << "work-order-status";
+    }
+
+    void requestsFindTheirRow()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(QJsonObject, body);
+        QFETCH(QString, row);
+        const WriteTable::Row *found = WriteTable::rowFor(method, path, body);
+        QVERIFY(found);
+        QCOMPARE(found->name, row);
+        QCOMPARE(found->unplaced(body), QStringList());
+    }
+
+    // Every key of a body has its place in the row, a key within another
+    // and a line's key too; a key of the write protocol has one wherever it
+    // stands, and a body another program made is placed whole.
+    void keysHaveTheirPlaces_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QJsonObject>("body");
+        QTest::addColumn<QStringList>("unplaced");
+
+        const QJsonObject line { { "product_id", "p-1" }, { "quantity", "2" },
+            { "price_mode", "CARD" }, { "expected_price_version", 5 } };
+        QTest::newRow("a quote's header and lines")
+            << "quote-revision"
+            << QJsonObject { { "title", "Boya" }, { "expected_revision", 3 },
+                   { "fx", QJsonObject { { "currency", "USD" }, { "rate", "32.5" } } },
+                   { "lines", QJsonArray { line } } }
+            << QStringList();
+        QTest::newRow("a line's key nobody placed")
+            << "quote-revision"
+            << QJsonObject { { "lines",
+                   QJsonArray { line, QJsonObject { { "colour", "mavi" } } } } }
+            << QStringList { "lines.colour" };
+        QTest::newRow("a key within a record nobody placed")
+            << "company-settings"
+            << QJsonObject { { "profile", QJsonObject { { "phone", "1" }, { "fax", "2" } } } }
+            << QStringList { "profile.fax" };
+        QTest::newRow("a purchase line carries no line type")
+            << "purchase-receipt"
+            << QJsonObject { { "lines",
+                   QJsonArray { QJsonObject { { "line_type", "PRODUCT" } } } } }
+            << QStringList { "lines.line_type" };
+        QTest::newRow("a count's start with its title and scope")
+            << "count-start"
+            << QJsonObject { { "warehouse_id", "w-1" }, { "title", "Yıl sonu" },
+                   { "scope", "WAREHOUSE" }, { "idempotency_key", "k" } }
+            << QStringList();
+        QTest::newRow("an HR card's insurance and note")
+            << "hr-card-update"
+            << QJsonObject { { "is_insured", true }, { "sgk_number", "1" }, { "note", "n" },
+                   { "quote_id", "q-1" } }
+            << QStringList();
+        QTest::newRow("the device's answer as it came")
+            << "pos-receipt-report"
+            << QJsonObject { { "basket_id", "r-1" }, { "attempt_id", "a-1" }, { "z_no", 4 },
+                   { "anything", QJsonObject { { "more", 1 } } } }
+            << QStringList();
+        QTest::newRow("the calculator's inputs as its answer gave them")
+            << "product-update"
+            << QJsonObject { { "name", "Boya" },
+                   { "price_calculation",
+                       QJsonObject { { "catalog_price", "10" },
+                           { "fx", QJsonObject { { "currency", "EUR" } } } } } }
+            << QStringList();
+        QTest::newRow("a key beside the calculator's inputs")
+            << "product-update" << QJsonObject { { "colour", "mavi" } } << QStringList { "colour" };
+    }
+
+    void keysHaveTheirPlaces()
+    {
+        QFETCH(QString, row);
+        QFETCH(QJsonObject, body);
+        QFETCH(QStringList, unplaced);
+        QCOMPARE(WriteTable::row(row).unplaced(body), unplaced);
     }
 
     void fiveCases_data()

@@ -197,9 +197,14 @@ QList<DevBooking> DevBookings::read(const DevFixtures &fixtures, const AccountOf
         terms.insert(QStringLiteral("mode"), QStringLiteral("CASH"));
         if (!text(form, QStringLiteral("payment_method")).isEmpty())
             terms.insert(QStringLiteral("method"), form.value(QStringLiteral("payment_method")));
-        if (!text(form, QStringLiteral("reference")).isEmpty())
-            terms.insert(
-                QStringLiteral("payment_reference"), form.value(QStringLiteral("reference")));
+        // The reference the receipt was saved with (its bank slip, its
+        // receipt number): on the record or in its snapshot.
+        QString reference = text(form, QStringLiteral("reference"));
+        if (reference.isEmpty())
+            reference = text(
+                form.value(QStringLiteral("snapshot")).toObject(), QStringLiteral("reference"));
+        if (!reference.isEmpty())
+            terms.insert(QStringLiteral("payment_reference"), reference);
         paid.insert(QStringLiteral("payment_terms"), terms);
         const qsizetype before = bookings.size();
         book(paid, QStringLiteral("forms"), kind,

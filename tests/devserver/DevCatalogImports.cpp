@@ -4,6 +4,7 @@
 #include "DevLedgers.h"
 #include "DevListQuery.h"
 #include "DevPdfReader.h"
+#include "DevPricing.h"
 #include "DevProductSections.h"
 #include "DevServerPhotos.h"
 #include "DevXlsx.h"
@@ -309,84 +310,169 @@ QList<DevCatalogImports::Row> DevCatalogImports::priceRows(const QStringList &li
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression currencyCell(
         QRegularExpression::anchoredPattern(currency), QRegularExpression::CaseInsensitiveOption);
+    // A heading's cell that names the currency of its column ("Fiyat (EUR)").
+    static const QRegularExpression currencyHeading(
+        QStringLiteral("(?:^|[\\s(/])") + currency + QStringLiteral("(?:$|[\\s)/])"),
+        QRegularExpression::CaseInsensitiveOption);
     // Read on the text in small letters, the Turkish way.
     static const QRegularExpression ask(
         QStringLiteral("\\s*(fiyat sorunuz|sorunuz|teklif isteyiniz|-+)$"));
-    static const QRegularExpression leaders(QStringLiteral("\\s*(?:\\.{3,}|…+)\\s*"));
+    static const QRegularExpression leaders(QStringLiteral("\\s*(?:\\.{3,}|…+|·{2,})\\s*"));
     static const QRegularExpression digit(QStringLiteral("[0-9]"));
+    static const QRegularExpression figure(QStringLiteral("^[0-9]+(?:[.,][0-9]+)?$"));
+    // The currencies of the price columns the last heading named, from the
+    // right: the last price column's first.
+    QStringList headingCurrencies;
     QList<Row> rows;
     for (const QString &line : lines) {
         const QStringList columns = cellsOf(line);
         if (columns.isEmpty())
             continue;
         const QRegularExpressionMatch coded = code.match(columns.first());
-        if (!coded.hasMatch() || !coded.captured(1).contains(digit))
+        if (!coded.hasMatch() || !coded.captured(1).contains(digit)) {
+            // A heading: the currencies of its last columns, when it names
+            // them.
+            QStringList named;
+            for (qsizetype c = columns.size() - 1; c > 0; --c) {
+                const QRegularExpressionMatch mark = currencyHeading.match(columns.at(c));
+                if (!mark.hasMatch())
+                    break;
+                named << currencyOf(mark.captured(1));
+            }
+            if (!named.isEmpty())
+                headingCurrencies = named;
             continue;
+        }
         // The cells after the code, leaders ("……") left out.
         QStringList cells;
         for (qsizetype c = 0; c < columns.size(); ++c) {
             QString cell = c == 0 ? coded.captured(2) : columns.at(c);
-            if (cell.contains(QLatin1String("...")) || cell.contains(QChar(0x2026)))
+            if (cell.contains(QLatin1String("...")) || cell.contains(QChar(0x2026))
+                || cell.contains(QChar(0x00B7)))
                 cell = cell.replace(leaders, QStringLiteral(" ")).simplified();
-            if (!cell.isEmpty())
+            if (!cell.isEmpty() && cell != QStringLiteral("·"))
                 cells << cell;
         }
         Row row;
         row.code = coded.captured(1).toUpper();
         row.page = page;
         row.evidence = line.trimmed();
-        // A currency in a column of its own.
-        if (cells.size() > 1 && currencyCell.match(cells.last()).hasMatch())
-            row.currency = currencyOf(cells.takeLast());
-        if (cells.isEmpty())
-            continue;
-        QString last = cells.takeLast();
-        const QRegularExpressionMatch priced = price.match(last);
-        const bool marked = priced.hasMatch()
-            && (!priced.captured(1).isEmpty() || !priced.captured(3).isEmpty()
-                || !row.currency.isEmpty());
-        const QRegularExpressionMatch asked
-            = marked ? QRegularExpressionMatch() : ask.match(DevListQuery::lower(last));
-        if (marked || (priced.hasMatch() && !asked.hasMatch())) {
-            if (row.currency.isEmpty())
-                row.currency = currencyOf(
-                    priced.captured(1).isEmpty() ? priced.captured(3) : priced.captured(1));
-            const QString figure = priced.captured(2);
-            const QString before = last.left(priced.capturedStart()).trimmed();
-            if (before.isEmpty() || !figure.contains(QLatin1Char(' '))) {
-                // A cell of its own, or a figure that cannot go on to the
-                // text before it: the price.
-                row.price = decimalOf(figure);
-                last = before;
-            } else {
-                // A figure grouped by spaces right after the name's words:
-                // its first groups may end the name ("… paket 100 145,00")
-                // or begin the price ("1 106,92"). The page does not say
-                // which: the name keeps every figure but the last group, and
-                // the price waits for a person.
-                row.priceUnclear = true;
-                row.warnings << QStringLiteral(
-                    "Fiyat sütunu adın sonundaki sayıdan ayırt edilemedi (\"%1\"); fiyatı "
-                    "kaynaktan kontrol edip girin.")
-                                    .arg(last.mid(priced.capturedStart()).trimmed());
-                last = before + QLatin1Char(' ') + figure.section(QLatin1Char(' '), 0, -2);
+        // The price columns at the end of the line, each a cell of its own
+        // with its currency (written beside it, in a column of its own after
+        // it, or named by the heading over its column), the last first.
+        struct Priced
+        {
+            QString figure;
+            QString currency;
+        };
+        QList<Priced> priced;
+        QString columnCurrency;
+        while (cells.size() > 1) {
+            const QString &last = cells.last();
+            if (columnCurrency.isEmpty() && currencyCell.match(last).hasMatch()) {
+                columnCurrency = currencyOf(last);
+                cells.removeLast();
+                continue;
             }
-        } else if (asked.hasMatch()) {
-            last = last.left(asked.capturedStart()).trimmed();
+            const QRegularExpressionMatch whole = price.match(last);
+            if (!whole.hasMatch() || !last.left(whole.capturedStart()).trimmed().isEmpty())
+                break;
+            QString written
+                = currencyOf(whole.captured(1).isEmpty() ? whole.captured(3) : whole.captured(1));
+            if (written.isEmpty())
+                written = columnCurrency;
+            if (written.isEmpty() && priced.size() < headingCurrencies.size())
+                written = headingCurrencies.at(priced.size());
+            // Before the last price, only a figure that reads as a price (in
+            // a currency, or with its kuruş) is another price column: a
+            // count ("100") there is the name's, as a pack size is.
+            if (!priced.isEmpty() && written.isEmpty()
+                && !whole.captured(2).contains(QLatin1Char(',')))
+                break;
+            priced.append({ whole.captured(2), written });
+            columnCurrency.clear();
+            cells.removeLast();
+        }
+        if (!columnCurrency.isEmpty()) {
+            // A currency with no price of its own before it: left where it was.
+            cells << columnCurrency;
+        }
+        if (priced.size() > 1) {
+            // Several prices, each in its column: which one the catalog
+            // keeps is the person's to say. The row waits for a look, its
+            // name whole.
+            QStringList shown;
+            for (qsizetype i = priced.size() - 1; i >= 0; --i)
+                shown << (DevPricing::turkishAmount(
+                              DevDecimal::parse(decimalOf(priced.at(i).figure)))
+                    + QLatin1Char(' ')
+                    + (priced.at(i).currency.isEmpty() ? QStringLiteral("(para birimi yok)")
+                                                       : priced.at(i).currency));
+            row.priceUnclear = true;
+            row.currency = priced.constLast().currency;
+            row.warnings << QStringLiteral("Satırda birden çok fiyat sütunu var (%1); "
+                                           "alınacak fiyatı kaynaktan kontrol edip girin.")
+                                .arg(shown.join(QStringLiteral(" · ")));
+        } else if (priced.size() == 1) {
+            row.price = decimalOf(priced.constFirst().figure);
+            row.currency = priced.constFirst().currency;
         } else {
-            // No price, no sentence in its place: a heading or a note.
-            continue;
+            if (cells.isEmpty())
+                continue;
+            QString last = cells.takeLast();
+            const QRegularExpressionMatch inCell = price.match(last);
+            const bool marked = inCell.hasMatch()
+                && (!inCell.captured(1).isEmpty() || !inCell.captured(3).isEmpty());
+            const QRegularExpressionMatch asked
+                = marked ? QRegularExpressionMatch() : ask.match(DevListQuery::lower(last));
+            if (marked || (inCell.hasMatch() && !asked.hasMatch())) {
+                row.currency = currencyOf(
+                    inCell.captured(1).isEmpty() ? inCell.captured(3) : inCell.captured(1));
+                if (row.currency.isEmpty() && !headingCurrencies.isEmpty())
+                    row.currency = headingCurrencies.constFirst();
+                const QString written = inCell.captured(2);
+                const QString before = last.left(inCell.capturedStart()).trimmed();
+                if (before.isEmpty() || !written.contains(QLatin1Char(' '))) {
+                    // A figure that cannot go on to the text before it: the
+                    // price.
+                    row.price = decimalOf(written);
+                    last = before;
+                } else {
+                    // A figure grouped by spaces right after the name's
+                    // words: its first groups may end the name ("… paket
+                    // 100 145,00") or begin the price ("1 106,92"). The page
+                    // does not say which: the name keeps every figure but
+                    // the last group, and the price waits for a person.
+                    row.priceUnclear = true;
+                    row.warnings << QStringLiteral(
+                        "Fiyat sütunu adın sonundaki sayıdan ayırt edilemedi (\"%1\"); fiyatı "
+                        "kaynaktan kontrol edip girin.")
+                                        .arg(last.mid(inCell.capturedStart()).trimmed());
+                    last = before + QLatin1Char(' ') + written.section(QLatin1Char(' '), 0, -2);
+                }
+            } else if (asked.hasMatch()) {
+                last = last.left(asked.capturedStart()).trimmed();
+            } else {
+                // No price, no sentence in its place: a heading or a note.
+                continue;
+            }
+            if (!last.isEmpty())
+                cells << last;
         }
-        if (!last.isEmpty())
-            cells << last;
-        // A unit in a column of its own, or as the name's last word.
-        QString rest = cells.join(QLatin1Char(' '));
-        const qsizetype space = rest.lastIndexOf(QLatin1Char(' '));
-        if (space > 0 && !unitOf(rest.mid(space + 1)).isEmpty()) {
-            row.unitCode = unitOf(rest.mid(space + 1));
-            rest = rest.left(space).trimmed();
+        // A unit in a column of its own, or as the name's last word; a
+        // count before that word is the pack's size ("200 adet"), which is
+        // no unit of the row.
+        if (cells.size() > 1 && !unitOf(cells.last()).isEmpty()) {
+            row.unitCode = unitOf(cells.takeLast());
+        } else if (!cells.isEmpty()) {
+            QStringList words = cells.last().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            if (words.size() > 1 && !unitOf(words.last()).isEmpty()
+                && !figure.match(words.at(words.size() - 2)).hasMatch()) {
+                row.unitCode = unitOf(words.takeLast());
+                cells.last() = words.join(QLatin1Char(' '));
+            }
         }
-        row.name = rest.simplified();
+        row.name = cells.join(QLatin1Char(' ')).simplified();
         if (row.name.isEmpty())
             continue;
         rows.append(std::move(row));
@@ -1157,9 +1243,9 @@ QJsonObject DevCatalogImports::keep(Plan plan, const QJsonObject &body, int page
     // A long run keeps its newest plans only, within the bytes of all
     // previews: an older one is previewed again.
     m_order.append(id);
-    m_previews->keep(id, bytesOf(plan), [this, id] {
-        m_plans.remove(id);
-        m_order.removeOne(id);
+    m_previews->keep(id, bytesOf(plan), [self = DevLink<DevCatalogImports>(this), id] {
+        self->m_plans.remove(id);
+        self->m_order.removeOne(id);
     });
     while (m_order.size() > kKeptPlans) {
         m_previews->forget(m_order.first());
@@ -1285,7 +1371,7 @@ QString DevCatalogImports::newSupplier(const QString &name)
     supplier.insert(QStringLiteral("name"), name);
     supplier.insert(QStringLiteral("type"), QStringLiteral("COMPANY"));
     supplier.insert(QStringLiteral("is_active"), true);
-    supplier.insert(QStringLiteral("updated_at"), DevFixtures::now());
+    supplier.insert(QStringLiteral("updated_at"), DevFixtures::stamp());
     supplier.insert(QStringLiteral("finance_account_id"),
         DevLedgers::openAccount(m_fixtures, name, QStringLiteral("SUPPLIER"), id));
     m_fixtures.putRow(list, supplier, false);
@@ -1322,9 +1408,11 @@ DevCatalogImports::Made DevCatalogImports::made(const Source &source, const Snap
     made.noteIds = snapshot.notes;
     QHash<QString, QString> links;
     QSet<QString> known; // the codes the manufacturer's catalog had
+    QHash<QString, QString> namedBefore; // code → the name that catalog gave it
     for (const QJsonValue &entry : snapshot.previousEntries) {
         const QString code = text(entry.toObject(), QStringLiteral("manufacturer_code")).toUpper();
         known.insert(code);
+        namedBefore.insert(code, text(entry.toObject(), QStringLiteral("name")));
         if (!text(entry.toObject(), QStringLiteral("product_id")).isEmpty())
             links.insert(code, text(entry.toObject(), QStringLiteral("product_id")));
     }
@@ -1373,8 +1461,17 @@ DevCatalogImports::Made DevCatalogImports::made(const Source &source, const Snap
             entry.insert(QLatin1String("warnings"), strings(row.warnings));
         if (!productId.isEmpty()) {
             const QJsonObject product = products.row(productId);
+            QString productName = text(product, QStringLiteral("name"));
+            // A card the earlier list opened, not yet reviewed and still
+            // under the name that list gave it: the newer list corrects it.
+            if (product.value(QStringLiteral("catalog_pending")).toBool()
+                && known.contains(row.code) && productName == namedBefore.value(row.code)
+                && productName != row.name) {
+                made.renamed.append({ productId, productName, row.name });
+                productName = row.name;
+            }
             entry.insert(QStringLiteral("product_id"), productId);
-            entry.insert(QStringLiteral("product_name"), product.value(QStringLiteral("name")));
+            entry.insert(QStringLiteral("product_name"), productName);
             entry.insert(
                 QStringLiteral("product_unit_id"), product.value(QStringLiteral("unit_id")));
             entry.insert(QStringLiteral("product_sku"), product.value(QStringLiteral("sku")));
@@ -1430,6 +1527,11 @@ int DevCatalogImports::commit(const Source &source, const Made &made)
                      .isEmpty())
                 return false;
         }
+        for (const Made::Renamed &card : made.renamed) {
+            if (text(m_fixtures.row(kProducts, card.productId), QStringLiteral("name"))
+                != card.before)
+                return false;
+        }
         return true;
     };
     // The ids set aside and not taken go back, where none was given out
@@ -1439,6 +1541,11 @@ int DevCatalogImports::commit(const Source &source, const Made &made)
     m_fixtures.giveBack(made.noteIds, kept ? made.cards.size() : 0);
     if (!kept)
         return -1;
+    for (const Made::Renamed &card : made.renamed) {
+        QJsonObject product = m_fixtures.row(kProducts, card.productId);
+        product.insert(QStringLiteral("name"), card.after);
+        m_fixtures.putRow(kProducts, product, false);
+    }
     for (qsizetype i = 0; i < made.cards.size(); ++i) {
         m_fixtures.putRow(kProducts, made.cards.at(i), false);
         DevProductSections::keepPriceChange(

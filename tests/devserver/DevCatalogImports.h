@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DevFixtures.h"
+#include "DevLink.h"
 #include "DevPreviewBudget.h"
 #include "FakeServer.h"
 
@@ -26,8 +27,10 @@ class DevServerPhotos;
 //   manufacturer beside the old one, with an entry per row, linked to the
 //   product the code already had (by the old catalog's link, else by stock
 //   code); a code new to the manufacturer opens a product card with no
-//   stock, awaiting its price and unit review; a package's photos join the
-//   galleries of the products their codes name;
+//   stock, awaiting its price and unit review, and a card an earlier list
+//   opened that still awaits its review under that list's name takes the
+//   name the newer list gives it; a package's photos join the galleries of
+//   the products their codes name;
 // - a supplier workbook keeps each supplier's rows as a catalog of that
 //   supplier (a supplier without a card gets one); in "CATALOG" mode its
 //   new products open as cards awaiting review, in "PRICES" mode rows only
@@ -67,9 +70,14 @@ public:
     // The rows a page of a price list PDF holds, line by line, read by its
     // columns: the code, the name, an optional unit, and the price with its
     // currency, the last figure that a column's gap sets apart (or a
-    // sentence in place of a price); other lines are headings. A figure
-    // joined to the name by a plain space whose groups may belong to either
-    // gives no price, and a warning.
+    // sentence in place of a price); other lines are headings, whose last
+    // columns may name the currency of the price columns under them. A
+    // figure joined to the name by a plain space whose groups may belong to
+    // either gives no price, and a warning; so do several price columns (a
+    // price in lira and one in euros), each told with its currency, the
+    // name kept whole. A unit is read from its own column, or from the
+    // name's last word unless a count stands before it ("200 adet" is the
+    // pack's size).
     static QList<Row> priceRows(const QStringList &lines, int page);
     // "14,20" or "1.234,50" or "14.20": the decimal string, or empty.
     static QString decimalOf(const QString &written);
@@ -107,6 +115,16 @@ public:
         QJsonArray categories;
         QJsonObject catalog;
         QList<QPair<QString, QString>> pictured; // product id, code of its photo
+        // The cards an earlier list of the manufacturer opened, still
+        // awaiting their review under the name it gave them, named anew as
+        // this list names them: product id, the name it had, the new one.
+        struct Renamed
+        {
+            QString productId;
+            QString before;
+            QString after;
+        };
+        QList<Renamed> renamed;
         // The ids set aside for the cards and their notes.
         DevFixtures::Block cardIds;
         DevFixtures::Block noteIds;
@@ -224,9 +242,9 @@ private:
     QString categoryId(const QString &name) const;
 
     DevFixtures m_fixtures;
-    DevServerPhotos *m_photos = nullptr;
+    DevLink<DevServerPhotos> m_photos;
     DevPreviewBudget m_ownPreviews;
-    DevPreviewBudget *m_previews = &m_ownPreviews;
+    DevLink<DevPreviewBudget> m_previews = &m_ownPreviews;
     QHash<QString, Plan> m_plans;
     QStringList m_order; // the plans' ids, oldest first
     QSet<QString> m_importedFiles; // hashes of the workbooks applied

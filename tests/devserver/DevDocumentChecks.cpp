@@ -1,6 +1,8 @@
 #include "DevDocumentChecks.h"
 
 #include "DevDecimal.h"
+#include "DevLedgers.h"
+#include "DevRecordsInUse.h"
 
 #include <QDate>
 #include <QJsonArray>
@@ -64,7 +66,28 @@ bool DevDocumentChecks::known(const QString &list, const QString &id) const
 bool DevDocumentChecks::accepts(
     const QJsonObject &body, const QString &kind, FakeResponse *refusal) const
 {
-    if (!inUse(m_fixtures, body, refusal) || !partyHolds(body, kind, refusal)
+    // A receipt settles what its party owes or is owed: an archived party
+    // takes one that closes its open balance, and no more.
+    QJsonObject named = body;
+    const bool collection = kind == QLatin1String("COLLECTION");
+    if (collection || kind == QLatin1String("PAYMENT")) {
+        const QString key
+            = collection ? QStringLiteral("customer_id") : QStringLiteral("supplier_id");
+        const DevRecordsInUse::Kind party
+            = collection ? DevRecordsInUse::Kind::Customer : DevRecordsInUse::Kind::Supplier;
+        const QString name = DevRecordsInUse::nameIfOutOfUse(m_fixtures, party, text(body, key));
+        if (!name.isEmpty()) {
+            DevDecimal::Value amount = 0;
+            DevDecimal::read(text(body, QStringLiteral("amount")), &amount, DevDecimal::kAmount);
+            const DevLedgers books(m_fixtures);
+            const DevDecimal::Value balance = books.balance(books.accountOfParty(text(body, key)));
+            if (!DevRecordsInUse::settles(
+                    party, name, collection ? balance : -balance, amount, refusal))
+                return false;
+            named.remove(key);
+        }
+    }
+    if (!inUse(m_fixtures, named, refusal) || !partyHolds(body, kind, refusal)
         || !datesHold(body, refusal) || !currencyHolds(body, refusal)
         || !linesHold(body, kind, refusal))
         return false;
@@ -88,40 +111,45 @@ bool DevDocumentChecks::accepts(
     return true;
 }
 
+bool DevDocumentChecks::pricesHold(const QJsonObject &body, FakeResponse *refusal) const
+{
+    for (const QJsonValue &value : body.value(QStringLiteral("lines")).toArray()) {
+        const QJsonObject line = value.toObject();
+        const QJsonValue expected = line.value(QStringLiteral("expected_price_version"));
+        if (expected.isUndefined() || expected.isNull()
+            || text(line, QStringLiteral("price_mode")).isEmpty())
+            continue;
+        const QJsonObject product = m_fixtures.row(
+            kApi + QStringLiteral("/products"), text(line, QStringLiteral("product_id")));
+        if (product.isEmpty()
+            || expected.toInteger(-1)
+                == product.value(QStringLiteral("price_version")).toInteger(1))
+            continue;
+        *refusal = FakeResponse::error(409,
+            QStringLiteral("%1 ürününün fiyatı satır fiyatlandıktan sonra değişti; belgeyi "
+                           "yeniden hesaplayıp kontrol edin.")
+                .arg(text(product, QStringLiteral("sku"))));
+        return false;
+    }
+    return true;
+}
+
 bool DevDocumentChecks::inUse(
     const DevFixtures &fixtures, const QJsonObject &body, FakeResponse *refusal)
 {
-    // The records a document names, where each is listed with its
-    // activity, and how the refusal names one out of use.
-    struct Use
-    {
-        const char *key;
-        const char *list;
-        const char *sentence;
-    };
-    static const Use uses[] = {
-        { "customer_id", "/customers", "Arşivlenen müşteri yeni işlemlerde seçilemez: %1." },
-        { "supplier_id", "/suppliers", "Arşivlenen tedarikçi yeni işlemlerde seçilemez: %1." },
-        { "warehouse_id", "/reference-data/warehouses",
-            "Kullanımdan kaldırılan depo yeni işlemlerde seçilemez: %1." },
-        { "product_id", "/products", "Pasif ürün yeni işlemlerde seçilemez: %1." },
-        { "tax_rate_id", "/reference-data/tax-rates",
-            "Kullanımdan kaldırılan vergi oranı yeni işlemlerde seçilemez: %1." },
+    // The records a document names, where each is listed with its activity.
+    using Kind = DevRecordsInUse::Kind;
+    static const QList<QPair<QString, Kind>> uses {
+        { QStringLiteral("customer_id"), Kind::Customer },
+        { QStringLiteral("supplier_id"), Kind::Supplier },
+        { QStringLiteral("warehouse_id"), Kind::Warehouse },
+        { QStringLiteral("product_id"), Kind::Product },
+        { QStringLiteral("tax_rate_id"), Kind::TaxRate },
     };
     const auto heldBy = [&](const QJsonObject &record, const QString &at) {
-        for (const Use &use : uses) {
-            const QJsonValue id = record.value(QLatin1String(use.key));
-            if (!id.isString() || id.toString().isEmpty())
-                continue;
-            const QJsonObject named = fixtures.row(kApi + QLatin1String(use.list), id.toString());
-            if (named.isEmpty() || named.value(QStringLiteral("is_active")).toBool(true))
-                continue;
-            QString name = text(named, QStringLiteral("name"));
-            if (!text(named, QStringLiteral("sku")).isEmpty())
-                name = text(named, QStringLiteral("sku")) + QStringLiteral(" · ") + name;
-            *refusal = refused(QString::fromUtf8(use.sentence).arg(name),
-                at + QLatin1String(use.key));
-            return false;
+        for (const auto &[key, kind] : uses) {
+            if (DevRecordsInUse::outOfUse(fixtures, kind, record.value(key), at + key, refusal))
+                return false;
         }
         return true;
     };

@@ -19,8 +19,9 @@
 // and, paid at once, a treasury account that exists and takes that method.
 // A new document takes only records in use: an archived customer or
 // supplier, an inactive product, a warehouse or a tax rate taken out of use
-// is refused, naming the record ("Arşivlenen kayıt yeni işlemlerde
-// seçilemez").
+// is refused, naming the record ("Arşivlenen müşteri yeni işlemlerde
+// seçilemez: …"), save a collection or a payment receipt that settles what
+// an archived party owes or is owed (DevRecordsInUse).
 class DevDocumentChecks
 {
 public:
@@ -42,8 +43,14 @@ public:
     // false, with the refusal naming the first one out of use, otherwise.
     // Every write that starts something new checks it: a document, a stock
     // movement, a work order and the material put on it.
-    static bool inUse(
-        const DevFixtures &fixtures, const QJsonObject &body, FakeResponse *refusal);
+    static bool inUse(const DevFixtures &fixtures, const QJsonObject &body, FakeResponse *refusal);
+
+    // Whether the lines of a document being saved that go at a product's
+    // card or cash price by their price mode were priced at the product's
+    // prices as they stand: each line's "expected_price_version" is the
+    // product's version now. False, with a 409 naming the product of the
+    // first line priced at another version, otherwise.
+    bool pricesHold(const QJsonObject &body, FakeResponse *refusal) const;
 
     // Whether `value` is a real day written "yyyy-MM-dd".
     static bool isDay(const QJsonValue &value);

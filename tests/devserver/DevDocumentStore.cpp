@@ -191,7 +191,7 @@ QJsonObject DevDocumentStore::familyRow(const QString &family, const QJsonObject
     };
     if (family == sales()) {
         copy({ "id", "kind", "document_no", "customer_id", "grand_total", "currency",
-            "document_date", "created_at" });
+            "document_date", "created_at", "source_sale_id" });
         row.insert(QStringLiteral("customer_name"), record.value(QStringLiteral("party_name")));
     } else if (family == purchases()) {
         copy({ "id", "receipt_no", "supplier_id", "reference_number", "grand_total",

@@ -1,5 +1,6 @@
 #include "DevFinanceOperation.h"
 
+#include "DevRecordsInUse.h"
 #include "DevServerKeys.h"
 
 #include <QDate>
@@ -137,6 +138,30 @@ bool DevFinanceOperation::checkAccount()
     return true;
 }
 
+bool DevFinanceOperation::checkPartyInUse(bool settling, bool incoming)
+{
+    const QString accountId = text(m_body, QStringLiteral("account_id"));
+    const QJsonObject account = m_books.account(accountId);
+    const QString partyKind = text(account, QStringLiteral("party_kind"));
+    using Kind = DevRecordsInUse::Kind;
+    Kind kind = Kind::Customer;
+    if (partyKind == QLatin1String("SUPPLIER"))
+        kind = Kind::Supplier;
+    else if (partyKind != QLatin1String("CUSTOMER"))
+        return true;
+    const QString name = DevRecordsInUse::nameIfOutOfUse(
+        m_fixtures, kind, text(account, QStringLiteral("party_id")));
+    if (name.isEmpty())
+        return true;
+    if (!settling)
+        return refuse(DevRecordsInUse::sentence(kind, name), QStringLiteral("account_id"));
+    // What this direction settles: money in, what the party owes; money
+    // out, what the company owes.
+    const Value balance = m_books.balance(accountId);
+    return DevRecordsInUse::settles(
+        kind, name, incoming ? balance : -balance, m_amount, &m_refusal);
+}
+
 bool DevFinanceOperation::checkAllocations(const QString &accountId, Value limit, bool incoming)
 {
     const QJsonArray sent = m_body.value(QStringLiteral("allocations")).toArray();
@@ -192,7 +217,8 @@ bool DevFinanceOperation::checkFinance()
     if (m_kind == QLatin1String("PAYMENT"))
         return checkPayment();
     if (m_kind == QLatin1String("OPENING")) {
-        if (!checkAccount() || !checkAmount() || !checkDay("due_date", false))
+        if (!checkAccount() || !checkAmount() || !checkDay("due_date", false)
+            || !checkPartyInUse(false, false))
             return false;
         const QString direction = text(m_body, QStringLiteral("direction"));
         if (direction != QLatin1String("IN") && direction != QLatin1String("OUT"))
@@ -241,6 +267,8 @@ bool DevFinanceOperation::checkPayment()
     if (!method.isEmpty() && !kMethods.contains(method))
         return refuse(QStringLiteral("Ödeme yöntemi geçersiz."), QStringLiteral("method"));
     const bool incoming = direction == QLatin1String("IN");
+    if (!checkPartyInUse(true, incoming))
+        return false;
     QString cash = text(m_body, QStringLiteral("treasury_account_id"));
     if (cash.isEmpty())
         cash = m_books.mainTreasuryAccount(method, incoming);
@@ -266,6 +294,8 @@ bool DevFinanceOperation::checkInstrument()
     const QString direction = text(m_body, QStringLiteral("direction"));
     if (direction != QLatin1String("IN") && direction != QLatin1String("OUT"))
         return refuse(QStringLiteral("Çek / senet yönü geçersiz."), QStringLiteral("direction"));
+    if (!checkPartyInUse(true, direction == QLatin1String("IN")))
+        return false;
     const QString kind = text(m_body, QStringLiteral("instrument_kind"));
     if (!kind.isEmpty() && kind != QLatin1String("CHECK") && kind != QLatin1String("NOTE"))
         return refuse(QStringLiteral("Belge türü geçersiz."), QStringLiteral("instrument_kind"));

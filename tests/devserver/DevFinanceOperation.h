@@ -65,6 +65,11 @@ private:
     bool checkDay(const char *key, bool required);
     bool checkAmount(const char *key = "amount");
     bool checkAccount();
+    // Whether the party of the account the body names is in use; an
+    // archived customer's or supplier's account takes no new charge, and
+    // only what settles its open balance (`settling`, money moving in when
+    // `incoming`, else out), no more.
+    bool checkPartyInUse(bool settling, bool incoming);
     bool checkAllocations(const QString &accountId, Value limit, bool incoming);
     bool checkFinance();
     bool checkTreasury();

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
+#include <QMutex>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -108,9 +109,69 @@ QString DevFixtures::now()
     return at.toOffsetFromUtc(kTurkeyOffset).toString(Qt::ISODate);
 }
 
+QString DevFixtures::stamp()
+{
+    static QMutex guard;
+    static QDateTime last;
+    const QMutexLocker locked(&guard);
+    if (!businessClock().start.isValid())
+        startClock(wallTime());
+    QDateTime at = businessClock().start.addMSecs(businessClock().elapsed.elapsed());
+    if (last.isValid() && at <= last)
+        at = last.addMSecs(1);
+    last = at;
+    return at.toOffsetFromUtc(kTurkeyOffset).toString(Qt::ISODateWithMs);
+}
+
 DevFixtures::DevFixtures()
     : m_shared(std::make_shared<Shared>())
 {
+}
+
+DevFixtures::DevFixtures(const DevFixtures &other)
+    : m_folder(other.m_folder)
+    , m_shared(DevStoreCopy::copied(other.m_shared))
+{
+}
+
+DevFixtures &DevFixtures::operator=(const DevFixtures &other)
+{
+    m_folder = other.m_folder;
+    m_shared = DevStoreCopy::copied(other.m_shared);
+    return *this;
+}
+
+void DevFixtures::adopt(const DevFixtures &copy, DevStoreCopy *copying)
+{
+    if (copy.m_shared != m_shared)
+        *m_shared = *copy.m_shared;
+    copying->share(copy.m_shared, m_shared);
+}
+
+void DevFixtures::keepIndexes(const DevFixtures &copy)
+{
+    if (copy.m_shared == m_shared)
+        return;
+    const QHash<QString, Index> &made = copy.m_shared->indexes;
+    for (auto index = made.constBegin(); index != made.constEnd(); ++index) {
+        // An index goes with the rows it was made of: those of both sides
+        // are one and the same (shared, so compared at once) unless a read
+        // changed its own.
+        if (copy.m_shared->objects.value(index.key()) != m_shared->objects.value(index.key())
+            || copy.m_shared->lists.value(index.key()) != m_shared->lists.value(index.key()))
+            continue;
+        if (!m_shared->indexes.contains(index.key())) {
+            m_shared->indexes.insert(index.key(), index.value());
+            continue;
+        }
+        Index &kept = m_shared->indexes[index.key()];
+        if (kept.first != index->first || kept.end != index->end)
+            continue;
+        for (auto key = index->keys.constBegin(); key != index->keys.constEnd(); ++key) {
+            if (!kept.keys.contains(key.key()))
+                kept.keys.insert(key.key(), key.value());
+        }
+    }
 }
 
 void DevFixtures::setFolder(const QString &resourcesDir)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DevStoreCopy.h"
 #include "FakeServer.h"
 
 #include <QDateTime>
@@ -18,11 +19,15 @@
 // those changes, so every computed part of a server sees the records that
 // another part created or changed (a new warehouse, a changed packaging),
 // and the files read so far: the server never writes a fixture file, so
-// each is read once.
+// each is read once. A copy made while the whole store is copied
+// (DevStoreCopy) shares the records of the store's copy instead: the
+// records of the run are the store's, and a copy of the store has its own.
 class DevFixtures
 {
 public:
     DevFixtures();
+    DevFixtures(const DevFixtures &other);
+    DevFixtures &operator=(const DevFixtures &other);
 
     void setFolder(const QString &resourcesDir);
     QString folder() const { return m_folder; }
@@ -104,6 +109,11 @@ public:
     // elapsed time from there, so that a record written later is never
     // stamped earlier; it stops at the day's end.
     static QString now();
+    // The business clock to the millisecond, as a record's version is
+    // stamped ("updated_at"): never the same stamp twice in a run, each
+    // later than the one before, so that two changes made within one
+    // second (or one millisecond) are two versions.
+    static QString stamp();
     // Sets the business clock to `time` of the business day (still never
     // before the fixtures' newest record of that day); it moves on from
     // there.
@@ -139,6 +149,15 @@ public:
     void putRow(const QString &path, const QJsonObject &row, bool first = true);
     // The list `path` holds `rows`.
     void putRows(const QString &path, const QJsonArray &rows);
+
+    // The records of `copy`, a copy of this store changed since, become
+    // this store's own, in place, so that every DevFixtures sharing this
+    // store's records reads them; `copying`, the copy of the rest of the
+    // store onto this one, keeps them.
+    void adopt(const DevFixtures &copy, DevStoreCopy *copying);
+    // Takes the indexes that `copy`, a copy of these records that nothing
+    // changed since, made of its lists and these records lack.
+    void keepIndexes(const DevFixtures &copy);
 
 private:
     // The index of a list: each row's place, and the places of the rows

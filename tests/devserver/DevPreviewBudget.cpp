@@ -3,6 +3,27 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+DevPreviewBudget::DevPreviewBudget(const DevPreviewBudget &other)
+    : m_kept(other.m_kept)
+    , m_order(other.m_order)
+    , m_bytes(other.m_bytes)
+    , m_mostBytes(other.m_mostBytes)
+{
+    // The drops are copied now, while the copy that calls for them is
+    // under way, not when either side next changes.
+    m_kept.detach();
+}
+
+DevPreviewBudget &DevPreviewBudget::operator=(const DevPreviewBudget &other)
+{
+    m_kept = other.m_kept;
+    m_kept.detach();
+    m_order = other.m_order;
+    m_bytes = other.m_bytes;
+    m_mostBytes = other.m_mostBytes;
+    return *this;
+}
+
 void DevPreviewBudget::clear()
 {
     m_kept.clear();

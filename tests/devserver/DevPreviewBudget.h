@@ -22,6 +22,12 @@ public:
 
     using Drop = std::function<void()>;
 
+    DevPreviewBudget() = default;
+    // A copy has drops of its own: copied with the store (DevStoreCopy),
+    // each drops the copy's preview (its owner named by a DevLink).
+    DevPreviewBudget(const DevPreviewBudget &other);
+    DevPreviewBudget &operator=(const DevPreviewBudget &other);
+
     void clear();
     // Keeps fewer bytes (for tests).
     void setBound(qint64 bytes) { m_mostBytes = bytes; }

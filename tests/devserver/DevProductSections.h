@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DevFixtures.h"
+#include "DevLink.h"
 #include "FakeServer.h"
 
 #include <QJsonObject>
@@ -44,5 +45,5 @@ public:
 
 private:
     DevFixtures m_fixtures;
-    const DevServerStock *m_stock = nullptr;
+    DevLink<const DevServerStock> m_stock;
 };

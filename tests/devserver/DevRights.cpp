@@ -1,5 +1,7 @@
 #include "DevRights.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QList>
 #include <QRegularExpression>
 #include <QStringList>
@@ -206,4 +208,38 @@ QString DevRights::accountWriteRefusal(const QJsonObject &account, const QByteAr
             || target.value(QLatin1String("hr_access")) == QJsonValue(true)))
         return QStringLiteral("Bu hesabı yalnız Master düzenleyebilir.");
     return QString();
+}
+
+DevRights::Right DevRights::documentRight(const QString &kind)
+{
+    static const QStringList bought { QStringLiteral("PURCHASE_ORDER"), QStringLiteral("PAYMENT"),
+        QStringLiteral("PURCHASE_RECEIPT") };
+    return bought.contains(kind) ? Right::Write : Right::Commerce;
+}
+
+DevRights::Right DevRights::bodyRight(const FakeRequest &request)
+{
+    if (request.method == "POST"
+        && (request.path == QLatin1String("/api/v1/documents/forms")
+            || request.path == QLatin1String("/api/v1/documents/forms/calculate")))
+        return documentRight(request.json().toObject().value(QLatin1String("kind")).toString());
+    return Right::Session;
+}
+
+FakeResponse DevRights::typesFor(const QJsonObject &account, const FakeResponse &answer)
+{
+    if (answer.status != 200)
+        return answer;
+    QJsonObject list = QJsonDocument::fromJson(answer.body).object();
+    QJsonArray offered;
+    for (const QJsonValue &type : list.value(QLatin1String("items")).toArray()) {
+        if (grants(account, documentRight(type.toObject().value(QLatin1String("kind")).toString())))
+            offered.append(type);
+    }
+    list.insert(QLatin1String("items"), offered);
+    if (list.contains(QLatin1String("total")))
+        list.insert(QLatin1String("total"), offered.size());
+    FakeResponse shown = answer;
+    shown.body = QJsonDocument(list).toJson(QJsonDocument::Compact);
+    return shown;
 }

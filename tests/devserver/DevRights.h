@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FakeServer.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QString>
@@ -15,7 +17,9 @@
 //   master    "MASTER"
 // Reads of records that every screen needs (products, stock, reference
 // lookups, labels, the exchange rates, the company's name) ask only for a
-// session. Roles are compared whole and case-sensitively.
+// session. A form of the document centre asks also for the right of its
+// kind, and the kinds offered for creation are those the account makes.
+// Roles are compared whole and case-sensitively.
 class DevRights
 {
 public:
@@ -38,6 +42,20 @@ public:
     static bool grants(const QJsonObject &account, Right right);
     // The sentence of a refusal for want of `right`.
     static QString refusal(Right right);
+
+    // The right that making a commercial document of `kind` asks for: what
+    // the company buys and pays out (a purchase order, a payment receipt, a
+    // purchase receipt) is the role gate's, every other kind (a sale, an
+    // invoice, a proforma, a dispatch note, a sales order, a collection
+    // receipt, a quote) commerce's. A seller makes what it sells and
+    // collects.
+    static Right documentRight(const QString &kind);
+    // The right `request` asks for beyond its path's: a form of the
+    // document centre asks for its kind's. Only such a body is read.
+    static Right bodyRight(const FakeRequest &request);
+    // `answer` (the document types offered for creation, a list in
+    // "items") with only the kinds `account` may make.
+    static FakeResponse typesFor(const QJsonObject &account, const FakeResponse &answer);
 
     // What an account without the master role may not do to the accounts:
     // give a role above "SELLER" or the HR flag, or change or reset an

@@ -1,23 +1,6 @@
 #pragma once
 
-#include "DevAccounts.h"
-#include "DevFixtures.h"
-#include "DevPreviewBudget.h"
-#include "DevServerCatalogs.h"
-#include "DevServerCounts.h"
-#include "DevServerDocuments.h"
-#include "DevServerField.h"
-#include "DevServerFinance.h"
-#include "DevServerHr.h"
-#include "DevServerKeys.h"
-#include "DevServerLabels.h"
-#include "DevServerLists.h"
-#include "DevServerPhotos.h"
-#include "DevServerProducts.h"
-#include "DevServerQuotes.h"
-#include "DevServerReports.h"
-#include "DevServerStock.h"
-#include "DevStockImports.h"
+#include "DevStore.h"
 #include "FakeServer.h"
 
 #include <QHash>
@@ -93,10 +76,15 @@
 // only by the routes of DevWriteKeys (or a fixture file's), and before any
 // route a body that is not labelled JSON is refused with 415 where no file
 // is taken, one that cannot be read or is no JSON object with 400, a name or
-// a file name with control characters with 422 (DevRequestChecks), and so
-// is a key, a flag or an id that its route does not take (DevWriteKeys), a
-// body that names another record than its path (DevWriteRoutes) and a
-// change that would leave no active master. A write with
+// a file name with control characters with 422 (DevRequestChecks). Then,
+// in the same step that carries the write out, its checks come in the
+// order 404, 409, 422: a record its path names that is not there, a
+// version that is no longer the record's (DevVersions), and then a key, a
+// flag or an id that its route does not take (DevWriteKeys), a value of
+// another kind (DevWriteKinds), a value its record cannot mean or a
+// version left out (DevWriteValues), a body that names another record
+// than its path (DevWriteRoutes) and a change that would leave no active
+// master. A write with
 // an idempotency key is carried out once (DevServerKeys), and one with a
 // decimal the server cannot keep, or with a decimal sent as a number rather
 // than as text, is refused with 422 naming the field (DevDecimal); a 422
@@ -109,6 +97,24 @@
 // PNG and WebP photos turned into JPEG, the records of a long catalog
 // made) is worked out on a thread of its own before the request is
 // carried out, so that every other connection is answered meanwhile.
+// Everything the server knows is one store (DevStore), read and changed on
+// the server's thread, each request in one step: a write's checks of
+// versions and keys and its change go together, and a read sees the store
+// before or after a write, never half of it. A request whose work grows
+// with the store or with a whole record of thousands of lines (a report,
+// the history of every movement, a count of a whole warehouse made,
+// reviewed or applied, a file's plan and its apply: the table of lengthy()
+// names them) is carried out on a copy of the store made in one step, on a
+// thread of its own, while the store answers the others. A read is
+// answered from its copy. A write's copy becomes the store in one step when
+// no write was carried out since the copy was made; otherwise what it
+// decided by (versions, keys, balances) may no longer hold, and it is
+// carried out again on the store as it then stands, the other writes
+// waiting for it, so that it is not overtaken again. Reads never wait for a
+// write apart. A route that walks a whole list of the store is named in
+// that table; what its handler keeps in the store is its part's own, and
+// a part names another part, and a closure it keeps names its part, by a
+// DevLink, so that a copy of the store works with its own.
 class DevServer : public QObject
 {
     Q_OBJECT
@@ -125,6 +131,9 @@ public:
     quint16 port() const { return m_server.port(); }
     FakeServer &server() { return m_server; }
     const FakeServer &server() const { return m_server; }
+    // The store of records, as the server's writes left it: a copy that
+    // reads the records as they stand, also after later writes.
+    DevFixtures fixtures() const { return m_store->fixtures(); }
     // "METHOD /path" of every resource, sorted.
     QStringList resources() const { return m_resources; }
     // Serves the hostile fixture set (DevHostile): long names with "&",
@@ -150,7 +159,7 @@ public:
     // is stored, nor kept under its key.
     void failOnce(const QByteArray &method, const QString &path);
     // Keeps fewer answers under their idempotency keys (DevServerKeys).
-    void setKeyBound(qsizetype answers, qint64 bytes) { m_keys.setBound(answers, bytes); }
+    void setKeyBound(qsizetype answers, qint64 bytes) { m_store->keys().setBound(answers, bytes); }
     // Forget each request once answered, so a long run keeps no log.
     void setKeepRequestLog(bool keep);
     // "METHOD /path" of every request that no resource answered, in order.
@@ -178,97 +187,73 @@ signals:
     void refusedRequest(int status, const QString &request);
 
 private:
-    // One fixture answer of a "METHOD /path": the file's, when the query or
-    // the body has `value` at `key` (or always, without a key).
-    struct Variant
+    // A request answered later, apart from the connections, which are
+    // answered meanwhile: what it takes long to work out from itself alone
+    // (`prepare`), then, when its work grows with the store (`apart`), its
+    // carrying out on a copy of the store.
+    struct Job
     {
-        QString key;
-        QString value;
-        FakeResponse answer;
+        FakeRequest request;
+        std::function<void(const FakeRequest &)> prepare;
+        bool apart = false;
+        // A write carried out again, the other writes held meanwhile.
+        bool again = false;
+        FakeResponse::Answer answered;
     };
-    FakeResponse login(const FakeRequest &request);
-    // The account writes: a user's own password change, a password set by
-    // an administrator, and a new user, who can then sign in; false when
-    // `request` is none of them.
-    bool accountWrite(const FakeRequest &request, FakeResponse *response);
-    FakeResponse profile(const FakeRequest &request) const;
-    // The account of the request's token as its user record stands now,
-    // or an empty object without a token that is valid now.
-    QJsonObject accountOf(const FakeRequest &request) const;
-    // Refuses `request` when the account lacks the right its route asks
-    // for, or (on the accounts) one that only a master may give.
-    bool forbidden(const FakeRequest &request, const QJsonObject &account, FakeResponse *response);
-    // Refuses a body before anything is carried out: one that cannot be
-    // read as its route reads it, a key, kind or id its route does not
-    // take, a record other than its path's, a change no account may have.
-    bool bodyRefused(const FakeRequest &request, FakeResponse *response) const;
-    bool loadResources(const QString &dir, QString *error);
-    FakeResponse missingAnswer(const FakeRequest &request);
-    // The answer to `request` (its fields `named`): 401 without a session,
-    // whatever its path; 404 for a path with an empty or dot segment or an
-    // encoded slash; the refusal of its rights or its body; the answer its
-    // key kept, or the one carried out.
     FakeResponse serve(const FakeRequest &request);
-    FakeResponse answer(const FakeRequest &request);
-    // The work of `request` that takes long, to be done on a thread of its
-    // own before it is carried out (a large catalog file read, pictures
-    // turned into JPEG, the records of a long catalog made), when its
-    // account may send it; none for a request whose work is short.
+    // Whether the work of `request` grows with the store or with a whole
+    // record of thousands of lines, rather than with what it names.
+    static bool lengthy(const FakeRequest &request);
+    // The work of `request` that takes long and follows from the request
+    // alone (a large catalog file read, pictures turned into JPEG, the
+    // records of a long catalog made), when its account may send it; none
+    // for a request whose work is short.
     std::function<void(const FakeRequest &)> apartWork(const FakeRequest &request);
-    // The work of `work` that follows from the request alone (its parse,
-    // its checks, its key's fingerprint, a catalog file's rows, its
-    // pictures as JPEG), done on a thread of its own: it reads nothing of
-    // the store.
-    static void prepare(const FakeRequest &work);
+    DevStore::Asked asked(const FakeRequest &request) const;
+    // Carries `request` out on the store, now.
+    FakeResponse carriedOut(const FakeRequest &request);
+    // The answer to `request` as the store answered and told it: logged
+    // where missing, forbidden or refused, dressed and `named`.
+    FakeResponse answered(
+        const FakeRequest &request, const FakeResponse &answer, const DevStore::Told &told);
+    // Starts the jobs that wait, as far as threads are free: a write waits
+    // while another is carried out again.
+    void pump();
+    void prepareApart(Job job);
+    void carryOutApart(Job job);
+    // The job carried out on `copy`, a copy of the store made when
+    // `writesBefore` writes had been carried out: a read is answered; a
+    // write's copy becomes the store when no write came between, and the
+    // write is carried out again otherwise.
+    void settle(Job job, const DevStore &copy, const FakeResponse &answer,
+        const DevStore::Told &told, quint64 writesBefore);
     // A refusal (422) names at most `kNamedFields` fields, as many as a
     // person reads, and says how many more there are.
     static constexpr qsizetype kNamedFields = 6;
     static FakeResponse named(const FakeResponse &answer);
-    // Carries `request` out: a write whose decimals the server cannot keep
-    // is refused, then the computed parts, the fixture files and the lists
-    // answer; false when none does.
-    bool carryOut(const FakeRequest &request, FakeResponse *response);
     FakeResponse dressed(const FakeRequest &request, const FakeResponse &answer);
-    // Whether `request` is answered oversized, and the request it is then
-    // answered as: its list from the first row, its page size ignored.
-    bool oversizes(const FakeRequest &request) const;
-    static FakeRequest unpaged(const FakeRequest &request);
-    // A read of an oversized list's copied row, as a read of the row it copies.
-    static FakeRequest original(const FakeRequest &request);
-    // The computed answer to `request`, when one of the computed parts has it.
-    bool computed(const FakeRequest &request, FakeResponse *response);
 
     FakeServer m_server;
-    DevAccounts m_accounts;
+    // Everything the server knows, read and changed on this thread only.
+    std::unique_ptr<DevStore> m_store;
     int m_tokenLifetime = 60 * 60;
     Clock m_clock;
     QStringList m_resources;
     QStringList m_missing;
-    // The fixture files with the records that the writes of the run changed.
-    DevFixtures m_fixtures;
-    QHash<QPair<QByteArray, QString>, QList<Variant>> m_variants;
-    DevServerKeys m_keys;
-    DevServerDocuments m_documents;
-    DevServerQuotes m_quotes;
-    DevServerStock m_stock;
-    DevServerReports m_reports;
-    DevServerProducts m_products;
-    DevServerCounts m_counts;
-    DevServerHr m_hr;
-    DevServerLists m_lists;
-    DevServerFinance m_finance;
-    // What the previews of files keep, together.
-    DevPreviewBudget m_previews;
-    DevServerCatalogs m_catalogs;
-    DevServerLabels m_labels;
-    DevServerField m_field;
-    DevServerPhotos m_photos;
-    DevStockImports m_stockImports;
     QMetaObject::Connection m_logCleaner;
     // The threads that work out what takes long, apart from the
-    // connections, which are answered meanwhile.
+    // connections, which are answered meanwhile (and one more for a write
+    // carried out again), and the jobs that run on them or wait, oldest
+    // first.
     static constexpr int kApartThreads = 2;
     QThreadPool m_apart;
+    QList<Job> m_waiting;
+    int m_running = 0;
+    // The writes carried out on the store so far; whether writes wait for
+    // one carried out again, and those that wait.
+    quint64 m_writes = 0;
+    bool m_writesHeld = false;
+    QList<Job> m_heldWrites;
     bool m_hostile = false;
     bool m_wrongTypes = false;
     int m_oversized = 0;

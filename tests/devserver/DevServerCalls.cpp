@@ -1,5 +1,7 @@
 #include "DevServerCalls.h"
 
+#include "DevVersions.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -43,6 +45,66 @@ DevServerCalls::Answer DevServerCalls::sendBytes(const QByteArray &method, const
     answer.object = QJsonDocument::fromJson(answer.body).object();
     reply->deleteLater();
     return answer;
+}
+
+DevServerCalls::Answer DevServerCalls::change(
+    const QByteArray &method, const QString &path, const QJsonObject &body)
+{
+    return send(method, path, withVersions(method, path, body));
+}
+
+QJsonObject DevServerCalls::withVersions(
+    const QByteArray &method, const QString &path, QJsonObject body)
+{
+    FakeRequest asked;
+    asked.method = method;
+    asked.path = path;
+    // The version a record holds now, as a read of it answers.
+    const auto versionOf = [this](const DevVersions::Token &token, const QString &record) {
+        const QJsonValue held = get(record).object.value(token.field);
+        if (held.isUndefined() || held.isNull())
+            return token.field == QLatin1String("updated_at") ? QJsonValue() : QJsonValue(0);
+        return held;
+    };
+    for (const DevVersions::Token *token : DevVersions::tokensOf(method, path)) {
+        if (token->record.isEmpty())
+            continue;
+        const QString key = token->key.section(QLatin1Char('.'), -1);
+        if (!token->key.startsWith(QLatin1String("lines."))) {
+            const QString record = DevVersions::recordOf(*token, asked, body);
+            if (!body.contains(key) && !record.isEmpty()
+                && (token->when.isEmpty()
+                    || (body.contains(token->when) && !body.value(token->when).isNull())))
+                body.insert(key, versionOf(*token, record));
+            continue;
+        }
+        QJsonArray lines = body.value(QLatin1String("lines")).toArray();
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            QJsonObject line = lines.at(i).toObject();
+            const QString record = DevVersions::recordOf(*token, asked, line);
+            if (line.contains(key) || record.isEmpty() || !line.contains(token->when))
+                continue;
+            line.insert(key, versionOf(*token, record));
+            lines.replace(i, line);
+        }
+        if (body.contains(QLatin1String("lines")))
+            body.insert(QLatin1String("lines"), lines);
+    }
+    return body;
+}
+
+DevServerCalls::Answer DevServerCalls::reviewed(
+    const QString &preview, const QString &path, QJsonObject body)
+{
+    const Answer calculated = send("POST", preview, withVersions("POST", path, body));
+    const bool purchase = path == QLatin1String("/api/v1/purchase-receipts");
+    const QJsonValue token = calculated.object.value(
+        purchase ? QLatin1String("calculation_hash") : QLatin1String("expected_hash"));
+    if (token.isString())
+        body.insert(
+            purchase ? QLatin1String("expected_calculation_hash") : QLatin1String("expected_hash"),
+            token);
+    return change("POST", path, body);
 }
 
 QStringList DevServerCalls::idsAt(const QString &list)

@@ -39,6 +39,18 @@ public:
     Answer send(
         const QByteArray &method, const QString &path, const QJsonObject &body = QJsonObject());
     Answer get(const QString &path) { return send("GET", path); }
+    // `method` `path` with `body` and the versions of the records it
+    // changes that its route is sent with (DevVersions), each read from the
+    // server as a client reads a record before it changes it; a version the
+    // body holds already is sent as it is.
+    Answer change(const QByteArray &method, const QString &path, const QJsonObject &body);
+    // `body` saved at `path` as its calculation or preview at `preview`
+    // answered it: with the token of that answer ("expected_hash", for a
+    // purchase receipt "expected_calculation_hash") and the versions it is
+    // sent with, as `change` reads them.
+    Answer reviewed(const QString &preview, const QString &path, QJsonObject body);
+    // `body` with the versions `change` sends it with.
+    QJsonObject withVersions(const QByteArray &method, const QString &path, QJsonObject body);
     // `method` `path` with `body` as it is, byte for byte, labelled with
     // `contentType`.
     Answer sendBytes(const QByteArray &method, const QString &path, const QByteArray &body,

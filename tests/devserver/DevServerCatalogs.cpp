@@ -3,6 +3,7 @@
 #include "DevListQuery.h"
 #include "DevPricing.h"
 #include "DevProductSections.h"
+#include "DevRecordsInUse.h"
 #include "DevServerCounts.h"
 #include "DevServerKeys.h"
 #include "DevServerStock.h"
@@ -328,6 +329,21 @@ FakeResponse DevServerCatalogs::saveRule(
     if (expected.isDouble() && expected.toInt() != rule.value(QStringLiteral("revision")).toInt())
         return FakeResponse::error(
             409, QStringLiteral("Kural başka bir işlemle değişti; kuralı yeniden açın."));
+    // A new rule takes only records in use; a rule that stands may be
+    // changed keeping what it holds, and takes nothing out of use anew.
+    using Kind = DevRecordsInUse::Kind;
+    const bool stands = !rule.value(QStringLiteral("id")).isNull();
+    FakeResponse outOfUse;
+    if (!stands
+        && DevRecordsInUse::outOfUse(m_fixtures, Kind::Supplier, supplierId, QString(), &outOfUse))
+        return outOfUse;
+    for (const auto &[key, kind] : { std::pair(QStringLiteral("product_id"), Kind::Product),
+             std::pair(QStringLiteral("purchase_tax_rate_id"), Kind::TaxRate),
+             std::pair(QStringLiteral("sale_tax_rate_id"), Kind::TaxRate) }) {
+        if ((!stands || body.value(key) != rule.value(key))
+            && DevRecordsInUse::outOfUse(m_fixtures, kind, body.value(key), key, &outOfUse))
+            return outOfUse;
+    }
     // The rule keeps its own id.
     for (auto it = body.begin(); it != body.end(); ++it) {
         if (it.key() != QLatin1String("idempotency_key") && it.key() != QLatin1String("id")
@@ -377,6 +393,11 @@ FakeResponse DevServerCatalogs::saveDiscount(const QString &supplierId, const QJ
         != discount.value(QStringLiteral("revision")).toInt())
         return FakeResponse::error(
             409, QStringLiteral("Tedarikçinin iskontosu başka bir işlemle değişti; yeniden açın."));
+    // A discount prices what is bought from now on.
+    FakeResponse outOfUse;
+    if (DevRecordsInUse::outOfUse(
+            m_fixtures, DevRecordsInUse::Kind::Supplier, supplierId, QString(), &outOfUse))
+        return outOfUse;
     Value rate = 0;
     if (!DevDecimal::read(text(body, QStringLiteral("discount_rate")), &rate, DevDecimal::kAmount)
         || rate < 0 || rate > hundred())
@@ -570,6 +591,10 @@ FakeResponse DevServerCatalogs::planPage(const QString &id, int page, int size) 
 FakeResponse DevServerCatalogs::previewShelf(const QJsonObject &body)
 {
     const QString warehouseId = text(body, QStringLiteral("warehouse_id"));
+    FakeResponse outOfUse;
+    if (DevRecordsInUse::outOfUse(m_fixtures, DevRecordsInUse::Kind::Warehouse,
+            body.value(QStringLiteral("warehouse_id")), QStringLiteral("warehouse_id"), &outOfUse))
+        return outOfUse;
     if (m_fixtures.row(kApi + QStringLiteral("/lookups/warehouses"), warehouseId).isEmpty())
         return refused(QStringLiteral("Depo bulunamadı."), QStringLiteral("warehouse_id"));
     if (m_fixtures

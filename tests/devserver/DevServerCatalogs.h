@@ -3,6 +3,7 @@
 #include "DevCatalogImports.h"
 #include "DevDecimal.h"
 #include "DevFixtures.h"
+#include "DevLink.h"
 #include "FakeServer.h"
 
 #include <QHash>
@@ -98,8 +99,8 @@ private:
 
     DevFixtures m_fixtures;
     DevCatalogImports m_imports;
-    DevServerStock *m_stock = nullptr;
-    DevServerCounts *m_counts = nullptr;
+    DevLink<DevServerStock> m_stock;
+    DevLink<DevServerCounts> m_counts;
     QHash<QString, QJsonObject> m_discounts; // supplier → discount answer
     QHash<QString, QJsonObject> m_rules; // rule key → rule
     // supplier and product (ownKey) → the product's markup and revision

@@ -2,12 +2,14 @@
 
 #include "DevDecimal.h"
 #include "DevListQuery.h"
+#include "DevRecordsInUse.h"
 #include "DevServerProducts.h"
 #include "DevServerStock.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QJsonArray>
+#include <QLocale>
 #include <QRegularExpression>
 
 namespace {
@@ -37,6 +39,29 @@ FakeResponse revisionChanged()
         409, QStringLiteral("Sayım başka bir işlemle değişti; sayımı yeniden açın."));
 }
 
+// At most this many products are named one by one among a review's errors;
+// more are told as their number, with the first of them.
+constexpr qsizetype kNamedProblems = 10;
+
+// The review's sentences of the products `skus` that share a problem: each
+// by its code while they are few (`one` takes the code), else one sentence
+// with their number and the first codes (`many` takes both).
+QStringList problemSentences(const QStringList &skus, const QString &one, const QString &many)
+{
+    if (skus.size() <= kNamedProblems) {
+        QStringList sentences;
+        for (const QString &sku : skus)
+            sentences.append(one.arg(sku));
+        return sentences;
+    }
+    const QStringList first = skus.first(3);
+    const QLocale turkish(QLocale::Turkish);
+    return { many.arg(turkish.toString(skus.size()))
+                 .arg(first.join(QStringLiteral(", "))
+                     + QStringLiteral(" ve %1 ürün daha")
+                           .arg(turkish.toString(skus.size() - first.size()))) };
+}
+
 } // namespace
 
 void DevServerCounts::load(
@@ -46,6 +71,7 @@ void DevServerCounts::load(
     m_products = products;
     m_stock = stock;
     m_counts.clear();
+    m_rows.clear();
     m_created.clear();
     // New counts are numbered after every count there is, a record that no
     // list shows included: an id or number is never given twice.
@@ -143,6 +169,10 @@ FakeResponse DevServerCounts::create(const QJsonObject &body)
         if (text(row.toObject(), QStringLiteral("id")) == warehouseId)
             warehouse = row.toObject();
     }
+    FakeResponse outOfUse;
+    if (DevRecordsInUse::outOfUse(m_fixtures, DevRecordsInUse::Kind::Warehouse,
+            body.value(QStringLiteral("warehouse_id")), QStringLiteral("warehouse_id"), &outOfUse))
+        return outOfUse;
     if (warehouse.isEmpty())
         return FakeResponse::error(
             422, QStringLiteral("Depo bulunamadı."), { QStringLiteral("warehouse_id") });
@@ -181,36 +211,50 @@ FakeResponse DevServerCounts::create(const QJsonObject &body)
     return FakeResponse::json(count, 201);
 }
 
-// One product's counted total, or its recount, against its balance.
-FakeResponse DevServerCounts::entry(QJsonObject count, const QJsonObject &body)
+// One product's counted total, or its recount, against its balance. The
+// count is taken out of the store while it changes, so that its lines are
+// changed in place, not copied.
+FakeResponse DevServerCounts::entry(const QString &id, const QJsonObject &body)
 {
+    QJsonObject count = m_counts.contains(id) ? m_counts.take(id) : document(id);
+    const auto keep = [this, &id, &count](const FakeResponse &answer) {
+        m_counts.insert(id, count);
+        return answer;
+    };
     if (text(count, QStringLiteral("state")) != QLatin1String("OPEN"))
-        return FakeResponse::error(409, QStringLiteral("Sayım kapalı; giriş yapılamaz."));
+        return keep(FakeResponse::error(409, QStringLiteral("Sayım kapalı; giriş yapılamaz.")));
     if (body.value(QStringLiteral("expected_revision")).toInt(-1)
         != count.value(QStringLiteral("revision")).toInt())
-        return revisionChanged();
+        return keep(revisionChanged());
     const QString productId = text(body, QStringLiteral("product_id"));
     if (m_products->product(productId).isEmpty())
-        return FakeResponse::error(
-            422, QStringLiteral("Ürün bulunamadı."), { QStringLiteral("product_id") });
+        return keep(FakeResponse::error(
+            422, QStringLiteral("Ürün bulunamadı."), { QStringLiteral("product_id") }));
     const QString mode = text(body, QStringLiteral("mode"));
     const QString quantity = text(body, QStringLiteral("quantity"));
     static const QRegularExpression decimal(QStringLiteral("^\\d{1,12}(\\.\\d{1,3})?$"));
     if (mode == QLatin1String("SET") && !decimal.match(quantity).hasMatch())
-        return FakeResponse::error(422,
+        return keep(FakeResponse::error(422,
             QStringLiteral("Miktar sıfır veya pozitif, en fazla 3 ondalık basamaklı olmalı."),
-            { QStringLiteral("quantity") });
+            { QStringLiteral("quantity") }));
     if (mode != QLatin1String("SET") && mode != QLatin1String("RECOUNT"))
-        return FakeResponse::error(
-            422, QStringLiteral("Sayım girişi geçersiz."), { QStringLiteral("mode") });
+        return keep(FakeResponse::error(
+            422, QStringLiteral("Sayım girişi geçersiz."), { QStringLiteral("mode") }));
 
     const QString warehouseId = text(count, QStringLiteral("warehouse_id"));
-    QJsonArray lines = count.value(QStringLiteral("lines")).toArray();
-    qsizetype at = -1;
-    for (qsizetype i = 0; i < lines.size() && at < 0; ++i) {
-        if (text(lines.at(i).toObject(), QStringLiteral("product_id")) == productId)
-            at = i;
+    QJsonArray lines = count.take(QStringLiteral("lines")).toArray();
+    auto rows = m_rows.find(id);
+    if (rows == m_rows.end()) {
+        QHash<QString, qsizetype> found;
+        found.reserve(lines.size());
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QString product = text(lines.at(i).toObject(), QStringLiteral("product_id"));
+            if (!found.contains(product))
+                found.insert(product, i);
+        }
+        rows = m_rows.insert(id, found);
     }
+    const qsizetype at = rows->value(productId, -1);
     QJsonObject counted = at >= 0 ? lines.at(at).toObject() : line(productId, warehouseId);
     if (mode == QLatin1String("SET")) {
         const DevDecimal::Value value = DevDecimal::parse(quantity);
@@ -221,39 +265,47 @@ FakeResponse DevServerCounts::entry(QJsonObject count, const QJsonObject &body)
     } else {
         counted = line(productId, warehouseId);
     }
-    if (at >= 0)
+    if (at >= 0) {
         lines.replace(at, counted);
-    else
+    } else {
+        rows->insert(productId, lines.size());
         lines.append(counted);
+    }
     const int revision = count.value(QStringLiteral("revision")).toInt() + 1;
     count.insert(QStringLiteral("lines"), lines);
+    lines = QJsonArray();
     count.insert(QStringLiteral("revision"), revision);
-    m_counts.insert(text(count, QStringLiteral("id")), count);
-    return FakeResponse::json(QJsonObject {
-        { QStringLiteral("revision"), revision }, { QStringLiteral("line"), counted } });
+    return keep(FakeResponse::json(QJsonObject {
+        { QStringLiteral("revision"), revision }, { QStringLiteral("line"), counted } }));
 }
 
 // The differences of the count as they stand, with what keeps it from
-// being applied.
+// being applied: the lines with a difference or a problem, and the number of
+// the others (counted, as the ledger expected).
 QJsonObject DevServerCounts::review(const QJsonObject &count) const
 {
     const QString warehouseId = text(count, QStringLiteral("warehouse_id"));
+    const QJsonArray all = count.value(QStringLiteral("lines")).toArray();
     QJsonArray lines;
-    QJsonArray errors;
+    QStringList uncounted;
+    QStringList stale;
     int changed = 0;
-    for (const QJsonValue &value : count.value(QStringLiteral("lines")).toArray()) {
+    int unchanged = 0;
+    for (const QJsonValue &value : all) {
         QJsonObject line = value.toObject();
         const QString sku = text(line, QStringLiteral("sku_snapshot"));
         QJsonValue problem = QJsonValue::Null;
         if (line.value(QStringLiteral("counted_quantity")).isNull()) {
             problem = QStringLiteral("Sayım girilmedi.");
-            errors.append(QStringLiteral("%1 henüz sayılmadı.").arg(sku));
+            uncounted.append(sku);
         } else if (line.value(QStringLiteral("stale")).toBool()) {
             problem = QStringLiteral("Sayım açıldıktan sonra stok hareketi gördü.");
-            errors.append(
-                QStringLiteral("%1 sayımdan sonra stok hareketi gördü; yeniden sayın.").arg(sku));
+            stale.append(sku);
         } else if (DevDecimal::parse(text(line, QStringLiteral("difference"))) != 0) {
             ++changed;
+        } else {
+            ++unchanged;
+            continue;
         }
         line.insert(QStringLiteral("current_quantity"),
             DevDecimal::format(
@@ -261,7 +313,13 @@ QJsonObject DevServerCounts::review(const QJsonObject &count) const
         line.insert(QStringLiteral("problem"), problem);
         lines.append(line);
     }
-    if (lines.isEmpty())
+    QJsonArray errors = QJsonArray::fromStringList(
+        problemSentences(uncounted, QStringLiteral("%1 henüz sayılmadı."),
+            QStringLiteral("%1 ürün henüz sayılmadı: %2."))
+        + problemSentences(stale,
+            QStringLiteral("%1 sayımdan sonra stok hareketi gördü; yeniden sayın."),
+            QStringLiteral("%1 ürün sayımdan sonra stok hareketi gördü; yeniden sayın: %2.")));
+    if (all.isEmpty())
         errors.append(QStringLiteral("Sayımda ürün yok; önce sayılan ürünleri ekleyin."));
     const bool open = text(count, QStringLiteral("state")) == QLatin1String("OPEN");
     if (!open)
@@ -271,6 +329,7 @@ QJsonObject DevServerCounts::review(const QJsonObject &count) const
         { QStringLiteral("revision"), count.value(QStringLiteral("revision")) },
         { QStringLiteral("expected_hash"), reviewHash(count) },
         { QStringLiteral("changed_lines"), changed },
+        { QStringLiteral("unchanged_lines"), unchanged },
         { QStringLiteral("errors"), errors },
         { QStringLiteral("lines"), lines },
     };
@@ -357,29 +416,30 @@ bool DevServerCounts::answer(const FakeRequest &request, FakeResponse *response)
     const QStringList parts = request.path.mid(kCounts.size() + 1).split(QLatin1Char('/'));
     if (parts.size() > 2)
         return false;
-    const QJsonObject count = document(parts.at(0));
-    if (count.isEmpty()) {
+    const QString id = parts.at(0);
+    if (document(id).isEmpty()) {
         *response = FakeResponse::error(404, QStringLiteral("Sayım bulunamadı."));
         return true;
     }
     if (parts.size() == 1) {
         if (request.method != "GET")
             return false;
-        *response = FakeResponse::json(count);
+        *response = FakeResponse::json(document(id));
         return true;
     }
     if (request.method != "POST")
         return false;
     const QString action = parts.at(1);
     const QJsonObject body = request.json().toObject();
+    // An entry changes the count where it is kept: no copy of it is held here.
     if (action == QLatin1String("entries"))
-        *response = entry(count, body);
+        *response = entry(id, body);
     else if (action == QLatin1String("preview"))
-        *response = FakeResponse::json(review(count));
+        *response = FakeResponse::json(review(document(id)));
     else if (action == QLatin1String("apply"))
-        *response = apply(count, body);
+        *response = apply(document(id), body);
     else if (action == QLatin1String("cancel"))
-        *response = cancel(count, body);
+        *response = cancel(document(id), body);
     else
         return false;
     return true;

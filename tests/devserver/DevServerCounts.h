@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DevFixtures.h"
+#include "DevLink.h"
 #include "FakeServer.h"
 
 #include <QHash>
@@ -17,6 +18,12 @@ class DevServerStock;
 // follow the entries, and an applied count moves the balances. The
 // fixtures' counts are the starting point; changes live in memory for the
 // run, and a new count is listed first.
+//
+// An entry costs one line, whatever the count's size: the count's line of
+// each product is found by an index and changed in place. The review lists
+// the lines it shows (those with a difference or a problem) and the number
+// of the others, so that a whole warehouse counted is reviewed in an answer
+// the size of its differences; its token and the apply cover every line.
 class DevServerCounts
 {
 public:
@@ -40,7 +47,8 @@ public:
 private:
     QJsonObject document(const QString &id) const;
     FakeResponse create(const QJsonObject &body);
-    FakeResponse entry(QJsonObject count, const QJsonObject &body);
+    // The entry `body` into the count `id` (as it stands, `count`).
+    FakeResponse entry(const QString &id, const QJsonObject &body);
     QJsonObject review(const QJsonObject &count) const;
     FakeResponse apply(QJsonObject count, const QJsonObject &body);
     FakeResponse cancel(QJsonObject count, const QJsonObject &body);
@@ -48,9 +56,12 @@ private:
     FakeResponse listing(const FakeRequest &request) const;
 
     DevFixtures m_fixtures;
-    const DevServerProducts *m_products = nullptr;
-    DevServerStock *m_stock = nullptr;
+    DevLink<const DevServerProducts> m_products;
+    DevLink<DevServerStock> m_stock;
     QHash<QString, QJsonObject> m_counts; // id → count as it stands
+    // id → the row of each product's line in the count's lines, made at the
+    // count's first entry and kept with its lines.
+    QHash<QString, QHash<QString, qsizetype>> m_rows;
     QStringList m_created; // ids of the counts made in this run, oldest first
     int m_lastNumber = 0;
 };

@@ -19,6 +19,24 @@ QString sales()
     return QStringLiteral("sales");
 }
 
+// The refusal of a second invoice of `sale`, which has `invoice`: its number
+// in the sentence and, with its id, in the answer ("error.invoice"), so that
+// it can be opened.
+FakeResponse secondInvoice(const QJsonObject &sale, const QJsonObject &invoice)
+{
+    const QString number = DevFixtures::text(invoice, QStringLiteral("document_no"));
+    const QJsonObject error {
+        { QStringLiteral("message"),
+            QStringLiteral("%1 satışının faturası zaten kesildi: %2. Bir satış bir kez "
+                           "faturalanır; faturayı açıp kontrol edin.")
+                .arg(DevFixtures::text(sale, QStringLiteral("document_no")), number) },
+        { QStringLiteral("invoice"),
+            QJsonObject { { QStringLiteral("id"), invoice.value(QStringLiteral("id")) },
+                { QStringLiteral("document_no"), number } } },
+    };
+    return FakeResponse::json(QJsonObject { { QStringLiteral("error"), error } }, 409);
+}
+
 // The id prefix and the number prefix of each kind saved here; the year of
 // a number is the business day's.
 struct Numbering
@@ -172,6 +190,32 @@ QString DevServerDocuments::shippedBy(const QString &wanted) const
         }
     }
     return {};
+}
+
+QJsonObject DevServerDocuments::invoiceOf(const QString &saleId) const
+{
+    // Found through the index of the sales' list by the sale each names.
+    for (const QJsonObject &row : m_fixtures.rowsWhere(
+             DevDocumentStore::listPath(sales()), QStringLiteral("source_sale_id"), saleId)) {
+        const QJsonObject record = m_store.record(sales(), text(row, QStringLiteral("id")));
+        if (text(record, QStringLiteral("kind")) == QLatin1String("INVOICE")
+            && text(record, QStringLiteral("source_sale_id")) == saleId)
+            return record;
+    }
+    return {};
+}
+
+QJsonObject DevServerDocuments::saleRead(const QJsonObject &sale) const
+{
+    if (text(sale, QStringLiteral("kind")) != QLatin1String("SALE"))
+        return sale;
+    const QJsonObject invoice = invoiceOf(text(sale, QStringLiteral("id")));
+    QJsonObject read = sale;
+    read.insert(QStringLiteral("invoice_id"),
+        invoice.isEmpty() ? QJsonValue() : invoice.value(QStringLiteral("id")));
+    read.insert(QStringLiteral("invoice_no"),
+        invoice.isEmpty() ? QJsonValue() : invoice.value(QStringLiteral("document_no")));
+    return read;
 }
 
 // The sales and quote deliveries a dispatch note can ship, newest first:
@@ -574,6 +618,9 @@ FakeResponse DevServerDocuments::priced(
                 QStringLiteral("calculation_hash"), priced.take(QStringLiteral("expected_hash")));
         return FakeResponse::json(priced);
     }
+    // A line at a card or cash price is kept only at the prices it was shown.
+    if (!m_checks.pricesHold(body, &refusal))
+        return refusal;
     // A save repeats the token of the calculation it was reviewed with; one
     // that no longer matches what the draft comes to now is stale.
     const QJsonValue expected = body.value(
@@ -655,15 +702,19 @@ bool DevServerDocuments::answer(const FakeRequest &request, FakeResponse *respon
         const QString action = match.captured(2);
         if (sale.isEmpty())
             return false;
+        const QJsonObject invoiced = invoiceOf(text(sale, QStringLiteral("id")));
         if (get && action.isEmpty()) {
-            *response = FakeResponse::json(sale);
+            *response = FakeResponse::json(saleRead(sale));
         } else if (get && action == QLatin1String("pdf")) {
             *response = pdfOf(sale);
         } else if (post && action == QLatin1String("invoice")) {
-            *response = text(sale, QStringLiteral("kind")) == QLatin1String("SALE")
-                ? FakeResponse::json(invoiceFromSale(sale), 201)
-                : FakeResponse::error(
-                    409, QStringLiteral("Yalnız satıştan fatura taslağı oluşturulur."));
+            // A sale is invoiced once: a second invoice of it is refused,
+            // naming the first.
+            *response = text(sale, QStringLiteral("kind")) != QLatin1String("SALE")
+                ? FakeResponse::error(
+                    409, QStringLiteral("Yalnız satıştan fatura taslağı oluşturulur."))
+                : !invoiced.isEmpty() ? secondInvoice(sale, invoiced)
+                                      : FakeResponse::json(invoiceFromSale(sale), 201);
         } else {
             return false;
         }

@@ -3,6 +3,7 @@
 #include "DevDocumentChecks.h"
 #include "DevDocumentStore.h"
 #include "DevFixtures.h"
+#include "DevLink.h"
 #include "DevPricing.h"
 #include "DevServerFiscal.h"
 #include "FakeServer.h"
@@ -59,6 +60,11 @@ private:
         const QJsonObject &body, const QString &kind, const QJsonObject &calculation);
     QStringList shortOf(const QJsonObject &body) const;
     QJsonObject invoiceFromSale(const QJsonObject &sale);
+    // The invoice draft made from the sale `saleId`, or an empty record.
+    QJsonObject invoiceOf(const QString &saleId) const;
+    // A sale as it is read: with the invoice made from it ("invoice_id",
+    // "invoice_no"), null while it has none.
+    QJsonObject saleRead(const QJsonObject &sale) const;
     FakeResponse receivePurchase(const QJsonObject &body, const QJsonObject &calculation);
     FakeResponse reverse(QJsonObject receipt, const QJsonObject &body);
     QJsonObject moveStock(QJsonObject document, int sign);
@@ -73,5 +79,5 @@ private:
     DevPricing m_pricing;
     DevDocumentChecks m_checks;
     DevServerFiscal m_fiscal;
-    DevServerStock *m_stock = nullptr;
+    DevLink<DevServerStock> m_stock;
 };

@@ -5,9 +5,11 @@
 #include "DevDocumentPrint.h"
 #include "DevListQuery.h"
 #include "DevPrintSheet.h"
+#include "DevRecordsInUse.h"
 #include "DevServerDocuments.h"
 #include "DevServerKeys.h"
 #include "DevServerReferences.h"
+#include "DevServerStock.h"
 
 #include <QDate>
 #include <QDir>
@@ -106,11 +108,13 @@ const QHash<QString, QString> &ledgerLabels()
 
 } // namespace
 
-void DevServerField::load(const DevFixtures &fixtures, DevServerDocuments *documents)
+void DevServerField::load(
+    const DevFixtures &fixtures, DevServerDocuments *documents, DevServerStock *stock)
 {
     m_fixtures = fixtures;
     m_pricing.setFixtures(fixtures);
     m_documents = documents;
+    m_stock = stock;
 }
 
 QString DevServerField::yearPrefix(const QString &kind)
@@ -620,11 +624,32 @@ bool DevServerField::entryOf(const QJsonObject &work, const QJsonObject &body, Q
             return false;
         }
         *entry = reversed;
+        entry->remove(QStringLiteral("movement_ids"));
         entry->insert(QStringLiteral("category"), categoryOf(reversed));
         quantity = -DevDecimal::parse(text(reversed, QStringLiteral("quantity")));
         total = -DevDecimal::parse(text(reversed, QStringLiteral("total")));
         grand = total;
         entry->insert(QStringLiteral("reversal_of_id"), reversed.value(QStringLiteral("id")));
+        // The reversal of material takes back what its entry put on the
+        // vehicle or took off it; what was loaded and used since stays.
+        const QString vehicleId = text(reversed, QStringLiteral("vehicle_id"));
+        const QString productId = text(reversed, QStringLiteral("product_id"));
+        if (!vehicleId.isEmpty() && !productId.isEmpty()) {
+            const Value allocated = allocatedOn(workId, vehicleId, productId);
+            const Value left = text(reversed, QStringLiteral("action")) == QLatin1String("LOAD")
+                ? allocated + quantity
+                : allocated - quantity;
+            if (left < 0) {
+                *refusal = FakeResponse::error(409,
+                    QStringLiteral("Araçta bu iş için %1 %2 kaldı; yüklemenin ters kaydı "
+                                   "yapılamaz.")
+                        .arg(DevPricing::turkishQuantity(allocated),
+                            text(reversed, QStringLiteral("unit"))));
+                return false;
+            }
+            before = DevDecimal::format(allocated, 3);
+            after = DevDecimal::format(left, 3);
+        }
     } else {
         if (quantity <= 0) {
             *refusal = refused(
@@ -643,10 +668,11 @@ bool DevServerField::entryOf(const QJsonObject &work, const QJsonObject &body, Q
                     = refused(QStringLiteral("Ürün bulunamadı."), QStringLiteral("product_id"));
                 return false;
             }
-            // Material given back is taken whatever became of its product
-            // and its warehouse; new material only from records in use.
-            if (action != QLatin1String("RETURN")
-                && !DevDocumentChecks::inUse(m_fixtures, body, refusal))
+            // Material given back is taken whatever became of its product,
+            // from a vehicle out of service too; new material only from
+            // records in use, onto a vehicle in service.
+            const bool giveBack = action == QLatin1String("RETURN");
+            if (!giveBack && !DevDocumentChecks::inUse(m_fixtures, body, refusal))
                 return false;
             const QString expected = text(body, QStringLiteral("expected_unit_id"));
             if (!expected.isEmpty() && expected != text(product, QStringLiteral("unit_id"))) {
@@ -661,11 +687,41 @@ bool DevServerField::entryOf(const QJsonObject &work, const QJsonObject &body, Q
                     = refused(QStringLiteral("Araç bulunamadı."), QStringLiteral("vehicle_id"));
                 return false;
             }
-            if (action == QLatin1String("RETURN")
-                && text(body, QStringLiteral("warehouse_id")).isEmpty()) {
-                *refusal = refused(
-                    QStringLiteral("İadenin deposunu seçin."), QStringLiteral("warehouse_id"));
+            if (!giveBack
+                && DevRecordsInUse::outOfUse(m_fixtures, DevRecordsInUse::Kind::Vehicle,
+                    vehicle.value(QStringLiteral("id")), QStringLiteral("vehicle_id"), refusal))
                 return false;
+            // The vehicle carries its material in a warehouse of its own.
+            const QString carried = text(vehicle, QStringLiteral("warehouse_id"));
+            if (carried.isEmpty()) {
+                *refusal = refused(QStringLiteral("Aracın deposu yok; önce araç deposunu "
+                                                  "oluşturun."),
+                    QStringLiteral("vehicle_id"));
+                return false;
+            }
+            // A load leaves a warehouse, a return comes into one.
+            const QString store = text(body, QStringLiteral("warehouse_id"));
+            if (action != QLatin1String("USE")) {
+                const QJsonObject warehouse
+                    = m_fixtures.row(kApi + QStringLiteral("/reference-data/warehouses"), store);
+                if (store.isEmpty() || warehouse.isEmpty()) {
+                    *refusal = refused(giveBack ? QStringLiteral("İadenin deposunu seçin.")
+                                                : QStringLiteral("Çıkış deposunu seçin."),
+                        QStringLiteral("warehouse_id"));
+                    return false;
+                }
+                if (giveBack
+                    && DevRecordsInUse::outOfUse(m_fixtures, DevRecordsInUse::Kind::Warehouse,
+                        warehouse.value(QStringLiteral("id")), QStringLiteral("warehouse_id"),
+                        refusal))
+                    return false;
+                if (store == carried) {
+                    *refusal = refused(
+                        QStringLiteral("Araç kendi deposundan yüklenmez, kendi deposuna iade "
+                                       "edilmez; başka bir depo seçin."),
+                        QStringLiteral("warehouse_id"));
+                    return false;
+                }
             }
             plate = text(vehicle, QStringLiteral("plate"));
             label = text(product, QStringLiteral("name"));
@@ -673,17 +729,23 @@ bool DevServerField::entryOf(const QJsonObject &work, const QJsonObject &body, Q
                             text(product, QStringLiteral("unit_id"))),
                 QStringLiteral("name"))
                        .toLower();
-            // The material loaded on the vehicle for this work.
-            Value allocated = 0;
-            for (const QJsonValue &value : m_fixtures.rows(kField + QStringLiteral("work-orders/")
-                     + workId + QStringLiteral("/allocations"))) {
-                const QJsonObject allocation = value.toObject();
-                if (text(allocation, QStringLiteral("vehicle_id"))
-                        == text(vehicle, QStringLiteral("id"))
-                    && text(allocation, QStringLiteral("product_id"))
-                        == text(product, QStringLiteral("id")))
-                    allocated += DevDecimal::parse(text(allocation, QStringLiteral("quantity")));
+            // A load takes what the warehouse holds, and no more.
+            if (action == QLatin1String("LOAD") && m_stock) {
+                const Value held = m_stock->balance(text(product, QStringLiteral("id")), store);
+                if (held < quantity) {
+                    *refusal = FakeResponse::error(409,
+                        QStringLiteral("%1 içinde bu üründen %2 %3 var.")
+                            .arg(text(m_fixtures.row(
+                                          kApi + QStringLiteral("/reference-data/warehouses"),
+                                          store),
+                                     QStringLiteral("name")),
+                                DevPricing::turkishQuantity(held > 0 ? held : 0), unit));
+                    return false;
+                }
             }
+            // The material loaded on the vehicle for this work.
+            const Value allocated = allocatedOn(
+                workId, text(vehicle, QStringLiteral("id")), text(product, QStringLiteral("id")));
             const Value left
                 = action == QLatin1String("LOAD") ? allocated + quantity : allocated - quantity;
             if (left < 0) {
@@ -697,6 +759,10 @@ bool DevServerField::entryOf(const QJsonObject &work, const QJsonObject &body, Q
         } else if (label.trimmed().isEmpty()) {
             *refusal = refused(
                 QStringLiteral("İşçilik açıklaması gerekli."), QStringLiteral("description"));
+            return false;
+        } else if (DevRecordsInUse::outOfUse(m_fixtures, DevRecordsInUse::Kind::TaxRate,
+                       body.value(QStringLiteral("tax_rate_id")), QStringLiteral("tax_rate_id"),
+                       refusal)) {
             return false;
         }
         const bool priced = action == QLatin1String("USE") || action == QLatin1String("LABOR");
@@ -719,6 +785,14 @@ bool DevServerField::entryOf(const QJsonObject &work, const QJsonObject &body, Q
             { QStringLiteral("billable"),
                 priced && body.value(QStringLiteral("billable")).toBool(true) },
             { QStringLiteral("reversal_of_id"), QJsonValue::Null } };
+        // Material names what it moved, so that its reversal moves it back.
+        if (!product.isEmpty()) {
+            entry->insert(QStringLiteral("vehicle_id"), body.value(QStringLiteral("vehicle_id")));
+            entry->insert(QStringLiteral("product_id"), product.value(QStringLiteral("id")));
+            entry->insert(QStringLiteral("warehouse_id"),
+                action == QLatin1String("USE") ? QJsonValue()
+                                               : body.value(QStringLiteral("warehouse_id")));
+        }
         entry->insert(QStringLiteral("category"), categoryOf(*entry));
         // The tax the entry is billed with: the one chosen, or none.
         if (priced)
@@ -755,6 +829,66 @@ FakeResponse DevServerField::previewEntry(const QString &workId, const QJsonObje
     return FakeResponse::json(preview);
 }
 
+Value DevServerField::allocatedOn(
+    const QString &workId, const QString &vehicleId, const QString &productId) const
+{
+    Value allocated = 0;
+    for (const QJsonValue &value : m_fixtures.rows(
+             kField + QStringLiteral("work-orders/") + workId + QStringLiteral("/allocations"))) {
+        const QJsonObject allocation = value.toObject();
+        if (text(allocation, QStringLiteral("vehicle_id")) == vehicleId
+            && text(allocation, QStringLiteral("product_id")) == productId)
+            allocated += DevDecimal::parse(text(allocation, QStringLiteral("quantity")));
+    }
+    return allocated;
+}
+
+QJsonArray DevServerField::moveMaterial(const QJsonObject &work, const QJsonObject &entry)
+{
+    if (!m_stock)
+        return {};
+    const DevServerStock::Reference reference { QStringLiteral("WORK_ORDER"),
+        text(work, QStringLiteral("work_no")), text(work, QStringLiteral("id")) };
+    const QJsonValue note
+        = entry.value(QStringLiteral("snapshot")).toObject().value(QStringLiteral("reason"));
+    QList<QJsonObject> moved;
+    const QString reversal = text(entry, QStringLiteral("reversal_of_id"));
+    if (!reversal.isEmpty()) {
+        // What the corrected entry moved goes back, the newest first.
+        const QJsonArray ids
+            = m_fixtures
+                  .row(kField + QStringLiteral("work-orders/") + text(work, QStringLiteral("id"))
+                          + QStringLiteral("/entries"),
+                      reversal)
+                  .value(QStringLiteral("movement_ids"))
+                  .toArray();
+        for (qsizetype i = ids.size() - 1; i >= 0; --i) {
+            const QJsonObject original = m_fixtures.object(
+                QStringLiteral("/api/v1/stock/movements/") + ids.at(i).toString());
+            if (!original.isEmpty())
+                moved.append(m_stock->reverse(original, reference, note));
+        }
+    } else {
+        const QString action = text(entry, QStringLiteral("action"));
+        const QString productId = text(entry, QStringLiteral("product_id"));
+        const QString carried
+            = text(record(QStringLiteral("vehicles"), text(entry, QStringLiteral("vehicle_id"))),
+                QStringLiteral("warehouse_id"));
+        const QString store = text(entry, QStringLiteral("warehouse_id"));
+        const Value quantity = DevDecimal::parse(text(entry, QStringLiteral("quantity")));
+        if (action == QLatin1String("LOAD"))
+            moved = m_stock->transfer(productId, store, carried, quantity, reference, note);
+        else if (action == QLatin1String("RETURN"))
+            moved = m_stock->transfer(productId, carried, store, quantity, reference, note);
+        else if (action == QLatin1String("USE"))
+            moved.append(m_stock->move(productId, carried, -quantity, reference, note));
+    }
+    QJsonArray ids;
+    for (const QJsonObject &movement : std::as_const(moved))
+        ids.append(movement.value(QStringLiteral("id")));
+    return ids;
+}
+
 FakeResponse DevServerField::postEntry(const QString &workId, const QJsonObject &body)
 {
     if (!DevServerKeys::previewed(body))
@@ -774,19 +908,24 @@ FakeResponse DevServerField::postEntry(const QString &workId, const QJsonObject 
         reversed.insert(QStringLiteral("reversed"), true);
         m_fixtures.putRow(base + QStringLiteral("/entries"), reversed);
     }
+    // The stock moves as the entry says: the material and the entry are
+    // one write.
+    const QJsonArray movements = moveMaterial(work, entry);
+    if (!movements.isEmpty())
+        entry.insert(QStringLiteral("movement_ids"), movements);
     m_fixtures.putRow(base + QStringLiteral("/entries"), entry);
     // The vehicle's allocation follows what was used, returned or loaded.
     const QJsonValue left = preview.value(QStringLiteral("snapshot"))
                                 .toObject()
                                 .value(QStringLiteral("allocated_after"));
+    const QString vehicleId = text(entry, QStringLiteral("vehicle_id"));
+    const QString productId = text(entry, QStringLiteral("product_id"));
     if (left.isString()) {
         bool found = false;
         for (const QJsonValue &value : m_fixtures.rows(base + QStringLiteral("/allocations"))) {
             QJsonObject allocation = value.toObject();
-            if (text(allocation, QStringLiteral("vehicle_id"))
-                    == text(body, QStringLiteral("vehicle_id"))
-                && text(allocation, QStringLiteral("product_id"))
-                    == text(body, QStringLiteral("product_id"))) {
+            if (text(allocation, QStringLiteral("vehicle_id")) == vehicleId
+                && text(allocation, QStringLiteral("product_id")) == productId) {
                 allocation.insert(QStringLiteral("quantity"), left);
                 m_fixtures.putRow(base + QStringLiteral("/allocations"), allocation);
                 found = true;
@@ -794,17 +933,18 @@ FakeResponse DevServerField::postEntry(const QString &workId, const QJsonObject 
             }
         }
         if (!found) {
-            const QJsonObject vehicle
-                = record(QStringLiteral("vehicles"), text(body, QStringLiteral("vehicle_id")));
+            const QJsonObject vehicle = record(QStringLiteral("vehicles"), vehicleId);
+            const QJsonObject product
+                = m_fixtures.row(kApi + QStringLiteral("/products"), productId);
             m_fixtures.putRow(base + QStringLiteral("/allocations"),
                 QJsonObject { { QStringLiteral("id"), m_fixtures.claim(QStringLiteral("al-")) },
                     { QStringLiteral("vehicle_id"), vehicle.value(QStringLiteral("id")) },
                     { QStringLiteral("plate"), vehicle.value(QStringLiteral("plate")) },
                     { QStringLiteral("warehouse_id"),
                         vehicle.value(QStringLiteral("warehouse_id")) },
-                    { QStringLiteral("product_id"), body.value(QStringLiteral("product_id")) },
-                    { QStringLiteral("product_name"), entry.value(QStringLiteral("label")) },
-                    { QStringLiteral("unit_id"), body.value(QStringLiteral("expected_unit_id")) },
+                    { QStringLiteral("product_id"), productId },
+                    { QStringLiteral("product_name"), product.value(QStringLiteral("name")) },
+                    { QStringLiteral("unit_id"), product.value(QStringLiteral("unit_id")) },
                     { QStringLiteral("quantity"), left } });
         }
     }

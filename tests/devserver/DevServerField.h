@@ -2,6 +2,7 @@
 
 #include "DevDecimal.h"
 #include "DevFixtures.h"
+#include "DevLink.h"
 #include "DevPricing.h"
 #include "FakeServer.h"
 
@@ -10,6 +11,7 @@
 #include <QStringList>
 
 class DevServerDocuments;
+class DevServerStock;
 
 // The field writes of the development server, computed from each request:
 // a visit (dispatch) preview names the team, vehicle, crew, customer and
@@ -18,14 +20,19 @@ class DevServerDocuments;
 // customer's address when it names no site) and its status changed; a work entry is previewed and
 // posted against the vehicle's allocation; a completed work order is billed from its billable
 // entries into an invoice draft or a sale of the sales documents; a vehicle's ledger entry is
-// previewed and posted; a vehicle gets a warehouse of its own. The fixtures' records are the
+// previewed and posted; a vehicle gets a warehouse of its own. Material moves as its entries
+// say: a load from a warehouse into the vehicle's, its use on the job out of the vehicle's, a
+// return from the vehicle's back into a warehouse, and a reversal undoes what its entry
+// moved; a billing then moves no stock again. The fixtures' records are the
 // starting point; what the writes change lives in the fixtures' record of the run, so the lists
 // read afterwards (visits, entries, work orders, the ledger, the warehouses) show it.
 class DevServerField
 {
 public:
-    // A billing records its document in `documents` (which outlives this).
-    void load(const DevFixtures &fixtures, DevServerDocuments *documents);
+    // A billing records its document in `documents`, and material moves the
+    // stock of `stock` (both outlive this).
+    void load(const DevFixtures &fixtures, DevServerDocuments *documents,
+        DevServerStock *stock = nullptr);
 
     // "METHOD /path" of the fixed paths answered here, in place of fixtures.
     static QStringList fixedRoutes();
@@ -62,6 +69,12 @@ private:
     // "LABOR" or "MATERIAL"), a page at a time.
     FakeResponse entries(const QString &workId, const FakeRequest &request) const;
     FakeResponse previewEntry(const QString &workId, const QJsonObject &body) const;
+    // What of a product is on a vehicle for a work order now.
+    DevDecimal::Value allocatedOn(
+        const QString &workId, const QString &vehicleId, const QString &productId) const;
+    // Moves the stock that the material entry `entry` of `work` moves (a
+    // reversal: back what its entry moved); the ids of the movements.
+    QJsonArray moveMaterial(const QJsonObject &work, const QJsonObject &entry);
     FakeResponse postEntry(const QString &workId, const QJsonObject &body);
     // The sales document that billing `workOrder` makes: a line for each
     // billable entry at the total it was recorded with.
@@ -88,5 +101,6 @@ private:
 
     DevFixtures m_fixtures;
     DevPricing m_pricing;
-    DevServerDocuments *m_documents = nullptr;
+    DevLink<DevServerDocuments> m_documents;
+    DevLink<DevServerStock> m_stock;
 };

@@ -1,6 +1,7 @@
 #include "DevServerFiscal.h"
 
 #include "DevDecimal.h"
+#include "DevPricing.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>
@@ -140,13 +141,22 @@ FakeResponse DevServerFiscal::prepareReceipt(const QJsonObject &sale, const QJso
         const DevDecimal::Value quantity
             = DevDecimal::parse(text(line, QStringLiteral("quantity")));
         const QString rate = text(line, QStringLiteral("tax_rate_snapshot"));
-        int section = 1;
+        // The device takes a line only in the section its tax rate is mapped
+        // to; a rate the table does not map has no section to go to.
+        int section = 0;
         for (const QJsonValue &department :
             settings.value(QStringLiteral("departments")).toArray()) {
             if (DevDecimal::parse(text(department.toObject(), QStringLiteral("tax_rate")))
                 == DevDecimal::parse(rate))
                 section = department.toObject().value(QStringLiteral("section_no")).toInt(1);
         }
+        if (section == 0)
+            return FakeResponse::error(422,
+                QStringLiteral("“%1” satırının KDV oranı (%%2) yazarkasa bölüm "
+                               "tablosunda yok; fiş hazırlanmadı. Satış noktası ayarlarında bu "
+                               "oran için bir bölüm tanımlayın.")
+                    .arg(text(line, QStringLiteral("description_snapshot")),
+                        DevPricing::turkishQuantity(DevDecimal::parse(rate))));
         lines.append(QJsonObject {
             { QStringLiteral("name"), line.value(QStringLiteral("description_snapshot")) },
             { QStringLiteral("quantity"), line.value(QStringLiteral("quantity")) },

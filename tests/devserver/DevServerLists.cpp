@@ -64,6 +64,24 @@ bool DevServerLists::answer(const FakeRequest &request, FakeResponse *response)
     return write(request, response);
 }
 
+bool DevServerLists::repeats(const FakeRequest &request) const
+{
+    if ((request.method != "PATCH" && request.method != "PUT") || !request.json().isObject())
+        return false;
+    const auto last = m_changes.constFind(request.path);
+    if (last == m_changes.constEnd())
+        return false;
+    const qsizetype slash = request.path.lastIndexOf(QLatin1Char('/'));
+    const QJsonObject body
+        = DevServerReferences::normalised(request.path.left(slash), request.json().toObject());
+    const QJsonObject stored = m_fixtures.object(request.path);
+    const QJsonObject record = stored.isEmpty()
+        ? m_fixtures.row(request.path.left(slash), request.path.mid(slash + 1))
+        : stored;
+    return last->body == QJsonDocument(body).toJson(QJsonDocument::Compact)
+        && last->state == record;
+}
+
 QJsonObject DevServerLists::described(const QString &list, QJsonObject record) const
 {
     const QString unitId = text(record, QStringLiteral("unit_id"));
@@ -152,7 +170,7 @@ FakeResponse DevServerLists::create(const QString &list, const QJsonObject &body
         created.insert(QStringLiteral("is_active"), true);
     created.insert(QStringLiteral("revision"), 1);
     created.insert(QStringLiteral("created_at"), DevFixtures::now());
-    created.insert(QStringLiteral("updated_at"), DevFixtures::now());
+    created.insert(QStringLiteral("updated_at"), DevFixtures::stamp());
     if (body.value(QStringLiteral("api_key")).isString()
         && !body.value(QStringLiteral("api_key")).toString().isEmpty())
         created.insert(QStringLiteral("key_configured"), true);
@@ -228,7 +246,7 @@ FakeResponse DevServerLists::change(const QString &path, const QJsonObject &body
         record.insert(QStringLiteral("price_version"),
             record.value(QStringLiteral("price_version")).toInt() + 1);
     if (record.contains(QStringLiteral("updated_at")))
-        record.insert(QStringLiteral("updated_at"), DevFixtures::now());
+        record.insert(QStringLiteral("updated_at"), DevFixtures::stamp());
     if (body.value(QStringLiteral("clear_key")).toBool())
         record.insert(QStringLiteral("key_configured"), false);
     else if (!body.value(QStringLiteral("api_key")).toString().isEmpty())

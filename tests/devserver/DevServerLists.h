@@ -27,6 +27,10 @@ class DevServerLists
 public:
     void load(const DevFixtures &fixtures);
     bool answer(const FakeRequest &request, FakeResponse *response);
+    // Whether `request` is the last change of its record sent again, on the
+    // record as that change left it: the retry of a change whose answer was
+    // lost, which gets the same answer.
+    bool repeats(const FakeRequest &request) const;
 
 private:
     bool read(const FakeRequest &request, FakeResponse *response) const;

@@ -248,12 +248,54 @@ QString converted(const QByteArray &bytes, QSize size, QByteArray *jpeg)
         painter.end();
         image = flat;
     }
-    jpeg->clear();
-    QBuffer out(jpeg);
+    // The JPEG stays within the photo limit, as any photo of the gallery
+    // does: a finer picture is written at a lower quality, and one that
+    // is still too large at a smaller size.
+    int quality = 90;
+    for (;;) {
+        jpeg->clear();
+        QBuffer out(jpeg);
+        out.open(QIODevice::WriteOnly);
+        if (!image.save(&out, "JPEG", quality))
+            return unreadable();
+        if (jpeg->size() <= kPhotoBytes)
+            return {};
+        if (quality > 60) {
+            quality -= 10;
+            continue;
+        }
+        image = image.scaled(image.size() * 3 / 4, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        if (image.isNull())
+            return unreadable();
+    }
+}
+
+// The longest side of a thumbnail, in pixels.
+const int kThumbnailSide = 320;
+
+// The thumbnail of the JPEG `jpeg`: the picture within kThumbnailSide on
+// its longest side, as JPEG; the picture itself when it is that small.
+// The decoder reads the picture at the size asked, a fraction of its
+// pixels.
+QByteArray thumbnailOf(const QByteArray &jpeg)
+{
+    QBuffer buffer;
+    buffer.setData(jpeg);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "jpeg");
+    const QSize size = reader.size();
+    if (size.isEmpty())
+        return {};
+    if (size.width() <= kThumbnailSide && size.height() <= kThumbnailSide)
+        return jpeg;
+    reader.setScaledSize(size.scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio));
+    const QImage image = reader.read();
+    if (image.isNull())
+        return {};
+    QByteArray small;
+    QBuffer out(&small);
     out.open(QIODevice::WriteOnly);
-    if (!image.save(&out, "JPEG", 90))
-        return unreadable();
-    return {};
+    return image.save(&out, "JPEG", 85) ? small : QByteArray();
 }
 
 QString pixelsSpent()
@@ -300,6 +342,7 @@ void DevServerPhotos::load(const DevFixtures &fixtures, DevPreviewBudget *previe
     m_previews = previews ? previews : &m_ownPreviews;
     m_galleries.clear();
     m_files.clear();
+    m_thumbnails.clear();
     m_searches.clear();
     m_batches.clear();
     m_batchOrder.clear();
@@ -460,6 +503,12 @@ bool DevServerPhotos::answer(const FakeRequest &request, FakeResponse *response)
     } else if (post && rest.endsWith(QLatin1String("/action"))
         && rest.count(QLatin1Char('/')) == 1) {
         *response = act(productId, rest.section(QLatin1Char('/'), 0, 0), body);
+    } else if (get && rest.endsWith(QLatin1String("/file")) && rest.count(QLatin1Char('/')) == 1
+        && request.queryValue(QStringLiteral("thumbnail")) == QLatin1String("true")) {
+        const QByteArray small = thumbnail(productId, rest.section(QLatin1Char('/'), 0, 0));
+        if (small.isEmpty())
+            return false;
+        *response = FakeResponse::text(small, "image/jpeg");
     } else if (get && rest.endsWith(QLatin1String("/file"))
         && m_files.contains(productId + QLatin1Char('/') + rest.section(QLatin1Char('/'), 0, 0))) {
         *response = FakeResponse::text(
@@ -469,6 +518,23 @@ bool DevServerPhotos::answer(const FakeRequest &request, FakeResponse *response)
         return false;
     }
     return true;
+}
+
+QByteArray DevServerPhotos::thumbnail(const QString &productId, const QString &photoId)
+{
+    const QString key = productId + QLatin1Char('/') + photoId;
+    const auto made = m_thumbnails.constFind(key);
+    if (made != m_thumbnails.constEnd())
+        return *made;
+    // A photo written in this run, else one of the product's fixture folder.
+    const QByteArray photo = m_files.contains(key)
+        ? m_files.value(key)
+        : readFile(m_fixtures.folder() + QStringLiteral("/GET") + kProducts + QLatin1Char('/')
+            + productId + QStringLiteral("/photos/") + photoId + QStringLiteral("/file.jpg"));
+    const QByteArray small = photo.isEmpty() ? QByteArray() : thumbnailOf(photo);
+    if (!small.isEmpty())
+        m_thumbnails.insert(key, small);
+    return small;
 }
 
 // The image-search settings: the key is kept, never shown; whether one is
@@ -521,6 +587,14 @@ FakeResponse DevServerPhotos::add(const QString &productId, QJsonObject photo,
     for (const QJsonValue &other : items)
         covered = covered || other.toObject().value(QStringLiteral("is_cover")).toBool();
     const QString id = QStringLiteral("ph-%1-%2").arg(productId.mid(4)).arg(++m_last);
+    // The size of the picture kept, which a photo turned into JPEG within
+    // the photo limit may have made smaller.
+    QBuffer kept;
+    kept.setData(jpeg);
+    kept.open(QIODevice::ReadOnly);
+    const QSize keptSize = QImageReader(&kept, "jpeg").size();
+    if (keptSize.isValid())
+        size = keptSize;
     photo.insert(QStringLiteral("id"), id);
     photo.insert(QStringLiteral("width"), size.width());
     photo.insert(QStringLiteral("height"), size.height());
@@ -778,9 +852,9 @@ FakeResponse DevServerPhotos::previewArchive(const FakeRequest &request)
         bytes += DevPreviewBudget::sizeOf(photo.first) + DevPreviewBudget::sizeOf(photo.second);
     for (const QByteArray &file : std::as_const(batch.files))
         bytes += 32 + file.size();
-    m_previews->keep(id, bytes, [this, id] {
-        m_batches.remove(id);
-        m_batchOrder.removeOne(id);
+    m_previews->keep(id, bytes, [self = DevLink<DevServerPhotos>(this), id] {
+        self->m_batches.remove(id);
+        self->m_batchOrder.removeOne(id);
     });
     while (m_batchOrder.size() > kKeptBatches) {
         m_previews->forget(m_batchOrder.first());

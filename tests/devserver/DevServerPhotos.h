@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DevFixtures.h"
+#include "DevLink.h"
 #include "DevPreviewBudget.h"
 #include "FakeServer.h"
 
@@ -33,7 +34,10 @@
 // a thread of its own before its request is carried out (prepare), so
 // that no upload or archive keeps other clients waiting; what one request
 // decodes so is bounded (PreparedPixels), far above what the largest
-// archive of photos a person sends holds.
+// archive of photos a person sends holds. A photo turned into JPEG stays
+// within the photo limit, at a lower quality or a smaller size where it
+// must. A thumbnail is the photo within 320 pixels on its longest side,
+// read at that size from the JPEG.
 class DevServerPhotos
 {
 public:
@@ -96,6 +100,9 @@ private:
     QJsonObject gallery(const QString &productId) const;
     void keep(const QString &productId, QJsonObject gallery);
     FakeResponse listing(const QString &productId, const FakeRequest &request) const;
+    // The thumbnail of a photo of the gallery, made the first time it is
+    // asked for; empty for a photo with no file.
+    QByteArray thumbnail(const QString &productId, const QString &photoId);
     FakeResponse saveSettings(const QJsonObject &body);
     FakeResponse upload(const QString &productId, const FakeRequest &request);
     // The photo-mapping workbook of the products that `search` finds, as
@@ -130,10 +137,11 @@ private:
     DevFixtures m_fixtures;
     QHash<QString, Batch> m_batches;
     DevPreviewBudget m_ownPreviews;
-    DevPreviewBudget *m_previews = &m_ownPreviews;
+    DevLink<DevPreviewBudget> m_previews = &m_ownPreviews;
     QStringList m_batchOrder; // the batches' ids, oldest first
     QHash<QString, QJsonObject> m_galleries; // product → its gallery as written
     QHash<QString, QByteArray> m_files; // "product/photo" → the picture's bytes
+    QHash<QString, QByteArray> m_thumbnails; // "product/photo" → its thumbnail, once made
     QHash<QString, QJsonObject> m_searches; // search id → the search and its product
     int m_last = 0;
 };

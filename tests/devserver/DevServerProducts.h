@@ -2,6 +2,7 @@
 
 #include "DevDecimal.h"
 #include "DevFixtures.h"
+#include "DevLink.h"
 #include "DevProductSections.h"
 #include "FakeServer.h"
 
@@ -62,7 +63,7 @@ private:
     DevDecimal::Value taxRate(const QJsonValue &id) const;
 
     DevFixtures m_fixtures;
-    const DevServerStock *m_stock = nullptr;
+    DevLink<const DevServerStock> m_stock;
     DevProductSections m_sections;
     QHash<QString, QJsonObject> m_bases; // product id → currency references saved
     QHash<QString, QJsonObject> m_fxPlans; // plan id → the whole plan

@@ -3,6 +3,7 @@
 #include "DevDecimal.h"
 #include "DevDocumentPrint.h"
 #include "DevListQuery.h"
+#include "DevRecordsInUse.h"
 #include "DevServerStock.h"
 
 #include <QJsonArray>
@@ -145,8 +146,8 @@ FakeResponse DevServerQuotes::change(const QString &id, const QString &action,
     // Every change is made on the versions it was shown: a new revision, a
     // status and an archive alike. A visibility change is also refused when
     // another account archived or restored the quote meanwhile.
-    const bool revisionMoved = action.isEmpty()
-        || body.contains(QStringLiteral("expected_revision"));
+    const bool revisionMoved
+        = action.isEmpty() || body.contains(QStringLiteral("expected_revision"));
     if ((revisionMoved
             && body.value(QStringLiteral("expected_revision")).toInt(-1)
                 != current.value(QStringLiteral("current_revision")).toInt())
@@ -198,11 +199,14 @@ FakeResponse DevServerQuotes::deliver(QJsonObject quote, const QJsonObject &body
     const QString warehouseId = text(body, QStringLiteral("warehouse_id"));
     const QJsonObject warehouse
         = m_fixtures.row(kApi + QStringLiteral("/lookups/warehouses"), warehouseId);
+    FakeResponse refusal;
+    if (DevRecordsInUse::outOfUse(m_fixtures, DevRecordsInUse::Kind::Warehouse,
+            body.value(QStringLiteral("warehouse_id")), QStringLiteral("warehouse_id"), &refusal))
+        return refusal;
     if (warehouse.isEmpty())
         return DevFixtures::refused(
             QStringLiteral("Depo bulunamadı."), QStringLiteral("warehouse_id"));
     // The delivery books the sale on its terms: paid now, or owed to a day.
-    FakeResponse refusal;
     if (!m_checks.termsHold(body.value(QStringLiteral("payment_terms")), true, &refusal))
         return refusal;
     const QString id = m_fixtures.claim(QStringLiteral("tsl-"));
@@ -324,6 +328,9 @@ bool DevServerQuotes::answer(const FakeRequest &request, FakeResponse *response)
             return true;
         }
     }
+    // A line at a card or cash price is kept only at the prices it was shown.
+    if ((create || revise) && !m_checks.pricesHold(body, response))
+        return true;
     bool held = true;
     const QJsonObject calculation
         = m_pricing.calculate(body, QStringLiteral("QUOTE"), QJsonObject(), &held);

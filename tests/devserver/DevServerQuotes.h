@@ -3,6 +3,7 @@
 #include "DevDocumentChecks.h"
 #include "DevDocumentStore.h"
 #include "DevFixtures.h"
+#include "DevLink.h"
 #include "DevPricing.h"
 #include "FakeServer.h"
 
@@ -46,5 +47,5 @@ private:
     DevDocumentStore m_store;
     DevPricing m_pricing;
     DevDocumentChecks m_checks;
-    DevServerStock *m_stock = nullptr;
+    DevLink<DevServerStock> m_stock;
 };

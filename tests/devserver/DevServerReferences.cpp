@@ -214,21 +214,31 @@ bool DevServerReferences::refuses(const DevFixtures &fixtures, const QString &li
             && body.value(key).toVariant().toString().trimmed().isEmpty();
     };
     const QString kind = kindOf(list);
+    // A category is picked by its name alone: two of one name would be
+    // told apart by nobody.
+    if (kind == QLatin1String("categories")
+        && takenBy(
+            fixtures.rows(list), QStringLiteral("name"), text(body, QStringLiteral("name")), id)) {
+        *response = DevFixtures::refused(QStringLiteral("%1 adında bir kategori zaten var.")
+                                             .arg(text(body, QStringLiteral("name")).trimmed()),
+            QStringLiteral("name"));
+        return true;
+    }
     if (coded().contains(kind)) {
         const Named &named = coded().value(kind);
         if (blank(QStringLiteral("code"))) {
-            *response = DevFixtures::refused(QLatin1String(named.code), QStringLiteral("code"));
+            *response = DevFixtures::refused(QString::fromUtf8(named.code), QStringLiteral("code"));
             return true;
         }
         if (blank(QStringLiteral("name"))) {
-            *response = DevFixtures::refused(QLatin1String(named.name), QStringLiteral("name"));
+            *response = DevFixtures::refused(QString::fromUtf8(named.name), QStringLiteral("name"));
             return true;
         }
         if (takenBy(fixtures.rows(list), QStringLiteral("code"), text(body, QStringLiteral("code")),
                 id)) {
-            *response = DevFixtures::refused(
-                QStringLiteral("%1 kodu %2 zaten kullanılıyor.")
-                    .arg(QLatin1String(named.singular), text(body, QStringLiteral("code")).trimmed()),
+            *response = DevFixtures::refused(QStringLiteral("%1 kodu %2 zaten kullanılıyor.")
+                                                 .arg(QString::fromUtf8(named.singular),
+                                                     text(body, QStringLiteral("code")).trimmed()),
                 QStringLiteral("code"));
             return true;
         }

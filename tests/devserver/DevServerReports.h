@@ -2,6 +2,7 @@
 
 #include "DevDecimal.h"
 #include "DevFixtures.h"
+#include "DevLink.h"
 #include "DevReportPrint.h"
 #include "FakeServer.h"
 
@@ -98,5 +99,5 @@ private:
         const DevReportPrint::Rows &rows) const;
 
     DevFixtures m_fixtures;
-    const DevServerStock *m_stock = nullptr;
+    DevLink<const DevServerStock> m_stock;
 };

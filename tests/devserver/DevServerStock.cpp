@@ -213,8 +213,8 @@ void DevServerStock::keep(const QJsonObject &movement)
         kMovements + QLatin1Char('/') + text(movement, QStringLiteral("id")), movement);
 }
 
-QJsonObject DevServerStock::move(const QString &productId, const QString &warehouseId,
-    DevDecimal::Value delta, const Reference &reference, const QJsonValue &note)
+QJsonObject DevServerStock::made(const QString &productId, const QString &warehouseId,
+    DevDecimal::Value delta, const Reference &reference, const QJsonValue &note) const
 {
     const DevDecimal::Value before = balance(productId, warehouseId);
     const DevDecimal::Value after = before + delta;
@@ -223,7 +223,7 @@ QJsonObject DevServerStock::move(const QString &productId, const QString &wareho
         = m_fixtures.row(kApi + QStringLiteral("/lookups/warehouses"), warehouseId);
     const auto orNull
         = [](const QString &value) { return value.isEmpty() ? QJsonValue() : QJsonValue(value); };
-    const QJsonObject moved {
+    return QJsonObject {
         { QStringLiteral("id"), m_fixtures.claim(QStringLiteral("mov-")) },
         { QStringLiteral("movement_type"),
             delta >= 0 ? QStringLiteral("RECEIPT") : QStringLiteral("ISSUE") },
@@ -249,8 +249,39 @@ QJsonObject DevServerStock::move(const QString &productId, const QString &wareho
         { QStringLiteral("created_at"), DevFixtures::now() },
         { QStringLiteral("created_by_username"), m_fixtures.actor() },
     };
+}
+
+QJsonObject DevServerStock::move(const QString &productId, const QString &warehouseId,
+    DevDecimal::Value delta, const Reference &reference, const QJsonValue &note)
+{
+    const QJsonObject moved = made(productId, warehouseId, delta, reference, note);
     keep(moved);
     return moved;
+}
+
+QList<QJsonObject> DevServerStock::transfer(const QString &productId, const QString &from,
+    const QString &to, DevDecimal::Value quantity, const Reference &reference,
+    const QJsonValue &note)
+{
+    const QJsonObject out = move(productId, from, -quantity, reference, note);
+    // The receipt brings in what the issue took out, at its cost.
+    QJsonObject in = made(productId, to, quantity, reference, note);
+    const DevStockCosts::Cost cost = costsOf(productId).cost(text(out, QStringLiteral("id")));
+    in.insert(QStringLiteral("unit_cost_net"), DevDecimal::format(cost.unit, 4));
+    keep(in);
+    return { out, in };
+}
+
+QJsonObject DevServerStock::reverse(
+    const QJsonObject &moved, const Reference &reference, const QJsonValue &note)
+{
+    QJsonObject back = made(text(moved, QStringLiteral("product_id")),
+        text(moved, QStringLiteral("warehouse_id")),
+        -DevDecimal::parse(text(moved, QStringLiteral("quantity_delta"))), reference, note);
+    back.insert(QStringLiteral("movement_type"), QStringLiteral("REVERSAL"));
+    back.insert(QStringLiteral("reverses_movement_id"), moved.value(QStringLiteral("id")));
+    keep(back);
+    return back;
 }
 
 int DevServerStock::movementsOf(const QString &productId) const

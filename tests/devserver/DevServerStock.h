@@ -62,6 +62,15 @@ public:
     // warehouse: a new movement in the store; its record.
     QJsonObject move(const QString &productId, const QString &warehouseId, DevDecimal::Value delta,
         const Reference &reference = Reference(), const QJsonValue &note = QJsonValue::Null);
+    // Moves stock from one warehouse into another (a load onto a vehicle, a
+    // return from it): an issue there and a receipt here, the receipt at the
+    // cost the issue went out at; the two records, the issue first.
+    QList<QJsonObject> transfer(const QString &productId, const QString &from, const QString &to,
+        DevDecimal::Value quantity, const Reference &reference, const QJsonValue &note);
+    // Undoes the movement `moved` of the store: its quantity back in its
+    // warehouse, at its cost; the record of the reversal.
+    QJsonObject reverse(
+        const QJsonObject &moved, const Reference &reference, const QJsonValue &note);
     // How many movements of the store touched the product.
     int movementsOf(const QString &productId) const;
 
@@ -77,6 +86,10 @@ private:
     FakeResponse summary(const FakeRequest &request) const;
     // Puts `movement` in the store, in place of its record when it has one.
     void keep(const QJsonObject &movement);
+    // The record of a new movement of `delta` of the product in the
+    // warehouse, made by `reference`; not yet kept.
+    QJsonObject made(const QString &productId, const QString &warehouseId, DevDecimal::Value delta,
+        const Reference &reference, const QJsonValue &note) const;
 
     DevFixtures m_fixtures;
 };

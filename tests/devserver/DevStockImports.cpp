@@ -276,9 +276,9 @@ FakeResponse DevStockImports::preview(const FakeRequest &request)
         for (auto it = line.cells.cbegin(); it != line.cells.cend(); ++it)
             bytes += DevPreviewBudget::sizeOf(it.key()) + DevPreviewBudget::sizeOf(it.value());
     }
-    m_previews->keep(id, bytes, [this, id] {
-        m_imports.remove(id);
-        m_order.removeOne(id);
+    m_previews->keep(id, bytes, [self = DevLink<DevStockImports>(this), id] {
+        self->m_imports.remove(id);
+        self->m_order.removeOne(id);
     });
     // A long run keeps its newest previews only; what was applied stays,
     // as the document of its movements.

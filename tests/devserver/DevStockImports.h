@@ -2,6 +2,7 @@
 
 #include "DevDecimal.h"
 #include "DevFixtures.h"
+#include "DevLink.h"
 #include "DevPreviewBudget.h"
 #include "DevXlsx.h"
 #include "FakeServer.h"
@@ -102,9 +103,9 @@ private:
     QStringList waiting() const;
 
     DevFixtures m_fixtures;
-    DevServerStock *m_stock = nullptr;
+    DevLink<DevServerStock> m_stock;
     QHash<QString, Import> m_imports;
     DevPreviewBudget m_ownPreviews;
-    DevPreviewBudget *m_previews = &m_ownPreviews;
+    DevLink<DevPreviewBudget> m_previews = &m_ownPreviews;
     QStringList m_order; // ids, oldest first
 };

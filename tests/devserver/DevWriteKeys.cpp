@@ -226,7 +226,8 @@ const QList<DevWriteKeys::Rule> &DevWriteKeys::rules()
             "integration.environment integration.efatura_enabled integration.earsiv_enabled "
             "integration.invoice_prefix integration.sender_alias" }),
         rule("POST", "/api/v1/company/integration/test", {}),
-        rule("PUT", "/api/v1/pos/settings", { "expected_revision enabled terminal_id departments" }),
+        rule("PUT", "/api/v1/pos/settings", { "expected_revision enabled terminal_id departments "
+            "departments.tax_rate departments.section_no" }),
         rule("POST", "/api/v1/sales/*/pos-receipt", { "payment", kDevice }),
         rule("POST", "/api/v1/pos/receipts/*/claim", { "attempt_id confirm_send", kDevice }),
         taken("/api/v1/pos/receipts/*/report"),

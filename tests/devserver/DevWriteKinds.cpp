@@ -80,11 +80,13 @@ const QHash<QString, KindOf> &keyKinds()
             "use_manufacturer_discounts use_supplier_discount integration.efatura_enabled "
             "integration.earsiv_enabled");
         add(Kind::Record, "payment_terms fx profile integration device terms");
-        add(Kind::Records, "items");
+        add(Kind::Records, "items departments");
+        add(Kind::Decimal, "departments.tax_rate");
+        add(Kind::Number, "departments.section_no");
         add(Kind::List, "product_ids");
         add(Kind::Lines, "lines");
         add(Kind::Routes, "rule_drafts price_overrides scope_revisions fx_rates candidate "
-            "price_calculation acknowledged_warnings departments device.sections scope "
+            "price_calculation acknowledged_warnings device.sections scope "
             "allocations installments rows");
         code("type", { "COMPANY", "PERSON" });
         code("priority", { "LOW", "NORMAL", "HIGH", "URGENT" });
@@ -308,6 +310,13 @@ const DevWriteKinds::KindOf *DevWriteKinds::kindOf(
     }
     const auto found = keyKinds().constFind(key);
     return found == keyKinds().constEnd() ? nullptr : &found.value();
+}
+
+QStringList DevWriteKinds::lineKeys()
+{
+    QStringList keys = lineKinds().keys();
+    keys.sort();
+    return keys;
 }
 
 const DevWriteKinds::KindOf *DevWriteKinds::lineKindOf(const QString &key)

@@ -53,6 +53,7 @@ public:
     static const KindOf *kindOf(const DevWriteKeys::Rule &rule, const QString &key);
     // The keys of a document line that the client sends, with their kinds.
     static const KindOf *lineKindOf(const QString &key);
+    static QStringList lineKeys();
 
     // Refuses a write with a value of another kind than its key takes, a
     // text that is too long, a blank required text, a line key the client

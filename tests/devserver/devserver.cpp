@@ -22,6 +22,8 @@
 // head, for the next request, for a silent body and for an answer it does
 // not take. It raises its limit of open descriptors as far as the system
 // lets it, and keeps its connections below it.
+// It keeps what requests write in memory only: a restart begins again from
+// the fixtures, the accounts' passwords included.
 // It prints its address ("http://127.0.0.1:<port>"), writes the port to FILE
 // when asked, and then one line per request (method and target; never a
 // header or a body), "MISSING <METHOD> <path>" for each request that no
@@ -194,6 +196,9 @@ int main(int argc, char **argv)
 #endif
 
     out << "Yarnelit devserver: " << server.url().toString() << Qt::endl;
+    out << "Records live in memory only: a restart begins again from the fixtures, "
+           "the accounts' passwords included."
+        << Qt::endl;
     for (const QString &resource : server.resources())
         out << "  " << resource << Qt::endl;
 

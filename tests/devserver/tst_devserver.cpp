@@ -413,10 +413,11 @@ private slots:
         QTest::addColumn<QString>("cardGross");
         QTest::addColumn<QJsonValue>("cashGross");
         QTest::addColumn<QString>("totalStock");
-        // 27.90 and 26.50 with 20 % tax; 1 250.5 m in one warehouse, 180 in the other.
+        // 27.90 and 26.50 with 20 % tax; 1 250.5 m in one warehouse, 180 in
+        // the other and 50 on the montage van.
         QTest::newRow("cable with its own files")
             << "prd-nym-3x25"
-            << "33.4800" << QJsonValue("31.8000") << "1430.500";
+            << "33.4800" << QJsonValue("31.8000") << "1480.500";
         // 1 790 and 1 720 with tax; 14 rolls.
         QTest::newRow("cord") << "prd-ttr-2x1"
                               << "2148.0000" << QJsonValue("2064.0000") << "14.000";
@@ -692,7 +693,8 @@ private slots:
                 { "quantity", quantity }, { "discount_rate", "0" }, { "tax_rate_id", "tax-20" } };
         };
         QCOMPARE(calls
-                     .send("POST", QStringLiteral("/api/v1/sales"),
+                     .reviewed(QStringLiteral("/api/v1/sales/calculate"),
+                         QStringLiteral("/api/v1/sales"),
                          { { "kind", "SALE" }, { "customer_id", "cus-anadolu" },
                              { "warehouse_id", "wh-merkez" },
                              { "lines", QJsonArray { line("prd-ttr-2x1", "3") } },
@@ -700,7 +702,8 @@ private slots:
                      .status,
             201);
         QCOMPARE(calls
-                     .send("POST", QStringLiteral("/api/v1/purchase-receipts"),
+                     .reviewed(QStringLiteral("/api/v1/purchase-receipts/calculate"),
+                         QStringLiteral("/api/v1/purchase-receipts"),
                          { { "supplier_id", "sup-anadolu-elektrik" }, { "warehouse_id", "wh-sube" },
                              { "lines", QJsonArray { line("prd-ttr-2x1", "2.5") } },
                              { "idempotency_key", "p1" } })
@@ -836,7 +839,12 @@ private slots:
         for (const char *key :
             path.startsWith(QLatin1String("/api/v1/sales")) ? receiptOnly : saleOnly)
             body.remove(QLatin1String(key));
-        const Answer saved = send("POST", path, body, token);
+        DevServerCalls calls(m_server);
+        calls.setToken(token);
+        const QString calculation = path.startsWith(QLatin1String("/api/v1/sales"))
+            ? QStringLiteral("/api/v1/sales/calculate")
+            : QStringLiteral("/api/v1/documents/forms/calculate");
+        const Answer saved = calls.reviewed(calculation, path, body);
         QVERIFY2(saved.status == 201, saved.body.constData());
         QCOMPARE(saved.object.value(QLatin1String("kind")).toString(), answeredKind);
         const QJsonObject snapshot = saved.object.value(QLatin1String("snapshot")).toObject();
@@ -864,7 +872,8 @@ private slots:
         again.insert(
             QLatin1String("idempotency_key"), QUuid::createUuid().toString(QUuid::WithoutBraces));
         QVERIFY(
-            send("POST", path, again, token).object.value(QLatin1String("id")).toString() != id);
+            calls.reviewed(calculation, path, again).object.value(QLatin1String("id")).toString()
+            != id);
     }
 
     // A new directory entry is the record sent with an id of its own; a
@@ -935,8 +944,11 @@ private slots:
         QCOMPARE(calculation.object.value(QLatin1String("grand_total")).toString(),
             QStringLiteral("9558.00"));
         QVERIFY(!calculation.object.value(QLatin1String("calculation_hash")).toString().isEmpty());
+        QJsonObject reviewed = body;
+        reviewed.insert(QLatin1String("expected_calculation_hash"),
+            calculation.object.value(QLatin1String("calculation_hash")));
         const Answer received
-            = send("POST", QStringLiteral("/api/v1/purchase-receipts"), body, token);
+            = send("POST", QStringLiteral("/api/v1/purchase-receipts"), reviewed, token);
         QCOMPARE(received.status, 201);
         QCOMPARE(received.object.value(QLatin1String("supplier_snapshot"))
                      .toObject()
@@ -963,7 +975,11 @@ private slots:
                     QJsonObject { { "line_type", "PRODUCT" }, { "product_id", "prd-nym-3x25" },
                         { "quantity", "100" }, { "discount_rate", "0" },
                         { "tax_rate_id", "tax-20" }, { "price_mode", "CASH" } } } } };
-        const Answer sale = send("POST", QStringLiteral("/api/v1/sales"), body, token);
+        DevServerCalls calls(m_server);
+        calls.setToken(token);
+        const Answer sale = calls.reviewed(
+            QStringLiteral("/api/v1/sales/calculate"), QStringLiteral("/api/v1/sales"), body);
+        QCOMPARE(sale.status, 201);
         const QString saleId = sale.object.value(QLatin1String("id")).toString();
         // No fiscal receipt was prepared for it, and a sale has no e-document.
         QCOMPARE(send("GET", QStringLiteral("/api/v1/sales/%1/pos-receipt").arg(saleId), {}, token)

@@ -413,14 +413,16 @@ private slots:
         // The invoice draft of a sale carries the sale's figures and moves
         // no stock again.
         QTest::newRow("invoice of a sale")
-            << "/api/v1/sales/sat-0041/invoice" << QJsonObject() << QString()
-            << QStringList { "kind=INVOICE", "source_sale_id=sat-0041",
-                   "document_no~^FTR/2026/\\d{4}$", "grand_total=18432.50",
-                   "lines.0.grand_total=15390.00", "lines.1.grand_total=3042.50",
-                   "snapshot.source_number=SAT/2026/0041" }
-            << salesReads << QStringList() << "/api/v1/sales/%1/pdf"
-            << QStringList { "15.390,00 TRY", "3.042,50 TRY",
-                   "Genel toplam (KDV dahil):  18.432,50 TRY" };
+            << "/api/v1/sales/sat-0043/invoice" << QJsonObject() << QString()
+            << QStringList { "kind=INVOICE", "source_sale_id=sat-0043",
+                   "document_no~^FTR/2026/\\d{4}$", "grand_total=16227.00",
+                   "lines.0.grand_total=15390.00", "lines.1.grand_total=837.00",
+                   "snapshot.source_number=SAT/2026/0043" }
+            << QStringList { "/api/v1/sales/%1", "/api/v1/documents/sales/%1",
+                   "/api/v1/sales/sat-0043 | invoice_id=%1 | invoice_no=%2" }
+            << QStringList() << "/api/v1/sales/%1/pdf"
+            << QStringList { "15.390,00 TRY", "837,00 TRY",
+                   "Genel toplam (KDV dahil):  16.227,00 TRY" };
 
         // 2 × 4 390 (card) = 8 780, tax 1 756: 10 536.00; labour 1.5 × 600 =
         // 900, tax 180: 1 080.00.
@@ -631,7 +633,8 @@ private slots:
             const QStringList parts = movement.split(QLatin1Char(' '));
             before.insert(movement, balance(calls, parts.at(0), parts.at(1)));
         }
-        QJsonObject sent = body;
+        // The lines go with the price versions of the cards they were priced at.
+        QJsonObject sent = calls.withVersions("POST", path, body);
         sent.insert(QStringLiteral("idempotency_key"), newKey());
         QJsonObject calculation;
         if (!preview.isEmpty()) {
@@ -1042,6 +1045,22 @@ private slots:
         QTest::newRow("stale form")
             << "/api/v1/documents/forms" << order << "/api/v1/documents/forms/calculate" << 409
             << QString() << documents;
+        // A sale is invoiced once: SAT/2026/0041 has FTR/2026/0042.
+        QTest::newRow("second invoice of a sale")
+            << "/api/v1/sales/sat-0041/invoice" << QJsonObject() << QString() << 409 << QString()
+            << sales;
+        // A line at the card price goes with the version of the prices it
+        // was shown at: the Dübel's card stands at version 1.
+        QJsonObject older = sale;
+        QJsonObject line = product("prd-dubel-8", "1", nullptr);
+        line.insert("expected_price_version", 0);
+        older.insert("lines", QJsonArray { line });
+        QTest::newRow("sale at an older card price")
+            << "/api/v1/sales" << older << QString() << 409 << QString() << sales;
+        QJsonObject olderQuote = quote;
+        olderQuote.insert("lines", QJsonArray { line });
+        QTest::newRow("quote at an older card price")
+            << "/api/v1/quotes" << olderQuote << QString() << 409 << QString() << quotes;
         QTest::newRow("invoice of an unknown sale")
             << "/api/v1/sales/sat-9999/invoice" << QJsonObject() << QString() << 404 << QString()
             << sales;
@@ -1066,8 +1085,28 @@ private slots:
         QVERIFY(run);
         DevServerCalls &calls = *run->calls;
         const QByteArray listed = calls.get(list).body;
-        QJsonObject sent = body;
+        // Sent as the client sends a save: with the versions of its lines'
+        // cards and a calculation's token, which a value refused before
+        // any calculation leaves unread.
+        QJsonObject sent = calls.withVersions("POST", path, body);
         sent.insert(QStringLiteral("idempotency_key"), newKey());
+        static const QHash<QString, QString> calculations {
+            { QStringLiteral("/api/v1/purchase-receipts"),
+                QStringLiteral("/api/v1/purchase-receipts/calculate") },
+            { QStringLiteral("/api/v1/sales"), QStringLiteral("/api/v1/sales/calculate") },
+            { QStringLiteral("/api/v1/sales/invoice"), QStringLiteral("/api/v1/sales/calculate") },
+            { QStringLiteral("/api/v1/documents/forms"),
+                QStringLiteral("/api/v1/documents/forms/calculate") },
+        };
+        if (stalePreview.isEmpty() && calculations.contains(path)) {
+            const bool purchase = path.contains(QLatin1String("purchase-receipts"));
+            const Answer calculated = calls.send("POST", calculations.value(path), sent);
+            const QJsonValue token = calculated.object.value(
+                purchase ? QLatin1String("calculation_hash") : QLatin1String("expected_hash"));
+            sent.insert(purchase ? QStringLiteral("expected_calculation_hash")
+                                 : QStringLiteral("expected_hash"),
+                token.isString() ? token : QJsonValue(QStringLiteral("hesap")));
+        }
         if (!stalePreview.isEmpty()) {
             const Answer previewed = calls.send("POST", stalePreview, sent);
             QCOMPARE(previewed.status, 200);
@@ -1106,14 +1145,14 @@ private slots:
         QJsonObject revision { { "customer_id", "cus-anadolu" }, { "title", "İkinci sürüm" },
             { "issuer_name", "" }, { "expected_revision", 1 },
             { "lines", QJsonArray { product("prd-priz-ak", "2", nullptr) } } };
-        const Answer refused = calls.send("PATCH", path, revision);
+        const Answer refused = calls.change("PATCH", path, revision);
         QVERIFY2(refused.status == 422, refused.body.constData());
         QCOMPARE(refused.object.value("error").toObject().value("fields").toArray(),
             QJsonArray { "issuer_name" });
         QCOMPARE(calls.get(path).object, before);
 
         revision.remove("issuer_name");
-        const Answer saved = calls.send("PATCH", path, revision);
+        const Answer saved = calls.change("PATCH", path, revision);
         QVERIFY2(saved.status == 200, saved.body.constData());
         QCOMPARE(saved.object.value("revision").toInt(), 2);
         QCOMPARE(saved.object.value("issuer_name"), before.value("issuer_name"));

@@ -147,7 +147,7 @@ private:
         DevServerCalls &calls, const QString &path, QJsonObject body)
     {
         body.insert(QStringLiteral("idempotency_key"), newKey());
-        return calls.send("POST", path, body);
+        return calls.change("POST", path, body);
     }
 
     // The draft `body` calculated at `preview`, then saved at `path` with
@@ -353,9 +353,10 @@ private slots:
                    "&product_ids=prd-nym-3x15 | items.0.quantity=1257.500; "
                    "items.1.quantity=720.000",
                    "/api/v1/products/prd-nym-3x25/warehouse-stocks | "
-                   "items.0.quantity=1257.500; items.1.quantity=180.000; total=2",
-                   "/api/v1/products/prd-nym-3x25/overview | total_stock=1437.500; "
-                   "movement_count=7; stocked_warehouses=2",
+                   "items.0.quantity=1257.500; items.1.quantity=180.000; "
+                   "items.2.quantity=50.000; total=3",
+                   "/api/v1/products/prd-nym-3x25/overview | total_stock=1487.500; "
+                   "movement_count=8; stocked_warehouses=3",
                    "/api/v1/stock/summary?warehouse_id=wh-merkez | movement_count=30; "
                    "active_products=19; critical_products=7",
                    "/api/v1/stock/movements?warehouse_id=wh-merkez&product_id=prd-nym-3x25"
@@ -395,8 +396,8 @@ private slots:
             << QStringList {
                    "/api/v1/products/prd-nym-3x25/warehouse-stocks?warehouse_id=wh-sube | "
                    "total=1; items.0.quantity=172.500; items.0.stock_state=LOW",
-                   "/api/v1/products/prd-nym-3x25/overview | total_stock=1423.000; "
-                   "movement_count=7",
+                   "/api/v1/products/prd-nym-3x25/overview | total_stock=1473.000; "
+                   "movement_count=8",
                    "/api/v1/stock/summary?warehouse_id=wh-sube | movement_count=7; "
                    "critical_products=11",
                    "/api/v1/reports/movements?" + today
@@ -453,8 +454,8 @@ private slots:
                    "items.0.reference_type=PURCHASE_RECEIPT; items.0.unit_cost_net=45.1973; "
                    "items.0.total_cost_net=4519.73; items.1.reference_number=SAT/2026/0044; "
                    "items.1.unit_cost_net=35.0959; items.1.total_cost_net=-5264.39",
-                   "/api/v1/products/prd-nym-3x25/overview | total_stock=1530.500; "
-                   "movement_count=7",
+                   "/api/v1/products/prd-nym-3x25/overview | total_stock=1580.500; "
+                   "movement_count=8",
                    "/api/v1/stock/summary?warehouse_id=wh-merkez | movement_count=30; "
                    "active_products=19; critical_products=7",
                    // In 4 519,73; out 5 264,39 + 877,40 = 6 141,79.
@@ -589,7 +590,7 @@ private slots:
         DevServerCalls &calls = *run->calls;
         const QJsonArray movements
             = calls.get("/api/v1/stock/movements?page_size=100").object.value("items").toArray();
-        QCOMPARE(movements.size(), 35);
+        QCOMPARE(movements.size(), 37);
         QHash<QString, qint64> running; // thousandths, by product and warehouse
         QStringList wrong;
         for (qsizetype i = movements.size() - 1; i >= 0; --i) {
@@ -622,10 +623,11 @@ private slots:
               "items.10.quantity=185.250; items.11.quantity=412.750",
                 "/api/v1/stock/balances?warehouse_id=wh-sube&product_ids=prd-nym-3x25 | "
                 "items.0.quantity=180.000",
-                // The card of the cable: both warehouses, its two openings,
-                // the receipt, the sale, the invoice and the issue.
-                "/api/v1/products/prd-nym-3x25/overview | total_stock=1430.500; "
-                "movement_count=6",
+                // The card of the cable: both warehouses and the montage van,
+                // its three openings, the receipt, the sale, the invoice and
+                // the issue.
+                "/api/v1/products/prd-nym-3x25/overview | total_stock=1480.500; "
+                "movement_count=7",
                 "/api/v1/stock/summary?warehouse_id=wh-merkez | active_products=19; "
                 "critical_products=7; movement_count=29",
                 // The facade glass: 64 opened, 40 delivered on TSL-2026-0012,
@@ -1255,7 +1257,7 @@ private slots:
         const auto run = start();
         QVERIFY(run);
         body.insert(QStringLiteral("idempotency_key"), newKey());
-        const DevServerCalls::Answer answer = run->calls->send(method, path, body);
+        const DevServerCalls::Answer answer = run->calls->change(method, path, body);
         QCOMPARE(answer.status, status);
         if (!field.isEmpty()) {
             QCOMPARE(answer.object.value("error").toObject().value("fields").toArray(),

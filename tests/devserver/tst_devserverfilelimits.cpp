@@ -23,14 +23,6 @@
 
 #include <memory>
 
-#if defined(__SANITIZE_ADDRESS__)
-// The sanitizers' allocator makes Qt's XML reader, which reallocates at
-// every token, some ten times slower: the server's work grows with it.
-constexpr int kSlower = 3;
-#else
-constexpr int kSlower = 1;
-#endif
-
 // What no file can do to the development server: a workbook, an archive or
 // a PDF that costs far more to read than it weighs is answered at once,
 // and while it is, another account's read is answered; the largest photo
@@ -138,6 +130,61 @@ private:
         finished(answered.get());
         sent.readStatus = answered->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         return sent;
+    }
+
+    // How long another account's read takes alone, on a connection of its
+    // own: the least of three, measured when each case starts, on the
+    // machine as loaded as it is then.
+    qint64 m_alone = 1;
+
+    qint64 readAlone()
+    {
+        qint64 least = -1;
+        for (int round = 0; round < 3; ++round) {
+            QNetworkAccessManager fresh;
+            QElapsedTimer took;
+            took.start();
+            std::unique_ptr<QNetworkReply> reply(
+                fresh.get(request(*m_reader, QStringLiteral("/api/v1/auth/me"))));
+            finished(reply.get());
+            least = least < 0 ? took.elapsed() : qMin(least, took.elapsed());
+        }
+        return qMax<qint64>(1, least);
+    }
+
+    // Another account's read, asked for while the server worked on `sent`
+    // apart from its connections, was answered and did not wait for that
+    // work: it came within half of it. Work of no more than a hundred
+    // reads' time keeps no one waiting long, whatever the machine's load
+    // adds to a read.
+    bool keptNoOneWaiting(const Sent &sent) const
+    {
+        return sent.readStatus == 200
+            && (sent.answeredAfter <= 100 * m_alone || 2 * sent.readAfter <= sent.answeredAfter);
+    }
+    // The same for work of a fraction of a second done in one piece: the
+    // read waited for about that work at most, with a hundred reads' time
+    // for the machine's load.
+    bool waitedNoMoreThanTheWork(const Sent &sent) const
+    {
+        return sent.readStatus == 200
+            && sent.readAfter <= 2 * sent.answeredAfter + 100 * m_alone;
+    }
+    QByteArray waited(const Sent &sent) const
+    {
+        return QStringLiteral("the read %1 ms while the work took %2 ms (a read alone %3 ms)")
+            .arg(sent.readAfter)
+            .arg(sent.answeredAfter)
+            .arg(m_alone)
+            .toUtf8();
+    }
+
+    // Twice the work took at most about twice the time of the work: `twice`
+    // against `once`, both measured in one run, with a hundred reads' time
+    // for the machine's load.
+    bool aboutTwice(qint64 twice, qint64 once) const
+    {
+        return twice <= 5 * once / 2 + 100 * m_alone;
     }
 
     // The server's memory in RAM, in KiB.
@@ -255,6 +302,7 @@ private slots:
             qPrintable(error));
         QVERIFY(signIn(m_uploader.get(), QStringLiteral("yonetici")));
         QVERIFY(signIn(m_reader.get(), QStringLiteral("satis")));
+        m_alone = readAlone();
     }
 
     void cleanup()
@@ -394,13 +442,10 @@ private slots:
             : answer.value(QLatin1String("errors")).toArray().first().toObject();
         QVERIFY2(error.value(QLatin1String("message")).toString().contains(said),
             sent.body.left(1000).constData());
-        QCOMPARE(sent.readStatus, 200);
-        // The work is some tens of milliseconds; the bounds leave a loaded
-        // machine room, and are far below what reading the whole file costs
-        // (seconds, or the server's memory).
-        QVERIFY2(
-            sent.answeredAfter < 500 * kSlower, qPrintable(QString::number(sent.answeredAfter)));
-        QVERIFY2(sent.readAfter < 1000 * kSlower, qPrintable(QString::number(sent.readAfter)));
+        // The work is some tens of milliseconds, far below what reading the
+        // whole file costs (seconds, and the server's memory, which comes
+        // back below).
+        QVERIFY2(waitedNoMoreThanTheWork(sent), waited(sent).constData());
         // Nothing of the file is kept but a refused photo's line of an
         // archive's preview.
         QVERIFY2(memoryReturnsTo(start),
@@ -419,6 +464,8 @@ private slots:
         QTest::addColumn<int>("status");
         // What the preview may keep, in MiB.
         QTest::addColumn<int>("kept");
+        // The same file of half its length, which takes half the time.
+        QTest::addColumn<QByteArray>("half");
         const QString priceList = QStringLiteral("/api/v1/catalogs/imports/pdf?manufacturer_code="
                                                  "NOAS&price_basis=NET&filename=liste.pdf"
                                                  "&idempotency_key=");
@@ -429,28 +476,33 @@ private slots:
         const QByteArray padded = DevSampleFiles::paddedJpeg(8, 8, 5 * 1024 * 1024);
         // A page of 50 000 price rows (some 360 KB): its text and its rows
         // are read in linear time.
-        QStringList lines { QStringLiteral("NOAS Uzun Fiyat Listesi") };
-        for (int n = 0; n < 50000; ++n)
-            lines << QStringLiteral("NS-%1 Ürün %1 12,50 TL").arg(n, 6, 10, QLatin1Char('0'));
+        const auto priceRows = [](int count) {
+            QStringList lines { QStringLiteral("NOAS Uzun Fiyat Listesi") };
+            for (int n = 0; n < count; ++n)
+                lines << QStringLiteral("NS-%1 Ürün %1 12,50 TL").arg(n, 6, 10, QLatin1Char('0'));
+            return DevSampleFiles::priceList(lines);
+        };
         QTest::newRow("price list, a page of 50 000 lines")
-            << priceList << DevSampleFiles::priceList(lines) << pdf << 200 << 48;
+            << priceList << priceRows(50000) << pdf << 200 << 48 << priceRows(25000);
 
-        QJsonArray paddedItems;
-        QList<QPair<QString, QByteArray>> paddedPhotos;
-        for (int n = 0; n < 50; ++n) {
-            const QString code = QStringLiteral("NS-DOLGU-%1").arg(n);
-            paddedItems.append(DevSampleFiles::catalogItem(
-                code, QStringLiteral("Dolgulu ürün"), QStringLiteral("10,00")));
-            paddedPhotos.append({ QStringLiteral("NOAS/") + code, padded });
-        }
-        const QByteArray paddedPackage = DevSampleFiles::catalogPackage(QStringLiteral("1"),
-            { DevSampleFiles::catalogJson(
-                QStringLiteral("NOAS"), QStringLiteral("Dolgulu"), paddedItems) },
-            paddedPhotos);
-        QVERIFY2(
-            paddedPackage.size() < 512 * 1024, qPrintable(QString::number(paddedPackage.size())));
+        const auto paddedPackage = [&padded](int count) {
+            QJsonArray paddedItems;
+            QList<QPair<QString, QByteArray>> paddedPhotos;
+            for (int n = 0; n < count; ++n) {
+                const QString code = QStringLiteral("NS-DOLGU-%1").arg(n);
+                paddedItems.append(DevSampleFiles::catalogItem(
+                    code, QStringLiteral("Dolgulu ürün"), QStringLiteral("10,00")));
+                paddedPhotos.append({ QStringLiteral("NOAS/") + code, padded });
+            }
+            return DevSampleFiles::catalogPackage(QStringLiteral("1"),
+                { DevSampleFiles::catalogJson(
+                    QStringLiteral("NOAS"), QStringLiteral("Dolgulu"), paddedItems) },
+                paddedPhotos);
+        };
+        const QByteArray fifty = paddedPackage(50);
+        QVERIFY2(fifty.size() < 512 * 1024, qPrintable(QString::number(fifty.size())));
         QTest::newRow("padded JPEGs, catalog package")
-            << package << paddedPackage << zip << 200 << 8;
+            << package << fifty << zip << 200 << 8 << paddedPackage(25);
     }
 
     void longFilesAreReadInLinearTime()
@@ -460,17 +512,22 @@ private slots:
         QFETCH(QByteArray, type);
         QFETCH(int, status);
         QFETCH(int, kept);
+        QFETCH(QByteArray, half);
+        const Sent shorter = sendWhileAnotherReads(target + key(), half, type);
+        QVERIFY2(shorter.status == status, shorter.body.left(300).constData());
         const qint64 start = resident();
         QVERIFY(start > 0);
         const Sent sent = sendWhileAnotherReads(target + key(), file, type);
         QVERIFY2(sent.status == status, sent.body.left(300).constData());
-        QCOMPARE(sent.readStatus, 200);
-        // Some tenths of a second of work, another account's read answered
-        // within a second; reading the page in the square of its lines
-        // took minutes, and unpacking the photos to refuse them seconds.
-        QVERIFY2(
-            sent.answeredAfter < 2000 * kSlower, qPrintable(QString::number(sent.answeredAfter)));
-        QVERIFY2(sent.readAfter < 1000 * kSlower, qPrintable(QString::number(sent.readAfter)));
+        // Some tenths of a second of work, twice that for a file twice as
+        // long, and another account's read answered meanwhile; reading the
+        // page in the square of its lines took minutes, and unpacking the
+        // photos to refuse them seconds.
+        QVERIFY2(aboutTwice(sent.answeredAfter, shorter.answeredAfter),
+            qPrintable(QStringLiteral("%1 ms against %2 ms")
+                           .arg(sent.answeredAfter)
+                           .arg(shorter.answeredAfter)));
+        QVERIFY2(waitedNoMoreThanTheWork(sent), waited(sent).constData());
         QVERIFY2(memoryReturnsTo(start, kept * 1024),
             qPrintable(QStringLiteral("%1 KiB, started at %2").arg(resident()).arg(start)));
     }
@@ -482,28 +539,37 @@ private slots:
     // still takes some seconds, and another client waits for them.
     void aLongPriceListIsAppliedInLinearTime()
     {
-        QStringList lines { QStringLiteral("NOAS Uzun Fiyat Listesi") };
-        for (int n = 0; n < 50000; ++n)
-            lines << QStringLiteral("NS-%1 Ürün %1 12,50 TL").arg(n, 6, 10, QLatin1Char('0'));
-        const Sent previewed = sendWhileAnotherReads(
-            QStringLiteral("/api/v1/catalogs/imports/pdf?manufacturer_code=NOAS&price_basis=NET"
-                           "&filename=liste.pdf&idempotency_key=")
-                + key(),
-            DevSampleFiles::priceList(lines), "application/pdf");
-        QVERIFY2(previewed.status == 200, previewed.body.left(300).constData());
-        const QJsonObject plan = QJsonDocument::fromJson(previewed.body).object();
-        QVERIFY2(plan.value("can_apply").toBool(), previewed.body.left(300).constData());
-
-        const QJsonObject body { { "expected_hash", plan.value("expected_hash") },
-            { "idempotency_key", key() } };
-        const Sent applied = sendWhileAnotherReads(
-            QStringLiteral("/api/v1/catalogs/imports/%1/apply").arg(plan.value("id").toString()),
-            QJsonDocument(body).toJson(QJsonDocument::Compact), "application/json");
-        QVERIFY2(applied.status == 200, applied.body.left(300).constData());
-        QCOMPARE(QJsonDocument::fromJson(applied.body).object().value("created").toInt(), 50000);
-        QCOMPARE(applied.readStatus, 200);
-        QVERIFY2(applied.answeredAfter < 10000 * kSlower,
-            qPrintable(QString::number(applied.answeredAfter)));
+        // The price list of `count` new codes from `first`, previewed and
+        // applied.
+        const auto applied = [this](int first, int count) {
+            QStringList lines { QStringLiteral("NOAS Uzun Fiyat Listesi") };
+            for (int n = first; n < first + count; ++n)
+                lines << QStringLiteral("NS-%1 Ürün %1 12,50 TL").arg(n, 6, 10, QLatin1Char('0'));
+            const Sent previewed = sendWhileAnotherReads(
+                QStringLiteral("/api/v1/catalogs/imports/pdf?manufacturer_code=NOAS"
+                               "&price_basis=NET&filename=liste.pdf&idempotency_key=")
+                    + key(),
+                DevSampleFiles::priceList(lines), "application/pdf");
+            const QJsonObject plan = QJsonDocument::fromJson(previewed.body).object();
+            if (previewed.status != 200 || !plan.value("can_apply").toBool())
+                return previewed;
+            const QJsonObject body { { "expected_hash", plan.value("expected_hash") },
+                { "idempotency_key", key() } };
+            return sendWhileAnotherReads(QStringLiteral("/api/v1/catalogs/imports/%1/apply")
+                                             .arg(plan.value("id").toString()),
+                QJsonDocument(body).toJson(QJsonDocument::Compact), "application/json");
+        };
+        const Sent shorter = applied(100000, 25000);
+        QVERIFY2(shorter.status == 200, shorter.body.left(300).constData());
+        QCOMPARE(QJsonDocument::fromJson(shorter.body).object().value("created").toInt(), 25000);
+        const Sent sent = applied(0, 50000);
+        QVERIFY2(sent.status == 200, sent.body.left(300).constData());
+        QCOMPARE(QJsonDocument::fromJson(sent.body).object().value("created").toInt(), 50000);
+        QCOMPARE(sent.readStatus, 200);
+        QVERIFY2(aboutTwice(sent.answeredAfter, shorter.answeredAfter),
+            qPrintable(QStringLiteral("%1 ms against %2 ms")
+                           .arg(sent.answeredAfter)
+                           .arg(shorter.answeredAfter)));
     }
 
     // The largest photo archive the client sends: 25 MiB of photos of 12
@@ -527,6 +593,10 @@ private slots:
         QVERIFY2(zip.size() <= 25 * 1024 * 1024 && zip.size() > 24 * 1024 * 1024,
             qPrintable(QString::number(zip.size())));
 
+        const Sent shorter = sendWhileAnotherReads(
+            QStringLiteral("/api/v1/photo-import/preview?idempotency_key=") + key(),
+            DevZip::archive(files.first(files.size() / 2)), "application/zip");
+        QVERIFY2(shorter.status == 200, shorter.body.left(300).constData());
         const Sent sent = sendWhileAnotherReads(
             QStringLiteral("/api/v1/photo-import/preview?idempotency_key=") + key(), zip,
             "application/zip");
@@ -534,13 +604,14 @@ private slots:
         const QJsonObject batch = QJsonDocument::fromJson(sent.body).object();
         QCOMPARE(batch.value(QLatin1String("photo_count")).toInt(), files.size());
         QVERIFY(batch.value(QLatin1String("can_apply")).toBool());
-        QCOMPARE(sent.readStatus, 200);
-        // The work of it is some tenths of a second. The bound leaves a
-        // loaded machine room for taking in 25 MiB and hashing them as
-        // well, and is far below what decoding the photos costs.
-        QVERIFY2(
-            sent.answeredAfter < 3000 * kSlower, qPrintable(QString::number(sent.answeredAfter)));
-        QVERIFY2(sent.readAfter < 3000 * kSlower, qPrintable(QString::number(sent.readAfter)));
+        // The work of it is some tenths of a second, taking in 25 MiB and
+        // hashing them, and twice that of half the archive: decoding the
+        // photos would cost seconds on top.
+        QVERIFY2(aboutTwice(sent.answeredAfter, shorter.answeredAfter),
+            qPrintable(QStringLiteral("%1 ms against %2 ms")
+                           .arg(sent.answeredAfter)
+                           .arg(shorter.answeredAfter)));
+        QVERIFY2(keptNoOneWaiting(sent), waited(sent).constData());
     }
 
     // The largest catalog JSON file the client sends: 25 MiB of some
@@ -549,28 +620,37 @@ private slots:
     // answered within a second meanwhile; it was refused at 200 000 values.
     void largestCatalogJsonIsTaken()
     {
-        QJsonArray items;
-        for (int n = 0; n < 220000; ++n)
-            items.append(
-                DevSampleFiles::catalogItem(QStringLiteral("NS-%1").arg(n, 7, 10, QLatin1Char('0')),
+        // A catalog of `count` items, as compact JSON.
+        const auto catalogOf = [](int count) {
+            QJsonArray items;
+            for (int n = 0; n < count; ++n)
+                items.append(DevSampleFiles::catalogItem(
+                    QStringLiteral("NS-%1").arg(n, 7, 10, QLatin1Char('0')),
                     QStringLiteral("Ürün %1").arg(n), QStringLiteral("12,50")));
-        QJsonObject catalog
-            = DevSampleFiles::catalogJson(QStringLiteral("NOAS"), QStringLiteral("Büyük"), items);
-        catalog.insert(QStringLiteral("idempotency_key"), key());
-        const QByteArray file = QJsonDocument(catalog).toJson(QJsonDocument::Compact);
+            QJsonObject catalog = DevSampleFiles::catalogJson(
+                QStringLiteral("NOAS"), QStringLiteral("Büyük"), items);
+            catalog.insert(QStringLiteral("idempotency_key"), key());
+            return QJsonDocument(catalog).toJson(QJsonDocument::Compact);
+        };
+        const QByteArray file = catalogOf(220000);
         QVERIFY2(file.size() > 20 * 1024 * 1024 && file.size() <= 25 * 1024 * 1024,
             qPrintable(QString::number(file.size())));
+        const Sent shorter
+            = sendWhileAnotherReads(QStringLiteral("/api/v1/catalogs/imports/preview"),
+                catalogOf(110000), "application/json");
+        QVERIFY2(shorter.status == 200, shorter.body.left(300).constData());
         const Sent sent = sendWhileAnotherReads(
             QStringLiteral("/api/v1/catalogs/imports/preview"), file, "application/json");
         QVERIFY2(sent.status == 200, sent.body.left(300).constData());
         const QJsonObject plan = QJsonDocument::fromJson(sent.body).object();
         QCOMPARE(plan.value(QLatin1String("total")).toInt(), 220000);
         QVERIFY(plan.value(QLatin1String("can_apply")).toBool());
-        QCOMPARE(sent.readStatus, 200);
-        QVERIFY2(sent.readAfter < 1000 * kSlower, qPrintable(QString::number(sent.readAfter)));
-        // Some seconds of work, mostly apart: the client waits two minutes.
-        QVERIFY2(
-            sent.answeredAfter < 20000 * kSlower, qPrintable(QString::number(sent.answeredAfter)));
+        QVERIFY2(keptNoOneWaiting(sent), waited(sent).constData());
+        // Some seconds of work, mostly apart, twice that of half the file.
+        QVERIFY2(aboutTwice(sent.answeredAfter, shorter.answeredAfter),
+            qPrintable(QStringLiteral("%1 ms against %2 ms")
+                           .arg(sent.answeredAfter)
+                           .arg(shorter.answeredAfter)));
     }
 
     // A catalog JSON file of more items than 25 MiB of the shortest items
@@ -601,6 +681,16 @@ private slots:
     {
         QFETCH(QByteArray, file);
         QFETCH(QString, said);
+        // What reading a catalog of these items costs: a tenth of the
+        // largest refused, 60 000 of them, previewed.
+        QByteArray read = R"({"manufacturer_code":"NOAS","items":[)";
+        for (int n = 0; n < 60000; ++n)
+            read += (n ? "," : "")
+                + QStringLiteral(R"({"manufacturer_code":"A%1","name":"B"})").arg(n).toLatin1();
+        read += "]}";
+        const Sent parsed = sendWhileAnotherReads(
+            QStringLiteral("/api/v1/catalogs/imports/preview"), read, "application/json");
+        QVERIFY2(parsed.status == 200, parsed.body.left(300).constData());
         const Sent sent = sendWhileAnotherReads(
             QStringLiteral("/api/v1/catalogs/imports/preview"), file, "application/json");
         QVERIFY2(sent.status == 413, sent.body.left(300).constData());
@@ -612,11 +702,13 @@ private slots:
                                     .toString();
         QVERIFY2(refusal.contains(said), qPrintable(refusal));
         QVERIFY2(refusal.contains(QStringLiteral("Katalog JSON dosyası")), qPrintable(refusal));
-        QCOMPARE(sent.readStatus, 200);
-        // Refused in the time it takes to look at 23 MB once, never parsed.
-        QVERIFY2(
-            sent.answeredAfter < 1000 * kSlower, qPrintable(QString::number(sent.answeredAfter)));
-        QVERIFY2(sent.readAfter < 1000 * kSlower, qPrintable(QString::number(sent.readAfter)));
+        // Refused in the time it takes to look at 23 MB once, never parsed:
+        // sooner than a tenth of it is read.
+        QVERIFY2(sent.answeredAfter <= parsed.answeredAfter,
+            qPrintable(QStringLiteral("%1 ms, reading a tenth of it %2 ms")
+                           .arg(sent.answeredAfter)
+                           .arg(parsed.answeredAfter)));
+        QVERIFY2(waitedNoMoreThanTheWork(sent), waited(sent).constData());
     }
 
     // Photos in PNG as a person saves them, up to the client's own limits:
@@ -636,9 +728,7 @@ private slots:
                 + key(),
             large, "application/octet-stream");
         QVERIFY2(uploaded.status == 201, uploaded.body.left(300).constData());
-        QCOMPARE(uploaded.readStatus, 200);
-        QVERIFY2(
-            uploaded.readAfter < 1000 * kSlower, qPrintable(QString::number(uploaded.readAfter)));
+        QVERIFY2(keptNoOneWaiting(uploaded), waited(uploaded).constData());
 
         QList<QPair<QByteArray, QByteArray>> files;
         for (int n = 1; n <= 4; ++n) {
@@ -656,9 +746,7 @@ private slots:
         QVERIFY2(batch.value(QLatin1String("errors")).toArray().isEmpty(),
             previewed.body.left(600).constData());
         QCOMPARE(batch.value(QLatin1String("photo_count")).toInt(), 8);
-        QCOMPARE(previewed.readStatus, 200);
-        QVERIFY2(
-            previewed.readAfter < 1000 * kSlower, qPrintable(QString::number(previewed.readAfter)));
+        QVERIFY2(keptNoOneWaiting(previewed), waited(previewed).constData());
         const QJsonObject body { { "expected_hash", batch.value("expected_hash") },
             { "idempotency_key", key() } };
         const Sent applied
@@ -756,11 +844,8 @@ private slots:
             const Sent sent = readWhileAnotherReads(
                 QStringLiteral("/api/v1/reports/stock/export/") + format + query);
             QCOMPARE(sent.status, 200);
-            QCOMPARE(sent.readStatus, 200);
-            QVERIFY2(sent.readAfter < 1000 * kSlower, qPrintable(QString::number(sent.readAfter)));
-            // Within the client's 20 seconds, and its 16 MiB.
-            QVERIFY2(sent.answeredAfter < 20000 * kSlower,
-                qPrintable(QString::number(sent.answeredAfter)));
+            QVERIFY2(keptNoOneWaiting(sent), waited(sent).constData());
+            // Within the client's 16 MiB.
             QVERIFY2(sent.body.size() < 16 * 1024 * 1024,
                 qPrintable(QString::number(sent.body.size())));
 

@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QtEndian>
@@ -537,6 +538,70 @@ private slots:
                 qPrintable(QString::number(kept.pixel(5, 5), 16)));
     }
 
+    // A photo turned into JPEG stays within the photo limit, at a lower
+    // quality or a smaller size, and its record gives the size kept; a
+    // thumbnail is the photo within 320 pixels on its longest side.
+    void keptPhotosAndThumbnailsStayWithinTheirSizes()
+    {
+        // A grainy WebP under 5 MB whose JPEG at the usual quality is over it.
+        QImage grain(3200, 2400, QImage::Format_RGB32);
+        QRandomGenerator random(7);
+        for (int y = 0; y < grain.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(grain.scanLine(y));
+            for (int x = 0; x < grain.width(); ++x)
+                line[x] = random.generate() | 0xFF000000u;
+        }
+        const auto encoded = [&grain](const char *format, int quality) {
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            grain.save(&buffer, format, quality);
+            return bytes;
+        };
+        const qint64 limit = 5 * 1024 * 1024;
+        const QByteArray webp = encoded("WEBP", 30);
+        QVERIFY2(webp.size() <= limit, qPrintable(QString::number(webp.size())));
+        const QByteArray usual = encoded("JPEG", 90);
+        QVERIFY2(usual.size() > limit, qPrintable(QString::number(usual.size())));
+
+        auto run = start();
+        QVERIFY(run);
+        DevServerCalls &calls = *run->calls;
+        const QString photos = QStringLiteral("/api/v1/products/prd-cat6/photos");
+        const Answer answer = calls.sendBytes("POST",
+            photos
+                + QStringLiteral("?idempotency_key=%1&expected_version=%2&filename=tane.webp")
+                      .arg(QUuid::createUuid().toString(QUuid::WithoutBraces))
+                      .arg(calls.get(photos).object.value(QLatin1String("version")).toInteger()),
+            webp, "image/webp");
+        QVERIFY2(answer.status == 201, answer.body.constData());
+        const QString id = answer.object.value(QLatin1String("photo_id")).toString();
+        const Answer file = calls.get(photos + QLatin1Char('/') + id + QStringLiteral("/file"));
+        QVERIFY2(file.body.size() <= limit, qPrintable(QString::number(file.body.size())));
+        const QImage kept = QImage::fromData(file.body, "JPEG");
+        QVERIFY(!kept.isNull());
+        const QJsonObject photo
+            = withId(photosOf(calls, QStringLiteral("prd-cat6")), QStringLiteral("id"), id);
+        QCOMPARE(QSize(photo.value(QLatin1String("width")).toInt(),
+                     photo.value(QLatin1String("height")).toInt()),
+            kept.size());
+
+        // Thumbnails: of the photo just kept, and of a fixture's photo.
+        for (const QString &path : { photos + QLatin1Char('/') + id,
+                 QStringLiteral("/api/v1/products/prd-nym-3x25/photos/ph-nym-kapak") }) {
+            const Answer full = calls.get(path + QStringLiteral("/file"));
+            const Answer thumbnail = calls.get(path + QStringLiteral("/file?thumbnail=true"));
+            QCOMPARE(thumbnail.status, 200);
+            const QImage small = QImage::fromData(thumbnail.body, "JPEG");
+            const QImage whole = QImage::fromData(full.body, "JPEG");
+            QVERIFY(!small.isNull() && !whole.isNull());
+            const bool smallAlready = whole.width() <= 320 && whole.height() <= 320;
+            QCOMPARE(small.size(),
+                smallAlready ? whole.size() : whole.size().scaled(320, 320, Qt::KeepAspectRatio));
+            QVERIFY2(thumbnail.body.size() <= full.body.size(), qPrintable(path));
+        }
+    }
+
     // The rows come 20 a page, the second page from the same preview.
     void photoArchivePagesItsRows()
     {
@@ -766,6 +831,135 @@ private slots:
         QVERIFY(entry.value(QLatin1String("unit_price")).isNull());
         QVERIFY(joined(entry.value(QLatin1String("warnings")).toArray()).contains(warning));
         QVERIFY(!entry.value(QLatin1String("evidence")).toString().isEmpty());
+    }
+
+    // Each price stands with its own currency: written beside it, in a
+    // column of its own, or in the heading over its column. A row of
+    // several prices (in lira and in euros) keeps its name whole and waits
+    // for a person to say which price the catalog takes; a count before a
+    // unit word is the pack's size, no unit of the row.
+    void priceListKeepsEachPriceWithItsCurrency_data()
+    {
+        QTest::addColumn<QByteArray>("pdf");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<QString>("warning");
+        QTest::addColumn<QString>("notWarned");
+        const QStringList title { QStringLiteral("NOAS 2026 Nisan Fiyat Listesi") };
+        const QString twoPrices = QStringLiteral(
+            "Satırda birden çok fiyat sütunu var (1.250,00 TRY · 38,50 EUR); alınacak fiyatı "
+            "kaynaktan kontrol edip girin.");
+        const QString noUnit = QStringLiteral("Kaynakta birim belirtilmemiş");
+        QTest::newRow("a lira and a euro column under their heading")
+            << DevSampleFiles::priceTable({ title, { "Kod", "Ürün", "Birim", "TL", "EUR" },
+                   { "NS-9001", "Kablo NYM 3x2,5 100", "Rulo", "1.250,00", "38,50" } })
+            << "Kablo NYM 3x2,5 100"
+            << "RULO" << QString() << "TRY" << twoPrices << "Kaynakta fiyat yok";
+        QTest::newRow("a lira and a euro price, each marked") << DevSampleFiles::priceTable(
+            { title, { "NS-9001", "Kablo NYM 3x2,5 100", "Rulo", "1.250,00 TL", "38,50 EUR" } })
+                                                              << "Kablo NYM 3x2,5 100"
+                                                              << "RULO" << QString() << "TRY"
+                                                              << twoPrices << noUnit;
+        QTest::newRow("one price under a heading that names its currency")
+            << DevSampleFiles::priceTable({ title, { "Kod", "Ürün", "Birim", "Fiyat (EUR)" },
+                   { "NS-9002", "Armatür seri 3", "ADET", "12,50" } })
+            << "Armatür seri 3"
+            << "ADET"
+            << "12.5000"
+            << "EUR" << QString() << "para birimi yok";
+        QTest::newRow("a pack size at the end of the name")
+            << DevSampleFiles::priceTable(
+                   { title, { "NS-9003", "Vida 4x40 200 adet", "86,40 TL" } })
+            << "Vida 4x40 200 adet" << QString() << "86.4000"
+            << "TRY" << noUnit << QString();
+        QTest::newRow("a unit as the name's last word") << DevSampleFiles::priceTable(
+            { title, { "NS-9004", "Kablo kanalı 40x16 mt", "21,00 TL" } })
+                                                        << "Kablo kanalı 40x16"
+                                                        << "MT"
+                                                        << "21.0000"
+                                                        << "TRY" << QString() << noUnit;
+        QTest::newRow("a count column before the price")
+            << DevSampleFiles::priceTable(
+                   { title, { "NS-9005", "Dübel 8 mm", "100", "145,00 TL" } })
+            << "Dübel 8 mm 100" << QString() << "145.0000"
+            << "TRY" << QString() << "birden çok fiyat";
+    }
+
+    void priceListKeepsEachPriceWithItsCurrency()
+    {
+        QFETCH(QByteArray, pdf);
+        QFETCH(QString, name);
+        QFETCH(QString, unit);
+        QFETCH(QString, price);
+        QFETCH(QString, currency);
+        QFETCH(QString, warning);
+        QFETCH(QString, notWarned);
+        auto run = start();
+        QVERIFY(run);
+        const Answer preview = previewPdf(*run->calls, pdf);
+        QVERIFY2(preview.status == 200, preview.body.constData());
+        const QJsonArray rows = preview.object.value(QLatin1String("items")).toArray();
+        QCOMPARE(rows.size(), 1);
+        const QJsonObject row = rows.first().toObject();
+        QCOMPARE(row.value(QLatin1String("name")).toString(), name);
+        QCOMPARE(row.value(QLatin1String("unit_code")).toString(), unit);
+        QCOMPARE(row.value(QLatin1String("unit_price")).toString(), price);
+        QCOMPARE(row.value(QLatin1String("currency")).toString(), currency);
+        const QString warnings = joined(row.value(QLatin1String("warnings")).toArray());
+        QVERIFY2(warnings.contains(warning), qPrintable(warnings));
+        if (!notWarned.isEmpty())
+            QVERIFY2(!warnings.contains(notWarned), qPrintable(warnings));
+    }
+
+    // A later list corrects the name of a card an earlier list opened,
+    // while the card awaits its review under that name; a card a person
+    // named keeps the person's name.
+    void aLaterListNamesItsCardsAnew()
+    {
+        auto run = start();
+        QVERIFY(run);
+        DevServerCalls &calls = *run->calls;
+        const QStringList title { QStringLiteral("NOAS 2026 Nisan Fiyat Listesi") };
+        // The earlier list read a unit and a price into the names.
+        const Answer first = previewPdf(calls,
+            DevSampleFiles::priceTable(
+                { title, { "NS-9001", "Kablo NYM 3x2,5 100 Rulo 1.250,00", "38,50 EUR" },
+                    { "NS-9002", "Kablo NYM 3x1,5 100 Rulo 890,00", "27,40 EUR" } }));
+        QVERIFY2(first.status == 200, first.body.constData());
+        QCOMPARE(applyPlan(calls, QStringLiteral("imports"), first.object).status, 200);
+        const QJsonArray products = rowsOf(calls, QStringLiteral("/api/v1/products"));
+        const QJsonObject made = withId(products, QStringLiteral("sku"), QStringLiteral("NS-9001"));
+        const QJsonObject named
+            = withId(products, QStringLiteral("sku"), QStringLiteral("NS-9002"));
+        QCOMPARE(made.value(QLatin1String("name")).toString(),
+            QStringLiteral("Kablo NYM 3x2,5 100 Rulo 1.250,00"));
+        const Answer renamed = calls.send("PATCH",
+            QStringLiteral("/api/v1/products/") + named.value(QLatin1String("id")).toString(),
+            { { "name", "NYM kablo 3x1,5 (100 m rulo)" },
+                { "expected_price_version", named.value(QLatin1String("price_version")) },
+                { "idempotency_key", QUuid::createUuid().toString(QUuid::WithoutBraces) } });
+        QVERIFY2(renamed.status == 200, renamed.body.constData());
+
+        const Answer second = previewPdf(calls,
+            DevSampleFiles::priceTable(
+                { title, { "NS-9001", "Kablo NYM 3x2,5 100", "Rulo", "1.250,00 TL", "38,50 EUR" },
+                    { "NS-9002", "Kablo NYM 3x1,5 100", "Rulo", "890,00 TL", "27,40 EUR" } }));
+        QVERIFY2(second.status == 200, second.body.constData());
+        const Answer applied = applyPlan(calls, QStringLiteral("imports"), second.object);
+        QVERIFY2(applied.status == 200, applied.body.constData());
+        QCOMPARE(applied.object.value(QLatin1String("created")).toInt(), 0);
+        const QJsonArray after = rowsOf(calls, QStringLiteral("/api/v1/products"));
+        QCOMPARE(withId(after, QStringLiteral("sku"), QStringLiteral("NS-9001"))
+                     .value(QLatin1String("name"))
+                     .toString(),
+            QStringLiteral("Kablo NYM 3x2,5 100"));
+        QCOMPARE(withId(after, QStringLiteral("sku"), QStringLiteral("NS-9002"))
+                     .value(QLatin1String("name"))
+                     .toString(),
+            QStringLiteral("NYM kablo 3x1,5 (100 m rulo)"));
+        QCOMPARE(after.size(), products.size());
     }
 
     // A catalog JSON file is previewed from its items the same way; what is

@@ -413,18 +413,26 @@ private slots:
         QVERIFY(run);
         DevServerCalls &calls = *run->calls;
         // Ayşe Demir and Mehmet Yıldız archived, as the directory archives.
-        for (const char *card : { "/api/v1/customers/cus-ayse-demir", "/api/v1/suppliers/sup-yildiz" })
-            QCOMPARE(calls.send("PATCH", QLatin1String(card), QJsonObject { { "is_active", false } })
-                         .status,
+        for (const char *card :
+            { "/api/v1/customers/cus-ayse-demir", "/api/v1/suppliers/sup-yildiz" })
+            QCOMPARE(
+                calls.change("PATCH", QLatin1String(card), QJsonObject { { "is_active", false } })
+                    .status,
                 200);
         const bool revision = path.startsWith(QLatin1String("/api/v1/quotes/tkl-"));
-        if (revision)
-            body.insert("expected_revision",
-                calls.get(path).object.value("current_revision").toInt());
+        const QByteArray method
+            = revision || path.startsWith(QLatin1String("/api/v1/products/")) ? "PATCH" : "POST";
+        // Sent as the client sends it: with the versions it was made on and,
+        // for a save, a calculation's token, which a record refused before
+        // any calculation leaves unread.
+        body = calls.withVersions(method, path, body);
+        if (path == QLatin1String("/api/v1/purchase-receipts"))
+            body.insert("expected_calculation_hash", "hesap");
+        else if (path == QLatin1String("/api/v1/sales")
+            || path == QLatin1String("/api/v1/documents/forms"))
+            body.insert("expected_hash", "hesap");
         body.insert("idempotency_key", newKey());
-        const Answer answer = calls.send(
-            revision || path.startsWith(QLatin1String("/api/v1/products/")) ? "PATCH" : "POST",
-            path, body);
+        const Answer answer = calls.send(method, path, body);
         QVERIFY2(answer.status == 422, answer.body.constData());
         const QJsonObject error = answer.object.value("error").toObject();
         QCOMPARE(error.value("fields").toArray(), QJsonArray { field });
@@ -455,7 +463,7 @@ private slots:
             keep.insert(QLatin1String(key), old.value(QLatin1String(key)));
         keep.insert("name", old.value("name"));
         const Answer kept
-            = calls.send("PATCH", QStringLiteral("/api/v1/products/prd-eski-nyaf"), keep);
+            = calls.change("PATCH", QStringLiteral("/api/v1/products/prd-eski-nyaf"), keep);
         QVERIFY2(kept.status == 200, kept.body.constData());
     }
 

@@ -246,6 +246,28 @@ void TestDevServerLedgers::writesShowWhereTheirRecordsShow_data()
                        "items[kind=SETTLEMENT].unallocated=0.0000" } },
                { "/api/v1/treasury/accounts/ta-0001",
                    QJsonArray { "balance=4580.5000", "entry_count=9" } } };
+    // A receipt's reference (the bank's slip) stands on its ledger line,
+    // which the treasury's card of the movement shows.
+    QJsonObject byBank = collection;
+    byBank.insert("payment_method", "BANK");
+    byBank.insert("reference", "DEK-99117");
+    QJsonObject paidOut { { "kind", "PAYMENT" }, { "title", "Ödeme makbuzu" },
+        { "notes", QJsonValue() }, { "document_date", "2026-03-02" },
+        { "supplier_id", "sup-egeelektrik" }, { "amount", "400" }, { "payment_method", "CASH" },
+        { "reference", "KASA FİŞİ 18" } };
+    QTest::newRow("receipts with their references")
+        << QJsonArray { step(QStringLiteral("/api/v1/documents/forms"), byBank,
+                            QStringLiteral("/api/v1/documents/forms/calculate")),
+               step(QStringLiteral("/api/v1/documents/forms"), paidOut,
+                   QStringLiteral("/api/v1/documents/forms/calculate")) }
+        << QJsonObject {
+               { "/api/v1/treasury/accounts/ta-0002/entries?page=1",
+                   QJsonArray { "items.0.document_no=TAH/2026/0008", "items.0.reference=DEK-99117",
+                       "items.0.amount=250.0000" } },
+               { "/api/v1/treasury/accounts/ta-0001/entries?page=1",
+                   QJsonArray { "items.0.document_no=ODM/2026/0003",
+                       "items.0.reference=KASA FİŞİ 18", "items.0.amount=-400.0000" } },
+           };
     QTest::newRow("collection settling a due")
         << QJsonArray { step(finance, payment, financePreview) }
         << QJsonObject { // 44000 − 1500; what SF-2026-0142 owes: 21500 − 1500.
@@ -816,7 +838,10 @@ void TestDevServerLedgers::refusalsNameTheField_data()
     const auto user = [](const char *name, const char *password) {
         return QJsonObject { { "username", name }, { "password", password }, { "role", "USER" } };
     };
-    const auto card = [](const char *path, const QJsonObject &body) {
+    // A new card goes with the revision 0, as the field plan sends it.
+    const auto card = [](const char *path, QJsonObject body) {
+        if (QByteArray(path).startsWith("/api/v1/field/"))
+            body.insert(QStringLiteral("expected_revision"), 0);
         return step(QString::fromLatin1(path), body);
     };
     const auto row = [](const char *tag, const QJsonObject &write, const char *field,

@@ -316,11 +316,12 @@ private slots:
             "/api/v1/catalogs/cat-oztas-2026/worksheet?search=&page=1&category=Aksesuar",
             { "product_id=prd-priz-ak" });
         // Below the minimum, or below zero (the kitchen module, which asks
-        // for no minimum).
+        // for no minimum); the cable and the terminals on the montage van too.
         row("low stock report", "/api/v1/reports/stock?stock_filter=LOW&page=1",
             { "product_code=KBL-NYM-315", "product_code=KBL-NYM-325", "product_code=KBL-CAT6-305",
                 "product_code=BGL-KLM-4", "product_code=AKS-PRZ-01", "product_code=AKS-BNT-19",
-                "product_code=BGL-KNL-4016", "product_code=MD-080" });
+                "product_code=BGL-KNL-4016", "product_code=MD-080",
+                "warehouse_name=Araç deposu · 34ABC123", "warehouse_name=Araç deposu · 34ABC123" });
         row("stock report of a warehouse",
             "/api/v1/reports/stock?stock_filter=ALL&page=1&warehouse_id=wh-sube",
             // Every active product, as the start page counts them: those that
@@ -399,7 +400,7 @@ private slots:
         QTest::newRow("field page number")
             << "/api/v1/field/dispatches?page_number=3&page_size=2" << 6 << 3 << 2 << -1;
         QTest::newRow("a report's pages")
-            << "/api/v1/reports/stock?stock_filter=ALL&page=2&page_size=6" << 21 << 2 << 6 << 4;
+            << "/api/v1/reports/stock?stock_filter=ALL&page=2&page_size=6" << 23 << 2 << 6 << 4;
         QTest::newRow("a count list's second page")
             << "/api/v1/stock-counts?page=2" << 4 << 2 << 0 << -1;
     }
@@ -530,11 +531,12 @@ private slots:
         // in Merkez depo Cat6 3 × 3 150 = 9 450,00, the terminals
         // 18 × 62,50 = 1 125,00, the socket −2 × 48 = −96,00, the tape
         // 96 × 9,80 = 940,80, the duct 65,25 × 21 + 11 033,33 (its receipt's
-        // net) = 12 403,58 and the kitchen module −1 × 3 150 = −3 150,00:
-        // 35 835,38.
+        // net) = 12 403,58 and the kitchen module −1 × 3 150 = −3 150,00;
+        // on the montage van the cable 50 × 18,40 = 920,00 and the terminals
+        // 3 × 62,50 = 187,50: 36 942,88, eight products in ten stocks.
         QCOMPARE(
             cards(m_calls.get(QStringLiteral("/api/v1/reports/stock?stock_filter=LOW&page=1"))),
-            QStringList({ "Stok değeri 35.835,38 TRY", "Ürün sayısı 8", "Kritik stok 8",
+            QStringList({ "Stok değeri 36.942,88 TRY", "Ürün sayısı 8", "Kritik stok 10",
                 "Dönemde hareketsiz 0" }));
         // In: the fittings 24 × 145 = 3 480,00, the socket's reversal
         // 6 × 48 = 288,00, ALS-2026-0143 10 × 1 240 = 12 400,00 and the conduit
@@ -572,7 +574,7 @@ private slots:
         const int archivedBefore = total(m_calls.get(archived));
 
         QCOMPARE(m_calls
-                     .send("PATCH", list + QLatin1Char('/') + id,
+                     .change("PATCH", list + QLatin1Char('/') + id,
                          { { QStringLiteral("is_active"), false } })
                      .status,
             200);

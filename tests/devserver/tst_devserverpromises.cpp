@@ -69,6 +69,18 @@ private:
 
     static QString newKey() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
+    // The token that `previewed` answered, into `body` under the key its
+    // save at `path` brings it back as.
+    static void insertToken(
+        QJsonObject *body, const QString &path, const DevServerCalls::Answer &previewed)
+    {
+        if (path == QLatin1String("/api/v1/purchase-receipts"))
+            body->insert(QStringLiteral("expected_calculation_hash"),
+                previewed.object.value("calculation_hash"));
+        else
+            body->insert(QStringLiteral("expected_hash"), previewed.object.value("expected_hash"));
+    }
+
     // `body` sent as the client sends a write: with a key of its own and,
     // when it has a preview, with the token that its preview answered; the
     // answer (the preview's when the preview failed).
@@ -80,9 +92,9 @@ private:
             const DevServerCalls::Answer previewed = calls.send("POST", preview, body);
             if (previewed.status != 200)
                 return previewed;
-            body.insert(QStringLiteral("expected_hash"), previewed.object.value("expected_hash"));
+            insertToken(&body, path, previewed);
         }
-        return calls.send(method, path, body);
+        return calls.change(method, path, body);
     }
 
     // A new count made now gets the id and number `number`.
@@ -179,18 +191,20 @@ private slots:
                                      { "customer_id", "cus-anadolu" },
                                      { "warehouse_id", "wh-merkez" },
                                      { "lines", lineOf("prd-nym-3x25", "40") } }
-                              << QString() << QStringList { "/api/v1/sales", movements, cable };
+                              << "/api/v1/sales/calculate"
+                              << QStringList { "/api/v1/sales", movements, cable };
         QTest::newRow("document form")
             << QByteArray("POST") << "/api/v1/documents/forms"
             << QJsonObject { { "kind", "SALES_ORDER" }, { "customer_id", "cus-ege-cam" },
                    { "lines", lineOf("prd-cat6", "2") } }
-            << QString() << QStringList { "/api/v1/documents" };
+            << "/api/v1/documents/forms/calculate" << QStringList { "/api/v1/documents" };
         QTest::newRow("purchase receipt")
             << QByteArray("POST") << "/api/v1/purchase-receipts"
             << QJsonObject { { "supplier_id", "sup-anadolu-elektrik" },
                    { "warehouse_id", "wh-merkez" },
                    { "lines", lineOf("prd-nym-3x25", "500", "18.4") } }
-            << QString() << QStringList { "/api/v1/purchase-receipts", movements, cable };
+            << "/api/v1/purchase-receipts/calculate"
+            << QStringList { "/api/v1/purchase-receipts", movements, cable };
         QTest::newRow("quote") << QByteArray("POST") << "/api/v1/quotes"
                                << QJsonObject { { "customer_id", "cus-karadeniz" },
                                       { "title", "Aydınlatma" },
@@ -286,7 +300,7 @@ private slots:
         if (!preview.isEmpty()) {
             const DevServerCalls::Answer previewed = calls.send("POST", preview, body);
             QCOMPARE(previewed.status, 200);
-            body.insert(QStringLiteral("expected_hash"), previewed.object.value("expected_hash"));
+            insertToken(&body, path, previewed);
         }
         const QList<QByteArray> before = readAll(calls, reads);
         const DevServerCalls::Answer first = calls.send(method, path, body);
@@ -444,10 +458,11 @@ private slots:
                 { "quantity", largest }, { "note", "" }, { "idempotency_key", newKey() } });
         QCOMPARE(answer.status, 201);
         QCOMPARE(answer.object.value("quantity_delta").toString(), largest);
-        answer = calls.send("POST", QStringLiteral("/api/v1/sales"),
+        answer = write(calls, "POST", QStringLiteral("/api/v1/sales"),
             { { "kind", "SALE" }, { "allow_negative_stock", true },
                 { "customer_id", "cus-anadolu" }, { "warehouse_id", "wh-sube" },
-                { "lines", lineOf("prd-bant-19", largest) }, { "idempotency_key", newKey() } });
+                { "lines", lineOf("prd-bant-19", largest) } },
+            QStringLiteral("/api/v1/sales/calculate"));
         QCOMPARE(answer.status, 201);
         const QJsonObject sold = answer.object.value("snapshot")
                                      .toObject()
@@ -470,8 +485,8 @@ private slots:
             lines.append(
                 lineOf("prd-priz-ak", largest, QStringLiteral("99999999999999.9999")).first());
         answer = calls.send("POST", QStringLiteral("/api/v1/quotes"),
-            { { "customer_id", "cus-anadolu" }, { "issuer_name", "Yarnelit" }, { "lines", lines },
-                { "idempotency_key", newKey() } });
+            { { "customer_id", "cus-anadolu" }, { "issuer_name", "Yarnelit" }, { "title", "Kablo" },
+                { "lines", lines }, { "idempotency_key", newKey() } });
         QCOMPARE(answer.status, 422);
         QCOMPARE(answer.object.value("error").toObject().value("fields").toArray(),
             QJsonArray { "lines" });
@@ -618,7 +633,8 @@ private slots:
                    "items.0.discount_rate=40.5000" };
         QTest::newRow("product markup in the worksheet")
             << QByteArray("PUT") << "/api/v1/catalogs/rules/sup-anadolu-elektrik/man-noas"
-            << QJsonObject { { "product_id", "prd-katalog-led" }, { "markup_rate", "45" } }
+            << QJsonObject { { "product_id", "prd-katalog-led" }, { "markup_rate", "45" },
+                   { "expected_revision", 0 } }
             << "/api/v1/catalogs/cat-noas-2026/worksheet?supplier_id=sup-anadolu-elektrik&page=1"
             << QStringList { "items.0.markup_rate=45.0000", "items.0.product_rule_revision=2" };
         QTest::newRow("rule read back")
@@ -669,7 +685,9 @@ private slots:
         const auto run = start();
         QVERIFY(run);
         body.insert(QStringLiteral("idempotency_key"), newKey());
-        const DevServerCalls::Answer written = run->calls->send(method, path, body);
+        const DevServerCalls::Answer written = path == QLatin1String("/api/v1/sales")
+            ? run->calls->reviewed(QStringLiteral("/api/v1/sales/calculate"), path, body)
+            : run->calls->change(method, path, body);
         QVERIFY2(written.status >= 200 && written.status < 300, written.body.constData());
         const DevServerCalls::Answer answer = run->calls->get(read);
         QCOMPARE(answer.status, 200);
@@ -688,14 +706,15 @@ private slots:
         QJsonObject sale { { "kind", "SALE" }, { "allow_negative_stock", false },
             { "customer_id", "cus-anadolu" }, { "warehouse_id", "wh-merkez" },
             { "lines", lineOf("prd-bd060", "5") }, { "idempotency_key", newKey() } };
-        DevServerCalls::Answer answer
-            = run->calls->send("POST", QStringLiteral("/api/v1/sales"), sale);
+        const QString sales = QStringLiteral("/api/v1/sales");
+        const QString calculation = QStringLiteral("/api/v1/sales/calculate");
+        DevServerCalls::Answer answer = run->calls->reviewed(calculation, sales, sale);
         QCOMPARE(answer.status, 409);
         QVERIFY(
             answer.object.value("error").toObject().value("message").toString().contains("BD-060"));
         sale.insert(QStringLiteral("allow_negative_stock"), true);
         sale.insert(QStringLiteral("idempotency_key"), newKey());
-        answer = run->calls->send("POST", QStringLiteral("/api/v1/sales"), sale);
+        answer = run->calls->reviewed(calculation, sales, sale);
         QCOMPARE(answer.status, 201);
         const QStringList failures = mismatches(answer.object,
             { "snapshot.negative_stock.0.sku=BD-060", "snapshot.negative_stock.0.balance=-5.000",
@@ -1348,7 +1367,7 @@ private slots:
         const QString work
             = QStringLiteral("/api/v1/field/work-orders/9e8d7c6b-5a49-4382-a1f0-e9d8c7b6a501");
         const auto quote = [](const QJsonValue &quantity, const QJsonValue &tax) {
-            return QJsonObject { { "customer_id", "cus-anadolu" },
+            return QJsonObject { { "customer_id", "cus-anadolu" }, { "title", "Priz" },
                 { "lines",
                     QJsonArray { QJsonObject { { "line_type", "PRODUCT" },
                         { "product_id", "prd-priz-ak" }, { "quantity", quantity },
@@ -1367,7 +1386,7 @@ private slots:
         const QString positive = QStringLiteral("Miktar sıfırdan büyük olmalı.");
         QTest::newRow("product without name or code")
             << QByteArray("POST") << "/api/v1/products" << QJsonObject() << 422
-            << QStringList { "name", "sku" } << "Ürün adı ve stok kodu gerekli.";
+            << QStringList { "name", "sku", "unit_id" } << "Ürün adı ve stok kodu gerekli.";
         QTest::newRow("product without code")
             << QByteArray("POST") << "/api/v1/products"
             << QJsonObject { { "name", "Sıva altı priz" }, { "sku", "  " },
@@ -1406,6 +1425,33 @@ private slots:
             << QByteArray("PATCH") << "/api/v1/reference-data/categories/cat-kablo"
             << QJsonObject { { "name", "Kablo" }, { "parent_id", "cat-kablo-enerji" } } << 422
             << QStringList { "parent_id" } << "alt kategorisinin altına";
+        // Names are one a category each, as a person reads them.
+        QTest::newRow("category of a name taken")
+            << QByteArray("POST") << "/api/v1/reference-data/categories"
+            << QJsonObject { { "name", "kablo" }, { "parent_id", QJsonValue() } } << 422
+            << QStringList { "name" } << "kablo adında bir kategori zaten var.";
+        QTest::newRow("category renamed to a name taken")
+            << QByteArray("PATCH") << "/api/v1/reference-data/categories/cat-kumas"
+            << QJsonObject { { "name", "İPLİK" } } << 422 << QStringList { "name" }
+            << "İPLİK adında bir kategori zaten var.";
+        // The definitions' sentences in their own letters.
+        QTest::newRow("unit without a name")
+            << QByteArray("POST") << "/api/v1/reference-data/units"
+            << QJsonObject { { "code", "PAKET" }, { "name", " " }, { "decimal_places", 0 } } << 422
+            << QStringList { "name" } << "Birim adı gerekli.";
+        QTest::newRow("warehouse without a name")
+            << QByteArray("POST") << "/api/v1/reference-data/warehouses"
+            << QJsonObject { { "code", "DEPO9" }, { "name", "" } } << 422 << QStringList { "name" }
+            << "Depo adı gerekli.";
+        QTest::newRow("tax rate without a code")
+            << QByteArray("POST") << "/api/v1/reference-data/tax-rates"
+            << QJsonObject { { "code", "" }, { "name", "KDV %5" }, { "rate_percent", "5" } } << 422
+            << QStringList { "code" } << "Vergi oranı kodu gerekli.";
+        QTest::newRow("tax rate of a code taken")
+            << QByteArray("POST") << "/api/v1/reference-data/tax-rates"
+            << QJsonObject { { "code", "kdv20" }, { "name", "KDV yirmi" },
+                   { "rate_percent", "20" } }
+            << 422 << QStringList { "code" } << "Vergi oranı kodu kdv20 zaten kullanılıyor.";
         QTest::newRow("reversal of no entry")
             << QByteArray("POST") << work + "/entries/preview" << reversal("fe-9999") << 422
             << QStringList { "reversal_of_id" } << "Ters kaydı yapılacak kalem bulunamadı.";
@@ -1462,8 +1508,8 @@ private slots:
         QJsonObject otherUnit = movement("5");
         otherUnit.insert("expected_unit_id", "unit-kg");
         QTest::newRow("stock receipt in a unit changed since")
-            << QByteArray("POST") << "/api/v1/stock/receipts" << otherUnit << 422
-            << QStringList { "unit_id" } << "temel birimi değişti";
+            << QByteArray("POST") << "/api/v1/stock/receipts" << otherUnit << 409 << QStringList()
+            << "temel birimi değişti";
         const auto unit = [](const QJsonValue &places) {
             return QJsonObject { { "code", "M3" }, { "name", "Metreküp" },
                 { "decimal_places", places } };
@@ -1545,7 +1591,10 @@ private slots:
         QVERIFY(run);
         if (method != "GET")
             body.insert(QStringLiteral("idempotency_key"), newKey());
-        const DevServerCalls::Answer answer = run->calls->send(method, path, body);
+        // A change goes with the versions the record is at.
+        const DevServerCalls::Answer answer = method == "PATCH" || method == "PUT"
+            ? run->calls->change(method, path, body)
+            : run->calls->send(method, path, body);
         QVERIFY2(answer.status == status, answer.body.constData());
         const QJsonObject error = answer.object.value("error").toObject();
         QVERIFY2(error.value("message").toString().contains(reason), answer.body.constData());
@@ -1554,6 +1603,53 @@ private slots:
             named << field.toString();
         QCOMPARE(named, fields);
         QCOMPARE(run->server.missing(), QStringList());
+    }
+
+    // A fiscal receipt takes each line into the device section of its tax
+    // rate: a line of a rate the point-of-sale table does not map is refused
+    // with a sentence naming it, and no receipt is prepared.
+    void receiptLineOfAnUnmappedRateIsRefused()
+    {
+        const auto run = start();
+        QVERIFY(run);
+        DevServerCalls &calls = *run->calls;
+        // The table without the 1 % section.
+        const DevServerCalls::Answer settings
+            = calls.send("PUT", QStringLiteral("/api/v1/pos/settings"),
+                { { "expected_revision", 3 }, { "enabled", true }, { "terminal_id", "AV00012345" },
+                    { "departments",
+                        QJsonArray { QJsonObject { { "tax_rate", "20" }, { "section_no", 1 } },
+                            QJsonObject { { "tax_rate", "10" }, { "section_no", 2 } },
+                            QJsonObject { { "tax_rate", "0" }, { "section_no", 4 } } } },
+                    { "idempotency_key", newKey() } });
+        QVERIFY2(settings.status == 200, settings.body.constData());
+        QJsonObject sale { { "kind", "SALE" }, { "customer_id", "cus-anadolu" },
+            { "warehouse_id", "wh-merkez" },
+            { "payment_terms", QJsonObject { { "mode", "CASH" }, { "method", "CASH" } } },
+            { "lines",
+                QJsonArray {
+                    QJsonObject { { "line_type", "PRODUCT" }, { "product_id", "prd-bant-19" },
+                        { "quantity", "2" }, { "unit_price_net", "12.50" },
+                        { "discount_rate", "0" }, { "tax_rate_id", "tax-1" } } } } };
+        const DevServerCalls::Answer calculated
+            = calls.send("POST", QStringLiteral("/api/v1/sales/calculate"), sale);
+        QVERIFY2(calculated.status == 200, calculated.body.constData());
+        sale.insert("expected_hash", calculated.object.value("expected_hash"));
+        sale.insert("idempotency_key", newKey());
+        const DevServerCalls::Answer saved
+            = calls.send("POST", QStringLiteral("/api/v1/sales"), sale);
+        QVERIFY2(saved.status == 201, saved.body.constData());
+        const QString receipt = QStringLiteral("/api/v1/sales/%1/pos-receipt")
+                                    .arg(saved.object.value("id").toString());
+        const DevServerCalls::Answer refused = calls.send("POST", receipt,
+            { { "payment", "CASH" }, { "device", QJsonObject { { "terminal_id", "AV00012345" } } },
+                { "idempotency_key", newKey() } });
+        QCOMPARE(refused.status, 422);
+        const QString said = refused.object.value("error").toObject().value("message").toString();
+        QVERIFY2(said.contains(QStringLiteral("İzole bant 19 mm siyah")), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("KDV oranı (%1) yazarkasa bölüm tablosunda yok")),
+            qPrintable(said));
+        QCOMPARE(calls.get(receipt).status, 404);
     }
 
     // Reads answer what was asked: a quote's revision as it was saved (an
@@ -1800,7 +1896,8 @@ private slots:
             << QJsonArray();
         QTest::newRow("another supplier's markup leaves this sheet")
             << QByteArray("PUT") << "/api/v1/catalogs/rules/sup-marmara-kablo/man-noas"
-            << QJsonObject { { "product_id", "prd-katalog-led" }, { "markup_rate", "45" } }
+            << QJsonObject { { "product_id", "prd-katalog-led" }, { "markup_rate", "45" },
+                   { "expected_revision", 0 } }
             << QString()
             << "/api/v1/catalogs/cat-noas-2026/worksheet?supplier_id=sup-anadolu-elektrik&page=1"
             << QStringList { "items.0.markup_rate=35.0000" } << QJsonArray();

@@ -209,6 +209,7 @@ private slots:
     void everyRouteByRole_data();
     void everyRouteByRole();
     void everyResourceHasItsRule();
+    void documentKindsOfEachAccount();
     void accountsBelowTheMaster_data();
     void accountsBelowTheMaster();
     void aChangedAccountHoldsAtOnce();
@@ -279,9 +280,35 @@ void TestDevServerRights::everyRouteByRole_data()
     row("document centre: reversal", "POST", "/api/v1/documents/forms/mkb-0007/reverse",
         { { "reason", "Yanlış kayıt" } }, "/api/v1/documents?search=&kind=&page=1&page_size=100",
         "MA");
+    // A seller makes sales documents and collection receipts; what the
+    // company buys and pays out is the role gate's.
+    const auto form = [](const char *kind, const char *party, const char *id) {
+        QJsonObject body { { "kind", kind }, { "title", "Belge" }, { "notes", QJsonValue() },
+            { "document_date", "2026-03-02" }, { "reference", "" }, { party, id } };
+        if (QByteArray(kind).endsWith("ORDER")) {
+            body.insert("warehouse_id", "wh-merkez");
+            body.insert("lines",
+                QJsonArray { QJsonObject { { "line_type", "PRODUCT" },
+                    { "product_id", "prd-priz-ak" }, { "quantity", "1" }, { "discount_rate", "0" },
+                    { "tax_rate_id", "tax-20" } } });
+        } else {
+            body.insert("amount", "50");
+            body.insert("payment_method", "CASH");
+        }
+        return body;
+    };
+    row("document centre: a sales order", "POST", "/api/v1/documents/forms/calculate",
+        form("SALES_ORDER", "customer_id", "cus-anadolu"), QString(), "MAS");
+    row("document centre: a collection receipt", "POST", "/api/v1/documents/forms/calculate",
+        form("COLLECTION", "customer_id", "cus-anadolu"), QString(), "MAS");
+    row("document centre: a payment receipt", "POST", "/api/v1/documents/forms/calculate",
+        form("PAYMENT", "supplier_id", "sup-marmara-kablo"), QString(), "MA");
+    row("document centre: a purchase order", "POST", "/api/v1/documents/forms/calculate",
+        form("PURCHASE_ORDER", "supplier_id", "sup-marmara-kablo"), QString(), "MA");
     read("quotes: list", "/api/v1/quotes?page=1&is_archived=false", "MAS");
     row("quotes: delivery", "POST", "/api/v1/quotes/tkl-0040/delivery",
         { { "warehouse_id", "wh-merkez" }, { "reference_number", "TES-1" }, { "note", "" },
+            { "expected_revision", 1 },
             { "payment_terms", QJsonObject { { "mode", "CASH" }, { "method", "CASH" } } } },
         "/api/v1/quotes/tkl-0040", "MA");
     row("customers: new card", "POST", "/api/v1/customers",
@@ -349,8 +376,8 @@ void TestDevServerRights::everyRouteByRole_data()
         "/api/v1/hr/employees?page_number=1", "MH");
     read("field: teams", "/api/v1/field/teams?page_number=1", "MA");
     row("field: new team", "POST", "/api/v1/field/teams",
-        { { "code", "EK-77" }, { "name", "Yetki ekibi" } }, "/api/v1/field/teams?page_number=1",
-        "MA");
+        { { "code", "EK-77" }, { "name", "Yetki ekibi" }, { "expected_revision", 0 } },
+        "/api/v1/field/teams?page_number=1", "MA");
     read("reports", "/api/v1/reports/sales?start_date=2026-03-01&end_date=2026-03-31&page=1", "MA");
 }
 
@@ -373,7 +400,11 @@ void TestDevServerRights::everyRouteByRole()
         QVERIFY(calls.signIn(usernameOf(account), password()));
         const QByteArray before
             = readBack.isEmpty() ? QByteArray() : run->master->get(readBack).body;
-        const DevServerCalls::Answer answer = calls.send(method, path, body);
+        // Sent as the client sends it: a sale after its calculation, a
+        // change with the versions it was made on.
+        const DevServerCalls::Answer answer = path == QLatin1String("/api/v1/sales")
+            ? calls.reviewed(QStringLiteral("/api/v1/sales/calculate"), path, body)
+            : calls.change(method, path, body);
         const QString seen = QStringLiteral("%1 as %2: %3 %4")
                                  .arg(QString::fromLatin1(method + ' ') + path, usernameOf(account))
                                  .arg(answer.status)
@@ -392,6 +423,47 @@ void TestDevServerRights::everyRouteByRole()
         }
         QCOMPARE(run->server.missing(), QStringList());
     }
+}
+
+// The document centre offers each account the kinds it makes, and a seller
+// saving a payment receipt previewed by the master is refused, nothing kept.
+void TestDevServerRights::documentKindsOfEachAccount()
+{
+    const auto run = start();
+    QVERIFY(run);
+    const QStringList every { "INVOICE", "PROFORMA", "DISPATCH", "QUOTE", "SALES_ORDER",
+        "PURCHASE_ORDER", "COLLECTION", "PAYMENT", "PURCHASE_RECEIPT" };
+    const QStringList sold { "INVOICE", "PROFORMA", "DISPATCH", "QUOTE", "SALES_ORDER",
+        "COLLECTION" };
+    for (const auto &[account, kinds] : { std::pair(QChar('M'), every),
+             std::pair(QChar('A'), every), std::pair(QChar('S'), sold) }) {
+        DevServerCalls calls(run->server);
+        QVERIFY(calls.signIn(usernameOf(account), password()));
+        QStringList offered;
+        for (const QJsonValue type :
+            calls.get(QStringLiteral("/api/v1/documents/types")).object.value("items").toArray())
+            offered << type.toObject().value("kind").toString();
+        QCOMPARE(offered, kinds);
+    }
+
+    QJsonObject payment { { "kind", "PAYMENT" }, { "title", "Ödeme makbuzu" },
+        { "notes", QJsonValue() }, { "document_date", "2026-03-02" },
+        { "supplier_id", "sup-marmara-kablo" }, { "amount", "50" }, { "payment_method", "CASH" },
+        { "reference", "" } };
+    const DevServerCalls::Answer previewed
+        = run->master->send("POST", QStringLiteral("/api/v1/documents/forms/calculate"), payment);
+    QCOMPARE(previewed.status, 200);
+    payment.insert("expected_hash", previewed.object.value("expected_hash"));
+    payment.insert("idempotency_key", newKey());
+    const QString list
+        = QStringLiteral("/api/v1/documents?search=&kind=PAYMENT&page=1&page_size=100");
+    const QByteArray before = run->master->get(list).body;
+    DevServerCalls seller(run->server);
+    QVERIFY(seller.signIn(usernameOf('S'), password()));
+    const DevServerCalls::Answer refused
+        = seller.send("POST", QStringLiteral("/api/v1/documents/forms"), payment);
+    QCOMPARE(refused.status, 403);
+    QCOMPARE(run->master->get(list).body, before);
 }
 
 // Every resource the server serves is named by a rule of the rights table,
@@ -600,7 +672,11 @@ void TestDevServerRights::recordsNameTheirAuthor()
                 { "unit_price_net", "2950.0000" }, { "discount_rate", "10" },
                 { "tax_rate_id", "tax-20" } } } },
         { "idempotency_key", newKey() } };
-    QCOMPARE(calls.send("POST", QStringLiteral("/api/v1/purchase-receipts"), purchase).status, 201);
+    QCOMPARE(calls
+                 .reviewed(QStringLiteral("/api/v1/purchase-receipts/calculate"),
+                     QStringLiteral("/api/v1/purchase-receipts"), purchase)
+                 .status,
+        201);
     const QJsonObject bought
         = calls.get(QStringLiteral("/api/v1/products/prd-cat6/purchases?page=1"))
               .object.value("items")

@@ -77,6 +77,7 @@ private slots:
     void theLastMasterKeepsItsRole();
     void everyWriteOfAnEndedSessionIsRefused_data();
     void everyWriteOfAnEndedSessionIsRefused();
+    void aRestartBeginsFromTheFixtures();
 };
 
 void TestDevServerSessions::passwordsAndStopsEndSessions_data()
@@ -374,6 +375,38 @@ void TestDevServerSessions::everyWriteOfAnEndedSessionIsRefused()
     }
     QCOMPARE(run->server.missing(), QStringList());
     QCOMPARE(read(), before);
+}
+
+// What a run writes lives in its memory only: a server started again on the
+// fixtures has none of it, and every account signs in with the fixtures'
+// password again.
+void TestDevServerSessions::aRestartBeginsFromTheFixtures()
+{
+    const QString customers = QStringLiteral("/api/v1/customers?search=Yeniden&page=1");
+    {
+        const auto run = start();
+        QVERIFY(run);
+        QCOMPARE(run->master
+                     ->send("POST", QStringLiteral("/api/v1/customers"),
+                         { { "name", "Yeniden Başlat Ltd" }, { "type", "COMPANY" },
+                             { "idempotency_key", newKey() } })
+                     .status,
+            201);
+        QCOMPARE(run->master
+                     ->send("POST", QStringLiteral("/api/v1/users/usr-0003/password"),
+                         { { "password", "baska-uzun-parola" }, { "idempotency_key", newKey() } })
+                     .status,
+            200);
+        QCOMPARE(run->master->get(customers).object.value("total").toInt(), 1);
+        QCOMPARE(signInStatus(run->server, QStringLiteral("depo"), password()), 401);
+    }
+    const auto again = start();
+    QVERIFY(again);
+    QCOMPARE(again->master->get(customers).object.value("total").toInt(), 0);
+    QCOMPARE(signInStatus(again->server, QStringLiteral("depo"), password()), 200);
+    QCOMPARE(
+        signInStatus(again->server, QStringLiteral("depo"), QStringLiteral("baska-uzun-parola")),
+        401);
 }
 
 QTEST_GUILESS_MAIN(TestDevServerSessions)

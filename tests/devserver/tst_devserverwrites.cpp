@@ -514,7 +514,7 @@ private slots:
             << QStringList { "/api/v1/products?search=&page=1&page_size=100&is_active=" };
         QTest::newRow("a product changed to a category that does not exist")
             << "yonetici" << QByteArray("PATCH") << "/api/v1/products/prd-nym-3x25"
-            << QJsonObject { { "category_id", "cat-yok" }, { "expected_price_version", 3 } }
+            << QJsonObject { { "category_id", "cat-yok" }, { "expected_price_version", 4 } }
             << "category_id" << QStringList { "/api/v1/products/prd-nym-3x25" };
         QTest::newRow("a password with an account's rights")
             << "yonetici" << QByteArray("PATCH") << "/api/v1/users/usr-0003"
@@ -550,6 +550,9 @@ private slots:
         QList<QByteArray> before;
         for (const QString &read : reads)
             before << run->calls->get(read).body;
+        // A posting goes as it was previewed.
+        if (path.endsWith(QLatin1String("/vehicle-entries")))
+            body.insert(QStringLiteral("expected_hash"), DevServerKeys::tokenOf(body));
         body.insert(QStringLiteral("idempotency_key"), newKey());
         const Answer answer = calls.send(method, path, body);
         QVERIFY2(answer.status == 422, answer.body.constData());

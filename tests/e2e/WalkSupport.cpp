@@ -45,10 +45,10 @@ bool press(ClientWindow &client, const QString &name)
 }
 
 bool startClient(DevServer &server, std::unique_ptr<ClientWindow> &client, QString *error,
-    const QString &account, int signInMs)
+    const QString &account, int signInMs, const QString &fixtures)
 {
     ClientWindow::prepareApplication();
-    if (!server.load(DevServer::defaultFixtures(), error))
+    if (!server.load(fixtures.isEmpty() ? DevServer::defaultFixtures() : fixtures, error))
         return false;
     if (!server.listen()) {
         *error = QStringLiteral("the development server cannot listen");

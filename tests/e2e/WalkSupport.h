@@ -29,11 +29,12 @@ bool idle(QObject *controller, int timeoutMs = 15000);
 // that names it, when it cannot be pressed.
 bool press(ClientWindow &client, const QString &name);
 
-// Starts the development server and the client's window over it, and signs
-// in with `account` when one is given. The sign-in may take long on a busy
-// machine: `signInMs` only bounds a sign-in that never ends.
+// Starts the development server (on `fixtures`, its own unless given) and
+// the client's window over it, and signs in with `account` when one is
+// given. The sign-in may take long on a busy machine: `signInMs` only bounds
+// a sign-in that never ends.
 bool startClient(DevServer &server, std::unique_ptr<ClientWindow> &client, QString *error,
-    const QString &account = QString(), int signInMs = 15000);
+    const QString &account = QString(), int signInMs = 15000, const QString &fixtures = QString());
 
 // Saves a picture of the window as `name` in test-artifacts/`folder` of the
 // build folder; the test fails when it cannot be written.

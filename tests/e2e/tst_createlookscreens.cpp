@@ -155,8 +155,13 @@ private slots:
         const QString said = banner("accountEditorError");
         QVERIFY2(said.startsWith(opening), qPrintable(said));
         QVERIFY2(said.contains(advice), qPrintable(said));
-        QVERIFY2(!said.contains(QStringLiteral("oluşturulmuş")), qPrintable(said));
-        QVERIFY2(!said.contains(QStringLiteral("Parolayı yenile")), qPrintable(said));
+        // Never told as made; its password is set only by one who knows
+        // the account is theirs.
+        QVERIFY2(!said.contains(QStringLiteral("hesabı oluşturulmuş;")), qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("Parolayı yenile"))
+                || said.indexOf(QStringLiteral("Hesap sizinse"))
+                    < said.indexOf(QStringLiteral("Parolayı yenile")),
+            qPrintable(said));
         QCOMPARE(inPopup("accountEditor", "accountEditorError")->property("severity").toString(),
             severity);
         QVERIFY(popup("accountEditor")->property("opened").toBool());

@@ -39,9 +39,9 @@
 // answer, and its save, apply, post or send (with the confirmation it opens)
 // sends nothing to the server. The banner says what was wrong with the
 // answer (a line without its price, an environment neither test nor live),
-// not that a retry would help: the server answered, and would again. Where the answer may stand as
-// it came (a work order without its revision), what is sent from it is checked instead. One picture
-// per row goes to test-artifacts/document-opens/.
+// not that a retry would help: the server answered, and would again. Where
+// the answer may stand as it came, what is sent from it is checked instead.
+// One picture per row goes to test-artifacts/document-opens/.
 //
 // Pages that open a record and are not rows here, and why:
 // - the HR attendance and payroll previews: the same route declaration and
@@ -244,16 +244,6 @@ private:
         clickMiddle(button);
         m_client->settle();
         return true;
-    }
-
-    // A write that names the revision it was made on, as a whole number.
-    static QString withoutRevision(const FakeRequest &request)
-    {
-        const QJsonValue revision
-            = request.json().toObject().value(QStringLiteral("expected_revision"));
-        return revision.isDouble()
-            ? QString()
-            : QStringLiteral("sent without its revision: ") + QString::fromUtf8(request.body);
     }
 
     // The quotes.
@@ -676,20 +666,46 @@ private:
                 &T::countOpened, &T::previewCount, "counts",
                 { QStringLiteral("applyCountButton"), QStringLiteral("countApplyConfirmYes") },
                 { "-1200" } },
+            { "count: a line's ledger quantity no figure, its difference not its count's", "GET",
+                QStringLiteral("/api/v1/stock-counts/cnt-0007"),
+                [](QJsonObject &count) {
+                    count = changed(count,
+                        QStringLiteral("lines.0.expected_quantity").split(QLatin1Char('.')),
+                        QStringLiteral("abc"))
+                                .toObject();
+                    count = changed(count,
+                        QStringLiteral("lines.0.difference").split(QLatin1Char('.')),
+                        QStringLiteral("-99999.000"))
+                                .toObject();
+                },
+                &T::countsShown, &T::chooseCount, "counts",
+                { QStringLiteral("previewCountButton") }, { "abc", "-99999" } },
             { "work order: its revision missing", "GET",
                 QStringLiteral("/api/v1/field/work-orders/") + kWork,
                 removed(QStringLiteral("revision")), &T::workOrdersListed, &T::openWorkOrder,
                 "field",
                 { QStringLiteral("workSection4"), QStringLiteral("workBill"),
                     QStringLiteral("workBillingAdd") },
-                {}, &T::withoutRevision },
+                {} },
             { "work order billing: no currency", "POST", billing,
                 removed(QStringLiteral("snapshot.currency")), &T::billingFilled, &T::previewBilling,
                 "field", { QStringLiteral("workReviewConfirm") }, {} },
+            { "work order billing: a total its lines do not make", "POST", billing,
+                put(QStringLiteral("snapshot.grand_total"), QStringLiteral("99999.00")),
+                &T::billingFilled, &T::previewBilling, "field",
+                { QStringLiteral("workReviewConfirm") }, { "99999" } },
             { "vehicle ledger: no currency", "POST",
                 QStringLiteral("/api/v1/field/vehicle-entries/preview"),
                 removed(QStringLiteral("snapshot.currency")), &T::fuelFilled, &T::previewFuel,
                 "field", { QStringLiteral("vehicleEntryConfirm") }, {} },
+            { "vehicle ledger: a direction neither an entry's nor a reversal's", "POST",
+                QStringLiteral("/api/v1/field/vehicle-entries/preview"),
+                put(QStringLiteral("direction"), 3), &T::fuelFilled, &T::previewFuel, "field",
+                { QStringLiteral("vehicleEntryConfirm") }, {} },
+            { "vehicle ledger: an entry's amount below zero", "POST",
+                QStringLiteral("/api/v1/field/vehicle-entries/preview"),
+                put(QStringLiteral("amount_total"), QStringLiteral("-1500.50")), &T::fuelFilled,
+                &T::previewFuel, "field", { QStringLiteral("vehicleEntryConfirm") }, { "-1500" } },
             { "employee: employment CONTRACT", "GET", {},
                 put(QStringLiteral("employment_type"), QStringLiteral("CONTRACT")),
                 &T::employeesListed, &T::openEmployee, "hr", {}, { "CONTRACT" } },

@@ -279,11 +279,10 @@ private slots:
             qPrintable(stock.first()));
     }
 
-    // A seller's purchase order, which the document centre offers every
-    // seller, picks its supplier from the server's list: the server grants
-    // the seller the read that the client's own rights open. (Last: it
-    // signs the window in as the seller.)
-    void sellersOrderPicksItsSupplier()
+    // A seller's sales order picks its customer from the server's list; a
+    // purchase order, which the company's buyers make, is not offered to the
+    // seller. (Last: it signs the window in as the seller.)
+    void sellersOrderPicksItsCustomer()
     {
         backend()->session()->logout();
         QString error;
@@ -295,19 +294,21 @@ private slots:
         QVERIFY(idle(backend()->documents()));
         QVERIFY(press(QStringLiteral("newAccountingDocument")));
         QTRY_COMPARE(page->property("mode").toString(), QStringLiteral("choose"));
-        QVERIFY(press(QStringLiteral("createDocumentPURCHASE_ORDER")));
+        QVERIFY(waitShown(QStringLiteral("createDocumentSALES_ORDER")));
+        QVERIFY(!shown(QStringLiteral("createDocumentPURCHASE_ORDER")));
+        QVERIFY(press(QStringLiteral("createDocumentSALES_ORDER")));
         QTRY_COMPARE(page->property("mode").toString(), QStringLiteral("create"));
         QVERIFY(press(QStringLiteral("documentPartyPickerOpen")));
-        QVERIFY(fill(QStringLiteral("documentPartyPickerSearch"), QStringLiteral("Marmara")));
+        QVERIFY(fill(QStringLiteral("documentPartyPickerSearch"), QStringLiteral("Karadeniz")));
         QVERIFY(press(QStringLiteral("documentPartyPickerFind")));
         QTRY_COMPARE(WalkSupport::shownText(*m_client, QStringLiteral("documentPartyPickerStatus")),
             QStringLiteral("1 kayıt · sayfada en fazla 20 sonuç"));
         QTRY_VERIFY(
-            shownTexts().contains(QStringLiteral("Marmara Kablo ve Elektrik Malz. Ltd. Şti.")));
-        shot(QStringLiteral("seller-order-supplier.png"));
+            shownTexts().contains(QStringLiteral("Karadeniz Otel İşletmeleri Tic. Ltd. Şti.")));
+        shot(QStringLiteral("seller-order-customer.png"));
         QVERIFY(press(QStringLiteral("documentPartyPickerRow0")));
         QTRY_COMPARE(WalkSupport::shownText(*m_client, QStringLiteral("documentPartyPickerOpen")),
-            QStringLiteral("Marmara Kablo ve Elektrik Malz. Ltd. Şti."));
+            QStringLiteral("Karadeniz Otel İşletmeleri Tic. Ltd. Şti."));
     }
 };
 

@@ -198,20 +198,21 @@ private slots:
 
     void cleanupTestCase() { m_client.reset(); }
 
-    // SAT/2026/0041 turned into an invoice draft with "Taslağı oluştur":
+    // SAT/2026/0044 turned into an invoice draft with "Taslağı oluştur":
     // the server makes it and the answer is lost; the page holds the write.
     // Another account then prepares the e-document of that invoice. "Aynı
-    // belgeyi kontrol et / tekrar dene" sends the same write by its key and
-    // is answered with the invoice as first made: the page shows the
-    // person's invoice, made once, with the e-document it has now, never an
-    // offer to prepare one again.
+    // belgeyi kontrol et / tekrar dene" looks at the sale first: it has its
+    // invoice, so nothing goes again. The page names that invoice, says
+    // that whose send made it is not known, and opens it on the person's
+    // word, with the e-document it has now, never an offer to prepare one
+    // again. One invoice of the sale stands.
     void invoiceMadeThenAnotherPreparesItsEDocument()
     {
         BusinessController *business = backend()->business();
-        const QString path = QStringLiteral("/api/v1/sales/sat-0041/invoice");
+        const QString path = QStringLiteral("/api/v1/sales/sat-0044/invoice");
         OtherComputer other(m_server.url(), QStringLiteral("yonetici"));
         const QSet<QString> before = invoices(other);
-        QVERIFY(openSale(QStringLiteral("sat-0041")));
+        QVERIFY(openSale(QStringLiteral("sat-0044")));
         const int sentBefore = sent("POST", path);
         m_server.server().hangUpOnce("POST", path);
         QVERIFY(press(QStringLiteral("invoiceSaleButton")));
@@ -225,14 +226,28 @@ private slots:
         const QSet<QString> made = invoices(other) - before;
         QCOMPARE(made.size(), 1);
         const QString invoice = *made.cbegin();
+        const QString number = other.call("GET", QStringLiteral("/api/v1/sales/") + invoice)
+                                   .data.toObject()
+                                   .value(QStringLiteral("document_no"))
+                                   .toString();
+        QVERIFY(!number.isEmpty());
         const ApiResult prepared
             = other.call("POST", QStringLiteral("/api/v1/sales/%1/e-document").arg(invoice),
                 { { "kind", "EARSIV" }, { "receiver_alias", QJsonValue::Null } });
         QVERIFY2(prepared.ok, qPrintable(prepared.message));
 
         QVERIFY(press(QStringLiteral("retrySaleButton")));
-        QTRY_VERIFY_WITH_TIMEOUT(sent("POST", path) == sentBefore + 2 && !business->busy(), 15000);
-        QTRY_VERIFY(!business->busy() && !business->pending());
+        QTRY_VERIFY_WITH_TIMEOUT(!business->busy() && !business->pending(), 15000);
+        m_client->settle();
+        QCOMPARE(sent("POST", path), sentBefore + 1);
+        const QString told = banner("salesBanner");
+        QVERIFY2(
+            told.contains(number) && told.contains(QStringLiteral("bilinmiyor")), qPrintable(told));
+        QVERIFY(namedButtonsMissing().isEmpty());
+        shot(QStringLiteral("invoice-found-before-resend.png"));
+        QVERIFY(press(QStringLiteral("openSaleInvoiceButton")));
+        QTRY_COMPARE(business->document().value(QStringLiteral("id")).toString(), invoice);
+        QVERIFY(idle(business));
         m_client->settle();
         QCOMPARE(business->document().value(QStringLiteral("id")).toString(), invoice);
         QCOMPARE(invoices(other) - before, made);
@@ -397,6 +412,57 @@ private slots:
                 catalogs->data().value(QStringLiteral("supplier_discount_rate")).toString());
         QCOMPARE(sent("POST", path), before + 3);
         shot(QStringLiteral("discount-not-saved.png"));
+
+        // "Fiyatları hesapla" would save the 44 on its way, over the 46
+        // told: it asks first, on its safe answer, and saves nothing.
+        QQuickItem *calculate = waitShown(QStringLiteral("previewSupplierPricesButton"));
+        QVERIFY(calculate);
+        QTRY_VERIFY(calculate->isEnabled());
+        QVERIFY(press(QStringLiteral("previewSupplierPricesButton")));
+        QVERIFY(opened("discountConflictDialog"));
+        QTRY_VERIFY(inPopup("discountConflictDialog", "discountConflictCancel")->hasActiveFocus());
+        const QString asked = inPopup("discountConflictDialog", "discountConflictText")
+                                  ->property("text")
+                                  .toString();
+        QVERIFY2(asked.contains(QStringLiteral("%46")) && asked.contains(QStringLiteral("%44")),
+            qPrintable(asked));
+        m_client->settle();
+        shot(QStringLiteral("discount-asked-before-preview.png"));
+        verifyInReach(QStringLiteral("discount-asked-before-preview"));
+        key(Qt::Key_Escape);
+        QVERIFY(closed("discountConflictDialog"));
+        QCOMPARE(sent("POST", path), before + 3);
+
+        // With the 46: the field takes it, and the prices are calculated
+        // without a save of the discount.
+        const QString previews = QStringLiteral("/api/v1/catalogs/prices/preview");
+        const int previewed = sent("POST", previews);
+        QVERIFY(press(QStringLiteral("previewSupplierPricesButton")));
+        QVERIFY(opened("discountConflictDialog"));
+        QVERIFY(m_client->press(inPopup("discountConflictDialog", "discountConflictTheirs")));
+        QVERIFY(closed("discountConflictDialog"));
+        QTRY_VERIFY(sent("POST", previews) == previewed + 1 && !catalogs->busy());
+        QCOMPARE(sent("POST", path), before + 3);
+        QCOMPARE(shown(QStringLiteral("supplierDiscount"))->property("text").toString(),
+            catalogs->data().value(QStringLiteral("supplier_discount_rate")).toString());
+        QVERIFY(shown(QStringLiteral("supplierDiscount"))
+                    ->property("text")
+                    .toString()
+                    .startsWith(QStringLiteral("46")));
+
+        // The 44 typed again and chosen on the question: saved over the 46
+        // with the revision the sheet shows, then calculated.
+        QVERIFY(fill(QStringLiteral("supplierDiscount"), QStringLiteral("44")));
+        QVERIFY(press(QStringLiteral("previewSupplierPricesButton")));
+        QVERIFY(opened("discountConflictDialog"));
+        QVERIFY(m_client->press(inPopup("discountConflictDialog", "discountConflictMine")));
+        QTRY_VERIFY(sent("POST", path) == before + 4);
+        QTRY_VERIFY(sent("POST", previews) == previewed + 2 && !catalogs->busy());
+        QTRY_VERIFY(shown(QStringLiteral("storedDiscount"))
+                        ->property("text")
+                        .toString()
+                        .contains(QStringLiteral("44")));
+        QVERIFY(catalogs->discountConflict().isEmpty());
     }
 
     // A work order moved to "Beklemede" with its reason: the server stores

@@ -229,6 +229,16 @@ private:
         return path;
     }
 
+    // The requests so far that would record something: a calculation
+    // records nothing.
+    int recordingWrites() const
+    {
+        int count = 0;
+        for (const FakeRequest &request : m_server.server().requests())
+            count += request.method != "GET" && !request.path.endsWith(QLatin1String("/calculate"));
+        return count;
+    }
+
     // The row's product found by its code in the product picker `picker` and
     // picked, as a person picks it: the row as the server has it now.
     bool pickProduct(const QString &picker) const
@@ -313,7 +323,8 @@ private:
         screen.saved = [this, page, business]() -> QString {
             if (!press(QStringLiteral("saleNextButton")))
                 return {};
-            return savedId(business, "document", [page] { return page->property("step").toInt() == 4; });
+            return savedId(
+                business, "document", [page] { return page->property("step").toInt() == 4; });
         };
         return screen;
     }
@@ -361,9 +372,8 @@ private:
         screen.saved = [this, page, documents]() -> QString {
             if (!press(QStringLiteral("accountingNextButton")))
                 return {};
-            return savedId(documents, "document", [page] {
-                return page->property("mode").toString() == QLatin1String("detail");
-            });
+            return savedId(documents, "document",
+                [page] { return page->property("mode").toString() == QLatin1String("detail"); });
         };
         return screen;
     }
@@ -730,10 +740,48 @@ private slots:
                       .arg(page, kind.toLower(),
                           cash ? QStringLiteral("cash") : QStringLiteral("card"));
             if (screen.controller->property("pricesToConfirm").toInt() == 0) {
+                // Refused as changed after its calculation: the save and the
+                // confirmation are withdrawn until a new calculation, and the
+                // line says why; the refused draft is not offered again.
                 QVERIFY2(screen.controller->property("failed").toBool() && !message.isEmpty(),
                     qPrintable(message));
                 m_client->settle();
                 shot(shotName);
+                const QString withdrawn = lineNote(screen.lines);
+                QVERIFY2(withdrawn.contains(QStringLiteral("kaydedilmedi"))
+                        && !withdrawn.contains(QStringLiteral(" bu fiyatla kaydedilir")),
+                    qPrintable(withdrawn));
+                QQuickItem *calculate = shown(screen.calculate);
+                QVERIFY(calculate);
+                QVERIFY2(screen.calculate != screen.save || !save->isVisible()
+                        || save->property("text").toString().contains(QStringLiteral("hesapla")),
+                    qPrintable(save->property("text").toString()));
+                QVERIFY2(screen.calculate == screen.save || !save->isEnabled(),
+                    "the refused draft is not offered for saving again");
+                const int saves = recordingWrites();
+                QVERIFY(press(screen.calculate));
+                QVERIFY(idle(screen.controller));
+                QCOMPARE(recordingWrites(), saves);
+                m_client->settle();
+                QVERIFY(WalkSupport::scrollToTop(shown(screen.lines)));
+                m_client->settle();
+                const QString movedAgain = lineNote(screen.lines);
+                QVERIFY2(movedAgain.contains(after) && movedAgain.contains(third),
+                    qPrintable(movedAgain));
+                QVERIFY(waitShown(screen.confirm));
+                QVERIFY(press(screen.confirm));
+                QTRY_VERIFY(save->isEnabled());
+                confirmed = third;
+                id = screen.saved();
+                message = screen.controller->property("message").toString();
+                QVERIFY2(!id.isEmpty(), qPrintable(message));
+                const ApiResult stored = m_other->call("GET", screen.savedPath + id);
+                QVERIFY2(stored.ok, qPrintable(stored.message));
+                const QVariantList lines = linesOf(stored.data.toObject());
+                QCOMPARE(lines.size(), 1);
+                QCOMPARE(
+                    lines.constFirst().toMap().value(QStringLiteral("unit_price_net")).toString(),
+                    confirmed);
                 return;
             }
             m_client->settle();

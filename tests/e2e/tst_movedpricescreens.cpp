@@ -2,10 +2,10 @@
 #include "ApiResult.h"
 #include "AppController.h"
 #include "BusinessController.h"
-#include "CommerceController.h"
-#include "DocumentsController.h"
 #include "ClientWindow.h"
+#include "CommerceController.h"
 #include "DevServer.h"
+#include "DocumentsController.h"
 #include "OtherComputer.h"
 #include "TestSupport.h"
 #include "WalkSupport.h"
@@ -50,7 +50,8 @@ private:
             = other.call("GET", QStringLiteral("/api/v1/products?search=%1").arg(code));
         QVERIFY2(read.ok, qPrintable(read.message));
         QJsonValue version;
-        for (const QJsonValue &row : read.data.toObject().value(QStringLiteral("items")).toArray()) {
+        for (const QJsonValue &row :
+            read.data.toObject().value(QStringLiteral("items")).toArray()) {
             if (row.toObject().value(QStringLiteral("id")).toString() == id)
                 version = row.toObject().value(QStringLiteral("price_version"));
         }
@@ -58,6 +59,13 @@ private:
         const ApiResult moved = other.call("PATCH", product,
             { { "sale_price_net", price }, { "expected_price_version", version } });
         QVERIFY2(moved.ok, qPrintable(moved.message));
+    }
+
+    // The price version of the Dübel's card now, as another account reads it.
+    static int dubelVersion(OtherComputer &other)
+    {
+        const ApiResult read = other.call("GET", kProduct + QStringLiteral("/sale-prices"));
+        return read.ok ? read.data.toObject().value(QStringLiteral("price_version")).toInt() : -1;
     }
 
     QString lineNote(int index, const QString &view = QStringLiteral("saleDraftLines")) const
@@ -125,11 +133,8 @@ private slots:
         QVERIFY(idle(documents));
         QTRY_COMPARE(page->property("step").toInt(), 2);
         m_client->settle();
-        const QVariantMap calculated = documents->calculation()
-                                           .value(QStringLiteral("lines"))
-                                           .toList()
-                                           .value(0)
-                                           .toMap();
+        const QVariantMap calculated
+            = documents->calculation().value(QStringLiteral("lines")).toList().value(0).toMap();
         QCOMPARE(calculated.value(QStringLiteral("unit_price_net")).toString(),
             QStringLiteral("150.0000"));
         QVERIFY(WalkSupport::scrollToTop(shown(draftLines)));
@@ -165,7 +170,10 @@ private slots:
         const QVariantMap saved = documents->document();
         QVERIFY2(!documents->failed(), qPrintable(documents->message()));
         const QVariantList lines = saved.value(QStringLiteral("lines")).toList().isEmpty()
-            ? saved.value(QStringLiteral("snapshot")).toMap().value(QStringLiteral("lines")).toList()
+            ? saved.value(QStringLiteral("snapshot"))
+                  .toMap()
+                  .value(QStringLiteral("lines"))
+                  .toList()
             : saved.value(QStringLiteral("lines")).toList();
         QCOMPARE(lines.size(), 1);
         QCOMPARE(lines.constFirst().toMap().value(QStringLiteral("unit_price_net")).toString(),
@@ -216,7 +224,8 @@ private slots:
         m_client->settle();
         QCOMPARE(lineValues(lines).value(1), QStringLiteral("36.5000"));
         const QString note = lineNote(0, lines);
-        QVERIFY2(note.contains(QStringLiteral("34.9000")) && note.contains(QStringLiteral("36.5000")),
+        QVERIFY2(
+            note.contains(QStringLiteral("34.9000")) && note.contains(QStringLiteral("36.5000")),
             qPrintable(note));
         QQuickItem *save = shown(QStringLiteral("saveQuoteButton"));
         QVERIFY(save);
@@ -244,6 +253,114 @@ private slots:
             QStringLiteral("36.5000"));
         m_client->settle();
         shot(QStringLiteral("quote-saved.png"));
+    }
+
+    // TKL-2026-0039 with a Dübel line at its card price; the card moves,
+    // the calculation tells it at the line and "Yeni fiyatı onayla" takes
+    // it. The save goes with the version of the price confirmed, not the one
+    // the line was added at; a move landing between the save's calculation
+    // and its write is refused, told at the line with both prices, and the
+    // quote is stored only once the person confirms the newer price.
+    void quoteSavedWithTheVersionConfirmed()
+    {
+        CommerceController *commerce = backend()->commerce();
+        const QString path = QStringLiteral("/api/v1/quotes/tkl-0039");
+        OtherComputer other(m_server.url(), QStringLiteral("yonetici"));
+        moveCard(other, kProduct, QStringLiteral("129.0000"));
+        show(8);
+        leaveQuote();
+        QVERIFY(openQuoteFromList(QStringLiteral("tkl-0039"), path));
+        const int base = commerce->quote().value(QStringLiteral("revision")).toInt();
+        const int added = dubelVersion(other);
+        QVERIFY(added > 0);
+
+        QVERIFY(press(QStringLiteral("openQuoteLineEditor")));
+        QVERIFY(opened("quoteLineEditorDialog"));
+        QVERIFY(choose(QStringLiteral("quoteProduct"), product(QStringLiteral("prd-dubel-8"))));
+        QTRY_COMPARE(
+            backend()->catalogs()->property("prices").toMap().value("product_id").toString(),
+            QStringLiteral("prd-dubel-8"));
+        QVERIFY(fill(QStringLiteral("quoteLineQuantity"), QStringLiteral("4")));
+        const int before = commerce->lines().size();
+        QVERIFY(press(QStringLiteral("addQuoteLineButton")));
+        QTRY_COMPARE(commerce->lines().size(), before + 1);
+        const int index = before;
+        QCOMPARE(
+            commerce->lines().constLast().toMap().value("expected_price_version").toInt(), added);
+
+        moveCard(other, kProduct, QStringLiteral("150.0000"));
+        if (QTest::currentTestFailed())
+            return;
+        const int confirmedVersion = dubelVersion(other);
+        QVERIFY(confirmedVersion > added);
+        QVERIFY(press(QStringLiteral("calculateQuoteButton")));
+        QVERIFY(idle(commerce));
+        const QString confirm = QStringLiteral("confirmQuotePrice%1").arg(index);
+        QVERIFY(waitShown(confirm, 10000) || WalkSupport::scrollToTop(shown("quoteLines")));
+        QTRY_COMPARE(commerce->pricesToConfirm(), 1);
+        QVERIFY(press(confirm));
+        QVERIFY(idle(commerce));
+        QTRY_COMPARE(commerce->pricesToConfirm(), 0);
+        QCOMPARE(commerce->lines().value(index).toMap().value("expected_price_version").toInt(),
+            confirmedVersion);
+        m_client->settle();
+        shot(QStringLiteral("quote-0039-confirmed.png"));
+
+        // The save's calculation passes; its write is held back while the
+        // card moves once more.
+        m_server.server().carryOutLateOnce("PATCH", path);
+        const int patches = m_server.server().requestCount("PATCH", path);
+        QVERIFY(press(QStringLiteral("saveQuoteButton")));
+        QTRY_COMPARE(m_server.server().requestCount("PATCH", path), patches + 1);
+        moveCard(other, kProduct, QStringLiteral("160.0000"));
+        if (QTest::currentTestFailed())
+            return;
+        m_server.server().carryOutLate();
+        QTRY_VERIFY(!commerce->busy() && commerce->failed());
+        QVERIFY(idle(commerce));
+        const QJsonObject sent = m_server.server().requestsTo(path).constLast().json().toObject();
+        QCOMPARE(sent.value("lines")
+                     .toArray()
+                     .at(index)
+                     .toObject()
+                     .value("expected_price_version")
+                     .toInt(),
+            confirmedVersion);
+        // Nothing was stored; the page says so and tells the newer price at
+        // the line, waiting for its confirmation.
+        const ApiResult stored = other.call("GET", path);
+        QCOMPARE(stored.data.toObject().value("revision").toInt(), base);
+        QVERIFY2(commerce->message().contains(QStringLiteral("kaydedilmedi")),
+            qPrintable(commerce->message()));
+        QVERIFY2(!commerce->message().contains(QStringLiteral("İşlem tamamlandı")),
+            qPrintable(commerce->message()));
+        QTRY_COMPARE(commerce->pricesToConfirm(), 1);
+        QVERIFY(waitShown(confirm));
+        m_client->settle();
+        const QString note = lineNote(index, QStringLiteral("quoteLines"));
+        QVERIFY2(
+            note.contains(QStringLiteral("150.0000")) && note.contains(QStringLiteral("160.0000")),
+            qPrintable(note));
+        QVERIFY(!shown(QStringLiteral("saveQuoteButton"))->isEnabled());
+        shot(QStringLiteral("quote-0039-refused.png"));
+
+        QVERIFY(press(confirm));
+        QTRY_VERIFY(shown(QStringLiteral("saveQuoteButton"))->isEnabled());
+        QVERIFY(press(QStringLiteral("saveQuoteButton")));
+        QVERIFY(idle(commerce));
+        QTRY_COMPARE(commerce->quote().value(QStringLiteral("revision")).toInt(), base + 1);
+        QVERIFY2(!commerce->failed(), qPrintable(commerce->message()));
+        QCOMPARE(commerce->quote()
+                     .value(QStringLiteral("lines"))
+                     .toList()
+                     .value(index)
+                     .toMap()
+                     .value(QStringLiteral("unit_price_net"))
+                     .toString(),
+            QStringLiteral("160.0000"));
+        m_client->settle();
+        shot(QStringLiteral("quote-0039-saved.png"));
+        moveCard(other, kProduct, QStringLiteral("129.0000"));
     }
 
     void cardMovedBeforeTheReview()

@@ -197,10 +197,14 @@ private slots:
         QVERIFY2(said.startsWith(QStringLiteral(
                      "deneme1 hesabı kullanıcı listesinde gönderdiğiniz bilgilerle görünüyor")),
             qPrintable(said));
-        // Never asked to change an account that may be a colleague's.
-        QVERIFY2(!said.contains(QStringLiteral("“Parolayı yenile”")), qPrintable(said));
+        // When it was made is told; its password is set only by one who
+        // knows the account is theirs, never as advice for a colleague's.
+        QVERIFY2(said.contains(QStringLiteral(" tarihinde oluşturulmuş")), qPrintable(said));
+        QVERIFY2(
+            said.contains(QStringLiteral("Hesap sizinse “Hesabı aç” ile açıp “Parolayı yenile”")),
+            qPrintable(said));
         QVERIFY2(said.contains(QStringLiteral("hesabın sahibine sorun")), qPrintable(said));
-        QVERIFY2(!said.contains(QStringLiteral("oluşturulmuş")), qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("hesabı oluşturulmuş;")), qPrintable(said));
         QVERIFY(!accounts->createUnresolved());
         QTRY_VERIFY(WalkSupport::shownTexts(*m_client)
                         .join(QLatin1Char('\n'))

@@ -10,14 +10,11 @@
 #include <QQuickWindow>
 #include <QTest>
 
-#include <algorithm>
-
 // The document centre's tasks as each development account meets them in the
 // main window against the development server ("yonetici" MASTER, "satis"
-// SELLER, "depo" USER), pressed as a person presses them: every card offered
-// opens its task, and a task the account cannot open is not offered and the
-// page says why. The pictures are written to test-artifacts/roles/ in the
-// build folder.
+// SELLER, "depo" USER), pressed as a person presses them: each account is
+// offered the kinds it makes, and every card offered opens its task. The pictures are written to
+// test-artifacts/roles/ in the build folder.
 class TestRoleScreens : public QObject, protected WalkSupport::WindowFixture
 {
     Q_OBJECT
@@ -136,18 +133,23 @@ private slots:
 
     void cleanupTestCase() { m_client.reset(); }
 
-    // Every card of the document centre, for each account: offered and
-    // opening its task, or not offered with the reason said under the cards.
+    // Every card of the document centre, for each account: the kinds it
+    // makes, each opening its task; a seller is offered its sales documents
+    // and collection receipts, not what the company buys and pays out.
     void documentTasksOfEachAccount_data()
     {
         QTest::addColumn<QString>("account");
         // Whether the account has a document centre at all.
         QTest::addColumn<bool>("centre");
-        // The kinds the account cannot prepare there.
-        QTest::addColumn<QStringList>("withheld");
-        QTest::newRow("yonetici (MASTER)") << QStringLiteral("yonetici") << true << QStringList();
+        // The kinds the account is offered, in the server's order.
+        QTest::addColumn<QStringList>("offered");
+        QTest::newRow("yonetici (MASTER)")
+            << QStringLiteral("yonetici") << true
+            << QStringList { "INVOICE", "PROFORMA", "DISPATCH", "QUOTE", "SALES_ORDER",
+                   "PURCHASE_ORDER", "COLLECTION", "PAYMENT", "PURCHASE_RECEIPT" };
         QTest::newRow("satis (SELLER)") << QStringLiteral("satis") << true
-                                        << QStringList { QStringLiteral("PURCHASE_RECEIPT") };
+                                        << QStringList { "INVOICE", "PROFORMA", "DISPATCH", "QUOTE",
+                                               "SALES_ORDER", "COLLECTION" };
         QTest::newRow("depo (USER)") << QStringLiteral("depo") << false << QStringList();
     }
 
@@ -155,7 +157,7 @@ private slots:
     {
         QFETCH(QString, account);
         QFETCH(bool, centre);
-        QFETCH(QStringList, withheld);
+        QFETCH(QStringList, offered);
         signInAs(account);
         if (QTest::currentTestFailed())
             return;
@@ -175,38 +177,25 @@ private slots:
 
         QVERIFY(showChoice());
         const QList<QPair<QString, QString>> types = offeredTypes();
-        QVERIFY(types.size() >= 9);
-        // A kind withheld from the account is still one the server offers:
-        // the page holds it back and says why.
-        for (const QString &kind : withheld) {
-            QVERIFY2(std::any_of(types.cbegin(), types.cend(),
-                         [&kind](const auto &type) { return type.first == kind; }),
-                qPrintable(kind));
-        }
-        QStringList names;
-        for (const auto &[kind, name] : types) {
-            if (withheld.contains(kind)) {
-                names.append(name);
+        QStringList kinds;
+        for (const auto &type : types)
+            kinds << type.first;
+        QCOMPARE(kinds, offered);
+        // A kind the server does not offer has no card.
+        for (const QString &kind : { QStringLiteral("PAYMENT"), QStringLiteral("PURCHASE_ORDER"),
+                 QStringLiteral("PURCHASE_RECEIPT") }) {
+            if (!offered.contains(kind))
                 QVERIFY2(!shown(QStringLiteral("createDocument") + kind), qPrintable(kind));
-            } else {
-                QVERIFY2(shown(QStringLiteral("createDocument") + kind), qPrintable(kind));
-            }
         }
-        const QString note
-            = WalkSupport::shownText(*m_client, QStringLiteral("accountingWithheldTasks"));
-        if (names.isEmpty()) {
-            QCOMPARE(note, QString());
-        } else {
-            QCOMPARE(note,
-                names.join(QLatin1String(", "))
-                    + QStringLiteral(" bu hesapla hazırlanamaz; alış kayıtları yazma yetkisi olan "
-                                     "hesaplarla girilir."));
-        }
+        for (const QString &kind : offered)
+            QVERIFY2(shown(QStringLiteral("createDocument") + kind), qPrintable(kind));
+        // Nothing is offered that the account cannot prepare, so nothing is
+        // held back with a reason.
+        QCOMPARE(WalkSupport::shownText(*m_client, QStringLiteral("accountingWithheldTasks")),
+            QString());
         shot(account + QStringLiteral("-choice.png"));
 
         for (const auto &[kind, name] : types) {
-            if (withheld.contains(kind))
-                continue;
             verifyCardOpens(kind, name);
             if (QTest::currentTestFailed()) {
                 shot(account + QLatin1Char('-') + kind + QStringLiteral(".png"));

@@ -203,9 +203,12 @@ void TestWriteOutcomes::addWrites()
     m_writes.insert(QStringLiteral("customer"),
         { "PATCH", QStringLiteral("/api/v1/customers/cus-ege-cam"), {},
             [](AppController &app) {
+                // With the time of the card's last change, as the directory
+                // sends it.
                 app.commerce()->saveCustomer(QStringLiteral("cus-ege-cam"),
                     { { "name", QStringLiteral("Ege Cam") },
-                        { "phone", QStringLiteral("0232 444 00 00") } });
+                        { "phone", QStringLiteral("0232 444 00 00") },
+                        { "expected_updated_at", QStringLiteral("2026-02-18T09:05:00+03:00") } });
             },
             [](AppController &app) -> QObject * { return app.commerce(); },
             QStringLiteral("Müşteri listesi yeniden okundu"), QStringLiteral("/api/v1/customers"),
@@ -272,8 +275,8 @@ void TestWriteOutcomes::addWrites()
             [](AppController &app) -> QObject * { return app.business(); },
             QStringLiteral("aynı kaydı yeniden deneyin"), QString(), QStringLiteral("pending") });
     m_writes.insert(QStringLiteral("sale invoice"),
-        { "POST", QStringLiteral("/api/v1/sales/sat-0041/invoice"),
-            [](AppController &app) { app.business()->openDocument(QStringLiteral("sat-0041")); },
+        { "POST", QStringLiteral("/api/v1/sales/sat-0044/invoice"),
+            [](AppController &app) { app.business()->openDocument(QStringLiteral("sat-0044")); },
             [](AppController &app) { app.business()->invoice(); },
             [](AppController &app) -> QObject * { return app.business(); },
             QStringLiteral("Satış listesinde kontrol edin"), QString(),
@@ -285,7 +288,7 @@ void TestWriteOutcomes::addWrites()
                 app.business()->prepareEDocument(QStringLiteral("EARSIV"), QString());
             },
             [](AppController &app) -> QObject * { return app.business(); },
-            QStringLiteral("E-belge yeniden okundu"),
+            QStringLiteral("E-belge yeniden okunuyor"),
             QStringLiteral("/api/v1/sales/fat-0007/e-document"), QString(),
             QStringLiteral("Önceki gönderimle e-belge hazırlanmış") });
     m_writes.insert(QStringLiteral("pos settings"),
@@ -360,7 +363,8 @@ void TestWriteOutcomes::addWrites()
                 app.packaging()->create(QStringLiteral("prd-priz-ak"),
                     { { "code", QStringLiteral("KOLI-10") },
                         { "unit_id", QStringLiteral("unit-kutu") },
-                        { "base_quantity", QStringLiteral("10") } });
+                        { "base_quantity", QStringLiteral("10") },
+                        { "expected_unit_id", QStringLiteral("unit-adet") } });
             },
             [](AppController &app) -> QObject * { return app.packaging(); },
             QStringLiteral("ambalaj listesi yeniden okundu"),
@@ -447,7 +451,8 @@ void TestWriteOutcomes::addWrites()
         { "POST", QStringLiteral("/api/v1/field/teams"), {},
             [this](AppController &app) {
                 app.field()->saveCard(QStringLiteral("teams"),
-                    { { "code", unique("EK-") }, { "name", QStringLiteral("Gece ekibi") } });
+                    { { "code", unique("EK-") }, { "name", QStringLiteral("Gece ekibi") },
+                        { "expected_revision", 0 } });
             },
             [](AppController &app) -> QObject * { return app.field(); },
             QStringLiteral("“Aynı kaydı kontrol et / tekrar dene” ile kontrol edin"), QString(),

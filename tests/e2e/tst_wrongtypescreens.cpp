@@ -265,9 +265,18 @@ public:
                         lines, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, 2))
             && row);
         // Pressed as a person presses it: brought into view and clicked once
-        // the page has laid the list out.
+        // the page has laid the list out. The line is chosen, then its editor
+        // opens, built the first time it is.
         QVERIFY(m_client->press(row));
-        QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("countQuantity")), 10000);
+        QVERIFY(TestSupport::waitUntil([counts] {
+            return !counts->property("product")
+                        .toMap()
+                        .value(QStringLiteral("product_id"))
+                        .toString()
+                        .isEmpty();
+        }));
+        QVERIFY(TestSupport::waitUntil(
+            [this] { return shown(QStringLiteral("countQuantity")); }, 10000));
         QVERIFY(type(QStringLiteral("countQuantity"), QStringLiteral("20,5")));
         m_path = QStringLiteral("/api/v1/stock-counts/cnt-0007/entries");
     }

@@ -90,6 +90,14 @@ FakeRequest FakeRequest::apart() const
     return copy;
 }
 
+FakeRequest FakeRequest::apartWithDerived() const
+{
+    FakeRequest copy = *this;
+    if (m_derived)
+        copy.m_derived = std::make_shared<Derived>(*m_derived);
+    return copy;
+}
+
 void FakeRequest::forget(const QByteArray &name) const
 {
     if (m_derived)
@@ -726,7 +734,7 @@ void FakeServer::forget(Connection *connection)
 
 qint64 FakeServer::bytesHeld() const
 {
-    return m_heldBytes;
+    return m_heldBytes + m_laterBytes;
 }
 
 void FakeServer::received(Connection *connection)
@@ -987,7 +995,7 @@ void FakeServer::readFrom(Connection *connection)
             if (needed > body.capacity()) {
                 const qint64 grown = qMin(connection->length,
                     qMax(needed, qMax<qint64>(2 * body.capacity(), kFirstBodyBytes)));
-                if (m_heldBytes + grown - body.capacity() > m_heldCeiling) {
+                if (m_heldBytes + m_laterBytes + grown - body.capacity() > m_heldCeiling) {
                     refuseFraming(connection, *connection->incoming, 503, kBusy);
                     return;
                 }
@@ -1150,12 +1158,18 @@ void FakeServer::dispatch(Connection *connection, const Queued &queued)
     const FakeResponse routed = route(request);
     if (routed.later) {
         // The route answers later, on this thread: the connection waits,
-        // and is answered when it is still open.
+        // and is answered when it is still open. Its body is held until
+        // then toward the ceiling, whether or not its client stays.
+        const qint64 bytes = request.body.capacity();
+        m_laterBytes += bytes;
         std::weak_ptr<Connection> weak = owner;
-        routed.later([this, guard = QPointer<FakeServer>(this), weak, request](
+        routed.later([this, guard = QPointer<FakeServer>(this), weak, request, bytes](
                          const FakeResponse &answer) {
+            if (!guard)
+                return;
+            m_laterBytes -= bytes;
             std::shared_ptr<Connection> alive = weak.lock();
-            if (guard && alive && alive->socket)
+            if (alive && alive->socket)
                 deliver(alive, request, answer);
         });
         return;

@@ -50,6 +50,8 @@ struct FakeRequest
     QVariant derived(const QByteArray &name, const std::function<QVariant()> &make) const;
     // A copy whose derived values are its own, to be worked on elsewhere.
     FakeRequest apart() const;
+    // The same, starting with the values this request derived so far.
+    FakeRequest apartWithDerived() const;
     // Takes what `other`, a copy of this request, derived.
     void adopt(const FakeRequest &other) const;
     // Drops what was derived under `name`: whoever took it, to change it,
@@ -147,13 +149,15 @@ struct FakeResponse
 //
 // Nothing a client sends can exhaust it. A connection costs what arrived,
 // never what it announced: a body grows as its bytes come, and the bytes of
-// all unfinished bodies and of the requests waiting to be answered have one
-// ceiling (setHeldCeiling); a body that would pass it is refused with 503 and
-// its connection closed. A connection's memory is freed when it closes, also
-// in the middle of a body. Every connection waits on its client for a limited
-// time (the idle limit, 30 seconds unless set): a request's head must be
-// whole that long after its first byte, and a connection that sends nothing
-// is closed that long after it was accepted or its last answer was taken,
+// all unfinished bodies and of the requests waiting to be answered (also
+// those a route answers later, until it does, whether or not their clients
+// stay) have one ceiling (setHeldCeiling); a body that would pass it is
+// refused with 503 and its connection closed. A connection's memory is
+// freed when it closes, also in the middle of a body. Every connection
+// waits on its client for a limited time (the idle limit, 30 seconds unless
+// set): a request's head must be whole that long after its first byte, and
+// a connection that sends nothing is closed that long after it was accepted
+// or its last answer was taken,
 // without an answer; a body must not be silent that long, and must arrive
 // within that time plus a second for each MiB it announced; what stays
 // unfinished is refused with 408 and its connection closed. Answers that
@@ -389,6 +393,8 @@ private:
     LimitsOf m_limitsOf;
     qint64 m_heldCeiling = DefaultHeldCeiling;
     qint64 m_heldBytes = 0;
+    // The bodies of the requests whose routes answer later, until they do.
+    qint64 m_laterBytes = 0;
     qint64 m_pendingBytes = 0;
     int m_maxConnections = 0;
     std::unique_ptr<QElapsedTimer> m_clock;

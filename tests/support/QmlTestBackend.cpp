@@ -17,6 +17,8 @@
 #include <QtQml/qqml.h>
 #include <QTest>
 
+#include <ctime>
+
 namespace {
 
 // QML reads the members through the properties; they stay ours.
@@ -472,6 +474,13 @@ void QmlTestBackend::releaseAll()
 int QmlTestBackend::repliesAwaited() const
 {
     return m_rig->api.inFlightCount();
+}
+
+double QmlTestBackend::threadCpuMs() const
+{
+    timespec spent {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &spent);
+    return double(spent.tv_sec) * 1000.0 + double(spent.tv_nsec) / 1e6;
 }
 
 // ---------------------------------------------------------------------------

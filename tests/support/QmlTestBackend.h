@@ -198,6 +198,10 @@ public:
     Q_INVOKABLE void releaseAll();
     // Requests the REST client has sent and not yet settled.
     Q_INVOKABLE int repliesAwaited() const;
+    // The CPU time this thread (the window's, in a QML test) has used, in
+    // milliseconds: what a step costs the window, whatever else the machine
+    // is doing.
+    Q_INVOKABLE double threadCpuMs() const;
 
     // Adds the sign-in routes (token and profile) and starts a sign-in against
     // the fake server; `session.authenticated` turns true when it is done.

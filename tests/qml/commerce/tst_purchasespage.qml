@@ -370,10 +370,21 @@ Item {
                   buttons: true, payable: false, amount: "0.00", badge: "ÖDENDİ" },
                 { tag: "null remaining", finance: { "account_id": "acc-1", "status": "UNREVIEWED", "remaining": null },
                   buttons: true, payable: false, amount: "", badge: "İNCELEME BEKLİYOR" },
+                // What the answer did not give, or gave as no amount, is
+                // missing, never nothing left; a day that does not exist is
+                // no due date.
                 { tag: "absent remaining", finance: { "account_id": "acc-1", "status": "SOMETHING" },
-                  buttons: true, payable: false, amount: "0.0000", badge: "CARİ DURUM" },
+                  buttons: true, payable: false, amount: "—", badge: "CARİ DURUM" },
                 { tag: "no account", finance: { "status": "NO_AMOUNT", "remaining": "" },
-                  buttons: false, payable: false, amount: "0.0000", badge: "TUTARSIZ BELGE" }
+                  buttons: false, payable: false, amount: "—", badge: "TUTARSIZ BELGE" },
+                { tag: "open, its remaining not given",
+                  finance: { "account_id": "acc-1", "status": "OPEN", "paid": "0.00", "charge_id": "ch-1",
+                             "due_date": "2025-04-15" },
+                  buttons: true, payable: true, amount: "—", badge: "ÖDENECEK BORÇ" },
+                { tag: "open, its remaining below zero",
+                  finance: { "account_id": "acc-1", "status": "OPEN", "remaining": "-14880.00", "paid": "0.00",
+                             "charge_id": "ch-1", "due_date": "2025-02-30" },
+                  buttons: true, payable: true, amount: "—", badge: "ÖDENECEK BORÇ", due: "—" }
             ]
         }
         function test_accountCard(data) {
@@ -382,6 +393,10 @@ Item {
             compare(card.visible, true)
             compare(card.badge, data.badge)
             compare(card.amount, data.amount)
+            if (data.due !== undefined) {
+                const facts = card.facts.filter(fact => fact.label === "Vade")
+                compare(DateFormat.factValue(facts[0]), data.due)
+            }
             compare(item("purchaseAccountRow").visible, data.buttons)
             compare(item("purchasePayButton").enabled, data.payable)
             compare(item("purchaseTotals").badge, "KAYITLI BELGE")

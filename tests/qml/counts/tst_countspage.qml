@@ -367,7 +367,7 @@ Item {
             tryCompare(editor(), "visible", false)
             verify(page.savingLine)
             backend.route("POST", "/api/v1/stock-counts/cnt-1/entries", { "revision": 4,
-                "line": Object.assign({}, counted, { "counted_quantity": "9.250" }) })
+                "line": Object.assign({}, counted, { "counted_quantity": "9.250", "difference": "-0.750" }) })
             press(item("countsRetryButton"))
             tryCompare(page, "savingLine", false)
             verify(!editor().visible)
@@ -388,7 +388,7 @@ Item {
                 backend.requestsTo("/api/v1/stock-counts/cnt-1/entries").length === 1
                     ? { "hangUp": true }
                     : { "json": { "revision": 4,
-                                  "line": Object.assign({}, counted, { "counted_quantity": "9.250" }) } }))
+                                  "line": Object.assign({}, counted, { "counted_quantity": "9.250", "difference": "-0.750" }) } }))
             typeQuantity("9,25")
             press(inFooter(editor(), "saveCountLineButton"))
             tryCompare(page.controller, "pending", true)
@@ -573,6 +573,92 @@ Item {
             compare(quantityField().text, "")
             compare(item("countLines").count, 0)
             verify(!item("countCodeRow").visible)
+        }
+
+        // A count's lines and its review's, `size` of them, as the server
+        // sends them: a file the fake server answers with as it is.
+        function longAnswer(name, answer) {
+            return backend.writeFile(name, JSON.stringify(answer))
+        }
+        function countLines(size) {
+            const lines = []
+            for (let i = 0; i < size; ++i)
+                lines.push({ "product_id": "p-" + i, "sku_snapshot": "SKU-" + i,
+                             "name_snapshot": "Ürün " + i, "expected_quantity": "5.000",
+                             "counted_quantity": null, "difference": null, "unit_code": "ADET",
+                             "stale": false })
+            return lines
+        }
+
+        // What opening a count of `size` lines, counting one of them three
+        // times, reviewing it and coming back to the page cost the window's
+        // thread, each step in milliseconds of its CPU time.
+        function countCosts(size) {
+            const lines = countLines(size)
+            backend.route("GET", "/api/v1/stock-counts/cnt-1", null, {
+                "contentType": "application/json",
+                "bodyFile": longAnswer("count-" + size + ".json", countDocument("WAREHOUSE", lines)) })
+            const review = lines.map(line => Object.assign({ "current_quantity": "5.000",
+                                                            "problem": "Sayım girilmedi." }, line))
+            backend.route("POST", "/api/v1/stock-counts/cnt-1/preview", null, {
+                "contentType": "application/json",
+                "bodyFile": longAnswer("review-" + size + ".json", {
+                    "can_apply": false, "revision": 9, "expected_hash": "h", "changed_lines": 0,
+                    "errors": [size + " ürün henüz sayılmadı."], "lines": review }) })
+            const costs = {}
+            let before = backend.threadCpuMs()
+            page.controller.open("cnt-1")
+            settle()
+            tryCompare(item("countLines"), "count", size)
+            waitForRendering(item("countLines"))
+            costs.open = backend.threadCpuMs() - before
+
+            costs.entry = Infinity
+            for (let round = 0; round < 3; ++round) {
+                backend.route("POST", "/api/v1/stock-counts/cnt-1/entries", { "revision": 4 + round,
+                    "line": Object.assign({}, lines[1], { "counted_quantity": round + ".000",
+                                                          "difference": (round - 5) + ".000" }) })
+                tryVerify(() => lineRow(1) !== null)
+                before = backend.threadCpuMs()
+                press(lineRow(1))
+                editorOpened()
+                typeQuantity(String(round))
+                press(inFooter(editor(), "saveCountLineButton"))
+                tryCompare(editor(), "visible", false)
+                settle()
+                costs.entry = Math.min(costs.entry, backend.threadCpuMs() - before)
+                compare(lineRow(1).contentItem.record.counted_quantity, round + ".000")
+            }
+
+            before = backend.threadCpuMs()
+            press(item("previewCountButton"))
+            settle()
+            tryCompare(item("countDifferences"), "count", size)
+            waitForRendering(item("countDifferences"))
+            costs.review = backend.threadCpuMs() - before
+
+            page.visible = false
+            waitForRendering(root)
+            before = backend.threadCpuMs()
+            page.visible = true
+            waitForRendering(item("countLines"))
+            costs.back = backend.threadCpuMs() - before
+            return costs
+        }
+
+        // A count of tens of thousands of lines costs the window about what
+        // one of a few hundred does: its lines are made ready off the
+        // window's thread, an entry changes one row, and the lists build
+        // only the rows they show. Measured in one run, in CPU time of the
+        // window's thread, so that a busy machine changes both alike.
+        function test_aLongCountCostsTheWindowWhatAShortOneCosts() {
+            const few = countCosts(200)
+            const many = countCosts(20000)
+            for (const step of ["open", "entry", "review", "back"]) {
+                verify(many[step] <= 4 * Math.max(few[step], 20),
+                       step + ": " + many[step].toFixed(1) + " ms against "
+                       + few[step].toFixed(1) + " ms")
+            }
         }
 
         // The new-count form is built the first time it opens and keeps what

@@ -91,7 +91,9 @@ Rectangle {
                 "period": "14.03.2025 10:00 – 14:00", "can_save": false, "expected_hash": "v-9",
                 "crew": [{ "name": "Mehmet Yılmaz" }, { "name": "Ayşe Demir" }, { "name": "Hüseyin Kaya" }] })
             backend.route("POST", orderPath + "/billing/preview", { "expected_hash": "b-9", "snapshot": { "currency": "TRY",
-                "grand_total": "27840.00", "lines": [{}, {}, {}, {}],
+                "subtotal": "23200.00", "tax_total": "4640.00", "grand_total": "27840.00",
+                "lines": [{ "line_total": "9600.00" }, { "line_total": "6400.00" }, { "line_total": "4800.00" },
+                          { "line_total": "2400.00" }],
                 "payment_terms": { "mode": "TERM", "due_date": "2025-04-15" } } })
             ordersPage.visible = true
             fixture.settle(this)

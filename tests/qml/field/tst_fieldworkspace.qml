@@ -296,7 +296,8 @@ Item {
                   preview: Object.assign({}, fixture.preview, { "kind": "TRIP", "amount_total": "0.00",
                                                                  "distance_km": "86.0" }) },
                 { tag: "a reversal", amount: "-2140.50", severity: "warning",
-                  preview: Object.assign({}, fixture.preview, { "direction": -1, "amount_total": "-2140.50" }) }
+                  preview: Object.assign({}, fixture.preview, { "direction": -1, "amount_total": "-2140.50",
+                                                                 "liters": "-38.40" }) }
             ]
         }
         function test_review(data) {

@@ -65,12 +65,14 @@ Item {
         readonly property string orderPath: "/api/v1/field/work-orders/" + orderId
         readonly property var order: ({
             "id": orderId, "work_no": "SAH-2025-0031", "title": "Kadıköy klima bakımı",
-            "status": "IN_PROGRESS", "revision": 4, "customer_name": "Moda Apartmanı Yönetimi"
+            "status": "IN_PROGRESS", "revision": 4, "customer_name": "Moda Apartmanı Yönetimi",
+            "visits": { "total": 0, "PLANNED": 0, "IN_PROGRESS": 0 }, "unreturned_groups": 0, "billable_lines": 0
         })
         readonly property var created: ({
             "id": "5c1f7e2a-9b3d-4e6f-8a0c-2d4b6f8e0a12", "work_no": "SAH-2025-0052",
             "title": "Ataşehir ofis klima montajı", "status": "OPEN", "revision": 1,
-            "customer_name": "Ataşehir Plaza Yönetimi"
+            "customer_name": "Ataşehir Plaza Yönetimi",
+            "visits": { "total": 0, "PLANNED": 0, "IN_PROGRESS": 0 }, "unreturned_groups": 0, "billable_lines": 0
         })
         readonly property var plaza: ({ "id": "cus-plaza", "name": "Ataşehir Plaza Yönetimi" })
         readonly property var moda: ({ "id": "cus-moda", "name": "Moda Apartmanı Yönetimi" })

@@ -42,7 +42,7 @@ Item {
         readonly property string orderPath: "/api/v1/field/work-orders/" + orderId
         readonly property var order: ({
             "id": orderId, "work_no": "SAH-2025-0040", "title": "Beşiktaş klima montajı", "status": "IN_PROGRESS",
-            "revision": 7, "customer_name": "Akaretler Ofis", "visits": { "total": 1 }, "unreturned_groups": 1,
+            "revision": 7, "customer_name": "Akaretler Ofis", "visits": { "total": 1, "PLANNED": 0, "IN_PROGRESS": 0 }, "unreturned_groups": 1,
             "billable_lines": 2
         })
         property var opened: order

@@ -144,12 +144,14 @@ Item {
 
         function test_readyForReview_data() {
             return [
-                { tag: "a planned visit", visits: { "total": 3, "PLANNED": 1 }, groups: 0, ready: false },
-                { tag: "a visit in the field", visits: { "total": 3, "IN_PROGRESS": 1 }, groups: 0, ready: false },
-                { tag: "material on a vehicle", visits: { "total": 3 }, groups: 2, ready: false },
+                { tag: "a planned visit", visits: { "total": 3, "PLANNED": 1, "IN_PROGRESS": 0 }, groups: 0,
+                  ready: false },
+                { tag: "a visit in the field", visits: { "total": 3, "PLANNED": 0, "IN_PROGRESS": 1 }, groups: 0,
+                  ready: false },
+                { tag: "material on a vehicle", visits: { "total": 3, "PLANNED": 0, "IN_PROGRESS": 0 }, groups: 2,
+                  ready: false },
                 { tag: "everything closed", visits: { "total": 3, "PLANNED": 0, "IN_PROGRESS": 0 }, groups: 0,
-                  ready: true },
-                { tag: "no counts at all", visits: undefined, groups: undefined, ready: true }
+                  ready: true }
             ]
         }
         function test_readyForReview(data) {
@@ -182,6 +184,49 @@ Item {
             ordersPage.chooseTab(4)
             for (const name of ["workSubmitReview", "workComplete", "workBill", "workOpenDocument"])
                 compare(part(name).visible, data.result.indexOf(name) >= 0, name)
+        }
+
+        // A work order that does not say what it still has open, or how
+        // many lines it has to bill, or its revision, does not open: no step
+        // is offered from counts it did not give.
+        function test_withoutItsCountsItDoesNotOpen_data() {
+            return [
+                { tag: "no visits", key: "visits" },
+                { tag: "no planned visits", key: "visits", value: { "total": 3, "IN_PROGRESS": 0 } },
+                { tag: "nothing said of what is on a vehicle", key: "unreturned_groups" },
+                { tag: "nothing said of what it bills", key: "billable_lines" },
+                { tag: "no revision", key: "revision" }
+            ]
+        }
+        function test_withoutItsCountsItDoesNotOpen(data) {
+            const changed = Object.assign({}, order)
+            if (data.value === undefined)
+                delete changed[data.key]
+            else
+                changed[data.key] = data.value
+            opened = changed
+            ordersPage.openWork({ "id": "0b5e2c7a-1d4f-4c3e-9a61-7f2d8e4b9c10" })
+            fixture.settle(this)
+            verify(backend.field.failed)
+            verify(!ordersPage.detailMode)
+            compare(JSON.stringify(backend.field.workOrder), "{}")
+        }
+
+        // A status the client does not know shows as missing, with why its
+        // steps are off, and offers none of them.
+        function test_unknownStatusOffersNothing() {
+            openOrder({ "status": "ON_HOLD_X" })
+            compare(part("workStatusLine").text, "— · Moda Apartmanı & Yönetimi")
+            verify(part("workStatusUnknown").visible)
+            verify(part("workStatusUnknown").text.startsWith("Dosyanın durumu okunamadı"))
+            for (const code of ["IN_PROGRESS", "WAITING", "CANCELLED"])
+                verify(part("workMove_" + code) === null || !part("workMove_" + code).visible, code)
+            ordersPage.chooseTab(4)
+            for (const name of ["workSubmitReview", "workComplete", "workBill"])
+                verify(!part(name).visible, name)
+            openOrder()
+            verify(!part("workStatusUnknown").visible)
+            compare(part("workStatusLine").text, "Çalışılıyor · Moda Apartmanı & Yönetimi")
         }
 
         function test_billingNeedsBillableLines() {

@@ -100,7 +100,8 @@ Item {
                              "period": "17.03.2025 09:00 – 17:30", "can_save": true, "expected_hash": "v-1",
                              "crew": [{ "name": "Mehmet Yılmaz" }, { "name": "Ayşe Demir" }] }
             billingPreview = { "expected_hash": "b-1", "snapshot": { "currency": "TRY",
-                "grand_total": "18450.00", "lines": [{}, {}, {}],
+                "subtotal": "15375.00", "tax_total": "3075.00", "grand_total": "18450.00",
+                "lines": [{ "line_total": "5000.00" }, { "line_total": "5000.00" }, { "line_total": "5375.00" }],
                 "payment_terms": { "mode": "TERM", "due_date": "2025-04-30" } } }
             billed = Object.assign({}, order, { "status": "BILLED", "revision": 6,
                                                "billing": { "invoice_id": "inv-88", "invoice_no": "FAT-2025-0088" } })
@@ -270,7 +271,7 @@ Item {
             openOrder()
             const review = previewVisit()
             backend.clearRequests()
-            opened = Object.assign({}, order, { "revision": 5, "visits": { "total": 2, "PLANNED": 2 } })
+            opened = Object.assign({}, order, { "revision": 5, "visits": { "total": 2, "PLANNED": 2, "IN_PROGRESS": 0 } })
             press(findChild(review.footer, "workReviewConfirm"))
             waitOpened("workVisitDetails")
             fixture.settle(this)
@@ -499,8 +500,10 @@ Item {
             ]
         }
         function test_workBillReview(data) {
-            billingPreview = { "expected_hash": "b-1", "snapshot": { "currency": "TRY", "grand_total": "18450.00",
-                               "lines": [{}, {}, {}], "payment_terms": data.terms } }
+            billingPreview = { "expected_hash": "b-1", "snapshot": { "currency": "TRY", "subtotal": "15375.00",
+                               "tax_total": "3075.00", "grand_total": "18450.00",
+                               "lines": [{ "line_total": "5000.00" }, { "line_total": "5000.00" },
+                                         { "line_total": "5375.00" }], "payment_terms": data.terms } }
             const dialog = beginBilling()
             press(inDialog(dialog, "workBillingAdd"))
             waitOpened("workReview")

@@ -270,7 +270,7 @@ Item {
                 { tag: "partly reserved", row: Object.assign({}, due, { "available": "150", "remaining": "400" }),
                   payment: { "remaining": "150", "direction": "IN" } },
                 { tag: "no reservation", row: due, payment: { "remaining": "400.00", "direction": "IN" } },
-                { tag: "payable", row: Object.assign({}, due, { "amount": "-400.00" }),
+                { tag: "payable", row: Object.assign({}, due, { "amount": "-400.00", "remaining": "-400.00" }),
                   payment: { "remaining": "400.00", "direction": "OUT" } },
                 { tag: "payable, nothing reserved", row: Object.assign({}, payable, { "available": "-18410.5000" }),
                   payment: { "remaining": "18410.5000", "direction": "OUT" } },
@@ -280,14 +280,29 @@ Item {
                   payment: { "remaining": "5000.0000", "direction": "OUT" } },
                 { tag: "payable, wholly reserved", row: Object.assign({}, payable, { "available": "-0.0000" }),
                   payment: null },
-                { tag: "payable by its remaining amount alone",
-                  row: Object.assign({}, payable, { "amount": undefined, "remaining": "-250.00" }),
-                  payment: { "remaining": "250.00", "direction": "OUT" } },
+                // The way a due is paid is its amount's: figures that go
+                // another way, or no amount to tell it, make no due to pay
+                // from, and the list says that it could not be read.
+                { tag: "a receivable with a payable's amount left unreserved",
+                  row: Object.assign({}, due, { "amount": "36500.0000", "remaining": "21500.0000",
+                                                "available": "-21500.0000" }), payment: undefined },
+                { tag: "a receivable with a payable's amount left",
+                  row: Object.assign({}, due, { "remaining": "-400.00" }), payment: undefined },
+                { tag: "more left unreserved than left", row: Object.assign({}, due, { "available": "500.00" }),
+                  payment: undefined },
+                { tag: "without its amount", row: Object.assign({}, payable, { "amount": undefined }),
+                  payment: undefined },
             ]
         }
         function test_dueRows(data) {
             rows = { "dues": [data.row] }
             showSection("dues")
+            if (data.payment === undefined) {
+                verify(backend.finance.failed, "the list could not be read")
+                compare(findChild(control("financeTable"), "financeTableOpen0"), null, "no row to open")
+                compare(page.action === "PAYMENT" && page.editing, false, "no payment")
+                return
+            }
             clickRow(0)
             if (data.payment === null) {
                 const information = dialog("financeInformation")
@@ -406,6 +421,10 @@ Item {
                 { tag: "bounced", status: "BOUNCED", direction: "IN", event: false },
                 { tag: "returned", status: "RETURNED", direction: "IN", event: false },
                 { tag: "cancelled", status: "CANCELLED", direction: "OUT", event: false },
+                // A status the client does not know is shown as missing, and
+                // the menu says why no change is offered.
+                { tag: "a status not known", status: "PROTESTED", direction: "IN", event: false,
+                  unknown: true },
             ]
         }
         function test_instrumentMenu(data) {
@@ -420,6 +439,9 @@ Item {
             tryVerify(() => menu.opened)
             compare(findChild(menu, "financeInstrumentEvent").enabled, data.event)
             compare(findChild(menu, "financeInstrumentHistory").enabled, true)
+            compare(findChild(menu, "financeInstrumentMenuUnknown").visible, data.unknown === true)
+            if (data.unknown)
+                compare(page.selected.status, undefined, "the status was not taken")
             settle()
             compare(backend.requests()[0].path, "/api/v1/finance/instruments/i-1/events", "its events load")
             menu.close()
@@ -524,7 +546,7 @@ Item {
         }
 
         function test_hidingClosesDialogsAndStopsTheSearch() {
-            rows = { "accounts": accounts, "dues": [{ "id": "c-1", "available": "0", "remaining": "10" }] }
+            rows = { "accounts": accounts, "dues": [{ "id": "c-1", "amount": "10", "available": "0", "remaining": "10" }] }
             showSection("dues")
             clickRow(0)
             verify(dialog("financeInformation").opened)

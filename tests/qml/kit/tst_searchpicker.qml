@@ -295,7 +295,7 @@ Item {
 
         function test_scope_goes_with_every_search() {
             backend.route("GET", "/api/v1/finance/dues", { items: [{ id: "d1", description: "Fatura", name: "Ak",
-                                                                   remaining: "150.00" }], total: 30, page: 1 })
+                                                                   amount: "150.00", remaining: "150.00" }], total: 30, page: 1 })
             const picker = make({ objectName: "due", kind: "financeDues", scopeId: "acc 7" })
             openDialog(picker)
             tryVerify(() => backend.lookup.rows.length === 1)

@@ -491,13 +491,35 @@ Item {
             verify(!retry.visible)
         }
 
-        function test_definiteFailureSavesWithANewKey() {
+        // A refusal as stale (the sale changed after its calculation)
+        // withdraws the save: the button asks for a new calculation, which
+        // is what it sends, never the refused draft again.
+        function test_staleRefusalAsksForANewCalculation() {
             startDraft("SALE")
             addLine(cable, cablePrices, "1")
             serveCalculation()
             next()
             tryCompare(page, "step", 3, 15000)
             backend.routeError("POST", "/api/v1/sales", 409, "Fiyatlar değişti.")
+            next()
+            idle()
+            verify(!backend.business.pending)
+            compare(part("saleNextButton").text, "Toplamı hesapla")
+            const calculations = posts("/api/v1/sales/calculate").length
+            next()
+            idle()
+            compare(posts("/api/v1/sales").length, 1)
+            compare(posts("/api/v1/sales/calculate").length, calculations + 1)
+            compare(part("saleNextButton").text, "Satışı kaydet")
+        }
+
+        function test_definiteFailureSavesWithANewKey() {
+            startDraft("SALE")
+            addLine(cable, cablePrices, "1")
+            serveCalculation()
+            next()
+            tryCompare(page, "step", 3, 15000)
+            backend.routeError("POST", "/api/v1/sales", 422, "Depo seçin.")
             next()
             idle()
             verify(!backend.business.pending)
@@ -815,13 +837,19 @@ Item {
         }
 
         // A code that finds no product says so under the field it was typed
-        // or scanned into, and stays there to be corrected; whatever the
-        // server's words for it. Editing the code drops the sentence, and a
-        // code that finds its product leaves the field.
+        // or scanned into, and stays there to be corrected: in the server's
+        // words where it gives them (a product out of use), else "no
+        // product". Editing the code drops the sentence, and a code that
+        // finds its product leaves the field.
         function test_unknownCodeInTheCodeRow_data() {
             return [
                 { tag: "typed, the server's sentence", scanned: false, message: "Bu kodla eşleşen ürün bulunamadı." },
-                { tag: "typed, other words", scanned: false, message: "Product not found" },
+                { tag: "typed, other words", scanned: false, message: "Ürün kartı bulunamadı.",
+                  shown: "Ürün kartı bulunamadı." },
+                { tag: "typed, a product out of use", scanned: false,
+                  message: "Pasif ürün yeni işlemlerde seçilemez: XYZ-YOK-1.",
+                  shown: "Pasif ürün yeni işlemlerde seçilemez: XYZ-YOK-1." },
+                { tag: "typed, no sentence", scanned: false, message: "" },
                 { tag: "scanned", scanned: true, message: "Bu kodla eşleşen ürün bulunamadı." }
             ]
         }
@@ -841,9 +869,10 @@ Item {
             idle()
             compare(backend.requestsTo("/api/v1/products/resolve")[0].json.code, "XYZ-YOK-1")
             tryCompare(sentence, "visible", true)
-            compare(sentence.text, "Bu kodla eşleşen ürün bulunamadı.")
+            const shown = data.shown === undefined ? "Bu kodla eşleşen ürün bulunamadı." : data.shown
+            compare(sentence.text, shown)
             compare(field.text, "XYZ-YOK-1", "the code stays to be corrected")
-            compare(field.errorText, "Bu kodla eşleşen ürün bulunamadı.")
+            compare(field.errorText, shown)
             verify(editor() === null || !editor().opened)
 
             field.forceActiveFocus()

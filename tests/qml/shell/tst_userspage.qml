@@ -455,10 +455,14 @@ Item {
             tryVerify(() => told.text.indexOf("mehmet hesabı kullanıcı listesinde gönderdiğiniz bilgilerle görünüyor") === 0,
                       5000, told.text)
             verify(told.text.indexOf("(Parola)") >= 0, told.text)
-            // Never advised to change an account that may be a colleague's.
-            verify(told.text.indexOf("“Parolayı yenile”") < 0, told.text)
+            // Its password is set only by one who knows the account is
+            // theirs: the account is offered to open, never advised for a
+            // colleague's.
+            verify(told.text.indexOf("Hesap sizinse “Hesabı aç” ile açıp “Parolayı yenile”") >= 0, told.text)
             verify(told.text.indexOf("hesabın sahibine sorun") >= 0, told.text)
-            verify(told.text.indexOf("oluşturulmuş") < 0, told.text)
+            verify(told.text.indexOf("hesabı oluşturulmuş;") < 0, told.text)
+            compare(inEditor("openFoundAccountButton").text, "Hesabı aç: mehmet")
+            verify(inEditor("openFoundAccountButton").visible)
             compare(told.severity, "pending")
             compare(requestsOf("POST").length, 1)
         }

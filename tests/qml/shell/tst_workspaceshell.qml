@@ -3,6 +3,7 @@ import QtTest
 import Yarnelit
 import YarnelitTest
 import "../support/Clicks.js" as Clicks
+import "../support/Settle.js" as Settle
 
 // The main window signed in against a fake server: the screen title follows
 // the shown page's header, the top bar names the screen and leads back, the working-warehouse chooser on the stock screens,
@@ -367,6 +368,9 @@ TestCase {
     }
 
     function test_startPageCardOpensTheArea() {
+        // The start page shows its cards once its body is made.
+        Settle.pageBuilt(testCase, window.activePage)
+        tryVerify(() => findChild(window.activePage, "workspaceArea_finance") !== null)
         const card = findChild(window.activePage, "workspaceArea_finance")
         tryVerify(() => card.width > 0 && card.y > 0)
         Clicks.at(this, card)
@@ -395,6 +399,9 @@ TestCase {
 
     function test_hubCardOpensTheDestination() {
         window.restoreRoute({ "page": 19, "title": "", "context": { "area": "sales" } })
+        // The hub shows its cards once its body is made.
+        Settle.pageBuilt(testCase, window.activePage)
+        tryVerify(() => findChild(window.activePage, "workspaceTask_quotes") !== null)
         const card = findChild(window.activePage, "workspaceTask_quotes")
         card.clicked()
         compare(window.pageIndex, 8)

@@ -62,7 +62,8 @@ QtObject {
     // back is what was sent.
     function savedAs(request) {
         const entry = Object.assign({}, saved.entry)
-        for (const key of ["vehicle_id", "occurred_on", "liters", "amount_total", "document_no"]) {
+        for (const key of ["vehicle_id", "occurred_on", "liters", "amount_total", "document_no",
+                           "merchant", "note", "start_km", "end_km", "work_order_id", "reversal_of_id"]) {
             if (request.json[key] !== undefined)
                 entry[key] = request.json[key]
         }

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "QueryRoutes.h"
+#include "WriteTable.h"
+
+#include <QList>
+
+// The requests of supplier catalogs, their links and price rules, and exchange rates that carry a
+// body: each write with what proves its outcome when its answer is lost, and each request that
+// records nothing. The program hands them in at start (RequestTables).
+namespace CatalogRequests {
+
+QList<WriteTable::Row> writes();
+QList<QueryRoutes::Route> queries();
+
+} // namespace CatalogRequests

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "QueryRoutes.h"
+#include "WriteTable.h"
+
+#include <QList>
+
+// The requests of customer and supplier cards, quotes and purchase receipts that carry a body: each
+// write with what proves its outcome when its answer is lost, and each request that records
+// nothing. The program hands them in at start (RequestTables).
+namespace CommerceRequests {
+
+QList<WriteTable::Row> writes();
+QList<QueryRoutes::Route> queries();
+
+} // namespace CommerceRequests
