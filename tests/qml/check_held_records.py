@@ -86,7 +86,7 @@ PLACES = {
         ("commerce/PurchasesPageBody.qml", ROW_LOCK), (REQUESTS, "purchaseFromStock"),
         (REQUESTS, "openPurchase"), (REQUESTS, "beginDocumentTask")]}),
     # Counts: the count open.
-    "counts/CountsPage.qml": ("names", {"visit": "counts/CountsPage.qml", "shows": r"document\.id",
+    "counts/CountsPage.qml": ("names", {"visit": "counts/CountsPage.qml", "shows": r"documentHeader\.id",
                                         "controller": "counts"}),
     "counts/CountsPageBody.qml": ("page", {"page": "counts/CountsPage.qml"}),
     "counts/CountLineEditor.qml": ("page", {"page": "counts/CountsPage.qml"}),

@@ -338,6 +338,8 @@ constexpr qint64 kReadBufferBytes = 256 * 1024;
 constexpr qsizetype kMostQueued = 16;
 // A body's bytes are first made room for in a piece of this size.
 constexpr qint64 kFirstBodyBytes = 16 * 1024;
+// How long a refused connection reads on what its client still sends.
+constexpr int kRefusalLingerMs = 2000;
 
 QString tooLargeFor(qint64 limit)
 {
@@ -1092,9 +1094,29 @@ void FakeServer::sendClosing(Connection *connection)
     bytes += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n\r\n";
     bytes += response.body;
     socket->write(bytes);
-    socket->disconnectFromHost();
+    shutAfterWriting(socket);
     countPending(connection);
     watchIdle(connection);
+}
+
+void FakeServer::shutAfterWriting(QTcpSocket *socket)
+{
+    // A refusal may come while its client still sends the body. Closing at
+    // once would reset the connection over the bytes still coming, and the
+    // client could lose the answer with it; so a plain connection shuts only
+    // its sending side once the answer is written, and reads and drops what
+    // still comes (readFrom) until its client hangs up or a moment passes.
+    if (qobject_cast<QSslSocket *>(socket)) {
+        socket->disconnectFromHost();
+        return;
+    }
+    const auto shut = [socket] {
+        if (socket->bytesToWrite() == 0 && socket->state() == QAbstractSocket::ConnectedState)
+            ::shutdown(int(socket->socketDescriptor()), SHUT_WR);
+    };
+    connect(socket, &QTcpSocket::bytesWritten, socket, shut);
+    shut();
+    QTimer::singleShot(kRefusalLingerMs, socket, [socket] { socket->disconnectFromHost(); });
 }
 
 FakeResponse FakeServer::route(const FakeRequest &request) const

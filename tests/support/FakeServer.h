@@ -345,6 +345,7 @@ private:
     void refuseFraming(
         Connection *connection, const FakeRequest &partial, int status, const QString &message);
     void sendClosing(Connection *connection);
+    void shutAfterWriting(QTcpSocket *socket);
     // The "Date" line of an answer, or nothing where it names its own.
     QByteArray dateLine(const FakeResponse &response) const;
     void dispatch(Connection *connection, const Queued &queued);

@@ -610,7 +610,7 @@ Item {
             page.controller.open("cnt-1")
             settle()
             tryCompare(item("countLines"), "count", size)
-            waitForRendering(item("countLines"))
+            Frames.next(item("countLines"))
             costs.open = backend.threadCpuMs() - before
 
             costs.entry = Infinity
@@ -634,14 +634,14 @@ Item {
             press(item("previewCountButton"))
             settle()
             tryCompare(item("countDifferences"), "count", size)
-            waitForRendering(item("countDifferences"))
+            Frames.next(item("countDifferences"))
             costs.review = backend.threadCpuMs() - before
 
             page.visible = false
-            waitForRendering(root)
+            Frames.next(root)
             before = backend.threadCpuMs()
             page.visible = true
-            waitForRendering(item("countLines"))
+            Frames.next(item("countLines"))
             costs.back = backend.threadCpuMs() - before
             return costs
         }
