@@ -35,11 +35,14 @@ Fields header()
         + party("supplier_snapshot");
 }
 
-// The receipt's charge on its supplier's account, beside what the page
-// decides by.
+// The receipt's charge on its supplier's account: the account it was
+// charged to decides whether a payment is offered and where the account
+// button leads, as soon as it is recorded and when it is opened again.
 Fields finance()
 {
-    return shownTexts({ "finance.direction", "finance.document_no" });
+    return Fields { { "finance.account_id", Kind::Text, true },
+        { "finance.charge_id", Kind::Text, true }, { "finance.paid", Kind::Decimal, true } }
+    + shownTexts({ "finance.direction", "finance.document_no" });
 }
 
 } // namespace
@@ -147,10 +150,8 @@ const Fields &receipt()
 
 const Fields &openedReceipt()
 {
-    // The supplier account it was charged to decides whether a payment is
-    // offered and where the account button leads. What remains to be paid
-    // and when it is due are shown as missing when they are no amount or no
-    // date (or are not given).
+    // What remains to be paid and when it is due are shown as missing when
+    // they are no amount or no date (or are not given).
     static const Fields fields = Fields { { "id", Kind::Id }, { "receipt_no", Kind::Text },
         { "grand_total", Kind::Decimal }, { "subtotal", Kind::Decimal, true },
         { "discount_total", Kind::Decimal, true }, { "tax_total", Kind::Decimal, true },
@@ -158,10 +159,8 @@ const Fields &openedReceipt()
         { "created_at", Kind::Text, true }, { "finance", Kind::Record, true },
         { "finance.status", Kind::Text, true },
         { "finance.remaining", Kind::Price, true, {}, true },
-        { "finance.account_id", Kind::Text, true }, { "finance.charge_id", Kind::Text, true },
-        { "finance.paid", Kind::Decimal, true }, { "finance.due_date", Kind::Date, true, {}, true },
-        { "supplier_id", Kind::Text, true }, { "warehouse_id", Kind::Text, true },
-        { "currency", Kind::Currency, true } }
+        { "finance.due_date", Kind::Date, true, {}, true }, { "supplier_id", Kind::Text, true },
+        { "warehouse_id", Kind::Text, true }, { "currency", Kind::Currency, true } }
         + header() + finance() + documentLines("lines") + AnswerRoutes::fxRecord("fx_snapshot");
     return fields;
 }

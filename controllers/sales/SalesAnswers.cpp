@@ -210,10 +210,13 @@ AnswerRoutes::Routes routes()
 {
     const QList<AnswerRoutes::Agreement> &documentAgrees = AnswerRoutes::Agree::document();
     const QList<AnswerRoutes::Agreement> &calculationAgrees = AnswerRoutes::Agree::calculation();
+    // A sale as the lists show it; an invoice made from a sale names that
+    // sale, which its dispatch note is then made from.
     const Fields listed = AnswerRoutes::rows(
         Fields { { "id", Kind::Id }, { "document_no", Kind::Text, true },
             { "kind", Kind::Text, true }, { "grand_total", Kind::Decimal, true },
-            { "currency", Kind::Currency, true }, { "customer_id", Kind::Text, true } }
+            { "currency", Kind::Currency, true }, { "customer_id", Kind::Text, true },
+            { "source_sale_id", Kind::Text, true } }
         + shownTexts({ "created_at", "customer_name", "status" })
         + Fields { shown("document_date", Kind::Date) });
     return {

@@ -138,8 +138,16 @@ private:
                 "Sunucunun yanıtındaki Satır 1 · Sayılan miktar geçerli bir değer değil." },
             { "count preview: counted -1200",
                 "Sunucunun yanıtındaki Satır 1 · Sayılan miktar geçerli bir değer değil." },
+            { "count: a line's ledger quantity no figure, its difference not its count's",
+                "Sunucunun yanıtındaki Satır 1 · Beklenen miktar geçerli bir değer değil." },
+            { "work order: its revision missing", "Sunucunun yanıtında Kayıt sürümü yok." },
             { "work order billing: no currency", "Sunucunun yanıtında Para birimi yok." },
+            { "work order billing: a total its lines do not make",
+                "Sunucunun yanıtındaki faturalama önizlemesinin satırları, vergisi ve toplamı "
+                "birbirini tutmuyor." },
             { "vehicle ledger: no currency", "Sunucunun yanıtında Para birimi yok." },
+            { "vehicle ledger: a direction neither an entry's nor a reversal's", kVehicleWay },
+            { "vehicle ledger: an entry's amount below zero", kVehicleWay },
             { "employee: employment CONTRACT",
                 "Sunucunun yanıtındaki Çalışma türü istemcinin tanımadığı bir değer." },
             { "HR payment: its net amount not a figure",
@@ -161,6 +169,9 @@ private:
     }
     static inline const QString kCurrencies = QStringLiteral(
         "Sunucunun yanıtında belgenin para birimi ile döviz bilgisi birbirini tutmuyor.");
+    static inline const QString kVehicleWay
+        = QStringLiteral("Sunucunun yanıtındaki araç kaydının yönü ile tutarı ya da litresi "
+                         "birbirini tutmuyor.");
     static inline const QString kWork = QStringLiteral("9e8d7c6b-5a49-4382-a1f0-e9d8c7b6a505");
 
     WalkSupport::AnswerChange m_answers;
