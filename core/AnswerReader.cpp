@@ -6,13 +6,15 @@
 #include <QDate>
 #include <QList>
 #include <QStringList>
-#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
+#include <QThreadPool>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <numeric>
 #include <utility>
 
 namespace AnswerReader {
@@ -135,17 +137,30 @@ std::optional<QString> rate(const QJsonValue &value)
 
 namespace {
 
-// A success whose answer cannot be used: a failure with the generic sentence.
+// A success whose answer cannot be used: a failure that says its answer
+// is not of the shape asked for.
 ApiResult wrongShape(const ApiResult &result)
 {
     ApiResult failed = result;
     failed.ok = false;
     failed.uncertain = true;
-    failed.message = ApiResult::defaultMessage(result.status);
+    failed.message = wrongShapeSentence();
     return failed;
 }
 
 } // namespace
+
+QString unusableSentence(const QString &wrong)
+{
+    return wrong
+        + QStringLiteral(" Yanıt kullanılmadı; yeniden denemek bunu düzeltmez, sunucu "
+                         "yöneticinize bildirin.");
+}
+
+QString wrongShapeSentence()
+{
+    return unusableSentence(QStringLiteral("Sunucunun yanıtı beklenen biçimde değil."));
+}
 
 ApiResult checked(const ApiResult &result, Shape shape)
 {
@@ -334,8 +349,68 @@ bool isKind(const QJsonValue &value, Kind kind, const QStringList &codes)
         return isDate(value);
     case Kind::Code:
         return value.isString() && codes.contains(value.toString());
+    case Kind::Markup:
+        return decimalWithin(value, QStringLiteral("0"), QStringLiteral("999999999999999.9999"), 4);
+    case Kind::FigureOrRecord:
+        return value.isObject() || decimal(value).has_value();
+    case Kind::Share:
+        return value.isDouble() && std::isfinite(value.toDouble()) && value.toDouble() >= 0
+            && value.toDouble() <= 100;
+    case Kind::TextOrNumber:
+        return value.isString() || (value.isDouble() && std::isfinite(value.toDouble()));
+    case Kind::Counts:
+    case Kind::Labels: {
+        if (!value.isObject())
+            return false;
+        const QJsonObject record = value.toObject();
+        const Kind each = kind == Kind::Counts ? Kind::Count : Kind::Text;
+        return std::all_of(record.begin(), record.end(),
+            [each](const QJsonValue &entry) { return isKind(entry, each); });
+    }
+    case Kind::Texts:
+        return value.isArray()
+            && std::all_of(value.toArray().begin(), value.toArray().end(),
+                [](const QJsonValue &entry) { return entry.isString(); });
     }
     return false;
+}
+
+Field shown(const QByteArray &key, Kind kind)
+{
+    return { key, kind, true, {}, true };
+}
+
+Fields shownTexts(std::initializer_list<const char *> keys)
+{
+    return shownAs(Kind::Text, keys);
+}
+
+Fields shownAs(Kind kind, std::initializer_list<const char *> keys)
+{
+    Fields fields;
+    for (const char *key : keys)
+        fields.append(shown(key, kind));
+    return fields;
+}
+
+Field mayHave(const QByteArray &key, Kind kind)
+{
+    return { key, kind, true };
+}
+
+Field mustHave(const QByteArray &key, Kind kind)
+{
+    return { key, kind, false };
+}
+
+Field mayHaveCode(const QByteArray &key, const QStringList &codes)
+{
+    return { key, Kind::Code, true, codes };
+}
+
+Field shownCode(const QByteArray &key, const QStringList &codes)
+{
+    return { key, Kind::Code, true, codes, true };
 }
 
 namespace {
@@ -439,13 +514,33 @@ QJsonValue withoutBroken(const QJsonValue &root, const Fields &fields)
     return kept;
 }
 
+namespace {
+
+// Long lists are walked in parts side by side from this many entries.
+constexpr qsizetype PartFrom = 4096;
+
+// `entries` cut into parts for the threads there are, or one part.
+QList<std::pair<qsizetype, qsizetype>> partsOf(qsizetype size)
+{
+    const int threads = QThreadPool::globalInstance()->maxThreadCount();
+    if (size < PartFrom || threads < 2)
+        return { { 0, size } };
+    const qsizetype partSize = std::max(PartFrom / 2, size / (2 * threads) + 1);
+    QList<std::pair<qsizetype, qsizetype>> parts;
+    for (qsizetype from = 0; from < size; from += partSize)
+        parts.append({ from, std::min(size, from + partSize) });
+    return parts;
+}
+
+} // namespace
+
 FieldTree::FieldTree(const Fields &fields)
     : m_root(std::make_shared<Node>())
 {
+    // The nodes on each required field's path, and whether each is a list's
+    // entry.
+    QList<std::pair<QList<Node *>, QList<bool>>> requiredPaths;
     for (const Field &field : fields) {
-        // The nodes on the field's path; a required field makes them
-        // required up to the nearest list it is in: a list that is not there
-        // has no entries to lack it, and is judged by its own field.
         QList<Node *> path { m_root.get() };
         QList<bool> listed { false };
         for (const QByteArray &step : field.key.split('.')) {
@@ -457,9 +552,22 @@ FieldTree::FieldTree(const Fields &fields)
             listed.append(step == "*");
         }
         path.constLast()->here.append(field);
-        if (field.optional)
-            continue;
+        if (!field.optional)
+            requiredPaths.append({ path, listed });
+    }
+    // A required field makes the nodes on its path required up to the
+    // nearest list it is in, or the nearest record declared as one that may
+    // be missing: a list or a record that is not there has nothing to lack
+    // it, and is judged by its own field.
+    const auto mayBeMissing = [](const Node *node) {
+        return !node->here.isEmpty()
+            && std::all_of(node->here.cbegin(), node->here.cend(),
+                [](const Field &field) { return field.optional; });
+    };
+    for (const auto &[path, listed] : std::as_const(requiredPaths)) {
         for (qsizetype at = path.size() - 1; at >= 0; --at) {
+            if (at < path.size() - 1 && mayBeMissing(path.at(at)))
+                break;
             path.at(at)->required = true;
             if (listed.at(at))
                 break;
@@ -499,18 +607,23 @@ bool FieldTree::holds(const QJsonValue &value, const Node &node)
         if (!isKind(value, field.kind, field.codes))
             return false;
     }
+    // What is under a key holds in a list or a record; a value that its own
+    // kinds take as something else has nothing under it.
     if (node.each) {
-        if (!value.isArray())
-            return false;
-        // Entries that are no records are left out of a list, as `records`
-        // leaves them, where the fields go on into them.
-        const bool inner = !node.each->children.empty() || node.each->each;
-        if (!eachHolds(value.toArray(), *node.each, inner))
-            return false;
+        if (!value.isArray()) {
+            if (node.here.isEmpty())
+                return false;
+        } else {
+            // Entries that are no records are left out of a list, as
+            // `records` leaves them, where the fields go on into them.
+            const bool inner = !node.each->children.empty() || node.each->each;
+            if (!eachHolds(value.toArray(), *node.each, inner))
+                return false;
+        }
     }
+    if (!node.children.empty() && !value.isObject())
+        return !node.here.isEmpty();
     if (!node.children.empty()) {
-        if (!value.isObject())
-            return false;
         const QJsonObject record = value.toObject();
         // A record of fewer keys than the fields asked of it (a row of a long
         // list, checked against every field its list may hold) is walked key
@@ -550,14 +663,9 @@ bool FieldTree::eachHolds(const QJsonArray &entries, const Node &node, bool inne
     // A long list (a page of thousands of rows) is walked in parts side by
     // side: its answer waits for the walk. The list is only read, which
     // threads may do together.
-    constexpr qsizetype PartFrom = 4096;
-    const int threads = QThreadPool::globalInstance()->maxThreadCount();
-    if (entries.size() < PartFrom || threads < 2)
+    const QList<std::pair<qsizetype, qsizetype>> parts = partsOf(entries.size());
+    if (parts.size() == 1)
         return std::all_of(entries.begin(), entries.end(), entryHolds);
-    const qsizetype partSize = std::max(PartFrom / 2, entries.size() / (2 * threads) + 1);
-    QList<std::pair<qsizetype, qsizetype>> parts;
-    for (qsizetype from = 0; from < entries.size(); from += partSize)
-        parts.append({ from, std::min(entries.size(), from + partSize) });
     std::atomic_bool broken = false;
     QtConcurrent::blockingMap(parts, [&](const std::pair<qsizetype, qsizetype> &part) {
         for (qsizetype at = part.first; at < part.second && !broken.load(std::memory_order_relaxed);
@@ -567,6 +675,171 @@ bool FieldTree::eachHolds(const QJsonArray &entries, const Node &node, bool inne
         }
     });
     return !broken;
+}
+
+QJsonValue FieldTree::cut(const QJsonValue &root) const
+{
+    bool changed = false;
+    return cut(root, *m_root, &changed);
+}
+
+QJsonValue FieldTree::cut(const QJsonValue &value, const Node &node, bool *changed)
+{
+    if (node.each && value.isArray()) {
+        bool any = false;
+        QJsonArray entries = cutEach(value.toArray(), *node.each, &any);
+        if (!any)
+            return value;
+        *changed = true;
+        return entries;
+    }
+    // A key that declares nothing under it is kept with all it holds.
+    if (node.children.empty() || !value.isObject())
+        return value;
+    const QJsonObject record = value.toObject();
+    // The declared keys are looked up, not the record's: a record has few of
+    // them, and its own keys would each be converted to be looked for.
+    struct Kept
+    {
+        QLatin1StringView key;
+        QJsonValue value;
+    };
+    QVarLengthArray<Kept, 32> kept;
+    bool inner = false;
+    for (const auto &[key, child] : node.children) {
+        const QLatin1StringView name(key);
+        const QJsonValue found = record.value(name);
+        if (found.isUndefined())
+            continue;
+        kept.append({ name, cut(found, *child, &inner) });
+    }
+    if (!inner && kept.size() == record.size())
+        return value;
+    *changed = true;
+    QJsonObject made;
+    for (const Kept &each : kept)
+        made.insert(each.key, each.value);
+    return made;
+}
+
+QJsonArray FieldTree::cutEach(const QJsonArray &entries, const Node &node, bool *changed)
+{
+    const QList<std::pair<qsizetype, qsizetype>> parts = partsOf(entries.size());
+    // Each part is cut into a list of its own, and only the parts that
+    // changed are put together again.
+    QList<QJsonArray> cutParts(parts.size());
+    QList<char> partChanged(parts.size(), 0);
+    const auto cutPart = [&](qsizetype index) {
+        const auto [from, to] = parts.at(index);
+        QJsonArray made;
+        bool any = false;
+        for (qsizetype at = from; at < to; ++at) {
+            bool entryChanged = false;
+            made.append(cut(entries.at(at), node, &entryChanged));
+            any = any || entryChanged;
+        }
+        if (any) {
+            cutParts[index] = std::move(made);
+            partChanged[index] = 1;
+        }
+    };
+    if (parts.size() == 1) {
+        cutPart(0);
+    } else {
+        QList<qsizetype> indexes(parts.size());
+        std::iota(indexes.begin(), indexes.end(), 0);
+        QtConcurrent::blockingMap(indexes, [&](qsizetype index) { cutPart(index); });
+    }
+    if (!std::any_of(partChanged.cbegin(), partChanged.cend(), [](char c) { return c != 0; }))
+        return entries;
+    *changed = true;
+    if (parts.size() == 1)
+        return cutParts.takeFirst();
+    QJsonArray whole;
+    for (qsizetype index = 0; index < parts.size(); ++index) {
+        if (partChanged.at(index)) {
+            for (const QJsonValue &entry : std::as_const(cutParts.at(index)))
+                whole.append(entry);
+        } else {
+            for (qsizetype at = parts.at(index).first; at < parts.at(index).second; ++at)
+                whole.append(entries.at(at));
+        }
+    }
+    return whole;
+}
+
+namespace {
+
+// The first field declared at `node` or under it: of those that must be
+// there when `required`.
+template<typename Node> const Field *firstField(const Node &node, bool required)
+{
+    for (const Field &field : node.here) {
+        if (!required || !field.optional)
+            return &field;
+    }
+    if (node.each) {
+        if (const Field *field = firstField(*node.each, required))
+            return field;
+    }
+    for (const auto &[key, child] : node.children) {
+        if (const Field *field = firstField(*child, required))
+            return field;
+    }
+    return nullptr;
+}
+
+QByteArray joined(const QByteArray &path, const QByteArray &step)
+{
+    return path.isEmpty() ? step : path + '.' + step;
+}
+
+} // namespace
+
+std::optional<Break> FieldTree::firstBreak(const QJsonValue &root) const
+{
+    return firstBreak(root, *m_root, {});
+}
+
+std::optional<Break> FieldTree::firstBreak(
+    const QJsonValue &value, const Node &node, const QByteArray &path)
+{
+    if (value.isUndefined() || value.isNull()) {
+        if (!node.required)
+            return std::nullopt;
+        return Break { firstField(node, true), Break::Why::Missing, path, value };
+    }
+    for (const Field &field : node.here) {
+        if (isKind(value, field.kind, field.codes))
+            continue;
+        const bool code
+            = (field.kind == Kind::Code || field.kind == Kind::Currency) && value.isString();
+        return Break { &field, code ? Break::Why::UnknownCode : Break::Why::Wrong, path, value };
+    }
+    if (node.each && !value.isArray() && node.here.isEmpty())
+        return Break { firstField(node, false), Break::Why::Wrong, path, value };
+    if (node.each && value.isArray()) {
+        const QJsonArray entries = value.toArray();
+        const bool inner = !node.each->children.empty() || node.each->each;
+        for (qsizetype at = 0; at < entries.size(); ++at) {
+            if (inner && !entries.at(at).isObject())
+                continue;
+            if (std::optional<Break> found
+                = firstBreak(entries.at(at), *node.each, joined(path, QByteArray::number(at))))
+                return found;
+        }
+    }
+    if (!node.children.empty() && !value.isObject() && node.here.isEmpty())
+        return Break { firstField(node, false), Break::Why::Wrong, path, value };
+    if (!node.children.empty() && value.isObject()) {
+        const QJsonObject record = value.toObject();
+        for (const auto &[key, child] : node.children) {
+            if (std::optional<Break> found
+                = firstBreak(record.value(QLatin1StringView(key)), *child, joined(path, key)))
+                return found;
+        }
+    }
+    return std::nullopt;
 }
 
 bool hasFields(const QJsonObject &record, const Fields &fields)

@@ -122,12 +122,34 @@ enum class Kind {
     Date,
     // One of the codes the field lists (`Field::codes`), exactly so.
     Code,
+    // A list of texts (the reasons a row is refused, its warnings).
+    Texts,
+    // A markup over cost in percent: a decimal string from 0 with at most
+    // 4 decimals; never below zero.
+    Markup,
+    // What a row changes: a figure (a decimal string, as `decimal` reads
+    // it), or a record of the values it changes, which the fields under it
+    // declare.
+    FigureOrRecord,
+    // A record of counts by their keys: a revision for each record it names
+    // by its id.
+    Counts,
+    // A record of texts by their keys: the label of each code.
+    Labels,
+    // A text, or a number shown as it is written (a record's number).
+    TextOrNumber,
+    // A part of a whole in percent, drawn as a bar: a number from 0 to 100.
+    Share,
 };
 
 // One field that a record must carry with its kind. `key` is a key of the
 // record, or a path of keys joined by "." into nested records, where "*"
 // stands for every element of an array. An optional field may be missing or
-// null; when it is there, it has its kind.
+// null; when it is there, it has its kind. A field that must be there under a
+// list, or under a record declared as one that may be missing, must be there
+// in each entry, or where the record is. The fields under a key hold where
+// its value is a record (or a list); a value its own kind takes otherwise
+// (a figure of `FigureOrRecord`) has nothing under it.
 struct Field
 {
     QByteArray key;
@@ -144,8 +166,47 @@ struct Field
 };
 using Fields = QList<Field>;
 
+// Fields as the declarations write them, one small function for each way
+// a field is taken.
+// A value shown to the person (a name, a note, a figure): when it breaks
+// its kind it is taken away, so that it shows as missing and is never
+// totalled or sent.
+Field shown(const QByteArray &key, Kind kind = Kind::Text);
+// Texts shown only as texts, each as `shown` takes it.
+Fields shownTexts(std::initializer_list<const char *> keys);
+// `keys` shown as `kind`, each as `shown` takes it.
+Fields shownAs(Kind kind, std::initializer_list<const char *> keys);
+// A value the client decides by or sends back, which may be missing: when
+// it is there, it has its kind, or nothing of the answer is used.
+Field mayHave(const QByteArray &key, Kind kind);
+// A value that must be there, of its kind, or nothing of the answer is used.
+Field mustHave(const QByteArray &key, Kind kind);
+// A code of `codes` the client decides by, which may be missing; one it
+// does not know fails the answer.
+Field mayHaveCode(const QByteArray &key, const QStringList &codes);
+// A code of `codes` that is only shown: one the client does not know is
+// taken away, and shown as missing.
+Field shownCode(const QByteArray &key, const QStringList &codes);
+
 // Whether `value` is of `kind`; a `Kind::Code` is one of `codes`.
 bool isKind(const QJsonValue &value, Kind kind, const QStringList &codes = {});
+
+// Where an answer first breaks its fields, and how.
+struct Break
+{
+    enum class Why {
+        Missing, // missing or null where it must be there
+        Wrong, // of another kind, or past its range
+        UnknownCode, // a code the client does not know
+    };
+    const Field *field = nullptr;
+    Why why = Why::Wrong;
+    // The path of the value in the answer, a list's entries by their places
+    // ("lines.0.unit_price_net"), and the value found there.
+    QByteArray path;
+    QJsonValue value;
+};
+
 // `fields` made ready to check many answers: each answer is walked once,
 // every field of a list's rows checked on the same pass over its rows.
 class FieldTree
@@ -154,6 +215,13 @@ public:
     explicit FieldTree(const Fields &fields);
     // Whether every field is in `root` with its kind.
     bool holds(const QJsonValue &root) const;
+    // `root` with only the keys of the fields: what nobody declared is left
+    // out, and so is everything under a key that only declares what it holds.
+    // Records with nothing to leave out are kept as they are, and a long list
+    // is cut in parts side by side. The answer is expected to hold the fields.
+    QJsonValue cut(const QJsonValue &root) const;
+    // Where `root` first breaks the fields, or nothing when it holds them.
+    std::optional<Break> firstBreak(const QJsonValue &root) const;
 
 private:
     struct Node
@@ -174,6 +242,11 @@ private:
     static void index(Node &node);
     static bool holds(const QJsonValue &value, const Node &node);
     static bool eachHolds(const QJsonArray &entries, const Node &node, bool inner);
+    // `value` cut to `node`; `changed` tells whether anything was left out.
+    static QJsonValue cut(const QJsonValue &value, const Node &node, bool *changed);
+    static QJsonArray cutEach(const QJsonArray &entries, const Node &node, bool *changed);
+    static std::optional<Break> firstBreak(
+        const QJsonValue &value, const Node &node, const QByteArray &path);
     std::shared_ptr<Node> m_root;
 };
 
@@ -193,6 +266,12 @@ QJsonValue withoutBroken(const QJsonValue &root, const Fields &fields);
 // (WriteOutcome): a server error or a lost answer says that the write may
 // have been carried out.
 ApiResult written(const ApiResult &result, const Fields &fields = {});
+
+// The sentence of a read whose answer could not be used, after what was
+// wrong with it: the server answered, and a retry would not mend it.
+QString unusableSentence(const QString &wrong);
+// The sentence of a read whose answer is not of the shape it needs.
+QString wrongShapeSentence();
 
 // A success whose answer breaks what it may hold, as a controller takes it:
 // of a read (or a request that records nothing) a failure with the generic

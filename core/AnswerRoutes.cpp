@@ -1,36 +1,47 @@
 #include "AnswerRoutes.h"
 
-#include "AccountAnswers.h"
-#include "CatalogAnswers.h"
-#include "CommerceAnswers.h"
-#include "CountAnswers.h"
-#include "DocumentAnswers.h"
-#include "FieldAnswers.h"
-#include "FinanceAnswers.h"
-#include "HrAnswers.h"
-#include "InventoryAnswers.h"
-#include "ProductAnswers.h"
-#include "ReportAnswers.h"
-#include "SalesAnswers.h"
-#include "SessionAnswers.h"
-
+#include <QHash>
 #include <QJsonArray>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QStringList>
 
 #include <algorithm>
+#include <memory>
 #include <unordered_map>
 
 namespace AnswerRoutes {
 
+namespace {
+
+// What every paged list says of its page beside its rows. One that is no
+// count is read as not said: a total of 0, the page asked for.
+const AnswerReader::Fields &pageFields()
+{
+    using AnswerReader::Kind;
+    static const AnswerReader::Fields fields { { "total", Kind::Count, true, {}, true },
+        { "page", Kind::Count, true, {}, true }, { "page_size", Kind::Count, true, {}, true } };
+    return fields;
+}
+
+} // namespace
+
 const Routes &all()
 {
-    static const Routes routes = SessionAnswers::routes() + InventoryAnswers::routes()
-        + ProductAnswers::routes() + CatalogAnswers::routes() + CommerceAnswers::routes()
-        + SalesAnswers::routes() + DocumentAnswers::routes() + CountAnswers::routes()
-        + FinanceAnswers::routes() + HrAnswers::routes() + FieldAnswers::routes()
-        + ReportAnswers::routes() + AccountAnswers::routes();
+    static const Routes routes = [] {
+        Routes declared = handedIn();
+        for (Route &route : declared) {
+            if (route.shape != AnswerReader::Shape::Envelope)
+                continue;
+            for (const AnswerReader::Field &field : pageFields()) {
+                const bool named = std::any_of(route.fields.cbegin(), route.fields.cend(),
+                    [&field](const AnswerReader::Field &own) { return own.key == field.key; });
+                if (!named)
+                    route.fields.append(field);
+            }
+        }
+        return declared;
+    }();
     return routes;
 }
 
@@ -110,34 +121,179 @@ const Route *find(const QByteArray &method, const QString &path)
 
 namespace {
 
-// The fields of each route, made ready once: an answer is walked once.
-const AnswerReader::FieldTree &treeOf(const Route &route)
+// The fields of each route, made ready once: an answer is walked once. A
+// route that is not one of the client's (a test's) is made ready when read.
+std::shared_ptr<const AnswerReader::FieldTree> treeOf(const Route &route)
 {
-    static const std::unordered_map<const Route *, AnswerReader::FieldTree> trees = [] {
-        std::unordered_map<const Route *, AnswerReader::FieldTree> made;
-        for (const Route &each : all())
-            made.emplace(&each, AnswerReader::FieldTree(each.fields));
-        return made;
-    }();
-    return trees.at(&route);
+    static const std::unordered_map<const Route *, std::shared_ptr<const AnswerReader::FieldTree>>
+        trees = [] {
+            std::unordered_map<const Route *, std::shared_ptr<const AnswerReader::FieldTree>> made;
+            for (const Route &each : all())
+                made.emplace(&each, std::make_shared<const AnswerReader::FieldTree>(each.fields));
+            return made;
+        }();
+    const auto found = trees.find(&route);
+    return found != trees.end() ? found->second
+                                : std::make_shared<const AnswerReader::FieldTree>(route.fields);
+}
+
+bool holds(const Route &route, const AnswerReader::FieldTree &tree, const QJsonValue &answer,
+    const QJsonObject &sent)
+{
+    if (!route.shape)
+        return true;
+    if (!AnswerReader::fits(answer, *route.shape) || !tree.holds(answer))
+        return false;
+    return std::all_of(route.agreements.cbegin(), route.agreements.cend(),
+        [&](const Agreement &agreement) { return agreement.holds(answer, sent); });
+}
+
+// What the person calls a field of an answer that the server's field
+// names (`ApiResult::fieldLabel`) leave unnamed.
+QString answerLabel(const QString &key)
+{
+    static const QHash<QString, QString> labels {
+        { QStringLiteral("id"), QStringLiteral("Kayıt kimliği") },
+        { QStringLiteral("revision"), QStringLiteral("Kayıt sürümü") },
+        { QStringLiteral("current_revision"), QStringLiteral("Kayıt sürümü") },
+        { QStringLiteral("visibility_revision"), QStringLiteral("Arşiv sürümü") },
+        { QStringLiteral("price_version"), QStringLiteral("Fiyat sürümü") },
+        { QStringLiteral("expected_hash"), QStringLiteral("Hesaplama özeti") },
+        { QStringLiteral("calculation_hash"), QStringLiteral("Hesaplama özeti") },
+        { QStringLiteral("environment"), QStringLiteral("E-belge ortamı") },
+        { QStringLiteral("kind"), QStringLiteral("Tür") },
+        { QStringLiteral("state"), QStringLiteral("Durum") },
+        { QStringLiteral("role"), QStringLiteral("Rol") },
+        { QStringLiteral("lines"), QStringLiteral("Satırlar") },
+        { QStringLiteral("items"), QStringLiteral("Liste satırları") },
+        { QStringLiteral("total"), QStringLiteral("Toplam") },
+        { QStringLiteral("subtotal"), QStringLiteral("Ara toplam") },
+        { QStringLiteral("discount_total"), QStringLiteral("İskonto toplamı") },
+        { QStringLiteral("tax_total"), QStringLiteral("KDV toplamı") },
+        { QStringLiteral("grand_total"), QStringLiteral("Genel toplam") },
+        { QStringLiteral("remaining"), QStringLiteral("Kalan tutar") },
+        { QStringLiteral("balance"), QStringLiteral("Bakiye") },
+        { QStringLiteral("expected_quantity"), QStringLiteral("Beklenen miktar") },
+        { QStringLiteral("counted_quantity"), QStringLiteral("Sayılan miktar") },
+        { QStringLiteral("difference"), QStringLiteral("Sayım farkı") },
+        { QStringLiteral("markup_rate"), QStringLiteral("Kâr oranı") },
+        { QStringLiteral("card_markup_rate"), QStringLiteral("Kart farkı") },
+        { QStringLiteral("cash_discount_rate"), QStringLiteral("Peşin iskontosu") },
+        { QStringLiteral("unit_price"), QStringLiteral("Katalog fiyatı") },
+        { QStringLiteral("fx_snapshot"), QStringLiteral("Döviz bilgisi") },
+        { QStringLiteral("due_date"), QStringLiteral("Vade tarihi") },
+        { QStringLiteral("available"), QStringLiteral("Kullanılabilir tutar") },
+        { QStringLiteral("direction"), QStringLiteral("Yön") },
+        { QStringLiteral("payment"), QStringLiteral("Ödeme şekli") },
+        { QStringLiteral("employment_type"), QStringLiteral("Çalışma türü") },
+        { QStringLiteral("access_token"), QStringLiteral("Oturum anahtarı") },
+        { QStringLiteral("expires_in"), QStringLiteral("Oturum süresi") },
+        { QStringLiteral("today"), QStringLiteral("İş günü") },
+        { QStringLiteral("amount_net"), QStringLiteral("Net tutar") },
+        { QStringLiteral("before"), QStringLiteral("Önceki bakiye") },
+        { QStringLiteral("after"), QStringLiteral("Sonraki bakiye") },
+        { QStringLiteral("balance_before"), QStringLiteral("Önceki bakiye") },
+        { QStringLiteral("balance_after"), QStringLiteral("Sonraki bakiye") },
+        { QStringLiteral("effects"), QStringLiteral("Hesap etkileri") },
+        { QStringLiteral("treasury_effects"), QStringLiteral("Kasa ve banka etkileri") },
+        { QStringLiteral("card_price_net"), QStringLiteral("Kartlı net fiyat") },
+        { QStringLiteral("card_price_gross"), QStringLiteral("Kartlı fiyat") },
+        { QStringLiteral("cash_price_net"), QStringLiteral("Peşin net fiyat") },
+        { QStringLiteral("cash_price_gross"), QStringLiteral("Peşin fiyat") },
+        { QStringLiteral("cash_sale_price_net"), QStringLiteral("Peşin satış net fiyatı") },
+        { QStringLiteral("rates"), QStringLiteral("Kur listesi") },
+        { QStringLiteral("buy"), QStringLiteral("Döviz alış kuru") },
+        { QStringLiteral("sell"), QStringLiteral("Döviz satış kuru") },
+        { QStringLiteral("rate_percent"), QStringLiteral("KDV oranı") },
+        { QStringLiteral("is_active"), QStringLiteral("Kullanım durumu") },
+        { QStringLiteral("can_apply"), QStringLiteral("Uygulanabilirlik") },
+        { QStringLiteral("product_count"), QStringLiteral("Ürün sayısı") },
+        { QStringLiteral("photo_count"), QStringLiteral("Fotoğraf sayısı") },
+        { QStringLiteral("base_quantity"), QStringLiteral("Ambalaj miktarı") },
+        { QStringLiteral("source_kind"), QStringLiteral("Kaynak türü") },
+        { QStringLiteral("tax_rate_snapshot"), QStringLiteral("KDV oranı") },
+        { QStringLiteral("customer_snapshot"), QStringLiteral("Müşteri bilgisi") },
+        { QStringLiteral("supplier_snapshot"), QStringLiteral("Tedarikçi bilgisi") },
+        { QStringLiteral("payment_terms"), QStringLiteral("Ödeme koşulları") },
+        { QStringLiteral("document_date"), QStringLiteral("Belge tarihi") },
+        { QStringLiteral("stock_effect"), QStringLiteral("Stok etkisi") },
+    };
+    return labels.value(key);
+}
+
+// What the person calls the field at `path` ("lines.0.unit_price_net"):
+// its label, after the line it is on.
+QString labelOf(const AnswerReader::Break &broken)
+{
+    const QList<QByteArray> steps = broken.path.split('.');
+    const auto isIndex = [](const QByteArray &step) {
+        bool index = false;
+        step.toInt(&index);
+        return index;
+    };
+    QString label;
+    for (auto step = steps.crbegin(); step != steps.crend(); ++step) {
+        if (isIndex(*step) || step->isEmpty())
+            continue;
+        const QString key = QString::fromLatin1(*step);
+        label = ApiResult::fieldLabel(key);
+        if (label.isEmpty())
+            label = answerLabel(key);
+        // A field without a name of the person's is named as the server
+        // names it.
+        if (label.isEmpty())
+            label = QStringLiteral("“") + key + QStringLiteral("”");
+        break;
+    }
+    // The first list the field is in names the line.
+    for (const QByteArray &step : steps) {
+        if (isIndex(step)) {
+            label = QStringLiteral("Satır %1 · ").arg(step.toInt() + 1) + label;
+            break;
+        }
+    }
+    return label;
+}
+
+// What was wrong with an answer that breaks its declaration, in the
+// person's words.
+QString wrongOf(const Route &route, const AnswerReader::FieldTree &tree, const QJsonValue &answer,
+    const QJsonObject &sent)
+{
+    using Why = AnswerReader::Break::Why;
+    if (!route.shape || !AnswerReader::fits(answer, *route.shape))
+        return QStringLiteral("Sunucunun yanıtı beklenen biçimde değil.");
+    if (const std::optional<AnswerReader::Break> broken = tree.firstBreak(answer)) {
+        // The value itself is not repeated: nothing of a broken answer is
+        // shown as a value, not even in the sentence that refuses it.
+        const QString label = labelOf(*broken);
+        switch (broken->why) {
+        case Why::Missing:
+            return QStringLiteral("Sunucunun yanıtında %1 yok.").arg(label);
+        case Why::UnknownCode:
+            return QStringLiteral("Sunucunun yanıtındaki %1 istemcinin tanımadığı bir değer.")
+                .arg(label);
+        case Why::Wrong:
+            return QStringLiteral("Sunucunun yanıtındaki %1 geçerli bir değer değil.").arg(label);
+        }
+    }
+    for (const Agreement &agreement : route.agreements) {
+        if (!agreement.holds(answer, sent))
+            return QString::fromUtf8(agreement.told);
+    }
+    return QStringLiteral("Sunucunun yanıtı beklenen biçimde değil.");
 }
 
 } // namespace
 
 bool holds(const Route &route, const QJsonValue &answer, const QJsonObject &sent)
 {
-    if (!route.shape)
-        return true;
-    if (!AnswerReader::fits(answer, *route.shape))
-        return false;
-    const bool declared = std::any_of(
-        all().cbegin(), all().cend(), [&route](const Route &each) { return &each == &route; });
-    const bool fieldsHold
-        = declared ? treeOf(route).holds(answer) : AnswerReader::hasFields(answer, route.fields);
-    if (!fieldsHold)
-        return false;
-    return std::all_of(route.agreements.cbegin(), route.agreements.cend(),
-        [&](const Agreement &agreement) { return agreement.holds(answer, sent); });
+    return holds(route, *treeOf(route), answer, sent);
+}
+
+QString unusableSentence(const QString &wrong)
+{
+    return AnswerReader::unusableSentence(wrong);
 }
 
 ApiResult read(const Route *route, const ApiResult &result, const QJsonObject &sent)
@@ -146,19 +302,32 @@ ApiResult read(const Route *route, const ApiResult &result, const QJsonObject &s
         return result;
     if (!route)
         return AnswerReader::unusable(result);
-    if (holds(*route, result.data, sent))
+    // What is not read as JSON (a file, a picture) is taken as it came.
+    if (!route->shape)
         return result;
-    // What may be unknown is taken away, so that the rest can be shown.
-    const bool marks = route->shape
-        && std::any_of(route->fields.cbegin(), route->fields.cend(),
+    const std::shared_ptr<const AnswerReader::FieldTree> tree = treeOf(*route);
+    QJsonValue taken = result.data;
+    if (!holds(*route, *tree, taken, sent)) {
+        // What may be unknown is taken away, so that the rest can be shown.
+        const bool marks = std::any_of(route->fields.cbegin(), route->fields.cend(),
             [](const AnswerReader::Field &field) { return field.unknown; });
-    if (marks) {
-        ApiResult kept = result;
-        kept.data = AnswerReader::withoutBroken(result.data, route->fields);
-        if (holds(*route, kept.data, sent))
-            return kept;
+        const QJsonValue kept
+            = marks ? AnswerReader::withoutBroken(taken, route->fields) : QJsonValue();
+        if (!marks || !holds(*route, *tree, kept, sent)) {
+            ApiResult failed = AnswerReader::unusable(result);
+            // A read says what was wrong; a write stays held as of unknown
+            // outcome, with its retry.
+            if (!result.records)
+                failed.message = unusableSentence(wrongOf(*route, *tree, taken, sent));
+            return failed;
+        }
+        taken = kept;
     }
-    return AnswerReader::unusable(result);
+    // Only what was declared goes on: a key nobody checked reaches nobody.
+    ApiResult cut = result;
+    cut.data = tree->cut(taken);
+    cut.raw.clear();
+    return cut;
 }
 
 QStringList undeclaredCalls()
@@ -185,17 +354,58 @@ AnswerReader::Fields under(const QByteArray &prefix, const AnswerReader::Fields 
     return placed;
 }
 
-AnswerReader::Fields documentLines(const QByteArray &prefix)
+AnswerReader::Fields documentLines(const QByteArray &prefix, Lines lines)
 {
     using AnswerReader::Kind;
+    using AnswerReader::shown;
+    const bool priced = lines == Lines::Priced;
     return AnswerReader::Fields { { prefix, Kind::Records, true } }
     + under(prefix + ".*",
-        { { "quantity", Kind::Quantity, true }, { "unit_price_net", Kind::Price, true },
-            { "discount_rate", Kind::Percent, true }, { "tax_rate_snapshot", Kind::Percent, true },
-            { "line_subtotal", Kind::Decimal, true }, { "line_discount", Kind::Decimal, true },
-            { "line_tax", Kind::Decimal, true }, { "grand_total", Kind::Decimal, true },
-            { "description_snapshot", Kind::Text, true }, { "unit_snapshot", Kind::Text, true },
-            { "sku_snapshot", Kind::Text, true } });
+        AnswerReader::Fields { { "quantity", Kind::Quantity },
+            { "unit_price_net", Kind::Price, !priced }, { "discount_rate", Kind::Percent, true },
+            { "tax_rate_snapshot", Kind::Percent, true }, { "line_subtotal", Kind::Decimal, true },
+            { "line_discount", Kind::Decimal, true }, { "line_tax", Kind::Decimal, true },
+            { "grand_total", Kind::Decimal, true }, { "description_snapshot", Kind::Text, true },
+            { "unit_snapshot", Kind::Text, true }, { "sku_snapshot", Kind::Text, true },
+            { "line_type", Kind::Text, true }, { "product_id", Kind::Text, true },
+            { "tax_rate_id", Kind::Text, true }, { "price_mode", Kind::Text, true },
+            { "expected_price_version", Kind::Count, true }, { "description", Kind::Text, true },
+            { "unit", Kind::Text, true } }
+            + AnswerReader::shownTexts(
+                { "brand_snapshot", "model_snapshot", "unit_code_snapshot", "sku", "unit_code" })
+            + AnswerReader::shownAs(Kind::Decimal, { "balance_before", "balance_after" }));
+}
+
+AnswerReader::Fields fxRecord(const QByteArray &key)
+{
+    using AnswerReader::Kind;
+    using AnswerReader::shown;
+    const QByteArray lines = key + ".original_lines";
+    return AnswerReader::Fields { { key, Kind::Fx, true },
+        { key + ".currency", Kind::Currency, true }, { key + ".rate", Kind::Rate, true },
+        { key + ".rate_date", Kind::Date, true },
+        { key + ".side", Kind::Code, true, { QStringLiteral("SELL"), QStringLiteral("BUY") } },
+        { key + ".source", Kind::Text, true }, { key + ".snapshot_id", Kind::Text, true },
+        { key + ".reference_rate", Kind::Rate, true }, { lines, Kind::Records, true },
+        { lines + ".*.unit_price_net", Kind::Price, true },
+        { lines + ".*.quantity", Kind::Quantity, true }, shown(lines + ".*.position", Kind::Count),
+        shown(key + ".original_totals", Kind::Record) }
+    + under(lines + ".*",
+        AnswerReader::shownAs(
+            Kind::Decimal, { "net_total", "discount_total", "tax_total", "grand_total" }))
+        + under(key + ".original_totals",
+            AnswerReader::shownAs(
+                Kind::Decimal, { "subtotal", "discount_total", "tax_total", "grand_total" }));
+}
+
+AnswerReader::Fields paymentTerms(const QByteArray &key)
+{
+    using AnswerReader::Kind;
+    return AnswerReader::Fields { { key, Kind::Record, true } }
+    + under(key,
+        { { "mode", Kind::Text, true }, { "method", Kind::Text, true },
+            { "due_date", Kind::Date, true }, { "reference", Kind::Text, true },
+            { "treasury_account_id", Kind::Text, true } });
 }
 
 namespace Agree {
@@ -241,16 +451,17 @@ bool pricesEveryLine(const QJsonValue &answer, const QJsonObject &sent)
 
 const QList<Agreement> &document()
 {
-    static const QList<Agreement> agreements { { "currency of the snapshot",
-        currencyOfSnapshot } };
+    static const QList<Agreement> agreements { { "currency of the snapshot", currencyOfSnapshot,
+        "Sunucunun yanıtında belgenin para birimi ile döviz bilgisi birbirini tutmuyor." } };
     return agreements;
 }
 
 const QList<Agreement> &calculation()
 {
-    static const QList<Agreement> agreements { { "a price for every line sent",
-                                                   pricesEveryLine },
-        { "currency of the snapshot", currencyOfSnapshot } };
+    static const QList<Agreement> agreements { { "a price for every line sent", pricesEveryLine,
+                                                   "Sunucunun hesaplaması gönderilen her satırı "
+                                                   "fiyatlandırmadı." },
+        document().constFirst() };
     return agreements;
 }
 

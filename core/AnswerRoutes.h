@@ -28,6 +28,8 @@ struct Agreement
 {
     const char *name;
     bool (*holds)(const QJsonValue &answer, const QJsonObject &sent);
+    // What is wrong with an answer that breaks it, in the person's words.
+    const char *told;
 };
 
 // One route and what its answer may hold.
@@ -47,8 +49,12 @@ struct Route
 };
 using Routes = QList<Route>;
 
-// Every route the client calls, with its answer's declaration.
+// Every route the client calls, with its answer's declaration: the routes
+// the areas hand in, each paged list with what it says of its page.
 const Routes &all();
+// The routes as the areas hand them in. The core knows no area: the list
+// is kept above it (app/AnswerDeclarations), where every area is known.
+Routes handedIn();
 
 // The declaration of the route that `method` and `path` (a query may follow
 // it) call, or nothing.
@@ -58,10 +64,15 @@ const Route *find(const QByteArray &method, const QString &path);
 bool holds(const Route &route, const QJsonValue &answer, const QJsonObject &sent);
 
 // The result as the client takes it from `route`: a success whose answer
-// breaks the declaration becomes `AnswerReader::unusable`, anything else is
-// returned unchanged. Without a route the answer cannot be trusted and is
-// unusable too.
+// breaks the declaration becomes `AnswerReader::unusable` (a read's saying
+// what was wrong with it), and one that holds it is cut to the declared
+// fields, so that no key nobody declared reaches a controller; any other
+// result is returned unchanged. Without a route the answer cannot be
+// trusted and is unusable too.
 ApiResult read(const Route *route, const ApiResult &result, const QJsonObject &sent);
+// The sentence of a read whose answer could not be used, after what was
+// wrong with it: a retry cannot mend it.
+QString unusableSentence(const QString &wrong);
 
 // The calls made in this process to routes without a declaration, as
 // "METHOD path" (a test looks at them; the answers were not used).
@@ -75,10 +86,21 @@ inline AnswerReader::Fields rows(const AnswerReader::Fields &fields)
 {
     return under("items.*", fields);
 }
+// Whether every line of a document carries its price: a dispatch note's
+// lines carry none.
+enum class Lines { Priced, Unpriced };
 // What a document's lines under `prefix` ("lines", "snapshot.lines") hold
-// when they are there: a quantity above zero, a price from zero, a
-// discount from 0 to 100 %, a tax rate from 0 to 100 %, figures and texts.
-AnswerReader::Fields documentLines(const QByteArray &prefix);
+// when they are there: a quantity above zero on every line and, on priced
+// lines, a price from zero; a discount from 0 to 100 %, a tax rate from 0 to
+// 100 %, figures and texts; the product, tax, price mode and price version a
+// line is edited and sent again with.
+AnswerReader::Fields documentLines(const QByteArray &prefix, Lines lines = Lines::Priced);
+// A document's currency record under `key` ("fx_snapshot"), which a draft
+// loads and sends again: its currency and rate, where the rate came from,
+// and the lines and totals in the document's currency.
+AnswerReader::Fields fxRecord(const QByteArray &key);
+// A document's payment terms under `key`: how and when it is paid.
+AnswerReader::Fields paymentTerms(const QByteArray &key);
 
 // Agreements that many routes share.
 namespace Agree {

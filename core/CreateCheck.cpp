@@ -148,7 +148,7 @@ void CreateCheck::findFrom(const QJsonObject &sent, const Pick &pick, const Read
                 return;
             }
             if (!AnswerReader::hasFields(match.record, m_rules.recordFields)) {
-                done(Found::Unread, {}, ApiResult::defaultMessage(result.status));
+                done(Found::Unread, {}, AnswerReader::wrongShapeSentence());
                 return;
             }
             done(match.found, match.record, QString());

@@ -24,7 +24,9 @@ AnswerReader::Fields recordValues(Kind price)
         { "min_stock", Kind::Text, true }, { "min_stock", Kind::Measure, true, {}, unknown },
         { "brand", Kind::Text, true }, { "model", Kind::Text, true },
         { "description", Kind::Text, true }, { "is_active", Kind::Flag, true },
-        { "catalog_pending", Kind::Flag, true }, { "price_version", Kind::Count, true } };
+        { "catalog_pending", Kind::Flag, true }, { "price_version", Kind::Count, true },
+        AnswerReader::shown("cover_photo_id"), AnswerReader::shown("created_at"),
+        AnswerReader::shown("updated_at"), AnswerReader::shown("revision", Kind::Count) };
 }
 
 const AnswerReader::Fields kId { { "id", Kind::Id } };

@@ -55,34 +55,46 @@ bool duesAgree(const QJsonValue &answer, const QJsonObject &)
 
 } // namespace
 
+using AnswerReader::Fields;
 using AnswerReader::Kind;
 using AnswerReader::Shape;
+using AnswerReader::shown;
+using AnswerReader::shownAs;
+using AnswerReader::shownTexts;
 
 AnswerRoutes::Routes routes()
 {
     return {
         // The session's token and how long it lasts.
         { "POST", "/api/v1/auth/login", Shape::Object,
-            { { "access_token", Kind::Id }, { "expires_in", Kind::Count } } },
+            { { "access_token", Kind::Id }, { "expires_in", Kind::Count }, shown("token_type") } },
+        // Who signed in: "hr_access" counts only when it is true, whatever
+        // else it holds.
         { "GET", "/api/v1/auth/me", Shape::Object,
-            // "hr_access" counts only when it is true, whatever else it holds.
-            { { "username", Kind::Text, true }, { "role", Kind::Text, true } } },
+            Fields { { "username", Kind::Text, true }, { "role", Kind::Text, true },
+                shown("hr_access", Kind::Flag), shown("is_active", Kind::Flag) }
+                + shownTexts({ "id" }) },
         // The pickers' look-ups that no area's own routes answer.
         // A dispatch's source is sent under the key its kind names: a kind
         // the client does not know is never taken for a sale.
         { "GET", "/api/v1/documents/dispatch-sources", Shape::Envelope,
-            AnswerRoutes::rows({ { "id", Kind::Id },
-                { "source_kind", Kind::Code, false,
-                    { QStringLiteral("sale"), QStringLiteral("delivery") } } }) },
+            AnswerRoutes::rows(Fields { { "id", Kind::Id },
+                                   { "source_kind", Kind::Code, false,
+                                       { QStringLiteral("sale"), QStringLiteral("delivery") } } }
+                + shownTexts({ "code", "name", "created_at" })) },
         // The open dues, listed and picked: a due is paid in the direction
         // of its amount, from what is left of it and not reserved on
-        // cheques or notes.
+        // cheques or notes; its party and document are shown.
         { "GET", "/api/v1/finance/dues", Shape::Envelope,
-            AnswerRoutes::rows({ { "id", Kind::Id }, { "amount", Kind::Decimal },
-                { "remaining", Kind::Decimal }, { "available", Kind::Decimal, true },
-                { "reserved", Kind::Decimal, true }, { "charge_id", Kind::Text, true },
-                { "due_date", Kind::Date, true, {}, true } }),
-            { { "a due's figures go its amount's way", duesAgree } } },
+            AnswerRoutes::rows(
+                Fields { { "id", Kind::Id }, { "amount", Kind::Decimal },
+                    { "remaining", Kind::Decimal }, { "available", Kind::Decimal, true },
+                    { "reserved", Kind::Decimal, true }, { "charge_id", Kind::Text, true },
+                    { "due_date", Kind::Date, true, {}, true } }
+                + shownTexts({ "account_id", "description", "name" })),
+            { { "a due's figures go its amount's way", duesAgree,
+                "Sunucunun yanıtındaki bir vadenin tutarı ile kalanı ya da kullanılabilir "
+                "tutarı birbirini tutmuyor." } } },
     };
 }
 

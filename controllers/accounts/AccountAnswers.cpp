@@ -8,11 +8,16 @@ using AnswerReader::Shape;
 
 AnswerRoutes::Routes routes()
 {
-    const Fields account { { "id", Kind::Id, true } };
+    // An account as its row shows it and its editor changes it.
+    const Fields values { { "username", Kind::Text, true }, { "role", Kind::Text, true },
+        { "is_active", Kind::Flag, true }, { "hr_access", Kind::Flag, true },
+        { "revision", Kind::Count, true }, AnswerReader::shown("created_at"),
+        AnswerReader::shown("updated_at") };
+    const Fields account = Fields { { "id", Kind::Id, true } } + values;
     return {
         { "GET", "/api/v1/users", Shape::Envelope,
             AnswerRoutes::rows(
-                { { "id", Kind::Id }, { "username", Kind::Text }, { "role", Kind::Text, true } }) },
+                Fields { { "id", Kind::Id }, { "username", Kind::Text } } + values) },
         { "POST", "/api/v1/users", Shape::Object, account },
         { "PATCH", "/api/v1/users/{}", Shape::Object, account },
         { "POST", "/api/v1/users/{}/password", Shape::Object, account },

@@ -5,7 +5,47 @@ namespace CommerceAnswers {
 using AnswerReader::Fields;
 using AnswerReader::Kind;
 using AnswerReader::Shape;
+using AnswerReader::shown;
+using AnswerReader::shownAs;
+using AnswerReader::shownTexts;
 using AnswerRoutes::documentLines;
+using AnswerRoutes::under;
+
+namespace {
+
+// A party as the document keeps it: the name and tax details it was made for.
+Fields party(const QByteArray &key)
+{
+    return Fields { shown(key, Kind::Record) }
+    + under(key, shownTexts({ "name", "tax_number", "tax_office", "address", "city", "district" }));
+}
+
+// What a document shows of itself beside its lines and totals: its numbers
+// and dates, its party as it stood, who wrote it and its notes.
+Fields header()
+{
+    return shownTexts({ "created_at", "created_by_username", "document_no", "family", "kind",
+               "status", "party_name", "note", "notes", "reference_number", "stock_effect",
+               "warehouse_code", "warehouse_name", "issuer_details", "issuer_name",
+               "revision_created_at" })
+        + Fields { shown("document_date", Kind::Date), shown("valid_until", Kind::Date),
+              { "warehouse_id", Kind::Text, true }, { "customer_id", Kind::Text, true },
+              { "supplier_id", Kind::Text, true } }
+    + AnswerRoutes::paymentTerms("payment_terms") + party("customer_snapshot")
+        + party("supplier_snapshot");
+}
+
+// The receipt's charge on its supplier's account: the account it was
+// charged to decides whether a payment is offered and where the account
+// button leads, as soon as it is recorded and when it is opened again.
+Fields finance()
+{
+    return Fields { { "finance.account_id", Kind::Text, true },
+        { "finance.charge_id", Kind::Text, true }, { "finance.paid", Kind::Decimal, true } }
+    + shownTexts({ "finance.direction", "finance.document_no" });
+}
+
+} // namespace
 
 const Fields &quote()
 {
@@ -15,12 +55,13 @@ const Fields &quote()
     static const Fields fields = Fields { { "id", Kind::Id }, { "quote_no", Kind::Text },
         { "revision", Kind::Count }, { "status", Kind::Text }, { "grand_total", Kind::Decimal },
         { "lines", Kind::Records }, { "current_revision", Kind::Count, true },
-        { "is_archived", Kind::Flag, true }, { "subtotal", Kind::Decimal, true },
-        { "discount_total", Kind::Decimal, true }, { "tax_total", Kind::Decimal, true },
-        { "customer_snapshot", Kind::Record, true }, { "title", Kind::Text, true },
-        { "delivery", Kind::Record, true }, { "currency", Kind::Currency, true },
-        { "fx_snapshot", Kind::Fx, true } }
-        + documentLines("lines");
+        { "visibility_revision", Kind::Count, true }, { "is_archived", Kind::Flag, true },
+        { "subtotal", Kind::Decimal, true }, { "discount_total", Kind::Decimal, true },
+        { "tax_total", Kind::Decimal, true }, { "customer_snapshot", Kind::Record, true },
+        { "title", Kind::Text, true }, { "delivery", Kind::Record, true },
+        { "currency", Kind::Currency, true } }
+        + header() + documentLines("lines") + AnswerRoutes::fxRecord("fx_snapshot")
+        + under("delivery", delivery());
     return fields;
 }
 
@@ -31,44 +72,56 @@ const Fields &openedQuote()
     // become the draft's lines, each with the quantity and the price it
     // shows, and the visibility revision goes with an archive.
     static const Fields fields = quote()
-        + Fields { { "visibility_revision", Kind::Count, true },
-              { "customer_id", Kind::Text, true }, { "customer_snapshot.name", Kind::Text, true },
-              { "lines.*.line_type", Kind::Text, true }, { "lines.*.product_id", Kind::Text, true },
-              { "lines.*.quantity", Kind::Quantity }, { "lines.*.unit_price_net", Kind::Price },
-              { "lines.*.tax_rate_id", Kind::Text, true },
-              { "lines.*.price_mode", Kind::Text, true } };
+        + Fields { { "customer_id", Kind::Text, true },
+              { "customer_snapshot.name", Kind::Text, true } };
     return fields;
 }
 
 const Fields &quoteRow()
 {
-    static const Fields fields { { "id", Kind::Id }, { "current_revision", Kind::Count, true },
-        { "visibility_revision", Kind::Count, true }, { "is_archived", Kind::Flag, true },
-        { "status", Kind::Text, true }, { "grand_total", Kind::Decimal, true } };
+    static const Fields fields
+        = Fields { { "id", Kind::Id }, { "current_revision", Kind::Count, true },
+              { "visibility_revision", Kind::Count, true }, { "is_archived", Kind::Flag, true },
+              { "status", Kind::Text, true }, { "grand_total", Kind::Decimal, true },
+              { "customer_id", Kind::Text, true }, { "currency", Kind::Currency, true } }
+        + shownTexts(
+            { "created_at", "customer_name", "quote_no", "title", "document_date", "valid_until" });
     return fields;
 }
 
 const Fields &revision()
 {
-    static const Fields fields { { "revision", Kind::Count } };
+    static const Fields fields { { "revision", Kind::Count }, shown("created_at"),
+        shown("grand_total", Kind::Decimal), shown("status") };
     return fields;
 }
 
 const Fields &visibility()
 {
-    static const Fields fields { { "id", Kind::Id }, { "is_archived", Kind::Flag },
-        { "revision", Kind::Count, true }, { "status", Kind::Text, true },
-        { "grand_total", Kind::Decimal, true } };
+    static const Fields fields = Fields { { "id", Kind::Id }, { "is_archived", Kind::Flag },
+        { "revision", Kind::Count, true }, { "current_revision", Kind::Count, true },
+        { "visibility_revision", Kind::Count, true }, { "status", Kind::Text, true },
+        { "grand_total", Kind::Decimal, true }, { "quote_no", Kind::Text, true },
+        { "title", Kind::Text, true }, { "currency", Kind::Currency, true },
+        { "subtotal", Kind::Decimal, true }, { "discount_total", Kind::Decimal, true },
+        { "tax_total", Kind::Decimal, true } }
+        + header() + documentLines("lines") + AnswerRoutes::fxRecord("fx_snapshot");
     return fields;
 }
 
 const Fields &delivery()
 {
-    static const Fields fields { { "delivery_no", Kind::Id }, { "lines", Kind::Records, true },
-        { "lines.*.quantity", Kind::Quantity, true }, { "lines.*.sku", Kind::Text, true },
+    static const Fields fields = Fields { { "delivery_no", Kind::Id },
+        { "lines", Kind::Records, true }, { "lines.*.quantity", Kind::Quantity, true },
+        { "lines.*.sku", Kind::Text, true }, { "lines.*.product_id", Kind::Text, true },
         { "lines.*.balance_before", Kind::Decimal, true },
         { "lines.*.balance_after", Kind::Decimal, true }, { "revision", Kind::Count, true },
-        { "warehouse_code", Kind::Text, true }, { "warehouse_name", Kind::Text, true } };
+        { "warehouse_code", Kind::Text, true }, { "warehouse_name", Kind::Text, true },
+        { "warehouse_id", Kind::Text, true }, { "reference_number", Kind::Text, true },
+        { "note", Kind::Text, true }, { "id", Kind::Text, true }, { "quote_id", Kind::Text, true } }
+        + shownTexts({ "created_at", "lines.*.unit" })
+        + Fields { shown("grand_total", Kind::Decimal) }
+        + AnswerRoutes::paymentTerms("payment_terms");
     return fields;
 }
 
@@ -77,8 +130,8 @@ const Fields &quoteCalculation()
     static const Fields fields
         = Fields { { "subtotal", Kind::Decimal, true }, { "discount_total", Kind::Decimal, true },
               { "tax_total", Kind::Decimal, true }, { "grand_total", Kind::Decimal, true },
-              { "currency", Kind::Currency, true }, { "fx_snapshot", Kind::Fx, true } }
-        + documentLines("lines");
+              { "currency", Kind::Currency, true }, { "expected_hash", Kind::Id, true } }
+        + header() + documentLines("lines") + AnswerRoutes::fxRecord("fx_snapshot");
     return fields;
 }
 
@@ -90,18 +143,15 @@ const Fields &receipt()
         { "supplier_snapshot", Kind::Record, true }, { "warehouse_name", Kind::Text, true },
         { "created_at", Kind::Text, true }, { "finance", Kind::Record, true },
         { "finance.status", Kind::Text, true }, { "finance.remaining", Kind::Price, true },
-        { "finance.due_date", Kind::Date, true }, { "currency", Kind::Currency, true },
-        { "fx_snapshot", Kind::Fx, true } }
-        + documentLines("lines");
+        { "finance.due_date", Kind::Date, true }, { "currency", Kind::Currency, true } }
+        + header() + finance() + documentLines("lines") + AnswerRoutes::fxRecord("fx_snapshot");
     return fields;
 }
 
 const Fields &openedReceipt()
 {
-    // The supplier account it was charged to decides whether a payment is
-    // offered and where the account button leads. What remains to be paid
-    // and when it is due are shown as missing when they are no amount or no
-    // date (or are not given).
+    // What remains to be paid and when it is due are shown as missing when
+    // they are no amount or no date (or are not given).
     static const Fields fields = Fields { { "id", Kind::Id }, { "receipt_no", Kind::Text },
         { "grand_total", Kind::Decimal }, { "subtotal", Kind::Decimal, true },
         { "discount_total", Kind::Decimal, true }, { "tax_total", Kind::Decimal, true },
@@ -109,12 +159,9 @@ const Fields &openedReceipt()
         { "created_at", Kind::Text, true }, { "finance", Kind::Record, true },
         { "finance.status", Kind::Text, true },
         { "finance.remaining", Kind::Price, true, {}, true },
-        { "finance.account_id", Kind::Text, true }, { "finance.charge_id", Kind::Text, true },
-        { "finance.paid", Kind::Decimal, true }, { "finance.due_date", Kind::Date, true, {}, true },
-        { "supplier_id", Kind::Text, true }, { "warehouse_id", Kind::Text, true },
-        { "lines.*.product_id", Kind::Text, true }, { "currency", Kind::Currency, true },
-        { "fx_snapshot", Kind::Fx, true } }
-        + documentLines("lines");
+        { "finance.due_date", Kind::Date, true, {}, true }, { "supplier_id", Kind::Text, true },
+        { "warehouse_id", Kind::Text, true }, { "currency", Kind::Currency, true } }
+        + header() + finance() + documentLines("lines") + AnswerRoutes::fxRecord("fx_snapshot");
     return fields;
 }
 
@@ -123,16 +170,16 @@ const Fields &receiptCalculation()
     static const Fields fields
         = Fields { { "subtotal", Kind::Decimal, true }, { "discount_total", Kind::Decimal, true },
               { "tax_total", Kind::Decimal, true }, { "grand_total", Kind::Decimal, true },
-              { "payment_terms", Kind::Record, true }, { "calculation_hash", Kind::Text, true },
-              { "currency", Kind::Currency, true }, { "fx_snapshot", Kind::Fx, true } }
-        + documentLines("lines");
+              { "calculation_hash", Kind::Id, true }, { "currency", Kind::Currency, true } }
+        + header() + documentLines("lines") + AnswerRoutes::fxRecord("fx_snapshot");
     return fields;
 }
 
 const Fields &card()
 {
-    static const Fields fields { { "id", Kind::Id }, { "name", Kind::Text, true },
-        { "is_active", Kind::Flag, true } };
+    static const Fields fields = Fields {
+        { "id", Kind::Id }, { "name", Kind::Text, true }, { "is_active", Kind::Flag, true }
+    } + cardRow();
     return fields;
 }
 
@@ -144,7 +191,9 @@ const Fields &cardRow()
         { "email", Kind::Text, true }, { "address", Kind::Text, true },
         { "city", Kind::Text, true }, { "district", Kind::Text, true },
         { "country", Kind::Text, true }, { "is_active", Kind::Flag, true },
-        { "updated_at", Kind::Text, true } };
+        { "updated_at", Kind::Text, true }, { "created_at", Kind::Text, true },
+        { "finance_account_id", Kind::Text, true }, shown("balance", Kind::Decimal),
+        shown("finance_unreviewed", Kind::Count), shown("revision", Kind::Count) };
     return fields;
 }
 
@@ -164,7 +213,13 @@ AnswerRoutes::Routes routes()
         { "POST", "/api/v1/quotes/{}/delivery", Shape::Object, delivery() },
         { "PATCH", "/api/v1/quotes/{}/visibility", Shape::Object, visibility() },
         { "GET", "/api/v1/purchase-receipts", Shape::Envelope,
-            AnswerRoutes::rows({ { "id", Kind::Id }, { "grand_total", Kind::Decimal, true } }) },
+            AnswerRoutes::rows(
+                Fields { { "id", Kind::Id }, { "grand_total", Kind::Decimal, true },
+                    { "supplier_id", Kind::Text, true }, { "warehouse_id", Kind::Text, true },
+                    shown("currency", Kind::Currency) }
+                + shownTexts({ "created_at", "receipt_no", "reference_number", "supplier_name" })
+                + Fields { shown("document_date", Kind::Date) }
+                + AnswerRoutes::paymentTerms("payment_terms")) },
         { "GET", "/api/v1/purchase-receipts/{}", Shape::Object, openedReceipt(), document },
         { "POST", "/api/v1/purchase-receipts/calculate", Shape::Object, receiptCalculation(),
             calculation },

@@ -11,10 +11,28 @@ namespace CountAnswers {
 using AnswerReader::Fields;
 using AnswerReader::Kind;
 using AnswerReader::Shape;
+using AnswerReader::shown;
+using AnswerReader::shownAs;
+using AnswerReader::shownTexts;
 using AnswerRoutes::rows;
 using AnswerRoutes::under;
 
 namespace {
+
+// What a count's line shows of its product, as it was when it was counted.
+Fields lineShown()
+{
+    return shownTexts({ "name_snapshot", "sku_snapshot", "unit_code", "problem" })
+        + Fields { shown("stale", Kind::Flag), shown("current_quantity", Kind::Decimal) };
+}
+
+// What a count shows of itself.
+Fields countShown()
+{
+    return shownTexts(
+               { "applied_at", "created_at", "scope", "title", "count_no", "warehouse_code" })
+        + Fields { { "warehouse_id", Kind::Text, true } };
+}
 
 // A quantity of a count line: a decimal of at most 3 decimals, the ledger's
 // below zero too, within what a count holds.
@@ -65,32 +83,16 @@ bool entryLineAgrees(const QJsonValue &answer, const QJsonObject &)
     return !line.isObject() || lineAgrees(line);
 }
 
+// What is wrong with a line whose figures say two things.
+constexpr const char *lineTold = "Sunucunun yanıtındaki bir sayım satırının beklenen miktarı, "
+                                 "sayılan miktarı ve farkı birbirini tutmuyor.";
+
 const QList<AnswerRoutes::Agreement> &countLines()
 {
     static const QList<AnswerRoutes::Agreement> agreements { { "a count line's difference is "
                                                                "its count less the ledger's",
-        countLinesAgree } };
+        countLinesAgree, lineTold } };
     return agreements;
-}
-
-// What the page shows of a count line, beside its quantities: a value of
-// another kind is taken away and shown as missing.
-Fields shownOfLine()
-{
-    Fields shown;
-    for (const char *key : { "name_snapshot", "sku_snapshot", "unit_code" })
-        shown.append({ key, Kind::Text, true, {}, true });
-    shown.append({ "stale", Kind::Flag, true, {}, true });
-    return shown;
-}
-
-// What the page shows of a count above its lines.
-Fields shownOfCount()
-{
-    Fields shown;
-    for (const char *key : { "count_no", "title", "warehouse_code" })
-        shown.append({ key, Kind::Text, true, {}, true });
-    return shown;
 }
 
 } // namespace
@@ -107,11 +109,9 @@ const Fields &review()
               { "lines", Kind::Records, true }, { "lines.*.product_id", Kind::Id, true },
               { "lines.*.expected_quantity", Kind::Decimal, true },
               { "lines.*.counted_quantity", Kind::Measure, true },
-              { "lines.*.difference", Kind::Decimal, true },
-              { "lines.*.current_quantity", Kind::Decimal, true, {}, true },
-              { "lines.*.problem", Kind::Text, true, {}, true },
-              { "changed_lines", Kind::Count, true }, { "unchanged_lines", Kind::Count, true } }
-        + under("lines.*", shownOfLine());
+              { "lines.*.difference", Kind::Decimal, true }, { "changed_lines", Kind::Count, true },
+              { "unchanged_lines", Kind::Count, true } }
+        + under("lines.*", lineShown());
     return fields;
 }
 
@@ -127,9 +127,9 @@ const Fields &document()
     static const Fields fields = Fields { { "id", Kind::Id }, { "revision", Kind::Count, true },
         { "state", Kind::Text, true }, { "lines.*.product_id", Kind::Text, true, {}, true },
         { "lines.*.counted_quantity", Kind::Measure, true },
-        { "lines.*.expected_quantity", Kind::Decimal, true, {}, true },
-        { "lines.*.difference", Kind::Decimal, true, {}, true } }
-        + shownOfCount() + under("lines.*", shownOfLine());
+        shown("lines.*.expected_quantity", Kind::Decimal),
+        shown("lines.*.difference", Kind::Decimal) }
+        + countShown() + under("lines.*", lineShown());
     return fields;
 }
 
@@ -140,10 +140,7 @@ const Fields &entry()
         { "line.product_id", Kind::Id }, { "line.expected_quantity", Kind::Decimal, true },
         { "line.counted_quantity", Kind::Measure, true },
         { "line.difference", Kind::Decimal, true }, { "line.stale", Kind::Flag, true } }
-        + under("line",
-            { { "name_snapshot", Kind::Text, true, {}, true },
-                { "sku_snapshot", Kind::Text, true, {}, true },
-                { "unit_code", Kind::Text, true, {}, true } });
+        + under("line", lineShown());
     return fields;
 }
 
@@ -156,7 +153,7 @@ const Fields &written()
         { "lines.*.counted_quantity", Kind::Measure, true },
         { "lines.*.difference", Kind::Decimal, true }, { "count_no", Kind::Text, true },
         { "title", Kind::Text, true }, { "warehouse_code", Kind::Text, true } }
-        + under("lines.*", shownOfLine());
+        + countShown() + under("lines.*", lineShown());
     return fields;
 }
 
@@ -164,18 +161,22 @@ AnswerRoutes::Routes routes()
 {
     return {
         { "GET", "/api/v1/stock-counts", Shape::Envelope,
-            rows({ { "id", Kind::Id }, { "count_no", Kind::Text, true },
-                { "name", Kind::Text, true }, { "title", Kind::Text, true } }) },
+            rows(Fields { { "id", Kind::Id }, { "count_no", Kind::Text, true },
+                     { "name", Kind::Text, true }, { "title", Kind::Text, true },
+                     { "state", Kind::Text, true }, { "revision", Kind::Count, true } }
+                + countShown()) },
         { "GET", "/api/v1/stock-counts/{}", Shape::Object, document(), countLines() },
         { "POST", "/api/v1/stock-counts", Shape::Object, written(), countLines() },
         { "POST", "/api/v1/stock-counts/{}/preview", Shape::Object, review(), countLines() },
         { "POST", "/api/v1/stock-counts/{}/entries", Shape::Object, entry(),
-            { { "a count line's difference is its count less the ledger's", entryLineAgrees } } },
+            { { "a count line's difference is its count less the ledger's", entryLineAgrees,
+                lineTold } } },
         { "POST", "/api/v1/stock-counts/{}/apply", Shape::Object, written(), countLines() },
         { "POST", "/api/v1/stock-counts/{}/cancel", Shape::Object, written(), countLines() },
         { "POST", "/api/v1/product-labels/preview", Shape::Object,
             { { "preview_png", Kind::Text, true }, { "label_count", Kind::Count, true },
-                { "page_count", Kind::Count, true }, { "expected_hash", Kind::Text, true } } },
+                { "page_count", Kind::Count, true }, { "expected_hash", Kind::Text, true },
+                shown("columns", Kind::Count), shown("rows", Kind::Count), shown("paper") } },
         { "POST", "/api/v1/product-labels/pdf", std::nullopt },
     };
 }

@@ -11,7 +11,11 @@ namespace FieldAnswers {
 using AnswerReader::Fields;
 using AnswerReader::Kind;
 using AnswerReader::Shape;
+using AnswerReader::shown;
+using AnswerReader::shownAs;
+using AnswerReader::shownTexts;
 using AnswerRoutes::rows;
+using AnswerRoutes::under;
 
 namespace {
 
@@ -60,13 +64,53 @@ bool vehicleEntryGoesItsWay(const QJsonValue &answer, const QJsonObject &)
     return true;
 }
 
+// When a visit is planned.
+Fields visitShown()
+{
+    return Fields { shown("work_date", Kind::Date) } + shownTexts({ "start_time", "end_time" });
+}
+
+// What the field records show of themselves beside what is decided by:
+// teams, vehicles, work orders, visits, ledger entries, employees and jobs
+// share one listing, and each shows its own of these.
+// A work order opened declares its visits' counts of its own.
+Fields recordShown(bool visits = true)
+{
+    return Fields { { "team_id", Kind::Text, true }, { "vehicle_id", Kind::Text, true },
+        { "work_order_id", Kind::Text, true }, { "customer_id", Kind::Text, true },
+        { "job_id", Kind::Text, true }, { "warehouse_id", Kind::Text, true },
+        { "employee_id", Kind::Text, true }, { "is_active", Kind::Flag, true },
+        { "reversal_of_id", Kind::Text, true }, { "reversed", Kind::Flag, true },
+        { "amount_total", Kind::Decimal, true }, { "liters", Kind::Decimal, true },
+        { "direction", Kind::Integer, true } }
+    + shownTexts({ "name", "code", "plate", "vehicle_type", "customer_name", "job_name",
+        "dispatch_no", "period", "team_name", "work_no", "title", "priority", "address",
+        "description", "duration_model", "equipment", "kind", "request_reference", "resolution",
+        "source", "full_name", "employee_no", "phone", "document_no", "label", "merchant", "note",
+        "created_at", "updated_at" })
+        + shownAs(Kind::Date, { "start_date", "end_date", "occurred_on" })
+        + shownAs(Kind::Decimal, { "distance_km", "start_km", "end_km" })
+        + shownAs(Kind::Count, { "member_count", "billable_lines", "unreturned_groups" })
+        // The visits of a work order counted by their states.
+        + (visits ? Fields { shown("visits", Kind::Counts) } : Fields {})
+        + Fields { shown("billing", Kind::Record), shown("snapshot", Kind::Record),
+              shown("snapshot.crew", Kind::Records), shown("events", Kind::Records) }
+    + under("billing", shownTexts({ "invoice_id", "invoice_no", "sale_id", "sale_no" }))
+        + under("snapshot",
+            shownTexts({ "address", "customer_name", "job_code", "job_name", "note", "period",
+                "plate", "team_name", "work_no" }))
+        + under("snapshot.crew.*", shownTexts({ "duty", "employee_no", "name" }))
+        + under("events.*", shownTexts({ "created_at", "reason", "to_status" }));
+}
+
 // The answers of the field routes, made once.
 struct Lists
 {
     // A field record as it is listed or opened: its revision goes with the
     // next change of it, and its status decides what is offered.
-    Fields record { { "id", Kind::Id }, { "revision", Kind::Count, true },
-        { "status", Kind::Text, true } };
+    Fields record = Fields {
+        { "id", Kind::Id }, { "revision", Kind::Count, true }, { "status", Kind::Text, true }
+    } + recordShown();
     // The statuses of a work order and of a visit (a dispatch). A status the
     // client does not know is shown as missing, and offers nothing.
     QStringList workStates { QStringLiteral("OPEN"), QStringLiteral("IN_PROGRESS"),
@@ -74,56 +118,79 @@ struct Lists
         QStringLiteral("BILLED"), QStringLiteral("CANCELLED") };
     QStringList visitStates { QStringLiteral("PLANNED"), QStringLiteral("IN_PROGRESS"),
         QStringLiteral("COMPLETED"), QStringLiteral("CANCELLED") };
-    Fields listedWork { { "id", Kind::Id }, { "revision", Kind::Count, true },
-        { "status", Kind::Code, true, workStates, true } };
-    Fields listedDispatch { { "id", Kind::Id }, { "revision", Kind::Count, true },
-        { "status", Kind::Code, true, visitStates, true } };
+    Fields listedWork = Fields { { "id", Kind::Id }, { "revision", Kind::Count, true },
+        { "status", Kind::Code, true, workStates, true } }
+        + recordShown();
+    Fields listedDispatch = Fields { { "id", Kind::Id }, { "revision", Kind::Count, true },
+        { "status", Kind::Code, true, visitStates, true } }
+        + recordShown() + visitShown();
     // A work order as it is opened: every change of it goes with its
     // revision, and what it still has open (visits, materials on a vehicle,
     // lines to bill) decides which of its steps are offered.
-    Fields openedWork { { "id", Kind::Id }, { "revision", Kind::Count },
-        { "status", Kind::Code, true, workStates, true }, { "visits", Kind::Record },
-        { "visits.total", Kind::Count }, { "visits.PLANNED", Kind::Count },
-        { "visits.IN_PROGRESS", Kind::Count }, { "billable_lines", Kind::Count },
-        { "unreturned_groups", Kind::Count } };
+    Fields openedWork = recordShown(false)
+        + Fields { { "id", Kind::Id }, { "revision", Kind::Count },
+              { "status", Kind::Code, true, workStates, true }, { "visits", Kind::Record },
+              { "visits.total", Kind::Count }, { "visits.PLANNED", Kind::Count },
+              { "visits.IN_PROGRESS", Kind::Count }, { "billable_lines", Kind::Count },
+              { "unreturned_groups", Kind::Count }, shown("visits.COMPLETED", Kind::Count),
+              shown("visits.CANCELLED", Kind::Count) };
     // A card, a dispatch or a work order as a write answers it.
-    Fields card { { "id", Kind::Id }, { "name", Kind::Text, true }, { "plate", Kind::Text, true },
-        { "is_active", Kind::Flag, true }, { "revision", Kind::Count, true } };
-    Fields dispatch { { "id", Kind::Id }, { "dispatch_no", Kind::Text, true },
+    Fields card = Fields { { "id", Kind::Id }, { "name", Kind::Text, true },
+        { "plate", Kind::Text, true }, { "is_active", Kind::Flag, true },
+        { "revision", Kind::Count, true }, { "status", Kind::Text, true } }
+        + recordShown();
+    Fields dispatch = Fields { { "id", Kind::Id }, { "dispatch_no", Kind::Text, true },
         { "status", Kind::Text, true }, { "revision", Kind::Count, true },
-        { "snapshot", Kind::Record, true } };
-    Fields work { { "id", Kind::Id }, { "work_no", Kind::Text, true },
+        { "snapshot", Kind::Record, true } }
+        + recordShown() + visitShown();
+    Fields work = Fields { { "id", Kind::Id }, { "work_no", Kind::Text, true },
         { "title", Kind::Text, true }, { "status", Kind::Text, true },
-        { "revision", Kind::Count, true } };
+        { "revision", Kind::Count, true } }
+        + recordShown();
     // A membership as the members view lists it and its form edits and
     // sends it back: a duty the client does not know is never shown or sent
     // as another.
     Fields membership { { "id", Kind::Id }, { "employee_id", Kind::Text, true },
         { "revision", Kind::Count, true }, { "start_date", Kind::Date, true },
         { "end_date", Kind::Date, true },
-        { "duty", Kind::Code, true, { QStringLiteral("MEMBER"), QStringLiteral("LEADER") } } };
+        { "duty", Kind::Code, true, { QStringLiteral("MEMBER"), QStringLiteral("LEADER") } },
+        shown("name"), shown("employee_no"), shown("full_name") };
     // A work order's records. An entry is reversed by its id unless it is
     // reversed or a reversal already; its quantity and amount are shown, as
     // missing when they are no figures.
-    Fields entryRow { { "id", Kind::Text, true }, { "action", Kind::Text, true },
+    Fields entryRow = Fields { { "id", Kind::Text, true }, { "action", Kind::Text, true },
         { "quantity", Kind::Decimal, true, {}, true }, { "total", Kind::Decimal, true, {}, true },
         { "billable", Kind::Flag, true }, { "reversed", Kind::Flag, true },
-        { "reversal_of_id", Kind::Text, true } };
-    Fields visitRow { { "id", Kind::Text, true },
-        { "status", Kind::Code, true, visitStates, true } };
-    Fields eventRow { { "action", Kind::Text, true }, { "created_at", Kind::Text, true } };
+        { "reversal_of_id", Kind::Text, true }, { "tax_rate_id", Kind::Text, true },
+        { "unit", Kind::Text, true }, { "label", Kind::Text, true },
+        { "description", Kind::Text, true }, { "product_id", Kind::Text, true },
+        { "vehicle_id", Kind::Text, true }, { "warehouse_id", Kind::Text, true },
+        { "dispatch_id", Kind::Text, true } }
+        + shownTexts({ "category", "plate", "created_at", "snapshot.reason", "kind", "reason" })
+        + Fields { shown("snapshot", Kind::Record), shown("unit_price", Kind::Decimal) };
+    Fields visitRow
+        = Fields { { "id", Kind::Text, true }, { "status", Kind::Code, true, visitStates, true } }
+        + shownTexts({ "dispatch_no", "period", "plate", "team_name" });
+    Fields eventRow = Fields { { "action", Kind::Text, true }, { "created_at", Kind::Text, true } }
+        + shownTexts({ "id", "reason", "to_status", "from_status", "actor", "note" })
+        // What the event changed: the state it went to and why.
+        + Fields { shown("details", Kind::Record) }
+        + under("details", shownTexts({ "reason", "to", "from", "action" }));
     // What remains on a vehicle: a return starts from its product, vehicle
     // and remaining quantity.
     Fields allocationRow { { "product_id", Kind::Text, true }, { "vehicle_id", Kind::Text, true },
         { "warehouse_id", Kind::Text, true }, { "unit_id", Kind::Text, true },
-        { "quantity", Kind::Measure } };
+        { "quantity", Kind::Measure }, shown("id"), shown("product_name"), shown("sku"),
+        shown("unit_code"), shown("plate") };
     // An entry: the entry written and the work order it changed.
-    Fields workEntry { { "entry", Kind::Record }, { "entry.id", Kind::Id },
+    Fields workEntry = Fields { { "entry", Kind::Record }, { "entry.id", Kind::Id },
         { "work_order", Kind::Record }, { "work_order.id", Kind::Id },
-        { "work_order.revision", Kind::Count, true } };
-    Fields vehicleEntry { { "entry", Kind::Record }, { "entry.id", Kind::Id },
+        { "work_order.revision", Kind::Count, true }, { "work_order.status", Kind::Text, true } }
+        + under("entry", entryRow) + under("work_order", recordShown());
+    Fields vehicleEntry = Fields { { "entry", Kind::Record }, { "entry.id", Kind::Id },
         { "work_order", Kind::Record, true }, { "work_order.id", Kind::Id, true },
-        { "work_order.revision", Kind::Count, true } };
+        { "work_order.revision", Kind::Count, true }, { "work_order.status", Kind::Text, true } }
+        + under("entry", recordShown() + entryRow) + under("work_order", recordShown());
     // What the reviews show of each preview, and the hash a save carries.
     Fields hash { { "expected_hash", Kind::Text, true } };
     Fields dispatchPreview = hash
@@ -137,7 +204,7 @@ struct Lists
               { "conflicts.*.dispatch_no", Kind::Text, true },
               { "conflicts.*.period", Kind::Text, true },
               { "conflicts.*.team_name", Kind::Text, true },
-              { "conflicts.*.plate", Kind::Text, true } };
+              { "conflicts.*.plate", Kind::Text, true }, shown("work_no") };
     Fields entryPreview = hash
         + Fields { { "quantity", Kind::Decimal, true }, { "billable", Kind::Flag, true },
               { "snapshot", Kind::Record, true }, { "snapshot.line", Kind::Record, true },
@@ -152,12 +219,14 @@ struct Lists
         + Fields { { "snapshot", Kind::Record }, { "snapshot.currency", Kind::Currency },
               { "snapshot.subtotal", Kind::Decimal }, { "snapshot.tax_total", Kind::Decimal },
               { "snapshot.grand_total", Kind::Decimal }, { "snapshot.lines", Kind::Records },
+              { "snapshot.lines.*.description", Kind::Text, true },
               { "snapshot.lines.*.quantity", Kind::Quantity, true },
               { "snapshot.lines.*.unit_price_net", Kind::Price, true },
               { "snapshot.lines.*.line_total", Kind::Decimal },
               { "snapshot.payment_terms", Kind::Record, true },
               { "snapshot.payment_terms.mode", Kind::Text, true },
-              { "snapshot.payment_terms.due_date", Kind::Text, true } };
+              { "snapshot.payment_terms.method", Kind::Text, true },
+              { "snapshot.payment_terms.due_date", Kind::Text, true }, shown("snapshot.kind") };
     // A ledger entry's amount stands under its currency, as the billing's.
     // It is an entry (1) or the reversal of one (-1), and its amount and
     // litres go that way.
@@ -168,7 +237,8 @@ struct Lists
               { "snapshot.currency", Kind::Currency }, { "snapshot.label", Kind::Text, true },
               { "snapshot.plate", Kind::Text, true }, { "snapshot.work_no", Kind::Text, true },
               { "snapshot.unit_price", Kind::Decimal, true },
-              { "snapshot.correction_reason", Kind::Text, true } };
+              { "snapshot.correction_reason", Kind::Text, true },
+              shown("distance_km", Kind::Decimal) };
 };
 
 const Lists &lists()
@@ -216,10 +286,11 @@ AnswerRoutes::Routes routes()
     const Lists &l = lists();
     AnswerRoutes::Routes routes {
         // The business day: the forms' dates start from it.
-        { "GET", "/api/v1/field/context", Shape::Object, { { "today", Kind::Date } } },
+        { "GET", "/api/v1/field/context", Shape::Object,
+            { { "today", Kind::Date }, shown("timezone") } },
         { "GET", "/api/v1/field/teams/{}/memberships", Shape::Envelope, rows(l.membership) },
-        { "POST", "/api/v1/field/teams/{}/memberships", Shape::Object, l.card },
-        { "PUT", "/api/v1/field/teams/{}/memberships/{}", Shape::Object, l.card },
+        { "POST", "/api/v1/field/teams/{}/memberships", Shape::Object, l.membership },
+        { "PUT", "/api/v1/field/teams/{}/memberships/{}", Shape::Object, l.membership },
         { "POST", "/api/v1/field/dispatches/preview", Shape::Object, l.dispatchPreview },
         { "POST", "/api/v1/field/dispatches", Shape::Object, l.dispatch },
         { "POST", "/api/v1/field/dispatches/{}/status", Shape::Object, l.dispatch },
@@ -228,11 +299,15 @@ AnswerRoutes::Routes routes()
         { "POST", "/api/v1/field/work-orders/{}/entries/preview", Shape::Object, l.entryPreview },
         { "POST", "/api/v1/field/work-orders/{}/entries", Shape::Object, l.workEntry },
         { "POST", "/api/v1/field/work-orders/{}/billing/preview", Shape::Object, l.billingPreview,
-            { { "a billing's lines add up to its total", billingAddsUp } } },
+            { { "a billing's lines add up to its total", billingAddsUp,
+                "Sunucunun yanıtındaki faturalama önizlemesinin satırları, vergisi ve toplamı "
+                "birbirini tutmuyor." } } },
         { "POST", "/api/v1/field/work-orders/{}/billing", Shape::Object, l.work },
         { "GET", "/api/v1/field/work-orders/{}/report.pdf", std::nullopt },
         { "POST", "/api/v1/field/vehicle-entries/preview", Shape::Object, l.vehiclePreview,
-            { { "a ledger entry goes one way", vehicleEntryGoesItsWay } } },
+            { { "a ledger entry goes one way", vehicleEntryGoesItsWay,
+                "Sunucunun yanıtındaki araç kaydının yönü ile tutarı ya da litresi birbirini "
+                "tutmuyor." } } },
         { "POST", "/api/v1/field/vehicle-entries", Shape::Object, l.vehicleEntry },
         { "POST", "/api/v1/field/vehicles/{}/warehouse", Shape::Object, l.card },
     };
@@ -244,7 +319,13 @@ AnswerRoutes::Routes routes()
     // The listings and their cards.
     for (const QByteArray kind : { "teams", "vehicles", "vehicle-entries", "employees", "jobs" }) {
         const QByteArray base = "/api/v1/field/" + kind;
-        routes.append({ "GET", base, Shape::Envelope, rows(l.record) });
+        // The ledger's list says the period it covers and its totals.
+        routes.append({ "GET", base, Shape::Envelope,
+            rows(l.record)
+                + Fields { shown("summary", Kind::Record), shown("start_date", Kind::Date),
+                    shown("end_date", Kind::Date), shown("summary.active_records", Kind::Count) }
+                + under("summary",
+                    shownAs(Kind::Decimal, { "amount_total", "distance_km", "liters" })) });
         routes.append({ "GET", base + "/{}", Shape::Object, l.record });
     }
     routes.append({ "GET", "/api/v1/field/dispatches", Shape::Envelope, rows(l.listedDispatch) });

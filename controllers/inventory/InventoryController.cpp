@@ -175,7 +175,7 @@ ApiResult checkedReference(const ApiResult &reply, int step)
         if (!entry.isObject() || !AnswerReader::hasFields(entry.toObject(), fields)) {
             result.ok = false;
             result.uncertain = true;
-            result.message = ApiResult::defaultMessage(result.status);
+            result.message = AnswerReader::wrongShapeSentence();
             break;
         }
     }

@@ -5,7 +5,11 @@ namespace ReportAnswers {
 using AnswerReader::Fields;
 using AnswerReader::Kind;
 using AnswerReader::Shape;
+using AnswerReader::shown;
+using AnswerReader::shownAs;
+using AnswerReader::shownTexts;
 using AnswerRoutes::rows;
+using AnswerRoutes::under;
 
 namespace {
 
@@ -19,15 +23,39 @@ Fields figures(const QByteArray &kind)
             fields.append({ key, kind, true, {}, true });
         return rows(fields);
     };
+    // The texts a row names itself by, which the columns show by their keys.
+    const auto texts = [](std::initializer_list<const char *> keys) {
+        return rows(shownTexts(keys) + shownTexts({ "period", "label", "note" }));
+    };
     if (kind == "sales")
         return shown({ { "document_count", Kind::Count }, { "customer_count", Kind::Count },
-            { "net_total", Kind::Decimal }, { "tax_total", Kind::Decimal },
-            { "grand_total", Kind::Decimal }, { "return_total", Kind::Decimal } });
+                   { "net_total", Kind::Decimal }, { "tax_total", Kind::Decimal },
+                   { "grand_total", Kind::Decimal }, { "return_total", Kind::Decimal },
+                   { "bar_percent", Kind::Share } })
+            + texts({ "customer_id", "customer_name", "product_id", "product_name", "category_id",
+                "project_id", "name" });
     if (kind == "stock")
         return shown({ { "quantity", Kind::Decimal }, { "min_stock", Kind::Measure },
-            { "unit_cost_net", Kind::Price }, { "stock_value_net", Kind::Decimal } });
+                   { "unit_cost_net", Kind::Price }, { "stock_value_net", Kind::Decimal } })
+            + texts({ "category_id", "last_movement_at", "last_movement_label", "product_code",
+                "product_id", "product_name", "stock_state", "stock_state_label", "unit_code",
+                "warehouse_id", "warehouse_name" });
     return shown({ { "quantity_delta", Kind::Decimal }, { "unit_cost_net", Kind::Price },
-        { "total_cost_net", Kind::Decimal } });
+               { "total_cost_net", Kind::Decimal } })
+        + texts({ "id", "category_id", "created_at", "document_label", "document_no",
+            "movement_label", "movement_type", "product_id", "product_name", "time_label",
+            "warehouse_id", "warehouse_name", "unit_code" });
+}
+
+// A column as the report lays it out: the row's key it shows, its heading,
+// width and form, and the label of each code it may hold.
+Fields columnFields()
+{
+    return { { "key", Kind::Text, true }, { "label", Kind::Text, true },
+        { "width", Kind::Count, true }, { "mono", Kind::Flag, true },
+        { "mobile", Kind::Flag, true }, { "mobileDetail", Kind::Text, true },
+        { "format", Kind::Text, true }, { "suffix", Kind::Text, true },
+        { "labels", Kind::Labels, true }, { "mobileLabels", Kind::Labels, true } };
 }
 
 } // namespace
@@ -37,21 +65,24 @@ AnswerRoutes::Routes routes()
     // What every report carries beside its rows: the kind it answers, its
     // count and pages, its totals as the server words them, and what the
     // sales report compares with the period before.
-    const Fields report { { "kind", Kind::Code, true,
-                              { QStringLiteral("sales"), QStringLiteral("stock"),
-                                  QStringLiteral("movements") } },
+    const Fields report = Fields { { "kind", Kind::Code, true,
+                                       { QStringLiteral("sales"), QStringLiteral("stock"),
+                                           QStringLiteral("movements") } },
         { "total", Kind::Count, true }, { "page", Kind::Count, true },
         { "pages", Kind::Count, true }, { "summary", Kind::Records, true },
         { "summary.*.label", Kind::Text, true }, { "summary.*.value", Kind::Text, true },
         { "summary.*.hint", Kind::Text, true }, { "columns", Kind::Records, true },
         { "detail_columns", Kind::Records, true }, { "comparison", Kind::Record, true },
-        { "comparison.change_net", Kind::Decimal, true, {}, true },
+        { "title", Kind::Text, true }, { "period_label", Kind::Text, true },
+        shown("notes", Kind::Texts), { "comparison.change_net", Kind::Decimal, true, {}, true },
         // A change in percent that is not given says the period before sold
         // nothing: one that is no figure is never read as that.
-        { "comparison.change_percent", Kind::Decimal, true } };
+        { "comparison.change_percent", Kind::Decimal, true } }
+        + under("columns.*", columnFields()) + under("detail_columns.*", columnFields());
     AnswerRoutes::Routes routes;
     for (const QByteArray kind : { "sales", "stock", "movements" }) {
-        routes.append({ "GET", "/api/v1/reports/" + kind, Shape::Envelope, report + figures(kind) });
+        routes.append(
+            { "GET", "/api/v1/reports/" + kind, Shape::Envelope, report + figures(kind) });
         routes.append({ "GET", "/api/v1/reports/" + kind + "/export/{}", std::nullopt });
     }
     return routes;

@@ -379,7 +379,7 @@ void TestAccountsController::listAnswers()
     QCOMPARE(r->accounts->pages(), pages);
     QCOMPARE(r->accounts->failed(), failed);
     if (failed)
-        QCOMPARE(r->accounts->message(), WrongShapes::sentence());
+        QVERIFY2(WrongShapes::unusable(r->accounts->message()), qPrintable(r->accounts->message()));
     if (rows > 0) {
         // Records pass through unchanged.
         QCOMPARE(r->accounts->users().first().toMap(), userRecord(0).toVariantMap());
@@ -1013,8 +1013,10 @@ void TestAccountsController::createWhoseOutcomeIsUnknown_data()
     QTest::newRow("answer lost, listed name unreadable")
         << "lost" << true << true
         << QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir. ali hesabı "
-                          "kullanıcı listesinde aranamadı: Sunucu isteği tamamlayamadı. Yeniden "
-                          "deneyin. “Hesabı yeniden ara” ile yeniden bakın.")
+                          "kullanıcı listesinde aranamadı: Sunucunun yanıtındaki Satır 1 · "
+                          "Kullanıcı adı geçerli bir değer değil. Yanıt kullanılmadı; yeniden "
+                          "denemek bunu düzeltmez, sunucu yöneticinize bildirin. “Hesabı yeniden "
+                          "ara” ile yeniden bakın.")
         << true << true;
 }
 
@@ -1098,10 +1100,11 @@ void TestAccountsController::aColleaguesAccountOfTheNameIsAnother()
     QVERIFY(r);
     const QJsonObject colleague { { "id", "u-depo" }, { "username", "depo" }, { "role", "USER" },
         { "is_active", true }, { "hr_access", false }, { "created_at", "2025-02-01T08:00:00Z" } };
-    FakeResponse list = FakeResponse::json(
-        QJsonObject { { "items", QJsonArray { colleague } }, { "total", 1 } });
+    FakeResponse list
+        = FakeResponse::json(QJsonObject { { "items", QJsonArray { colleague } }, { "total", 1 } });
     if (clock)
-        list.headers.append(qMakePair(QByteArray("Date"), QByteArray("Fri, 10 Apr 2026 10:00:00 GMT")));
+        list.headers.append(
+            qMakePair(QByteArray("Date"), QByteArray("Fri, 10 Apr 2026 10:00:00 GMT")));
     else
         r->server.setDateClock([] { return QDateTime(); });
     r->server.on("GET", kUsers, list);

@@ -415,9 +415,11 @@ private slots:
                 { "product_id", "p-1" }, { "quantity", "2" }, { "price_shown", "34.9000" } } });
         const auto preview = [&] {
             rig.server.on("POST", kCalculate,
-                FakeResponse::json(QJsonObject { { "grand_total", "96.00" },
-                    { "expected_hash", "h-2" },
-                    { "lines", QJsonArray { QJsonObject { { "unit_price_net", "40.0000" } } } } }));
+                FakeResponse::json(
+                    QJsonObject { { "grand_total", "96.00" }, { "expected_hash", "h-2" },
+                        { "lines",
+                            QJsonArray { QJsonObject {
+                                { "quantity", "2.000" }, { "unit_price_net", "40.0000" } } } } }));
             rig.business->preview(fields);
             return rig.drained() && rig.business->pricesToConfirm() == 1;
         };
@@ -1116,7 +1118,8 @@ private slots:
             return;
         }
         QVERIFY(rig.drained());
-        QCOMPARE(rig.business->message(), WrongShapes::sentence());
+        QVERIFY2(
+            WrongShapes::unusable(rig.business->message()), qPrintable(rig.business->message()));
         QVERIFY(rig.business->failed());
         QCOMPARE(rig.business->documents(), documents);
         QCOMPARE(rig.business->total(), 1);
@@ -1207,7 +1210,8 @@ private slots:
         rig.business->preview(saleFields());
         QVERIFY(rig.drained());
         QVERIFY(rig.business->failed());
-        QCOMPARE(rig.business->message(), WrongShapes::sentence());
+        QVERIFY2(
+            WrongShapes::unusable(rig.business->message()), qPrintable(rig.business->message()));
         QVERIFY(!rig.log.contains("previewed"));
         QVERIFY(rig.business->calculation().isEmpty());
         QVERIFY(!rig.business->pending());
@@ -1285,7 +1289,8 @@ private slots:
             eDocument.insert("status", "UNKNOWN");
             QCOMPARE(rig.business->message(), kSendMayHaveGone);
         } else if (op == "query") {
-            QCOMPARE(rig.business->message(), WrongShapes::sentence());
+            QVERIFY2(WrongShapes::unusable(rig.business->message()),
+                qPrintable(rig.business->message()));
         } else if (op == "prepare") {
             // None is there yet: whether it will be is not known.
             QCOMPARE(rig.business->message(),
@@ -1552,8 +1557,9 @@ private slots:
                           : FakeResponse::text(body, "application/json"));
         rig.business->openDocument("sat-0041");
         QVERIFY(rig.drained());
-        QCOMPARE(rig.business->message(),
-            body.isNull() ? QStringLiteral("Kaynak bulunamadı.") : WrongShapes::sentence());
+        QVERIFY2(body.isNull() ? rig.business->message() == QStringLiteral("Kaynak bulunamadı.")
+                               : WrongShapes::unusable(rig.business->message()),
+            qPrintable(rig.business->message()));
         QVERIFY(rig.business->failed());
         QVERIFY(rig.business->document().isEmpty());
         QVERIFY(rig.business->eDocument().isEmpty());

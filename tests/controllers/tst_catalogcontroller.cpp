@@ -317,14 +317,14 @@ private slots:
             QTest::addRow("%s: server error", list.constData())
                 << catalog << broken << "Katalog listesi okunamıyor." << true;
             QTest::addRow("%s: not an object", list.constData())
-                << catalog << FakeResponse::json(rows(2, "x")) << WrongShapes::sentence() << true;
+                << catalog << FakeResponse::json(rows(2, "x")) << QString() << true;
             QTest::addRow("%s: items not a list", list.constData())
                 << catalog << FakeResponse::json(QJsonObject { { "items", "x" }, { "total", 3 } })
-                << WrongShapes::sentence() << true;
+                << QString() << true;
             QTest::addRow("%s: another page, server error", list.constData())
                 << catalog << broken << "Katalog listesi okunamıyor." << false;
             QTest::addRow("%s: another page, not an object", list.constData())
-                << catalog << FakeResponse::json(rows(2, "x")) << WrongShapes::sentence() << false;
+                << catalog << FakeResponse::json(rows(2, "x")) << QString() << false;
         }
     }
 
@@ -356,7 +356,9 @@ private slots:
         QVERIFY(rig.idle());
         QVERIFY(rig.catalogs->failed());
         // A read adds no sentence and keeps nothing to send again.
-        QCOMPARE(rig.catalogs->message(), message);
+        QVERIFY2(message.isEmpty() ? WrongShapes::unusable(rig.catalogs->message())
+                                   : rig.catalogs->message() == message,
+            qPrintable(rig.catalogs->message()));
         QVERIFY(!rig.catalogs->pending());
         if (sameQuery) {
             QCOMPARE(rig.catalogs->data(), shown);
@@ -581,7 +583,8 @@ private slots:
                 rig.catalogs->previewWorkbook(
                     files.write("şablon 1.xlsx", "PK\x03\x04 workbook"), "PRICES");
             else
-                rig.catalogs->previewPrices({ { "supplier_id", "s-1" }, { "markup_rate", "25.5" } });
+                rig.catalogs->previewPrices(
+                    { { "supplier_id", "s-1" }, { "markup_rate", "25.5" } });
         };
         preview();
         QVERIFY(rig.catalogs->busy());
@@ -821,10 +824,10 @@ private slots:
         QFETCH(bool, updated);
         Rig rig;
         QVERIFY(rig.signInAs());
-        rig.server.on("GET", kBase,
+        rig.server.on("GET", kBase + "/worksheet",
             FakeResponse::json(QJsonObject { { "supplier_id", "s-1" }, { "items", rows(2) },
                 { "supplier_discount_rate", "5.0000" }, { "supplier_discount_revision", 3 } }));
-        rig.catalogs->load();
+        rig.catalogs->loadWorksheet({}, "s-1");
         QVERIFY(rig.idle());
         QVERIFY(rig.planShown());
         const QVariantMap before = rig.catalogs->data();
@@ -876,10 +879,10 @@ private slots:
         QFETCH(QByteArray, body);
         Rig rig;
         QVERIFY(rig.signInAs());
-        rig.server.on("GET", kBase,
+        rig.server.on("GET", kBase + "/c1/worksheet",
             FakeResponse::json(QJsonObject { { "supplier_id", "s-1" }, { "items", rows(2) },
                 { "supplier_discount_rate", "5.0000" }, { "supplier_discount_revision", 3 } }));
-        rig.catalogs->load();
+        rig.catalogs->loadWorksheet("c1", "s-1");
         QVERIFY(rig.idle());
         const QVariantMap data = rig.catalogs->data();
         const QVariantMap rule = rig.catalogs->rule();
@@ -2051,7 +2054,8 @@ private slots:
             QVERIFY(rig.catalogs->plan().isEmpty());
         }
         QVERIFY(rig.idle());
-        QCOMPARE(rig.catalogs->message(), WrongShapes::sentence() + suffix);
+        QVERIFY2(WrongShapes::says(rig.catalogs->message(), {}, suffix),
+            qPrintable(rig.catalogs->message()));
         QVERIFY(rig.catalogs->failed());
         QVERIFY(!rig.catalogs->pending());
         QVERIFY(ids(rig.catalogs->data()).isEmpty());

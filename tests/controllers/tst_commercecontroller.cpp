@@ -427,8 +427,9 @@ private slots:
         QCOMPARE(rows(), page == 1 ? shown : QVariantList());
         QCOMPARE(total(), 25);
         QVERIFY(commerce->failed());
-        QCOMPARE(commerce->message(),
-            status == "500" ? QStringLiteral("Liste okunamadı.") : WrongShapes::sentence());
+        QVERIFY2(status == "500" ? commerce->message() == QStringLiteral("Liste okunamadı.")
+                                 : WrongShapes::unusable(commerce->message()),
+            qPrintable(commerce->message()));
 
         rig->server.on("GET", path, FakeResponse::json(listOf({ item, item }, 25)));
         load(2);
@@ -1002,7 +1003,7 @@ private slots:
         QVERIFY(signIn());
         QVERIFY(!open(quote));
         QVERIFY(commerce->failed());
-        QCOMPARE(commerce->message(), kGeneric);
+        QVERIFY2(WrongShapes::unusable(commerce->message()), qPrintable(commerce->message()));
         QVERIFY(commerce->quote().isEmpty());
         QVERIFY(commerce->lines().isEmpty());
     }
@@ -2127,7 +2128,7 @@ private slots:
         const QVariantMap values { { "name", "Ege Cam" }, { "type", "COMPANY" } };
         commerce->saveCustomer("", values);
         QVERIFY(settle());
-        const QString unread = "“Ege Cam” kartı müşteri listesinde aranamadı: " + kGeneric;
+        const QString unread = "“Ege Cam” kartı müşteri listesinde aranamadı: Sunucunun yanıt";
         QVERIFY2(commerce->message().contains(unread), qPrintable(commerce->message()));
         QVERIFY(!commerce->message().contains("henüz görünmüyor"));
         QVERIFY(commerce->outcomeUnknown());
@@ -2607,8 +2608,11 @@ private slots:
         }
         QVERIFY(settle());
         const bool write = op == "save" || op == "customer save";
-        QCOMPARE(commerce->message(),
-            (write ? WrongShapes::writeSentence() : WrongShapes::sentence()) + suffix);
+        if (write)
+            QCOMPARE(commerce->message(), WrongShapes::writeSentence() + suffix);
+        else
+            QVERIFY2(WrongShapes::says(commerce->message(), {}, suffix),
+                qPrintable(commerce->message()));
         QVERIFY(commerce->failed());
         QCOMPARE(commerce->customers(), customers);
         QCOMPARE(commerce->quotes(), quotes);
@@ -2705,8 +2709,9 @@ private slots:
                           : FakeResponse::text(body, "application/json"));
         commerce->openQuote("tkl-0039");
         QVERIFY(settle());
-        QCOMPARE(commerce->message(),
-            body.isNull() ? QStringLiteral("Kaynak bulunamadı.") : WrongShapes::sentence());
+        QVERIFY2(body.isNull() ? commerce->message() == QStringLiteral("Kaynak bulunamadı.")
+                               : WrongShapes::unusable(commerce->message()),
+            qPrintable(commerce->message()));
         QVERIFY(commerce->failed());
         QVERIFY(commerce->quote().isEmpty());
         QVERIFY(commerce->lines().isEmpty());
@@ -2742,9 +2747,11 @@ private slots:
         commerce->openQuote("tkl-1", 1);
         QVERIFY(settle());
         QVERIFY(commerce->failed());
-        QCOMPARE(commerce->message(),
-            QStringLiteral("Teklifin 1. sürümü okunamadı; ekranda 2. sürüm duruyor. ")
-                + (body.isNull() ? QStringLiteral("Sunucu hatası.") : WrongShapes::sentence()));
+        const QString told
+            = QStringLiteral("Teklifin 1. sürümü okunamadı; ekranda 2. sürüm duruyor. ");
+        QVERIFY2(body.isNull() ? commerce->message() == told + QStringLiteral("Sunucu hatası.")
+                               : WrongShapes::says(commerce->message(), told, {}),
+            qPrintable(commerce->message()));
         QCOMPARE(commerce->failedRevision(), 1);
         QCOMPARE(commerce->quote().value("revision").toInt(), 2);
         QCOMPARE(commerce->lines(), lines);

@@ -286,7 +286,7 @@ private slots:
         QVERIFY(rig.idle());
         QCOMPARE(rig.counts->documents().size(), 2);
         QVERIFY(rig.counts->failed());
-        QCOMPARE(rig.counts->message(), WrongShapes::sentence());
+        QVERIFY2(WrongShapes::unusable(rig.counts->message()), qPrintable(rig.counts->message()));
     }
 
     // -- opening ---------------------------------------------------------------
@@ -1028,7 +1028,7 @@ private slots:
             return;
         }
         QVERIFY(rig.idle());
-        QCOMPARE(rig.counts->message(), WrongShapes::sentence());
+        QVERIFY2(WrongShapes::unusable(rig.counts->message()), qPrintable(rig.counts->message()));
         QVERIFY(rig.counts->failed());
         QVERIFY(!rig.counts->pending());
         QCOMPARE(rig.counts->documents(), documents);

@@ -1205,7 +1205,8 @@ private slots:
             return;
         }
         QVERIFY(rig.idle());
-        QCOMPARE(rig.documents->message(), WrongShapes::sentence());
+        QVERIFY2(
+            WrongShapes::unusable(rig.documents->message()), qPrintable(rig.documents->message()));
         QVERIFY(rig.documents->failed());
         QCOMPARE(rig.documents->listing(), listing);
         QCOMPARE(rig.documents->types(), types);
@@ -1257,7 +1258,8 @@ private slots:
         QVERIFY(rig.idle());
         QCOMPARE(rig.server.requestsTo(path).size(), 1);
         QVERIFY(rig.documents->failed());
-        QCOMPARE(rig.documents->message(), kGeneric);
+        QVERIFY2(
+            WrongShapes::unusable(rig.documents->message()), qPrintable(rig.documents->message()));
         QVERIFY(!rig.log.contains("previewed"));
         QVERIFY(rig.documents->calculation().isEmpty());
         QVERIFY(!rig.documents->pending());

@@ -769,7 +769,8 @@ private slots:
             }
             answer.insert("items", items);
         }
-        rig.server.setFallback([answer](const FakeRequest &) { return FakeResponse::json(answer); });
+        rig.server.setFallback(
+            [answer](const FakeRequest &) { return FakeResponse::json(answer); });
         rig.field->loadWorkRecords(kind, page);
         QVERIFY(rig.idle());
         if (target.isEmpty()) {
@@ -853,14 +854,12 @@ private slots:
         const auto one = [](const QJsonObject &row) {
             return QJsonObject { { "items", QJsonArray { row } }, { "total", 1 } };
         };
-        QTest::newRow("unknown duty")
-            << "members"
-            << one({ { "id", "m-1" }, { "employee_id", "e-1" }, { "duty", "DRIVER" },
-                   { "revision", 1 } });
-        QTest::newRow("revision as text")
-            << "members"
-            << one({ { "id", "m-1" }, { "employee_id", "e-1" }, { "duty", "MEMBER" },
-                   { "revision", "1" } });
+        QTest::newRow("unknown duty") << "members"
+                                      << one({ { "id", "m-1" }, { "employee_id", "e-1" },
+                                             { "duty", "DRIVER" }, { "revision", 1 } });
+        QTest::newRow("revision as text") << "members"
+                                          << one({ { "id", "m-1" }, { "employee_id", "e-1" },
+                                                 { "duty", "MEMBER" }, { "revision", "1" } });
         QTest::newRow("allocation without its quantity")
             << "allocations" << one({ { "product_id", "p-1" }, { "vehicle_id", "v-1" } });
         QTest::newRow("allocation with a quantity as a number")
@@ -875,7 +874,8 @@ private slots:
         Rig rig;
         QVERIFY(rig.signInAs());
         const QString before = rig.field->today();
-        rig.server.setFallback([answer](const FakeRequest &) { return FakeResponse::json(answer); });
+        rig.server.setFallback(
+            [answer](const FakeRequest &) { return FakeResponse::json(answer); });
         if (what == QLatin1String("context")) {
             rig.field->context();
             QVERIFY(rig.idle());
@@ -891,7 +891,7 @@ private slots:
             QVERIFY(rig.idle());
             QVERIFY(rig.field->workRecords().value("items").toList().isEmpty());
         }
-        QCOMPARE(rig.field->message(), kGeneric);
+        QVERIFY2(WrongShapes::unusable(rig.field->message()), qPrintable(rig.field->message()));
     }
 
     void businessDayFollowsTheContext()
@@ -1692,8 +1692,7 @@ private slots:
             << QStringLiteral("Açıklama");
         QTest::newRow("work entry of another action")
             << "entries" << labour
-            << QJsonObject { { "id", "en-2" }, { "action", "USE" },
-                   { "label", "Kombi bakımı" } }
+            << QJsonObject { { "id", "en-2" }, { "action", "USE" }, { "label", "Kombi bakımı" } }
             << QStringLiteral("İşlem türü");
     }
 
@@ -2033,7 +2032,7 @@ private slots:
             return;
         }
         QVERIFY(rig.idle());
-        QCOMPARE(rig.field->message(), WrongShapes::sentence());
+        QVERIFY2(WrongShapes::unusable(rig.field->message()), qPrintable(rig.field->message()));
         QVERIFY(rig.field->failed());
         QVERIFY(!rig.field->pending());
         QCOMPARE(rig.field->directory(), directory);
@@ -2174,7 +2173,7 @@ private slots:
         QVERIFY(rig.idle());
         QCOMPARE(rig.server.requestsTo(path).size(), 1);
         QVERIFY(rig.field->failed());
-        QCOMPARE(rig.field->message(), WrongShapes::sentence());
+        QVERIFY2(WrongShapes::unusable(rig.field->message()), qPrintable(rig.field->message()));
         QVERIFY(!rig.log.contains("prepared"));
         QVERIFY(rig.field->preview().isEmpty());
         QVERIFY(!rig.field->canPost());

@@ -459,11 +459,11 @@ private slots:
         const FakeResponse record
             = FakeResponse::json(QJsonArray { QJsonObject { { "id", "ta-2" } } });
         QTest::newRow("list: server error") << "list" << broken << "Hesaplar okunamadı.";
-        QTest::newRow("list: not an object") << "list" << list << kGeneric;
+        QTest::newRow("list: not an object") << "list" << list << QString();
         // Another page shows none of the accounts of the first, whose total stays.
         QTest::newRow("next page: server error") << "page" << broken << "Hesaplar okunamadı.";
         QTest::newRow("open: server error") << "open" << broken << "Hesaplar okunamadı.";
-        QTest::newRow("open: not an object") << "open" << record << kGeneric;
+        QTest::newRow("open: not an object") << "open" << record << QString();
     }
 
     void failedReadsKeepTheAccountsShown()
@@ -497,7 +497,9 @@ private slots:
             QCOMPARE(rig.finance->listing(), shown);
         }
         QVERIFY(rig.finance->failed());
-        QCOMPARE(rig.finance->message(), message);
+        QVERIFY2(message.isEmpty() ? WrongShapes::unusable(rig.finance->message())
+                                   : rig.finance->message() == message,
+            qPrintable(rig.finance->message()));
         QVERIFY(!rig.log.contains("accountLoaded"));
 
         // A good answer takes the failure away; the account opens on its own entries.
@@ -1253,7 +1255,7 @@ private slots:
             return;
         }
         QVERIFY(rig.idle());
-        QCOMPARE(rig.finance->message(), WrongShapes::sentence());
+        QVERIFY2(WrongShapes::unusable(rig.finance->message()), qPrintable(rig.finance->message()));
         QVERIFY(rig.finance->failed());
         QVERIFY(!rig.finance->pending());
         // The list shown stays, whatever read failed.

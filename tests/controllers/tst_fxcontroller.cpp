@@ -179,19 +179,22 @@ private slots:
         QCOMPARE(busyLog, QList<bool>({ true, true, false }));
     }
 
+    // Every value declared is kept as the server writes it; a key nobody
+    // declared is left out.
     void ratesAreKeptAsTheServerSendsThem()
     {
         const QJsonObject answer {
             { "available", false },
             { "stale", true },
             { "message", "<b>Eski</b> kurlar" },
-            { "extra", "kalır" },
             { "rates",
                 QJsonArray {
                     QJsonObject { { "currency", "EUR" }, { "buy", "0.10000000000000001" } } } },
         };
-        rig->server.on("GET", kRates, FakeResponse::json(answer));
-        rig->server.on("POST", kRefresh, FakeResponse::json(answer));
+        QJsonObject padded = answer;
+        padded.insert(QStringLiteral("extra"), QStringLiteral("kalmaz"));
+        rig->server.on("GET", kRates, FakeResponse::json(padded));
+        rig->server.on("POST", kRefresh, FakeResponse::json(padded));
         QVERIFY(rig->signIn());
         QVERIFY(TestSupport::waitUntil(
             [this] { return !fx->ratesBusy() && rig->server.requestCount() == 4; }));
@@ -305,8 +308,11 @@ private slots:
         QVERIFY(TestSupport::waitUntil([this] { return rig->server.requestCount() == 1; }));
         QVERIFY(TestSupport::waitUntil([this] { return !fx->ratesBusy(); }));
         QCOMPARE(fx->rates(), shown);
-        QCOMPARE(fx->rateMessage(),
-            (refresh ? WrongShapes::writeSentence() : WrongShapes::sentence()) + kSuffix);
+        if (refresh)
+            QCOMPARE(fx->rateMessage(), WrongShapes::writeSentence() + kSuffix);
+        else
+            QVERIFY2(
+                WrongShapes::says(fx->rateMessage(), {}, kSuffix), qPrintable(fx->rateMessage()));
         // A read answered so asks for no refresh.
         QCOMPARE(rig->server.requestCount(), 1);
 
@@ -450,8 +456,8 @@ private slots:
     {
         QVERIFY(signInAs());
         const QString basis = fx->beginVisit("fxBasis");
-        rig->server.on("GET", kBasis,
-            FakeResponse::error(404, QStringLiteral("Ürün bulunamadı.")).held());
+        rig->server.on(
+            "GET", kBasis, FakeResponse::error(404, QStringLiteral("Ürün bulunamadı.")).held());
         fx->loadBasis("p-1");
         QVERIFY(TestSupport::waitUntil([this] { return rig->server.heldCount() == 1; }));
         fx->endVisit(basis);
@@ -784,7 +790,8 @@ private slots:
     {
         QVERIFY(signInAs());
         QVERIFY(planShown());
-        rig->server.on("POST", kApply, FakeResponse::error(404, QStringLiteral("Kaynak bulunamadı.")));
+        rig->server.on(
+            "POST", kApply, FakeResponse::error(404, QStringLiteral("Kaynak bulunamadı.")));
         QSignalSpy saved(fx.get(), &FxController::saved);
         fx->applyPrices();
         QVERIFY(TestSupport::waitUntil([this] { return !fx->busy(); }));
@@ -878,7 +885,7 @@ private slots:
         QVERIFY(rig->drained());
         // A preview records nothing: it fails as a read does, holds nothing,
         // and is asked for again under a new key.
-        QCOMPARE(fx->message(), WrongShapes::sentence());
+        QVERIFY2(WrongShapes::unusable(fx->message()), qPrintable(fx->message()));
         QVERIFY(fx->failed());
         QVERIFY(!fx->pending());
         QVERIFY(fx->basis().isEmpty());

@@ -489,10 +489,10 @@ private slots:
         serveCards();
         QVERIFY(signIn());
         rig->server.on("GET", kHr + "/employees/e-1/statement",
-            FakeResponse::json(QJsonObject { { "items",
-                                                 QJsonArray { QJsonObject { { "id", "st-1" },
-                                                     { "amount_delta", 1250 },
-                                                     { "balance_after", "1250.00" } } } },
+            FakeResponse::json(QJsonObject {
+                { "items",
+                    QJsonArray { QJsonObject { { "id", "st-1" }, { "amount_delta", 1250 },
+                        { "balance_after", "1250.00" } } } },
                 { "total", 1 } }));
         hr->openEmployee("e-1");
         QVERIFY(settled());
@@ -1110,7 +1110,8 @@ private slots:
     {
         QTest::addColumn<QString>("nameNow");
         QTest::addColumn<QString>("said");
-        QTest::newRow("as first saved") << "Ali Yılmaz" << "İK kaydı kaydedildi.";
+        QTest::newRow("as first saved") << "Ali Yılmaz"
+                                        << "İK kaydı kaydedildi.";
         QTest::newRow("renamed since by another account")
             << "Ali Yılmaz Demir"
             << "İK kaydı kaydedilmiş; ardından başka bir işlemle yeniden değişti. Kart şimdiki "
@@ -1452,7 +1453,7 @@ private slots:
             return;
         }
         QVERIFY(settled());
-        QCOMPARE(hr->message(), WrongShapes::sentence());
+        QVERIFY2(WrongShapes::unusable(hr->message()), qPrintable(hr->message()));
         QVERIFY(hr->failed());
         QVERIFY(!hr->pending());
         QCOMPARE(hr->employees(), employees);

@@ -586,7 +586,7 @@ private slots:
         QSignalSpy previewed(rig.imports.get(), &ImportController::previewed);
         rig.imports->preview(rig.workbook(64), "STOCK", "BALANCE", "SAY-1");
         QVERIFY(rig.idle());
-        QCOMPARE(rig.imports->message(), WrongShapes::sentence());
+        QVERIFY2(WrongShapes::unusable(rig.imports->message()), qPrintable(rig.imports->message()));
         QVERIFY(rig.imports->failed());
         QCOMPARE(previewed.size(), 0);
         QVERIFY(rig.imports->rows().isEmpty());

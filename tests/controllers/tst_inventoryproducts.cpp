@@ -215,7 +215,8 @@ private slots:
         QTest::addColumn<FakeResponse>("answer");
         QTest::addColumn<QString>("message");
 
-        const QString generic = WrongShapes::sentence();
+        // An answer that cannot be used: said by `WrongShapes::unusable`.
+        const QString generic;
         QTest::newRow("list: server error")
             << kProducts << false << FakeResponse::error(503, "Liste yok.") << "Liste yok.";
         QTest::newRow("list: not an object")
@@ -262,7 +263,9 @@ private slots:
             inventory->products()->at(0).value("quantity").toString(), QStringLiteral("1.500"));
         QCOMPARE(inventory->productsTotal(), 25);
         QVERIFY(!inventory->busy());
-        QCOMPARE(inventory->notification(), message);
+        QVERIFY2(message.isEmpty() ? WrongShapes::unusable(inventory->notification())
+                                   : inventory->notification() == message,
+            qPrintable(inventory->notification()));
         QCOMPARE(inventory->notificationContext(), QStringLiteral("products"));
         QVERIFY(inventory->notificationError());
     }
@@ -527,7 +530,7 @@ private slots:
         QTest::newRow("server error")
             << FakeResponse::error(500, QStringLiteral("Arama yapılamadı.")) << "Arama yapılamadı.";
         QTest::newRow("not an object")
-            << FakeResponse::json(QJsonArray { product(7) }) << WrongShapes::sentence();
+            << FakeResponse::json(QJsonArray { product(7) }) << QString();
     }
 
     void resolveThatFailsKeepsTheList()
@@ -542,7 +545,9 @@ private slots:
         QCOMPARE(rowIds(*inventory->products()), shown);
         QCOMPARE(inventory->productsTotal(), 25);
         QVERIFY(inventory->productSearch().isEmpty());
-        QCOMPARE(inventory->notification(), message);
+        QVERIFY2(message.isEmpty() ? WrongShapes::unusable(inventory->notification())
+                                   : inventory->notification() == message,
+            qPrintable(inventory->notification()));
         QVERIFY(inventory->notificationError());
     }
 

@@ -300,7 +300,7 @@ private slots:
         labels->prepare(options());
         QVERIFY(idle());
         QVERIFY(labels->failed());
-        QCOMPARE(labels->message(), WrongShapes::sentence());
+        QVERIFY2(WrongShapes::unusable(labels->message()), qPrintable(labels->message()));
         QCOMPARE(ready.size(), 0);
         QVERIFY(labels->preview().isEmpty());
         QVERIFY(!labels->canExport());

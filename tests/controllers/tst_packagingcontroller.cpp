@@ -631,10 +631,11 @@ private slots:
         QVERIFY(rig.signInAs());
         const QString list = listPath("P-1");
         QJsonObject found = packaging("pk-3", "TOP-50", active, QStringLiteral("50.000"));
-        found.insert("created_at",
-            QDateTime::currentDateTimeUtc().addDays(madeDays).toString(Qt::ISODate));
+        found.insert(
+            "created_at", QDateTime::currentDateTimeUtc().addDays(madeDays).toString(Qt::ISODate));
         rig.server.on("POST", list, FakeResponse::hangUp());
-        rig.server.on("GET", list, FakeResponse::json(QJsonArray { packaging("pk-1", "TOP-100"), found }));
+        rig.server.on(
+            "GET", list, FakeResponse::json(QJsonArray { packaging("pk-1", "TOP-100"), found }));
         rig.packagings->create("P-1", { { "code", "TOP-50" }, { "base_quantity", "50" } });
         QVERIFY(rig.idle());
         QCOMPARE(rig.server.requestCount("POST", list), 1);
@@ -687,7 +688,7 @@ private slots:
         QVERIFY(rig.packagings->outcomeUnknown());
         QVERIFY2(!rig.packagings->message().contains(QStringLiteral("görünmüyor")),
             qPrintable(rig.packagings->message()));
-        QVERIFY2(rig.packagings->message().endsWith(WrongShapes::sentence()),
+        QVERIFY2(WrongShapes::unusable(rig.packagings->message().section(QLatin1Char('\n'), -1)),
             qPrintable(rig.packagings->message()));
 
         rig.server.clearRequests();
@@ -980,10 +981,12 @@ private slots:
                 "GET", listPath("P-1"), FakeResponse::text(R"({"items":[]})", "application/json"));
         }
         QVERIFY(rig.idle());
-        QCOMPARE(rig.packagings->message(),
-            op == "create" ? ApiResult::answerUnreadableMessage() + kDefinitionAdvice + "\n"
-                    + WrongShapes::sentence()
-                           : WrongShapes::sentence());
+        QVERIFY2(
+            WrongShapes::says(rig.packagings->message(),
+                op == "create" ? ApiResult::answerUnreadableMessage() + kDefinitionAdvice + "\n"
+                               : QString(),
+                {}),
+            qPrintable(rig.packagings->message()));
         QVERIFY(rig.packagings->failed());
         QCOMPARE(rig.packagings->catalogs().value("P-1"), QVariant(kept.toVariantList()));
         QVERIFY(rig.packagings->conversion().isEmpty());

@@ -1085,7 +1085,7 @@ private slots:
             }
         }
         QVERIFY(rig.idle());
-        QCOMPARE(rig.photos->message(), WrongShapes::sentence());
+        QVERIFY2(WrongShapes::unusable(rig.photos->message()), qPrintable(rig.photos->message()));
         QVERIFY(rig.photos->failed());
         QVERIFY(rig.photos->searchResults().isEmpty());
         QVERIFY(rig.photos->searchSettings().isEmpty());

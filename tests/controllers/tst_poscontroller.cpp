@@ -1079,12 +1079,14 @@ private slots:
         }
         // A claim is a write: one that may have been made says so, and what
         // the receipt read again shows; the attempt stays not known.
-        QCOMPARE(rig.pos->message(),
-            op == "claim" ? WrongShapes::writeSentence()
+        if (op == "claim")
+            QCOMPARE(rig.pos->message(),
+                WrongShapes::writeSentence()
                     + " Fişi yeniden açıp durumunu kontrol edin; yeniden göndermeyin. Fiş "
                       "sunucuda şu an “PREPARED” durumunda; bu denemenin sonucu bilinmiyor. "
-                      "Fişi yeniden göndermeyin; durumunu cihazdan sorgulayın."
-                          : WrongShapes::sentence());
+                      "Fişi yeniden göndermeyin; durumunu cihazdan sorgulayın.");
+        else
+            QVERIFY2(WrongShapes::unusable(rig.pos->message()), qPrintable(rig.pos->message()));
         QVERIFY(rig.pos->failed());
         QCOMPARE(rig.pos->outcomeUnknown(), op == "claim");
     }

@@ -187,7 +187,8 @@ private slots:
             << "previous_sale_price_net";
         QTest::newRow("sale in an unknown currency")
             << "sales"
-            << QJsonObject { { "original_unit_price_net", "1.0000" }, { "original_currency", "XAU" } }
+            << QJsonObject { { "original_unit_price_net", "1.0000" },
+                   { "original_currency", "XAU" } }
             << QString();
         QTest::newRow("purchase at a zero rate")
             << "purchases" << QJsonObject { { "exchange_rate", "0" } } << QString();
@@ -848,7 +849,7 @@ private slots:
             QVERIFY(rig.idle());
             QVERIFY(rig.details->overview().isEmpty());
         }
-        QCOMPARE(rig.details->error(), WrongShapes::sentence());
+        QVERIFY2(WrongShapes::unusable(rig.details->error()), qPrintable(rig.details->error()));
     }
 };
 

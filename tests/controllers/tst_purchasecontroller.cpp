@@ -746,6 +746,10 @@ private slots:
             (QStringList { "changed", "received", "receiptLoaded" }));
         QCOMPARE(purchases->message(), QString("Alış teslimi kaydedildi. Stoklar güncellendi."));
         QCOMPARE(purchases->receipt().value("id").toString(), QString("pr-9"));
+        // The supplier account it was charged to is there at once: the page
+        // offers it before the receipt is opened again.
+        QCOMPARE(purchases->receipt().value("finance").toMap().value("account_id").toString(),
+            QString("acc-s-1"));
         QCOMPARE(purchases->calculation(), purchases->receipt());
         QCOMPARE(rig->sent().last(), QString("GET /api/v1/purchase-receipts?search=&page=1"));
 
@@ -917,7 +921,7 @@ private slots:
             return;
         }
         QVERIFY(settle());
-        QCOMPARE(purchases->message(), WrongShapes::sentence());
+        QVERIFY2(WrongShapes::unusable(purchases->message()), qPrintable(purchases->message()));
         QVERIFY(purchases->failed());
         QVERIFY(!purchases->pending());
         QCOMPARE(purchases->suppliers(), suppliers);

@@ -734,7 +734,8 @@ private slots:
             rig.server.on("GET", kBase + "units", wrong);
             rig.references->load("units", QString(), 1);
             QVERIFY(rig.idle());
-            QCOMPARE(rig.references->message(), WrongShapes::sentence());
+            QVERIFY2(WrongShapes::unusable(rig.references->message()),
+                qPrintable(rig.references->message()));
             QVERIFY(!rig.references->pending());
         } else {
             rig.server.on("PATCH", kBase + "units/unit-m2", wrong);

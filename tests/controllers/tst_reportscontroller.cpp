@@ -141,7 +141,8 @@ private slots:
             << true;
         QTest::newRow("a kind of no report")
             << "sales" << QByteArray("kind") << QJsonValue("purchases") << false;
-        QTest::newRow("total as text") << "sales" << QByteArray("total") << QJsonValue("3") << false;
+        QTest::newRow("total as text")
+            << "sales" << QByteArray("total") << QJsonValue("3") << false;
         QTest::newRow("comparison percent as a number")
             << "sales" << QByteArray("comparison.change_percent") << QJsonValue(12.5) << false;
         QTest::newRow("summary value as a number")
@@ -185,7 +186,8 @@ private slots:
         QVERIFY(rig.idle());
         if (!shown) {
             QVERIFY(rig.reports->failed());
-            QCOMPARE(rig.reports->message(), kGeneric);
+            QVERIFY2(
+                WrongShapes::unusable(rig.reports->message()), qPrintable(rig.reports->message()));
             QVERIFY(rig.reports->report().isEmpty());
             return;
         }
@@ -895,7 +897,7 @@ private slots:
         rig.server.on("GET", kReports + "/sales", FakeResponse::text(body, "application/json"));
         rig.reports->load("sales", pageDefaults());
         QVERIFY(rig.idle());
-        QCOMPARE(rig.reports->message(), WrongShapes::sentence());
+        QVERIFY2(WrongShapes::unusable(rig.reports->message()), qPrintable(rig.reports->message()));
         QVERIFY(rig.reports->failed());
         QVERIFY(rig.reports->report().isEmpty());
         QCOMPARE(rig.log.count("loaded"), 0);

@@ -700,7 +700,8 @@ private slots:
             QVERIFY(!inventory->movementPending());
             return;
         }
-        QCOMPARE(inventory->notification(), WrongShapes::sentence());
+        QVERIFY2(WrongShapes::unusable(inventory->notification()),
+            qPrintable(inventory->notification()));
         QVERIFY(inventory->notificationError());
         QVERIFY(!inventory->movementPending());
     }

@@ -1,6 +1,7 @@
 #include "QmlTestBackend.h"
 #include "SessionRig.h"
 #include "TestSupport.h"
+#include "WrongShapes.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -16,12 +17,12 @@
 // unpriced, rates without their selling side, a list that is no list, a
 // code the client does not know. The answer as the server gives it is
 // taken; the changed one is a failed read that says so where the read's
-// failures are said, and nothing of it is taken, shown or sent.
+// failures are said (what was wrong with it, and that a retry would not
+// mend it), and nothing of it is taken, shown or sent.
 namespace {
 
 using namespace Qt::StringLiterals;
 
-const QString kFailed = u"Sunucu isteği tamamlayamadı. Yeniden deneyin."_s;
 const QString kWork = u"9e8d7c6b-5a49-4382-a1f0-e9d8c7b6a503"_s;
 
 struct Client
@@ -433,7 +434,7 @@ private slots:
             return;
         }
         QVERIFY2(!entry.taken(client), "nothing of the answer is taken");
-        QVERIFY2(entry.said(client).startsWith(kFailed), qPrintable(entry.said(client)));
+        QVERIFY2(WrongShapes::unusable(entry.said(client)), qPrintable(entry.said(client)));
         if (entry.follow) {
             entry.follow(client);
             QVERIFY(client.settled());

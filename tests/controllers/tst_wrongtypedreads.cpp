@@ -696,7 +696,7 @@ private slots:
             QCOMPARE(r.said(client), QString());
             QVERIFY2(r.taken(client), "the answer is taken");
         } else {
-            QCOMPARE(r.said(client), WrongShapes::sentence());
+            QVERIFY2(WrongShapes::unusable(r.said(client)), qPrintable(r.said(client)));
             QVERIFY2(!r.taken(client), "nothing of the answer is taken");
         }
     }

@@ -15,7 +15,9 @@ Q_DECLARE_METATYPE(AnswerReader::Fields)
 
 namespace {
 
-const QString kGeneric = QStringLiteral("Sunucu isteği tamamlayamadı. Yeniden deneyin.");
+// What a read says of an answer that is not of the shape it needs.
+const QString kGeneric
+    = AnswerReader::unusableSentence(QStringLiteral("Sunucunun yanıtı beklenen biçimde değil."));
 const QString kUnknown = QStringLiteral("Sunucunun yanıtı okunamadı; işlem kaydedilmiş olabilir.");
 
 QJsonValue json(const char *text)
@@ -64,6 +66,12 @@ private slots:
     void checkedRows();
     void longListIsJudgedWhole_data();
     void longListIsJudgedWhole();
+    void cutKeepsOnlyWhatIsDeclared_data();
+    void cutKeepsOnlyWhatIsDeclared();
+    void longListIsCutWhole_data();
+    void longListIsCutWhole();
+    void firstBreakNamesThePlace_data();
+    void firstBreakNamesThePlace();
 };
 
 void TestAnswerReader::shapes_data()
@@ -640,6 +648,123 @@ void TestAnswerReader::longListIsJudgedWhole()
         { "items.*.price", AnswerReader::Kind::Price },
         { "items.*.lines.*.quantity", AnswerReader::Kind::Quantity } };
     QCOMPARE(AnswerReader::FieldTree(fields).holds(answer), broken < 0);
+}
+
+// An answer goes on with the declared keys only: what nobody declared is
+// left out at every depth, a key that declares nothing under it keeps all
+// it holds, and what is missing stays missing.
+void TestAnswerReader::cutKeepsOnlyWhatIsDeclared_data()
+{
+    QTest::addColumn<QJsonValue>("answer");
+    QTest::addColumn<QJsonValue>("cut");
+    QTest::newRow("a key nobody declared") << json(R"({"id":"q-1","note":"x","total":"5.00"})")
+                                           << json(R"({"id":"q-1","total":"5.00"})");
+    QTest::newRow("nothing to leave out")
+        << json(R"({"id":"q-1","total":"5.00"})") << json(R"({"id":"q-1","total":"5.00"})");
+    QTest::newRow("in a nested record")
+        << json(R"({"id":"q-1","customer":{"name":"A","tax_number":"1"}})")
+        << json(R"({"id":"q-1","customer":{"name":"A"}})");
+    QTest::newRow("in every line of a list")
+        << json(R"({"id":"q-1","lines":[{"quantity":"1","cost":"3"},{"quantity":"2"}]})")
+        << json(R"({"id":"q-1","lines":[{"quantity":"1"},{"quantity":"2"}]})");
+    QTest::newRow("a record that declares nothing under it")
+        << json(R"({"id":"q-1","basket":{"a":1,"b":[2]}})")
+        << json(R"({"id":"q-1","basket":{"a":1,"b":[2]}})");
+    QTest::newRow("what is missing or null")
+        << json(R"({"id":"q-1","customer":null})") << json(R"({"id":"q-1","customer":null})");
+    QTest::newRow("a bare list") << json(R"([{"id":"a","x":1},{"id":"b"}])")
+                                 << json(R"([{"id":"a"},{"id":"b"}])");
+}
+
+void TestAnswerReader::cutKeepsOnlyWhatIsDeclared()
+{
+    QFETCH(QJsonValue, answer);
+    QFETCH(QJsonValue, cut);
+    const Fields record { { "id", Kind::Id, true }, { "total", Kind::Decimal, true },
+        { "customer", Kind::Record, true }, { "customer.name", Kind::Text, true },
+        { "lines", Kind::Records, true }, { "lines.*.quantity", Kind::Quantity, true },
+        { "basket", Kind::Record, true } };
+    const AnswerReader::FieldTree tree(answer.isArray() ? Fields { { "*.id", Kind::Id } } : record);
+    QVERIFY(tree.holds(answer));
+    QCOMPARE(tree.cut(answer), cut);
+}
+
+// A list of thousands of rows is cut in parts side by side, and comes out
+// whole and in its order.
+void TestAnswerReader::longListIsCutWhole_data()
+{
+    QTest::addColumn<int>("threads");
+    QTest::newRow("one thread") << 1;
+    QTest::newRow("four threads") << 4;
+}
+
+void TestAnswerReader::longListIsCutWhole()
+{
+    QFETCH(int, threads);
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int before = pool->maxThreadCount();
+    pool->setMaxThreadCount(threads);
+    const auto restore = qScopeGuard([pool, before] { pool->setMaxThreadCount(before); });
+
+    QJsonArray items;
+    QJsonArray expected;
+    for (int row = 0; row < 20000; ++row) {
+        const QString id = QStringLiteral("p-%1").arg(row);
+        // Some rows have nothing to leave out, so that parts kept as they
+        // came and parts cut are put together.
+        QJsonObject item { { "id", id } };
+        if (row < 5000 || row % 7 == 0)
+            item.insert(QStringLiteral("secret"), row);
+        items.append(item);
+        expected.append(QJsonObject { { "id", id } });
+    }
+    const AnswerReader::FieldTree tree({ { "items.*.id", Kind::Id } });
+    QCOMPARE(tree.cut(QJsonObject { { "items", items }, { "extra", 1 } }),
+        QJsonValue(QJsonObject { { "items", expected } }));
+}
+
+// Where an answer first breaks, and how, with the place of the line in it.
+void TestAnswerReader::firstBreakNamesThePlace_data()
+{
+    QTest::addColumn<QJsonValue>("answer");
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<int>("why");
+    using Why = AnswerReader::Break::Why;
+    QTest::newRow("whole") << json(R"({"status":"OPEN","lines":[{"price":"1.00"}]})")
+                           << QByteArray() << -1;
+    QTest::newRow("missing") << json(R"({"lines":[]})") << QByteArray("status")
+                             << int(Why::Missing);
+    QTest::newRow("null") << json(R"({"status":null,"lines":[]})") << QByteArray("status")
+                          << int(Why::Missing);
+    QTest::newRow("unknown code") << json(R"({"status":"ON_HOLD_X","lines":[]})")
+                                  << QByteArray("status") << int(Why::UnknownCode);
+    QTest::newRow("code of another kind")
+        << json(R"({"status":3,"lines":[]})") << QByteArray("status") << int(Why::Wrong);
+    QTest::newRow("second line's price missing")
+        << json(R"({"status":"OPEN","lines":[{"price":"1.00"},{"name":"x"}]})")
+        << QByteArray("lines.1.price") << int(Why::Missing);
+    QTest::newRow("first line's price below zero")
+        << json(R"({"status":"OPEN","lines":[{"price":"-5.00"}]})") << QByteArray("lines.0.price")
+        << int(Why::Wrong);
+    QTest::newRow("lines not a list")
+        << json(R"({"status":"OPEN","lines":"x"})") << QByteArray("lines") << int(Why::Wrong);
+}
+
+void TestAnswerReader::firstBreakNamesThePlace()
+{
+    QFETCH(QJsonValue, answer);
+    QFETCH(QByteArray, path);
+    QFETCH(int, why);
+    const AnswerReader::FieldTree tree({ { "status", Kind::Code, false, { "OPEN", "DONE" } },
+        { "lines", Kind::Records }, { "lines.*.price", Kind::Price } });
+    const std::optional<AnswerReader::Break> broken = tree.firstBreak(answer);
+    QCOMPARE(broken.has_value(), why >= 0);
+    QCOMPARE(tree.holds(answer), why < 0);
+    if (!broken)
+        return;
+    QCOMPARE(broken->path, path);
+    QCOMPARE(int(broken->why), why);
+    QVERIFY(broken->field);
 }
 
 QTEST_GUILESS_MAIN(TestAnswerReader)

@@ -2,11 +2,14 @@
 #include "ApiClient.h"
 #include "FakeServer.h"
 #include "TestSupport.h"
+#include "WriteTable.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 
@@ -64,6 +67,20 @@ QJsonValue goodValue(const Field &field)
         return QStringLiteral("2026-03-02");
     case Kind::Code:
         return field.codes.value(0);
+    case Kind::Texts:
+        return QJsonArray { QStringLiteral("Metin") };
+    case Kind::Markup:
+        return QStringLiteral("35.0000");
+    case Kind::FigureOrRecord:
+        return QJsonObject();
+    case Kind::Counts:
+        return QJsonObject { { "cat-1", 3 } };
+    case Kind::Labels:
+        return QJsonObject { { "LOW", "Kritik" } };
+    case Kind::TextOrNumber:
+        return 42;
+    case Kind::Share:
+        return 62.5;
     }
     return QJsonValue();
 }
@@ -287,6 +304,28 @@ QList<Breakage> breakagesOf(const Field &field)
         list.append({ QStringLiteral("text"), QStringLiteral("abc") });
         list.append({ QStringLiteral("record"), QJsonObject() });
         break;
+    case Kind::Texts:
+        list.append({ QStringLiteral("text"), QStringLiteral("abc") });
+        list.append({ QStringLiteral("a number in it"), QJsonArray { 12345 } });
+        break;
+    case Kind::Labels:
+        list.append({ QStringLiteral("list"), QJsonArray() });
+        list.append({ QStringLiteral("a label as a number"), QJsonObject { { "LOW", 3 } } });
+        break;
+    case Kind::Share:
+        list.append({ QStringLiteral("text"), QStringLiteral("62.5") });
+        list.append({ QStringLiteral("negative"), -1 });
+        list.append({ QStringLiteral("past 100 %"), 150 });
+        break;
+    case Kind::TextOrNumber:
+        list.append({ QStringLiteral("list"), QJsonArray() });
+        list.append({ QStringLiteral("record"), QJsonObject() });
+        break;
+    case Kind::Counts:
+        list.append({ QStringLiteral("list"), QJsonArray() });
+        list.append({ QStringLiteral("a count below zero"), QJsonObject { { "cat-1", -1 } } });
+        list.append({ QStringLiteral("a count as text"), QJsonObject { { "cat-1", "3" } } });
+        break;
     default:
         list.append({ QStringLiteral("number"), 12345 });
         break;
@@ -298,6 +337,7 @@ QList<Breakage> breakagesOf(const Field &field)
     case Kind::Rate:
     case Kind::Quantity:
     case Kind::Percent:
+    case Kind::Markup:
         list.append({ QStringLiteral("negative"),
             field.kind == Kind::Count ? QJsonValue(-1) : QJsonValue(QStringLiteral("-5.000")) });
         break;
@@ -309,6 +349,7 @@ QList<Breakage> breakagesOf(const Field &field)
         list.append({ QStringLiteral("past 100 %"), QStringLiteral("150") });
         break;
     case Kind::Price:
+    case Kind::Markup:
         list.append({ QStringLiteral("five decimals"), QStringLiteral("1.00001") });
         break;
     case Kind::Quantity:
@@ -334,6 +375,324 @@ QList<Breakage> breakagesOf(const Field &field)
     }
     return list;
 }
+
+// Whether `route` declares a field under `key`.
+bool hasInner(const Route &route, const QByteArray &key)
+{
+    return std::any_of(route.fields.cbegin(), route.fields.cend(),
+        [&key](const Field &field) { return field.key.startsWith(key + '.'); });
+}
+
+// Records that go on as they came, each with why: the client reads nothing
+// of them itself.
+const QMap<QString, QString> &handedOnWhole()
+{
+    static const QMap<QString, QString> keys {};
+    return keys;
+}
+
+// `answer` with a key nobody declared in each record of it that declares
+// its keys; `at` is the path of `answer` in the route's answer.
+QJsonValue withUndeclared(const Route &route, const QJsonValue &answer, const QByteArray &at)
+{
+    const QByteArray prefix = at.isEmpty() ? QByteArray() : at + '.';
+    if (answer.isArray()) {
+        QJsonArray entries = answer.toArray();
+        for (qsizetype i = 0; i < entries.size(); ++i)
+            entries.replace(i, withUndeclared(route, entries.at(i), prefix + '*'));
+        return entries;
+    }
+    if (!answer.isObject())
+        return answer;
+    if (!at.isEmpty() && !hasInner(route, at))
+        return answer;
+    QJsonObject record = answer.toObject();
+    for (auto it = record.begin(); it != record.end(); ++it)
+        *it = withUndeclared(route, *it, prefix + it.key().toLatin1());
+    record.insert(QStringLiteral("undeclared_note"), QStringLiteral("nobody reads this"));
+    return record;
+}
+
+// Where a write's record is read back after its answer was lost: the
+// route, where the record stands in its answer ("items.*." in a list, a
+// key of the answer), and the names the record keeps a row's keys under.
+struct Look
+{
+    QByteArray method;
+    QByteArray path;
+    QByteArray at = {};
+    QHash<QString, QString> renamed = {};
+    // The kind of record the look reads, where one row writes records of
+    // several kinds (an employee's card or a job's): a key is judged on the
+    // looks of one kind.
+    QByteArray kind = {};
+};
+
+// Keys a row names that no record the client reads carries back, each with
+// why: the judge finds them missing in every record, as the server sends it.
+const QMap<QString, QString> &notCarriedBack()
+{
+    static const QMap<QString, QString> keys {
+        { "catalog-apply: status", "an applied plan is told by its apply's answer" },
+        { "fx-price-apply: status", "an applied price plan is told by its apply's answer" },
+        { "import-apply: status", "an applied import is told by its apply's answer" },
+        { "photo-import: status", "an applied photo batch is told by its apply's answer" },
+        { "photo-import: id", "an applied photo batch answers with its counts" },
+        { "photo-import: created_at", "an applied photo batch answers with its counts" },
+        { "count-start: status", "a count names its state \"state\"" },
+        { "count-apply: status", "a count names its state \"state\"" },
+        { "count-entry: id", "an entry is named by its product within its count" },
+        { "e-document-prepare: created_at",
+            "an e-document stamps its preparation \"prepared_at\"" },
+        { "field-membership-create: created_at", "a membership carries no stamp" },
+        { "dispatch-status: reason", "a reason is kept in the record's events" },
+        { "work-order-status: reason", "a reason is kept in the record's events" },
+        { "stock-movement: quantity",
+            "a movement keeps what was entered as \"entered_quantity\" and its change signed" },
+        { "stock-movement: packaging_id", "a movement names its packaging by its code" },
+        { "product-create: tax_rate_id", "a product keeps its purchase and sale tax apart" },
+        { "product-update: tax_rate_id", "a product keeps its purchase and sale tax apart" },
+        { "photo-write: is_primary", "a photo says it is the cover as \"is_cover\"" },
+        { "photo-write: id", "a gallery's change answers with its version" },
+        { "photo-write: created_at", "a photo carries no stamp" },
+        { "photo-action: is_primary", "a photo says it is the cover as \"is_cover\"" },
+        { "photo-action: id", "a gallery's change answers with its version" },
+        { "photo-from-search: is_primary", "a photo says it is the cover as \"is_cover\"" },
+        { "photo-from-search: id", "a gallery's change answers with its version" },
+        { "photo-from-search: created_at", "a photo carries no stamp" },
+        { "reference-create: rate", "a tax rate keeps its rate as \"rate_percent\"" },
+        { "reference-update: rate", "a tax rate keeps its rate as \"rate_percent\"" },
+    };
+    return keys;
+}
+
+// Each write row's looks: the records read to tell its outcome, and the
+// answer of the write sent again with its key.
+const QMap<QString, QList<Look>> &looks()
+{
+    static const QHash<QString, QString> linkRevision { { "revision", "link_revision" } };
+    static const QHash<QString, QString> discount { { "discount_rate", "supplier_discount_rate" },
+        { "revision", "supplier_discount_revision" },
+        { "updated_at", "supplier_discount_updated_at" } };
+    static const QHash<QString, QString> visibility { { "revision", "visibility_revision" } };
+    static const QList<Look> users { { "GET", "/api/v1/users", "items.*." } };
+    static const QMap<QString, QList<Look>> table {
+        { "account-create", users + QList<Look> { { "POST", "/api/v1/users" } } },
+        { "account-rights", users + QList<Look> { { "PATCH", "/api/v1/users/{}" } } },
+        { "account-hr-access", users },
+        { "account-password", users },
+        { "own-password", {} },
+        { "catalog-rule",
+            { { "GET", "/api/v1/catalogs/rules/{}/{}" },
+                { "PUT", "/api/v1/catalogs/rules/{}/{}", "rule." } } },
+        { "supplier-discount",
+            { { "POST", "/api/v1/catalogs/suppliers/{}/discount" },
+                { "GET", "/api/v1/catalogs/worksheet", {}, discount },
+                { "GET", "/api/v1/catalogs/{}/worksheet", {}, discount } } },
+        { "catalog-link",
+            { { "PUT", "/api/v1/catalogs/entries/{}/product", {}, linkRevision },
+                { "GET", "/api/v1/catalogs/{}/entries", "items.*.", linkRevision } } },
+        { "catalog-apply", { { "GET", "/api/v1/catalogs/plans/{}" } } },
+        { "fx-refresh", { { "GET", "/api/v1/fx/rates" }, { "POST", "/api/v1/fx/rates/refresh" } } },
+        { "fx-basis",
+            { { "GET", "/api/v1/fx/products/{}/basis" },
+                { "PUT", "/api/v1/fx/products/{}/basis" } } },
+        { "fx-price-apply", { { "GET", "/api/v1/fx/prices/{}" } } },
+        { "customers-create",
+            { { "GET", "/api/v1/customers", "items.*." }, { "POST", "/api/v1/customers" } } },
+        { "customers-update",
+            { { "GET", "/api/v1/customers", "items.*." }, { "PATCH", "/api/v1/customers/{}" } } },
+        { "suppliers-create",
+            { { "GET", "/api/v1/suppliers", "items.*." }, { "POST", "/api/v1/suppliers" } } },
+        { "suppliers-update",
+            { { "GET", "/api/v1/suppliers", "items.*." }, { "PATCH", "/api/v1/suppliers/{}" } } },
+        { "quote-create", { { "GET", "/api/v1/quotes/{}" }, { "POST", "/api/v1/quotes" } } },
+        { "quote-revision", { { "GET", "/api/v1/quotes/{}" }, { "PATCH", "/api/v1/quotes/{}" } } },
+        { "quote-status",
+            { { "GET", "/api/v1/quotes/{}" }, { "PATCH", "/api/v1/quotes/{}/status" } } },
+        { "quote-delivery",
+            { { "GET", "/api/v1/quotes/{}", "delivery." },
+                { "POST", "/api/v1/quotes/{}/delivery" } } },
+        { "quote-visibility",
+            { { "GET", "/api/v1/quotes", "items.*.", visibility },
+                { "PATCH", "/api/v1/quotes/{}/visibility", {}, visibility } } },
+        { "purchase-receipt",
+            { { "GET", "/api/v1/purchase-receipts/{}" },
+                { "POST", "/api/v1/purchase-receipts" } } },
+        { "count-start",
+            { { "GET", "/api/v1/stock-counts/{}" }, { "POST", "/api/v1/stock-counts" } } },
+        { "count-entry",
+            { { "POST", "/api/v1/stock-counts/{}/entries", "line.",
+                { { "quantity", "counted_quantity" }, { "revision", "/revision" } } } } },
+        { "count-apply",
+            { { "GET", "/api/v1/stock-counts/{}" }, { "POST", "/api/v1/stock-counts/{}/apply" } } },
+        { "count-cancel",
+            { { "GET", "/api/v1/stock-counts/{}" },
+                { "POST", "/api/v1/stock-counts/{}/cancel" } } },
+        { "document-create",
+            { { "GET", "/api/v1/documents/{}/{}" }, { "POST", "/api/v1/documents/forms" } } },
+        { "document-reverse",
+            { { "GET", "/api/v1/documents/{}/{}" },
+                { "POST", "/api/v1/documents/forms/{}/reverse" } } },
+        { "sale-create", { { "GET", "/api/v1/sales/{}" }, { "POST", "/api/v1/sales" } } },
+        { "document-invoice",
+            { { "GET", "/api/v1/sales/{}" }, { "POST", "/api/v1/sales/invoice" } } },
+        { "sale-invoice",
+            { { "GET", "/api/v1/sales/{}" }, { "POST", "/api/v1/sales/{}/invoice" } } },
+        { "e-document-prepare",
+            { { "GET", "/api/v1/sales/{}/e-document" },
+                { "POST", "/api/v1/sales/{}/e-document" } } },
+        { "e-document-send",
+            { { "GET", "/api/v1/sales/{}/e-document" },
+                { "POST", "/api/v1/e-documents/{}/send" } } },
+        { "company-settings",
+            { { "GET", "/api/v1/company/settings" }, { "PUT", "/api/v1/company/settings" } } },
+        { "pos-settings",
+            { { "GET", "/api/v1/pos/settings" }, { "PUT", "/api/v1/pos/settings" } } },
+        { "pos-receipt-prepare",
+            { { "GET", "/api/v1/sales/{}/pos-receipt" },
+                { "POST", "/api/v1/sales/{}/pos-receipt" } } },
+        { "pos-receipt-claim",
+            { { "GET", "/api/v1/sales/{}/pos-receipt" },
+                { "POST", "/api/v1/pos/receipts/{}/claim" } } },
+        { "pos-receipt-report",
+            { { "GET", "/api/v1/sales/{}/pos-receipt" },
+                { "POST", "/api/v1/pos/receipts/{}/report" },
+                { "POST", "/api/v1/pos/receipts/{}/unknown" },
+                { "POST", "/api/v1/pos/receipts/{}/cancel" } } },
+        { "field-card-create",
+            { { "GET", "/api/v1/field/teams/{}" }, { "GET", "/api/v1/field/vehicles/{}" },
+                { "POST", "/api/v1/field/teams" }, { "POST", "/api/v1/field/vehicles" } } },
+        { "field-card-update",
+            { { "GET", "/api/v1/field/teams/{}" }, { "GET", "/api/v1/field/vehicles/{}" },
+                { "PUT", "/api/v1/field/teams/{}" }, { "PUT", "/api/v1/field/vehicles/{}" } } },
+        { "field-membership",
+            { { "GET", "/api/v1/field/teams/{}/memberships", "items.*." },
+                { "PUT", "/api/v1/field/teams/{}/memberships/{}" } } },
+        { "field-membership-create",
+            { { "GET", "/api/v1/field/teams/{}/memberships", "items.*." },
+                { "POST", "/api/v1/field/teams/{}/memberships" } } },
+        { "work-order-create",
+            { { "GET", "/api/v1/field/work-orders/{}" },
+                { "POST", "/api/v1/field/work-orders" } } },
+        { "dispatch-status",
+            { { "GET", "/api/v1/field/dispatches/{}" },
+                { "POST", "/api/v1/field/dispatches/{}/status" } } },
+        { "work-order-status",
+            { { "GET", "/api/v1/field/work-orders/{}" },
+                { "POST", "/api/v1/field/work-orders/{}/status" } } },
+        { "vehicle-warehouse",
+            { { "GET", "/api/v1/field/vehicles/{}" },
+                { "POST", "/api/v1/field/vehicles/{}/warehouse" } } },
+        { "dispatch-create",
+            { { "GET", "/api/v1/field/dispatches/{}" }, { "POST", "/api/v1/field/dispatches" } } },
+        { "work-entry",
+            { { "GET", "/api/v1/field/work-orders/{}/entries", "items.*." },
+                { "POST", "/api/v1/field/work-orders/{}/entries", "entry." } } },
+        { "vehicle-entry",
+            { { "GET", "/api/v1/field/vehicle-entries", "items.*." },
+                { "POST", "/api/v1/field/vehicle-entries", "entry." } } },
+        { "finance-operation",
+            { { "POST", "/api/v1/finance/operations" },
+                { "POST", "/api/v1/treasury/operations" } } },
+        { "hr-card-create",
+            { { "GET", "/api/v1/hr/employees/{}", {}, {}, "employee" },
+                { "POST", "/api/v1/hr/employees", {}, {}, "employee" },
+                { "GET", "/api/v1/hr/jobs/{}", {}, {}, "job" },
+                { "POST", "/api/v1/hr/jobs", {}, {}, "job" } } },
+        { "hr-card-update",
+            { { "GET", "/api/v1/hr/employees/{}", {}, {}, "employee" },
+                { "PUT", "/api/v1/hr/employees/{}", {}, {}, "employee" },
+                { "GET", "/api/v1/hr/jobs/{}", {}, {}, "job" },
+                { "PUT", "/api/v1/hr/jobs/{}", {}, {}, "job" } } },
+        { "hr-rate",
+            { { "GET", "/api/v1/hr/employees/{}/rates", "items.*." },
+                { "POST", "/api/v1/hr/employees/{}/rates" } } },
+        { "hr-assignment",
+            { { "GET", "/api/v1/hr/assignments", "items.*." },
+                { "POST", "/api/v1/hr/jobs/{}/assignments" } } },
+        { "hr-entry",
+            { { "POST", "/api/v1/hr/attendance" }, { "POST", "/api/v1/hr/payroll" },
+                { "POST", "/api/v1/hr/payments" } } },
+        { "hr-reverse", { { "POST", "/api/v1/hr/entries/{}/reverse" } } },
+        { "hr-void",
+            { { "GET", "/api/v1/hr/attendance", "items.*." },
+                { "POST", "/api/v1/hr/attendance/{}/void" } } },
+        { "import-apply", { { "POST", "/api/v1/imports/{}/apply" } } },
+        { "stock-movement",
+            { { "GET", "/api/v1/stock/movements", "items.*." },
+                { "POST", "/api/v1/stock/receipts" }, { "POST", "/api/v1/stock/issues" } } },
+        { "product-create",
+            { { "GET", "/api/v1/products", "items.*." }, { "POST", "/api/v1/products" } } },
+        { "product-update",
+            { { "GET", "/api/v1/products", "items.*." }, { "PATCH", "/api/v1/products/{}" } } },
+        { "packaging-create",
+            { { "GET", "/api/v1/products/{}/packagings", "*." },
+                { "POST", "/api/v1/products/{}/packagings" } } },
+        { "packaging-active",
+            { { "GET", "/api/v1/products/{}/packagings", "*." },
+                { "PATCH", "/api/v1/products/{}/packagings/{}" } } },
+        { "photo-write",
+            { { "GET", "/api/v1/products/{}/photos", "items.*." },
+                { "POST", "/api/v1/products/{}/photos" } } },
+        { "photo-action",
+            { { "GET", "/api/v1/products/{}/photos", "items.*." },
+                { "POST", "/api/v1/products/{}/photos/{}/action" } } },
+        { "photo-from-search",
+            { { "GET", "/api/v1/products/{}/photos", "items.*." },
+                { "POST", "/api/v1/products/{}/photos/from-search" } } },
+        { "photo-import", { { "POST", "/api/v1/photo-import/{}/apply" } } },
+        { "photo-settings",
+            { { "GET", "/api/v1/photo-search/settings" },
+                { "PUT", "/api/v1/photo-search/settings" } } },
+        { "reference-create",
+            { { "GET", "/api/v1/reference-data/categories", "items.*." },
+                { "POST", "/api/v1/reference-data/categories" } } },
+        { "reference-update",
+            { { "GET", "/api/v1/reference-data/categories", "items.*." },
+                { "PATCH", "/api/v1/reference-data/categories/{}" } } },
+    };
+    return table;
+}
+
+// The name a record keeps the version a change is sent with under.
+QString versionKey(const QString &sent)
+{
+    static const QHash<QString, QString> kept { { "expected_revision", "revision" },
+        { "expected_updated_at", "updated_at" }, { "expected_price_version", "price_version" },
+        { "expected_visibility_revision", "visibility_revision" },
+        { "expected_version", "version" } };
+    return kept.value(sent);
+}
+
+bool declares(const Route &route, const QByteArray &key)
+{
+    return std::any_of(route.fields.cbegin(), route.fields.cend(),
+        [&key](const Field &field) { return field.key == key; });
+}
+
+// Whether a row's key is declared on the route: a row names the keys of a
+// list's records under the list's ("lines.quantity"), where the answer
+// declares them under each of its rows ("lines.*.quantity"), and "a.*" for
+// every key within "a".
+bool declaresRowKey(const Route &route, QByteArray key)
+{
+    if (key.endsWith(".*"))
+        key.chop(2);
+    const QList<QByteArray> parts = key.split('.');
+    // Each way of reading the segments but the last as lists or records.
+    const int ways = 1 << (parts.size() - 1);
+    for (int way = 0; way < ways; ++way) {
+        QByteArray path = parts.constFirst();
+        for (qsizetype i = 1; i < parts.size(); ++i)
+            path += ((way >> (i - 1)) & 1 ? ".*." : ".") + parts.at(i);
+        if (declares(route, path))
+            return true;
+    }
+    return false;
+}
+
+QString routeName(const Route &route);
 
 QString routeName(const Route &route)
 {
@@ -395,29 +754,195 @@ private slots:
         }
         QVERIFY2(bare.isEmpty(), qPrintable(bare.join(QLatin1String(", "))));
         for (auto it = withoutFields().cbegin(); it != withoutFields().cend(); ++it) {
-            const auto declared = std::find_if(AnswerRoutes::all().cbegin(),
-                AnswerRoutes::all().cend(),
-                [&](const Route &route) { return routeName(route) == it.key(); });
+            const auto declared
+                = std::find_if(AnswerRoutes::all().cbegin(), AnswerRoutes::all().cend(),
+                    [&](const Route &route) { return routeName(route) == it.key(); });
             QVERIFY2(declared != AnswerRoutes::all().cend(), qPrintable(it.key()));
             QVERIFY2(declared->shape && declared->fields.isEmpty(), qPrintable(it.key()));
             QVERIFY2(!it.value().isEmpty(), qPrintable(it.key()));
         }
     }
 
+    // A good answer is taken with every declared value as it came, and
+    // without the keys nobody declared, in every record it holds.
     void goodAnswersAreTaken()
     {
         for (const Route &route : AnswerRoutes::all()) {
             if (!route.shape)
                 continue;
             const QJsonValue answer = goodAnswer(route);
+            const QJsonValue padded = withUndeclared(route, answer, {});
+            QVERIFY(padded != answer);
             const ApiResult result
-                = AnswerRoutes::read(&route, answered(answer, isWrite(route)), sentFor(answer));
+                = AnswerRoutes::read(&route, answered(padded, isWrite(route)), sentFor(answer));
             QVERIFY2(result.ok,
                 qPrintable(routeName(route) + QLatin1String(": ")
-                    + QString::fromUtf8(QJsonDocument::fromVariant(answer.toVariant())
+                    + QString::fromUtf8(QJsonDocument::fromVariant(padded.toVariant())
                                             .toJson(QJsonDocument::Compact))));
             QCOMPARE(result.data, answer);
+            QVERIFY(result.raw.isEmpty());
         }
+    }
+
+    // Every key a write is judged by after a lost answer (what its record
+    // carries back, what names it, when it was made, its version) is
+    // declared on each route its record is read back from, so that the cut
+    // never takes from the judge what proves the write.
+    void writeRowsAreJudgedByDeclaredKeys()
+    {
+        QStringList missing;
+        for (const WriteTable::Row &row : WriteTable::rows()) {
+            if (!looks().contains(row.name)) {
+                missing.append(row.name + QStringLiteral(": no look"));
+                continue;
+            }
+            QStringList keys = row.carried;
+            if (!row.identity.isEmpty())
+                keys.append(row.identity);
+            if (!row.made.isEmpty())
+                keys.append(row.made);
+            if (!versionKey(row.version).isEmpty())
+                keys.append(versionKey(row.version));
+            // A renamed key is kept under its new name, and so are the keys
+            // within it.
+            for (auto it = row.renamed.cbegin(); it != row.renamed.cend(); ++it)
+                keys.replaceInStrings(
+                    QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(it.key())
+                        + QLatin1String("(?=$|\\.)")),
+                    it.value());
+            const QList<Look> &rowLooks = looks().value(row.name);
+            for (const QString &key : std::as_const(keys)) {
+                if (notCarriedBack().contains(row.name + QStringLiteral(": ") + key))
+                    continue;
+                // The looks of each kind, and whether the key is declared on
+                // every look of one of them.
+                QMap<QByteArray, QStringList> undeclared;
+                for (const Look &look : rowLooks) {
+                    const QString concretePath = QString::fromLatin1(look.path).replace(
+                        QLatin1String("{}"), QLatin1String("x-1"));
+                    const Route *route = AnswerRoutes::find(look.method, concretePath);
+                    QVERIFY2(route && route->path == look.path,
+                        qPrintable(
+                            row.name + QStringLiteral(": ") + QString::fromLatin1(look.path)));
+                    const QString name = look.renamed.value(key, key);
+                    const QByteArray kept = name.startsWith(QLatin1Char('/'))
+                        ? name.mid(1).toLatin1()
+                        : look.at + name.toLatin1();
+                    QStringList &missed = undeclared[look.kind];
+                    if (!declaresRowKey(*route, kept))
+                        missed.append(
+                            routeName(*route) + QLatin1Char(' ') + QString::fromLatin1(kept));
+                }
+                const bool somewhere = std::any_of(undeclared.cbegin(), undeclared.cend(),
+                    [](const QStringList &missed) { return missed.isEmpty(); });
+                if (!somewhere && !undeclared.isEmpty())
+                    missing.append(row.name + QStringLiteral(": ")
+                        + undeclared.first().join(QStringLiteral(", ")));
+            }
+        }
+        for (const QString &each : std::as_const(missing))
+            qWarning("not declared: %s", qPrintable(each));
+        QVERIFY2(missing.isEmpty(), "keys a write is judged by are not declared");
+    }
+
+    // Every version and hash a controller sends back with a write is
+    // declared where it is read, of its kind, and fails the read when it
+    // breaks: it is never taken away as a figure that may be missing.
+    void versionsAndHashesSentBackAreDeclared_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QByteArray>("key");
+        const auto add = [](const QByteArray &method, const QByteArray &path,
+                             const QByteArray &key) {
+            QTest::newRow((method + ' ' + path + ' ' + key).constData()) << method << path << key;
+        };
+        // Hashes of the checks, calculations and previews a save goes with.
+        for (const QByteArray path :
+            { "/api/v1/sales/calculate", "/api/v1/documents/forms/calculate",
+                "/api/v1/quotes/calculate", "/api/v1/finance/preview", "/api/v1/treasury/preview",
+                "/api/v1/hr/attendance/preview", "/api/v1/hr/payroll/preview",
+                "/api/v1/hr/payments/preview", "/api/v1/field/dispatches/preview",
+                "/api/v1/field/work-orders/{}/entries/preview",
+                "/api/v1/field/work-orders/{}/billing/preview",
+                "/api/v1/field/vehicle-entries/preview", "/api/v1/stock-counts/{}/preview",
+                "/api/v1/catalogs/prices/preview", "/api/v1/catalogs/stock/preview",
+                "/api/v1/fx/prices/preview", "/api/v1/photo-import/preview",
+                "/api/v1/imports/preview", "/api/v1/product-labels/preview" })
+            add("POST", path, "expected_hash");
+        add("GET", "/api/v1/catalogs/plans/{}", "expected_hash");
+        add("GET", "/api/v1/fx/prices/{}", "expected_hash");
+        add("GET", "/api/v1/photo-import/{}", "expected_hash");
+        add("POST", "/api/v1/purchase-receipts/calculate", "calculation_hash");
+        // Versions a change goes with.
+        add("GET", "/api/v1/quotes/{}", "revision");
+        add("GET", "/api/v1/quotes/{}", "visibility_revision");
+        add("GET", "/api/v1/quotes", "items.*.current_revision");
+        add("GET", "/api/v1/quotes", "items.*.visibility_revision");
+        add("GET", "/api/v1/stock-counts/{}", "revision");
+        add("GET", "/api/v1/catalogs/rules/{}/{}", "revision");
+        add("GET", "/api/v1/catalogs/worksheet", "supplier_discount_revision");
+        add("GET", "/api/v1/catalogs/worksheet", "general_rule.revision");
+        add("GET", "/api/v1/catalogs/worksheet", "items.*.product_rule_revision");
+        add("GET", "/api/v1/catalogs/{}/entries", "items.*.link_revision");
+        add("GET", "/api/v1/fx/products/{}/basis", "revision");
+        add("GET", "/api/v1/products/{}/sale-prices", "price_version");
+        add("GET", "/api/v1/products", "items.*.price_version");
+        add("GET", "/api/v1/products/{}/overview", "product.price_version");
+        add("GET", "/api/v1/products/{}/photos", "version");
+        add("GET", "/api/v1/photo-search/settings", "revision");
+        add("GET", "/api/v1/company/settings", "revision");
+        add("GET", "/api/v1/pos/settings", "revision");
+        add("GET", "/api/v1/hr/employees/{}", "revision");
+        add("GET", "/api/v1/hr/jobs/{}", "revision");
+        add("GET", "/api/v1/hr/assignments", "items.*.revision");
+        add("GET", "/api/v1/field/work-orders/{}", "revision");
+        add("GET", "/api/v1/field/dispatches/{}", "revision");
+        add("GET", "/api/v1/field/teams/{}/memberships", "items.*.revision");
+        add("GET", "/api/v1/finance/{}", "items.*.revision");
+        add("POST", "/api/v1/sales/calculate", "lines.*.expected_price_version");
+        add("POST", "/api/v1/quotes/calculate", "lines.*.expected_price_version");
+    }
+
+    void versionsAndHashesSentBackAreDeclared()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QByteArray, path);
+        QFETCH(QByteArray, key);
+        const Route *route = AnswerRoutes::find(
+            method, QString::fromLatin1(path).replace(QLatin1String("{}"), QLatin1String("x-1")));
+        QVERIFY(route);
+        QCOMPARE(route->path, path);
+        const auto declared = std::find_if(route->fields.cbegin(), route->fields.cend(),
+            [&key](const Field &field) { return field.key == key; });
+        QVERIFY2(declared != route->fields.cend(), "not declared");
+        const bool hash = key.endsWith("hash");
+        QVERIFY(hash ? declared->kind == Kind::Id || declared->kind == Kind::Text
+                     : declared->kind == Kind::Count);
+        QVERIFY2(std::none_of(route->fields.cbegin(), route->fields.cend(),
+                     [&key](const Field &field) { return field.key == key && field.unknown; }),
+            "a broken version would be taken away, not refused");
+    }
+
+    // Every record and list of records an answer holds declares the keys
+    // read from it: it is cut to them. Only what is handed on whole, as it
+    // came, declares none, each with why.
+    void everyRecordDeclaresItsKeys()
+    {
+        QStringList bare;
+        for (const Route &route : AnswerRoutes::all()) {
+            for (const Field &field : route.fields) {
+                const bool container = field.kind == Kind::Record || field.kind == Kind::Records
+                    || field.kind == Kind::Fx;
+                if (!container || hasInner(route, field.key))
+                    continue;
+                const QString name
+                    = routeName(route) + QLatin1Char(' ') + QString::fromLatin1(field.key);
+                if (!handedOnWhole().contains(QString::fromLatin1(field.key)))
+                    bare.append(name);
+            }
+        }
+        QVERIFY2(bare.isEmpty(), qPrintable(bare.join(QLatin1String(", "))));
     }
 
     void walk_data()
@@ -463,10 +988,15 @@ private slots:
             return;
         }
         QVERIFY(result.uncertain);
-        if (write)
+        if (write) {
             QCOMPARE(result.message, ApiResult::answerUnreadableMessage());
-        else
-            QCOMPARE(result.message, ApiResult::defaultMessage(200));
+        } else {
+            // A read says what was wrong, and that a retry would not mend it.
+            QVERIFY2(result.message.startsWith(QStringLiteral("Sunucunun yanıt")),
+                qPrintable(result.message));
+            QVERIFY2(result.message.endsWith(AnswerRoutes::unusableSentence(QString())),
+                qPrintable(result.message));
+        }
     }
 
     // Two fields that disagree fail the read, and so does a calculation that

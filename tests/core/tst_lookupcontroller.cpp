@@ -1,8 +1,10 @@
+#include "AnswerReader.h"
 #include "ListEnvelope.h"
 #include "LookupController.h"
 #include "LookupKind.h"
 #include "SessionRig.h"
 #include "TestSupport.h"
+#include "WrongShapes.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -25,6 +27,9 @@ namespace {
 
 const QString kListChanged = QStringLiteral("Liste değişti; ilk sayfadan yeniden arayın.");
 const QString kGeneric = QStringLiteral("Sunucu isteği tamamlayamadı. Yeniden deneyin.");
+// A list answered in a shape it cannot be read in.
+const QString kUnusable
+    = AnswerReader::unusableSentence(QStringLiteral("Sunucunun yanıtı beklenen biçimde değil."));
 
 QJsonObject envelope(int itemCount, const QJsonValue &total, const QJsonValue &page = {})
 {
@@ -398,13 +403,13 @@ void TestLookupController::answers_data()
     // no total, and the search says it failed.
     QTest::newRow("bare array is a failed search")
         << QJsonValue(QJsonArray { QJsonObject { { "id", "1" } } }) << 1 << 0 << 0 << 1 << 1
-        << kGeneric << 0;
+        << kUnusable << 0;
     QTest::newRow("items not an array is a failed search")
         << QJsonValue(QJsonObject { { "items", QJsonObject { { "id", "1" } } }, { "total", 2 } })
-        << 1 << 0 << 0 << 1 << 1 << kGeneric << 0;
+        << 1 << 0 << 0 << 1 << 1 << kUnusable << 0;
     QTest::newRow("items null is a failed search")
         << QJsonValue(QJsonObject { { "items", QJsonValue() }, { "total", 2 } }) << 1 << 0 << 0 << 1
-        << 1 << kGeneric << 0;
+        << 1 << kUnusable << 0;
     // An entry that is no record is left out, and not counted.
     const QJsonArray mixed { QStringLiteral("adet"),
         QJsonObject { { "id", "r0" }, { "name", "Kayıt 0" } } };
@@ -472,7 +477,8 @@ void TestLookupController::dispatchSourceKinds()
         FakeResponse::json(QJsonObject { { "items", QJsonArray { source } }, { "total", 1 } }));
     QVERIFY(r->searchAndWait(QStringLiteral("dispatchSources")));
     QCOMPARE(r->lookup->rows().size(), offered ? 1 : 0);
-    QCOMPARE(r->lookup->message(), offered ? QString() : kGeneric);
+    QVERIFY2(offered ? r->lookup->message().isEmpty() : WrongShapes::unusable(r->lookup->message()),
+        qPrintable(r->lookup->message()));
 }
 
 void TestLookupController::displayFields_data()
@@ -518,6 +524,7 @@ void TestLookupController::displayFields_data()
         << QJsonValue(QJsonObject {
                { "id", "due-13" }, { "amount", "-10.00" }, { "remaining", "-10.00" } })
         << QVariantMap { { "name", QString::fromUtf8(" · ") }, { "code", "-10.00 TRY" } };
+    // A key the products' answer does not declare reaches no row.
     QTest::newRow("other kinds untouched")
         << QStringLiteral("products") << QString()
         << QJsonValue(QJsonObject {
@@ -543,7 +550,7 @@ void TestLookupController::displayFields()
     for (auto it = expected.cbegin(); it != expected.cend(); ++it)
         QCOMPARE(row.value(it.key()).toString(), it.value().toString());
     if (kind == QLatin1String("products"))
-        QCOMPARE(row.keys(), QStringList({ "id", "name", "plate", "sku" }));
+        QCOMPARE(row.keys(), QStringList({ "id", "name", "sku" }));
 }
 
 void TestLookupController::failedSearch_data()

@@ -4,6 +4,7 @@
 #include "DevServer.h"
 #include "TestSupport.h"
 #include "WalkSupport.h"
+#include "WrongShapes.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -85,8 +86,8 @@ private:
         QVERIFY(!quotes->property("editing").toBool());
         QVERIFY(backend()->commerce()->quote().isEmpty());
         QVERIFY(backend()->commerce()->lines().isEmpty());
-        QCOMPARE(banner("commerceMessage"),
-            QStringLiteral("Sunucu isteği tamamlayamadı. Yeniden deneyin."));
+        QVERIFY2(WrongShapes::unusable(banner("commerceMessage")),
+            qPrintable(banner("commerceMessage")));
         QVERIFY(shown(QStringLiteral("quoteTableList")));
         QVERIFY2(!shown(QStringLiteral("quoteLinesEdit0")), "no line is offered for editing");
         QVERIFY(!shown(QStringLiteral("quoteLines")));
@@ -116,7 +117,7 @@ private:
         shot(picture);
         const QString status
             = shown(picker + QStringLiteral("Status"))->property("text").toString();
-        QCOMPARE(status, QStringLiteral("Sunucu isteği tamamlayamadı. Yeniden deneyin."));
+        QVERIFY2(WrongShapes::unusable(status), qPrintable(status));
         QVERIFY2(!status.contains(QStringLiteral("kayıt")), qPrintable(status));
         QVERIFY2(!shown(picker + QStringLiteral("Row0")), "no row is offered to pick");
         QQuickItem *empty = shown(picker + QStringLiteral("Empty"));
@@ -142,11 +143,7 @@ private:
         return page;
     }
 
-    bool openFromTheList()
-    {
-        return openQuoteFromList(QStringLiteral("tkl-0043"), kQuote);
-    }
-
+    bool openFromTheList() { return openQuoteFromList(QStringLiteral("tkl-0043"), kQuote); }
 
 private slots:
     void initTestCase()

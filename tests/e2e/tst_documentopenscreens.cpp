@@ -1,3 +1,4 @@
+#include "AnswerRoutes.h"
 #include "AppController.h"
 #include "BusinessController.h"
 #include "CatalogController.h"
@@ -15,6 +16,7 @@
 #include "WalkSupport.h"
 
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -35,9 +37,11 @@
 // the buttons they would press; the page says that the read failed in its
 // own banner, never "İşlem tamamlandı.", shows no figure of the changed
 // answer, and its save, apply, post or send (with the confirmation it opens)
-// sends nothing to the server. Where the answer may stand as it came, what
-// is sent from it is checked instead. One picture per row goes to
-// test-artifacts/document-opens/.
+// sends nothing to the server. The banner says what was wrong with the
+// answer (a line without its price, an environment neither test nor live),
+// not that a retry would help: the server answered, and would again. Where
+// the answer may stand as it came, what is sent from it is checked instead.
+// One picture per row goes to test-artifacts/document-opens/.
 //
 // Pages that open a record and are not rows here, and why:
 // - the HR attendance and payroll previews: the same route declaration and
@@ -96,8 +100,78 @@ public:
     };
 
 private:
-    static inline const QString kFailed
-        = QStringLiteral("Sunucu isteği tamamlayamadı. Yeniden deneyin.");
+    // What each row's page says was wrong with the answer, in the person's
+    // words, before it says that a retry would not mend it.
+    static const QHash<QString, QString> &told()
+    {
+        static const QHash<QString, QString> sentences {
+            { "quote: a line's price -5800",
+                "Sunucunun yanıtındaki Satır 1 · Net birim fiyat geçerli bir değer değil." },
+            { "quote: a line without its price",
+                "Sunucunun yanıtında Satır 1 · Net birim fiyat yok." },
+            { "quote: USD without its currency record", kCurrencies },
+            { "quote: a line's quantity missing", "Sunucunun yanıtında Satır 1 · Miktar yok." },
+            { "purchase receipt: quantity -5",
+                "Sunucunun yanıtındaki Satır 1 · Miktar geçerli bir değer değil." },
+            { "purchase receipt: USD without its currency record", kCurrencies },
+            { "purchase receipt: its total missing", "Sunucunun yanıtında Genel toplam yok." },
+            { "document centre: quantity -3",
+                "Sunucunun yanıtındaki Satır 1 · Miktar geçerli bir değer değil." },
+            { "document centre: discount 150 %",
+                "Sunucunun yanıtındaki Satır 1 · İskonto oranı geçerli bir değer değil." },
+            { "document centre: USD without its currency record", kCurrencies },
+            { "sale: quantity -3",
+                "Sunucunun yanıtındaki Satır 1 · Miktar geçerli bir değer değil." },
+            { "sale: USD without its currency record", kCurrencies },
+            { "sale: its total null", "Sunucunun yanıtında Genel toplam yok." },
+            { "cash-register receipt: its total below zero",
+                "Sunucunun yanıtındaki Toplam geçerli bir değer değil." },
+            { "cash-register receipt: paid neither in cash nor by card",
+                "Sunucunun yanıtındaki Ödeme şekli istemcinin tanımadığı bir değer." },
+            { "e-document: an environment neither test nor live",
+                "Sunucunun yanıtındaki E-belge ortamı istemcinin tanımadığı bir değer." },
+            { "e-document: a kind neither e-invoice nor e-archive",
+                "Sunucunun yanıtındaki Tür istemcinin tanımadığı bir değer." },
+            { "invoice: currency CHF",
+                "Sunucunun yanıtındaki Para birimi istemcinin tanımadığı bir değer." },
+            { "count: a line counted -1200",
+                "Sunucunun yanıtındaki Satır 1 · Sayılan miktar geçerli bir değer değil." },
+            { "count preview: counted -1200",
+                "Sunucunun yanıtındaki Satır 1 · Sayılan miktar geçerli bir değer değil." },
+            { "count: a line's ledger quantity no figure, its difference not its count's",
+                "Sunucunun yanıtındaki Satır 1 · Beklenen miktar geçerli bir değer değil." },
+            { "work order: its revision missing", "Sunucunun yanıtında Kayıt sürümü yok." },
+            { "work order billing: no currency", "Sunucunun yanıtında Para birimi yok." },
+            { "work order billing: a total its lines do not make",
+                "Sunucunun yanıtındaki faturalama önizlemesinin satırları, vergisi ve toplamı "
+                "birbirini tutmuyor." },
+            { "vehicle ledger: no currency", "Sunucunun yanıtında Para birimi yok." },
+            { "vehicle ledger: a direction neither an entry's nor a reversal's", kVehicleWay },
+            { "vehicle ledger: an entry's amount below zero", kVehicleWay },
+            { "employee: employment CONTRACT",
+                "Sunucunun yanıtındaki Çalışma türü istemcinin tanımadığı bir değer." },
+            { "HR payment: its net amount not a figure",
+                "Sunucunun yanıtındaki Net tutar geçerli bir değer değil." },
+            { "treasury payment: a balance not a figure",
+                "Sunucunun yanıtındaki Satır 1 · Sonraki bakiye geçerli bir değer değil." },
+            { "supplier prices: a new card price below zero",
+                "Sunucunun yanıtındaki Satır 1 · Kartlı fiyat geçerli bir değer değil." },
+            { "shelf count: counted -1200",
+                "Sunucunun yanıtındaki Satır 1 · Sayılan miktar geçerli bir değer değil." },
+            { "catalog update: a new price below zero",
+                "Sunucunun yanıtındaki Satır 1 · Katalog fiyatı geçerli bir değer değil." },
+            { "catalog update: a price in a currency the client does not know",
+                "Sunucunun yanıtındaki Satır 1 · Para birimi istemcinin tanımadığı bir değer." },
+            { "current account payment: a balance not a figure",
+                "Sunucunun yanıtındaki Satır 1 · Önceki bakiye geçerli bir değer değil." },
+        };
+        return sentences;
+    }
+    static inline const QString kCurrencies = QStringLiteral(
+        "Sunucunun yanıtında belgenin para birimi ile döviz bilgisi birbirini tutmuyor.");
+    static inline const QString kVehicleWay
+        = QStringLiteral("Sunucunun yanıtındaki araç kaydının yönü ile tutarı ya da litresi "
+                         "birbirini tutmuyor.");
     static inline const QString kWork = QStringLiteral("9e8d7c6b-5a49-4382-a1f0-e9d8c7b6a505");
 
     WalkSupport::AnswerChange m_answers;
@@ -537,6 +611,9 @@ private:
             { "quote: a line's price -5800", "GET", quote,
                 put(QStringLiteral("lines.0.unit_price_net"), QStringLiteral("-5800.0000")),
                 &T::quotesListed, &T::openQuote, "commerce", quoteSends, { "-5800" } },
+            { "quote: a line without its price", "GET", quote,
+                removed(QStringLiteral("lines.0.unit_price_net")), &T::quotesListed, &T::openQuote,
+                "commerce", quoteSends, {} },
             { "quote: USD without its currency record", "GET", quote, dollarsWithoutRecord(),
                 &T::quotesListed, &T::openQuote, "commerce", quoteSends, {} },
             { "quote: a line's quantity missing", "GET", quote,
@@ -768,12 +845,20 @@ private slots:
             return;
         }
 
-        // Its own sentence, where the page says what its reads did.
+        // Its own sentence, where the page says what its reads did: what was
+        // wrong with the answer, and that a retry would not mend it.
         QVERIFY2(controller->property("failed").toBool(), row.name);
         const QString message = controller->property("message").toString();
-        QVERIFY2(message.startsWith(kFailed), qPrintable(message));
+        const QString wrong = told().value(QString::fromLatin1(row.name));
+        QVERIFY2(!wrong.isEmpty(), row.name);
+        QVERIFY2(message.startsWith(AnswerRoutes::unusableSentence(wrong)), qPrintable(message));
         QVERIFY2(std::any_of(texts.cbegin(), texts.cend(),
-                     [](const QString &text) { return text.startsWith(kFailed); }),
+                     [&wrong](const QString &text) { return text.startsWith(wrong); }),
+            qPrintable(texts.join(QStringLiteral(" | "))));
+        QVERIFY2(std::none_of(texts.cbegin(), texts.cend(),
+                     [](const QString &text) {
+                         return text.contains(QStringLiteral("Yeniden deneyin"));
+                     }),
             qPrintable(texts.join(QStringLiteral(" | "))));
 
         // Nothing goes from it: each send the page still offers is pressed,

@@ -10,6 +10,7 @@
 #include "InventoryController.h"
 #include "ListPageCases.h"
 #include "WalkSupport.h"
+#include "WrongShapes.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -71,8 +72,13 @@ private:
             return QStringLiteral("Liste şu anda okunamıyor (deneme).");
         case Failure::NotFound:
             return QStringLiteral("Bu kodla kayıt yok (deneme).");
-        default:
+        case Failure::NotAnObject:
+            // A body that is no record or list: a retry may mend it.
             return QStringLiteral("Sunucu isteği tamamlayamadı. Yeniden deneyin.");
+        default:
+            // An answer whose values break their kinds says what was wrong
+            // with it.
+            return QString();
         }
     }
 
@@ -97,10 +103,12 @@ private:
         failRequests({}, Failure::None);
     }
 
+    // Whether `sentence` is shown; an empty one is any sentence of an answer
+    // that could not be used.
     bool sentenceShown(const QString &sentence) const
     {
         for (const QString &text : shownTexts()) {
-            if (text.contains(sentence))
+            if (sentence.isEmpty() ? WrongShapes::unusable(text) : text.contains(sentence))
                 return true;
         }
         return false;

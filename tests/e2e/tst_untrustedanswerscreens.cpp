@@ -1,3 +1,4 @@
+#include "AnswerRoutes.h"
 #include "AppController.h"
 #include "BusinessController.h"
 #include "ClientWindow.h"
@@ -19,12 +20,13 @@
 // development server, changed as a proxy changes them before they answer:
 // - a quick sale of two lines whose calculation leaves a line's price null,
 //   or lists one line of the two: the sale does not reach its review with
-//   prices the total was not worked out at, the banner says that the
-//   calculation could not be read, and "Satışı kaydet" is not offered;
-// - the quote TKL-2026-0043 with a line's price "-5800.0000", or its
-//   currency USD beside no currency record: the quote does not open as
-//   done ("İşlem tamamlandı."), nothing offers "Yeni sürüm kaydet", and the
-//   banner says that the read failed.
+//   prices the total was not worked out at, the banner says what was wrong
+//   with the calculation, and "Satışı kaydet" is not offered;
+// - the quote TKL-2026-0043 with a line's price "-5800.0000", a line without
+//   its price, or its currency USD beside no currency record: the quote does
+//   not open as done ("İşlem tamamlandı."), nothing offers "Yeni sürüm
+//   kaydet", and the banner says what was wrong with it, not that a retry
+//   would help.
 // The pictures are written to test-artifacts/untrusted-answers/.
 class TestUntrustedAnswerScreens : public QObject, protected WalkSupport::WindowFixture
 {
@@ -92,11 +94,7 @@ private:
         return page;
     }
 
-    bool openFromTheList()
-    {
-        return openQuoteFromList(QStringLiteral("tkl-0043"), kQuote);
-    }
-
+    bool openFromTheList() { return openQuoteFromList(QStringLiteral("tkl-0043"), kQuote); }
 
 private slots:
     void initTestCase()
@@ -130,14 +128,20 @@ private slots:
     {
         QTest::addColumn<bool>("dropLine");
         QTest::addColumn<QString>("picture");
-        QTest::newRow("a line's price null") << false << "sale-price-null.png";
-        QTest::newRow("one line of two") << true << "sale-one-line-of-two.png";
+        QTest::addColumn<QString>("wrong");
+        QTest::newRow("a line's price null")
+            << false << "sale-price-null.png"
+            << "Sunucunun yanıtında Satır 1 · Net birim fiyat yok.";
+        QTest::newRow("one line of two")
+            << true << "sale-one-line-of-two.png"
+            << "Sunucunun hesaplaması gönderilen her satırı fiyatlandırmadı.";
     }
 
     void saleCalculationThatDoesNotPriceEveryLine()
     {
         QFETCH(bool, dropLine);
         QFETCH(QString, picture);
+        QFETCH(QString, wrong);
         QQuickItem *page = saleOfTwoLines();
         QVERIFY(page);
         changeAnswers("POST", kCalculate, [dropLine](QJsonObject &calculation) {
@@ -163,8 +167,7 @@ private slots:
         shot(picture);
         QVERIFY2(page->property("step").toInt() < 3, "no review of prices nobody calculated");
         QVERIFY(business->calculation().isEmpty());
-        QCOMPARE(
-            banner("salesBanner"), QStringLiteral("Sunucu isteği tamamlayamadı. Yeniden deneyin."));
+        QCOMPARE(banner("salesBanner"), AnswerRoutes::unusableSentence(wrong));
         QQuickItem *next = shown(QStringLiteral("saleNextButton"));
         QVERIFY(next);
         QVERIFY(next->property("text").toString() != QStringLiteral("Satışı kaydet"));
@@ -189,16 +192,26 @@ private slots:
     {
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("picture");
-        QTest::newRow("a line's price below zero") << "price"
-                                                   << "quote-price-negative.png";
-        QTest::newRow("USD without its currency record") << "fx"
-                                                         << "quote-usd-without-fx.png";
+        QTest::addColumn<QString>("wrong");
+        QTest::newRow("a line's price below zero")
+            << "price"
+            << "quote-price-negative.png"
+            << "Sunucunun yanıtındaki Satır 1 · Net birim fiyat geçerli bir değer değil.";
+        QTest::newRow("a line without its price")
+            << "no price"
+            << "quote-price-missing.png"
+            << "Sunucunun yanıtında Satır 1 · Net birim fiyat yok.";
+        QTest::newRow("USD without its currency record")
+            << "fx"
+            << "quote-usd-without-fx.png"
+            << "Sunucunun yanıtında belgenin para birimi ile döviz bilgisi birbirini tutmuyor.";
     }
 
     void quoteThatCannotBeTrusted()
     {
         QFETCH(QString, change);
         QFETCH(QString, picture);
+        QFETCH(QString, wrong);
         changeAnswers("GET", kQuote, [change](QJsonObject &quote) {
             if (change == QLatin1String("fx")) {
                 quote.insert(QStringLiteral("currency"), QStringLiteral("USD"));
@@ -207,7 +220,10 @@ private slots:
             }
             QJsonArray lines = quote.value(QStringLiteral("lines")).toArray();
             QJsonObject line = lines.first().toObject();
-            line.insert(QStringLiteral("unit_price_net"), QStringLiteral("-5800.0000"));
+            if (change == QLatin1String("no price"))
+                line.remove(QStringLiteral("unit_price_net"));
+            else
+                line.insert(QStringLiteral("unit_price_net"), QStringLiteral("-5800.0000"));
             lines.replace(0, line);
             quote.insert(QStringLiteral("lines"), lines);
         });
@@ -217,8 +233,7 @@ private slots:
         QQuickItem *quotes = m_client->item(QStringLiteral("quotesPage"));
         QVERIFY(!quotes->property("editing").toBool());
         QVERIFY(backend()->commerce()->quote().isEmpty());
-        QCOMPARE(banner("commerceMessage"),
-            QStringLiteral("Sunucu isteği tamamlayamadı. Yeniden deneyin."));
+        QCOMPARE(banner("commerceMessage"), AnswerRoutes::unusableSentence(wrong));
         QVERIFY(shown(QStringLiteral("quoteTableList")));
         QVERIFY2(!shown(QStringLiteral("saveQuoteButton")), "no save is offered");
     }

@@ -5,12 +5,14 @@
 #include "ProductsModel.h"
 #include "TestSupport.h"
 #include "WalkSupport.h"
+#include "WrongShapes.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -952,7 +954,8 @@ void TestWrongTypeScreens::wrongTypedCheck()
     shot(slug + QStringLiteral("-wrong-types.png"));
 
     const QStringList texts = visibleTexts();
-    QVERIFY2(texts.contains(QStringLiteral("Sunucu isteği tamamlayamadı. Yeniden deneyin.")),
+    QVERIFY2(std::any_of(texts.cbegin(), texts.cend(),
+                 [](const QString &text) { return WrongShapes::unusable(text); }),
         qPrintable(texts.join(QStringLiteral(" | "))));
     const QRegularExpression wrongFigure(QStringLiteral("(?<![0-9])12345(?![0-9])"));
     QVERIFY2(texts.filter(wrongFigure).isEmpty(),

@@ -6,6 +6,7 @@
 #include "HrController.h"
 #include "TestSupport.h"
 #include "WalkSupport.h"
+#include "WrongShapes.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -160,9 +161,9 @@ private slots:
         m_client->settle();
         shot(file + QStringLiteral("-wrong-types.png"));
 
-        const QString sentence = QStringLiteral("Sunucu isteği tamamlayamadı. Yeniden deneyin.");
+        const QString sentence = controller->property("message").toString();
         QVERIFY(controller->property("failed").toBool());
-        QCOMPARE(controller->property("message").toString(), sentence);
+        QVERIFY2(WrongShapes::unusable(sentence), qPrintable(sentence));
         QVERIFY(!controller->property("pending").toBool());
         QVERIFY2(!(this->*c.reviewShown)(), "a review opened from the wrong answer");
         const QStringList texts = shownTexts();

@@ -1,5 +1,6 @@
 #include "WrongShapes.h"
 
+#include "AnswerRoutes.h"
 #include "ApiResult.h"
 
 #include <QJsonArray>
@@ -11,6 +12,18 @@ namespace WrongShapes {
 QString sentence()
 {
     return QStringLiteral("Sunucu isteği tamamlayamadı. Yeniden deneyin.");
+}
+
+bool unusable(const QString &message)
+{
+    return message.contains(QStringLiteral("Sunucunun "))
+        && message.contains(AnswerRoutes::unusableSentence(QString()).trimmed());
+}
+
+bool says(const QString &message, const QString &before, const QString &after)
+{
+    return message.startsWith(before) && message.endsWith(after)
+        && unusable(message.mid(before.size(), message.size() - before.size() - after.size()));
 }
 
 QString writeSentence()

@@ -12,8 +12,16 @@
 // reads the answer ("op") and the answer's body ("body").
 namespace WrongShapes {
 
-// What every wrong-shaped answer shows: the generic sentence of the REST client.
+// What a success whose body is no JSON shows: the generic sentence of the
+// REST client; a retry may mend it.
 QString sentence();
+
+// Whether `message` says that a read's answer could not be used, with what
+// was wrong with it and that a retry would not mend it.
+bool unusable(const QString &message);
+// Whether `message` is `before`, then a sentence that `unusable` takes, then
+// `after`.
+bool says(const QString &message, const QString &before, const QString &after);
 
 // What a write shows when its answer came and cannot be shown: its outcome
 // is unknown.

@@ -619,11 +619,11 @@ Item {
         function test_failedOpen_data() {
             return [
                 { tag: "array from the list", answer: [], status: 200, fromEditor: false,
-                  message: "Sunucu isteği tamamlayamadı. Yeniden deneyin." },
+                  message: "Sunucunun yanıtı beklenen biçimde değil. Yanıt kullanılmadı; yeniden denemek bunu düzeltmez, sunucu yöneticinize bildirin." },
                 { tag: "not found from the list", answer: null, status: 404, fromEditor: false,
                   message: "Kaynak bulunamadı." },
                 { tag: "array over an open quote", answer: [], status: 200, fromEditor: true,
-                  message: "Sunucu isteği tamamlayamadı. Yeniden deneyin." },
+                  message: "Sunucunun yanıtı beklenen biçimde değil. Yanıt kullanılmadı; yeniden denemek bunu düzeltmez, sunucu yöneticinize bildirin." },
                 { tag: "not found over an open quote", answer: null, status: 404, fromEditor: true,
                   message: "Kaynak bulunamadı." }
             ]

@@ -211,10 +211,24 @@ Item {
                   cardCurrency: "USD", title: "Belgeye 137.7000 EUR olarak alınır",
                   note: "Kart fiyatı · KDV hariç: 153.00 USD → 137.7000 EUR · 1 USD = 36 TRY, 1 EUR = 40 TRY",
                   refused: "" },
-                { tag: "answer whose currency cannot be read", document: eur50, stated: "EUR", amount: "",
-                  card: "183,60 TL", cardCurrency: "TRY", title: "", note: "",
-                  refused: "Hesaplanan fiyatın para birimi okunamadı; belgeye alınmadı." }
             ]
+        }
+
+        // An example whose currency record cannot be read is no example: no
+        // price is shown under a currency it may not be in, none is offered,
+        // and the banner says what was wrong with the answer.
+        function test_answerWhoseCurrencyCannotBeRead() {
+            open({ initialPrice: "100", documentFx: { currency: "EUR", rate: "50" } })
+            typeInto("ladderMarkup", "50")
+            const answer = Object.assign({}, root.example)
+            answer.fx = "EUR"
+            backend.route("POST", root.examplePath, answer)
+            part("ladderCalculate").clicked()
+            tryCompare(part("ladderBanner"), "text", "Sunucunun yanıtındaki Döviz bilgisi geçerli bir değer "
+                       + "değil. Yanıt kullanılmadı; yeniden denemek bunu düzeltmez, sunucu yöneticinize bildirin.")
+            verify(!part("ladderResult").visible)
+            verify(!part("ladderOffer").visible)
+            verify(!part("ladderUsePrices").enabled)
         }
         function test_offerInTheDocumentsCurrency(data) {
             open({ initialPrice: "100", documentFx: data.document })

@@ -338,35 +338,38 @@ Item {
 
         // --- rows ----------------------------------------------------------
 
+        // Each record comes through the look-up of its own kind, as the
+        // server answers it: what a kind does not declare reaches no row.
         function test_rows_data() {
             return [
                 { tag: "product", record: { id: "1", name: "Vida M8", sku: "VD-8", code: "X", barcode: "869000001",
                                             tax_number: "", sale_price_net: "12.50" },
                   name: "Vida M8", detail: "VD-8 · 869000001", price: "Satış: 12.50 TRY / temel birim · KDV hariç" },
-                { tag: "customer", record: { id: "2", name: "Ak Tekstil", code: "C-01", tax_number: "1234567890" },
+                { tag: "customer", kind: "hrCustomers", path: "hr/customers",
+                  record: { id: "2", name: "Ak Tekstil", code: "C-01", tax_number: "1234567890" },
                   name: "Ak Tekstil", detail: "C-01 · 1234567890", price: "Satış fiyatı yok" },
-                { tag: "empty sku gives way", record: { id: "3", name: "Pul", sku: "", code: "PL", barcode: "" },
+                { tag: "a code without a stock code", kind: "warehouses", path: "lookups/warehouses",
+                  record: { id: "3", name: "Pul", sku: "", code: "PL", barcode: "" },
                   name: "Pul", detail: "PL", price: "Satış fiyatı yok" },
-                { tag: "employee", record: { id: "4", full_name: "Ayşe Yılmaz", employee_no: "P-12" },
+                { tag: "employee", kind: "employees", path: "hr/employees",
+                  record: { id: "4", full_name: "Ayşe Yılmaz", employee_no: "P-12" },
                   name: "Ayşe Yılmaz", detail: "P-12", price: "Satış fiyatı yok" },
-                { tag: "job title", record: { id: "5", name: "Montaj", title: "Saha işi" }, name: "Montaj",
+                { tag: "title", kind: "counts", path: "stock-counts",
+                  record: { id: "5", name: "Montaj", title: "Saha işi" }, name: "Montaj",
                   detail: "Saha işi", price: "Satış fiyatı yok" },
-                { tag: "count", record: { id: "6", count_no: "SAY-0007" }, name: "SAY-0007", detail: "",
-                  price: "Satış fiyatı yok" },
+                { tag: "count", kind: "counts", path: "stock-counts", record: { id: "6", count_no: "SAY-0007" },
+                  name: "SAY-0007", detail: "", price: "Satış fiyatı yok" },
                 { tag: "nothing to show", record: { id: "7" }, name: "", detail: "", price: "Satış fiyatı yok" },
-                // A product is offered only with its name, code and prices of
-                // their kinds; any value another kind's row carries is drawn
-                // as plain text.
+                // Any value of a row is drawn as plain text; a customer has
+                // no sale price.
                 { tag: "markup", kind: "customers",
-                  record: { id: "8", name: "<i>Eğik</i>", sku: "<b>K</b>", sale_price_net: "<u>1</u>" },
-                  name: "<i>Eğik</i>", detail: "<b>K</b>", price: "Satış: <u>1</u> TRY / temel birim · KDV hariç" },
-                { tag: "numbers", kind: "customers", record: { id: "9", name: "Sayı", code: 77, sale_price_net: 0 },
-                  name: "Sayı", detail: "77", price: "Satış: 0 TRY / temel birim · KDV hariç" },
+                  record: { id: "8", name: "<i>Eğik</i>", tax_number: "<b>K</b>", sale_price_net: "<u>1</u>" },
+                  name: "<i>Eğik</i>", detail: "<b>K</b>", price: "Satış fiyatı yok" },
             ]
         }
         function test_rows(data) {
             const kind = data.kind || "products"
-            backend.route("GET", "/api/v1/" + kind, { items: [data.record], total: 1, page: 1 })
+            backend.route("GET", "/api/v1/" + (data.path || kind), { items: [data.record], total: 1, page: 1 })
             for (const showSalePrice of [true, false]) {
                 const picker = make({ showSalePrice: showSalePrice, kind: kind })
                 openDialog(picker)
@@ -384,6 +387,19 @@ Item {
                     compare(texts[2].text, data.price)
                 picker.dismiss()
             }
+        }
+
+        // A row whose name or code is a number, where the kind holds a text,
+        // is no row to pick: the search says its answer could not be used.
+        function test_numbersWhereTextsBelongAreNoRows() {
+            backend.route("GET", "/api/v1/customers",
+                          { items: [{ id: "9", name: "Sayı", tax_number: 77 }], total: 1, page: 1 })
+            const picker = make({ kind: "customers" })
+            openDialog(picker)
+            tryVerify(() => part(picker, "Status") !== null
+                            && String(part(picker, "Status").text).indexOf("Sunucunun yanıtındaki") === 0)
+            compare(part(picker, "Row0"), null)
+            picker.dismiss()
         }
 
         function test_only_visible_rows_are_built() {

@@ -316,7 +316,8 @@ Item {
         function test_heldSaleLocksThePageWithItsRetry() {
             signInAs("MASTER", stored)
             backend.route("POST", "/api/v1/sales/calculate", { "grand_total": "120.00", "expected_hash": "h-1",
-                                                            "lines": [{ "unit_price_net": "50.0000" }] })
+                                                            "lines": [{ "quantity": "2.000",
+                                                                        "unit_price_net": "50.0000" }] })
             backend.business.preview({ "kind": "SALE", "customer_id": "c-1", "warehouse_id": "w-1",
                                        "lines": [{ "product_id": "p-1", "quantity": "2" }] })
             idle()

@@ -331,7 +331,7 @@ Item {
         function test_failedOpenLeavesNothingToActOn_data() {
             return [
                 { tag: "not found", answer: null, message: "Kaynak bulunamadı." },
-                { tag: "array", answer: [], message: "Sunucu isteği tamamlayamadı. Yeniden deneyin." }
+                { tag: "array", answer: [], message: "Sunucunun yanıtı beklenen biçimde değil. Yanıt kullanılmadı; yeniden denemek bunu düzeltmez, sunucu yöneticinize bildirin." }
             ]
         }
         function test_failedOpenLeavesNothingToActOn(data) {
