@@ -696,30 +696,43 @@ QJsonValue FieldTree::cut(const QJsonValue &value, const Node &node, bool *chang
     // A key that declares nothing under it is kept with all it holds.
     if (node.children.empty() || !value.isObject())
         return value;
-    const QJsonObject record = value.toObject();
-    // The declared keys are looked up, not the record's: a record has few of
-    // them, and its own keys would each be converted to be looked for.
-    struct Kept
-    {
-        QLatin1StringView key;
-        QJsonValue value;
-    };
-    QVarLengthArray<Kept, 32> kept;
-    bool inner = false;
+    QJsonObject record = value.toObject();
+    // The declared keys are looked up in place, not the record's own keys,
+    // which would each be converted to be compared; a key found marks its
+    // place in the record.
+    const qsizetype size = record.size();
+    QVarLengthArray<char, 64> declared(size, 0);
+    qsizetype found = 0;
+    // What changed under a declared key, by its place.
+    QVarLengthArray<std::pair<qsizetype, QJsonValue>, 8> below;
     for (const auto &[key, child] : node.children) {
-        const QLatin1StringView name(key);
-        const QJsonValue found = record.value(name);
-        if (found.isUndefined())
+        const auto at = record.constFind(QLatin1StringView(key));
+        if (at == record.constEnd())
             continue;
-        kept.append({ name, cut(found, *child, &inner) });
+        const qsizetype place = at - record.constBegin();
+        if (declared[place])
+            continue;
+        declared[place] = 1;
+        ++found;
+        if (child->children.empty() && !child->each)
+            continue;
+        bool inner = false;
+        QJsonValue cutBelow = cut(*at, *child, &inner);
+        if (inner)
+            below.append({ place, std::move(cutBelow) });
     }
-    if (!inner && kept.size() == record.size())
+    if (below.isEmpty() && found == size)
         return value;
     *changed = true;
-    QJsonObject made;
-    for (const Kept &each : kept)
-        made.insert(each.key, each.value);
-    return made;
+    // The record is changed where it stands: its values are not converted and
+    // written again one by one, only the keys nobody declared are taken out.
+    for (auto &[place, cutBelow] : below)
+        (record.begin() + place).value() = cutBelow;
+    for (qsizetype place = size - 1; place >= 0; --place) {
+        if (!declared[place])
+            record.erase(record.begin() + place);
+    }
+    return record;
 }
 
 QJsonArray FieldTree::cutEach(const QJsonArray &entries, const Node &node, bool *changed)
