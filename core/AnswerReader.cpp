@@ -597,6 +597,16 @@ bool FieldTree::holds(const QJsonValue &root) const
     return holds(root, *m_root);
 }
 
+const FieldTree::Node *FieldTree::named(const Node &node, const QString &key)
+{
+    if (key.size() >= node.named.size())
+        return nullptr;
+    const auto &sameLength = node.named.at(key.size());
+    const auto found = std::find_if(sameLength.cbegin(), sameLength.cend(),
+        [&key](const auto &entry) { return entry.first == key; });
+    return found == sameLength.cend() ? nullptr : found->second;
+}
+
 bool FieldTree::holds(const QJsonValue &value, const Node &node)
 {
     if (value.isUndefined() || value.isNull()) {
@@ -631,15 +641,9 @@ bool FieldTree::holds(const QJsonValue &value, const Node &node)
         if (record.size() < qsizetype(node.children.size())) {
             int requiredThere = 0;
             for (auto it = record.constBegin(); it != record.constEnd(); ++it) {
-                const QString key = it.key();
-                if (key.size() >= node.named.size())
+                const Node *child = named(node, it.key());
+                if (!child)
                     continue;
-                const auto &sameLength = node.named.at(key.size());
-                const auto named = std::find_if(sameLength.cbegin(), sameLength.cend(),
-                    [&key](const auto &entry) { return entry.first == key; });
-                if (named == sameLength.cend())
-                    continue;
-                const Node *child = named->second;
                 if (!holds(it.value(), *child))
                     return false;
                 requiredThere += child->required ? 1 : 0;
@@ -705,21 +709,30 @@ QJsonValue FieldTree::cut(const QJsonValue &value, const Node &node, bool *chang
     qsizetype found = 0;
     // What changed under a declared key, by its place.
     QVarLengthArray<std::pair<qsizetype, QJsonValue>, 8> below;
-    for (const auto &[key, child] : node.children) {
-        const auto at = record.constFind(QLatin1StringView(key));
-        if (at == record.constEnd())
-            continue;
-        const qsizetype place = at - record.constBegin();
-        if (declared[place])
-            continue;
+    const auto take = [&](qsizetype place, const QJsonValue &held, const Node &child) {
         declared[place] = 1;
         ++found;
-        if (child->children.empty() && !child->each)
-            continue;
+        if (child.children.empty() && !child.each)
+            return;
         bool inner = false;
-        QJsonValue cutBelow = cut(*at, *child, &inner);
+        QJsonValue cutBelow = cut(held, child, &inner);
         if (inner)
             below.append({ place, std::move(cutBelow) });
+    };
+    if (size < qsizetype(node.children.size())) {
+        // A record of fewer keys than declared (a row of a long list) is
+        // walked key by key, as it is checked.
+        qsizetype place = 0;
+        for (auto it = record.constBegin(); it != record.constEnd(); ++it, ++place) {
+            if (const Node *child = named(node, it.key()))
+                take(place, *it, *child);
+        }
+    } else {
+        for (const auto &[key, child] : node.children) {
+            const auto at = record.constFind(QLatin1StringView(key));
+            if (at != record.constEnd() && !declared[at - record.constBegin()])
+                take(at - record.constBegin(), *at, *child);
+        }
     }
     if (below.isEmpty() && found == size)
         return value;

@@ -240,6 +240,9 @@ private:
     };
     // Fills `named` and `requiredChildren` of `node` and the nodes under it.
     static void index(Node &node);
+    // The child of `node` under `key`, looked up by its text; null when
+    // none is declared there.
+    static const Node *named(const Node &node, const QString &key);
     static bool holds(const QJsonValue &value, const Node &node);
     static bool eachHolds(const QJsonArray &entries, const Node &node, bool inner);
     // `value` cut to `node`; `changed` tells whether anything was left out.

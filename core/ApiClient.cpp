@@ -464,9 +464,12 @@ void ApiClient::handleFinished(QNetworkReply *reply, const Pending &pending, QBy
     deliver();
 }
 
-ApiResult ApiClient::resultOf(const ApiResult::Reply &finished, const Pending &pending)
+ApiResult ApiClient::resultOf(
+    const ApiResult::Reply &finished, const Pending &pending, QJsonValue *uncut)
 {
     const ApiResult result = ApiResult::fromReply(finished, pending.acceptedType, pending.effect);
+    if (uncut)
+        *uncut = result.data;
     return pending.declared ? AnswerRoutes::read(pending.route, result, pending.sent) : result;
 }
 
@@ -493,11 +496,15 @@ void ApiClient::readAside(const std::shared_ptr<Answer> &answer, const ApiResult
         if (hook)
             hook();
         std::optional<ApiResult> result;
+        // The answer as it was parsed, before its cut: the records it no
+        // longer shares with the result are let go here, once the result is
+        // on its way, while the window's thread delivers it.
+        QJsonValue uncut;
         if (!awaited.expired()) {
             ApiResult::Reply whole = finished;
             whole.body = body.join();
             body.clear();
-            result = resultOf(whole, reading);
+            result = resultOf(whole, reading, &uncut);
         }
         QMetaObject::invokeMethod(
             this,

@@ -153,7 +153,9 @@ private:
     void notSent(Pending &&pending, const QString &sentence);
     // The result of `finished` as the caller takes it: by the reply rules,
     // then by the declaration of its route.
-    static ApiResult resultOf(const ApiResult::Reply &finished, const Pending &pending);
+    // `uncut`, when given, keeps the answer as parsed before its cut.
+    static ApiResult resultOf(
+        const ApiResult::Reply &finished, const Pending &pending, QJsonValue *uncut = nullptr);
     // A finished reply on its way to its callback. Callbacks run in the
     // order their replies finished, each once its answer has been read.
     struct Answer
