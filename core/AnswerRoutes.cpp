@@ -408,6 +408,14 @@ AnswerReader::Fields paymentTerms(const QByteArray &key)
             { "treasury_account_id", Kind::Text, true } });
 }
 
+AnswerReader::Fields party(const QByteArray &key)
+{
+    return AnswerReader::Fields { AnswerReader::shown(key, AnswerReader::Kind::Record) }
+    + under(key,
+        AnswerReader::shownTexts(
+            { "name", "tax_number", "tax_office", "address", "city", "district" }));
+}
+
 namespace Agree {
 
 namespace {

@@ -101,6 +101,9 @@ AnswerReader::Fields documentLines(const QByteArray &prefix, Lines lines = Lines
 AnswerReader::Fields fxRecord(const QByteArray &key);
 // A document's payment terms under `key`: how and when it is paid.
 AnswerReader::Fields paymentTerms(const QByteArray &key);
+// A party under `key` ("customer_snapshot") as a document keeps it: the
+// name, tax details and address it was made for, shown as texts.
+AnswerReader::Fields party(const QByteArray &key);
 
 // Agreements that many routes share.
 namespace Agree {

@@ -52,15 +52,15 @@ type=$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build/CMakeCache.txt")
 # applies the count of a whole warehouse of 70 000 products, held to a
 # second (the server's own test at that scale, beside the suite's smaller
 # one that holds the read to a share of the apply). Not in a short run.
-case "$options,$only" in
-  *--short*) ;;
-  ,|*"long work"*)
-    echo "measuring long work…" >&2
-    sh "$root/tests/support/isolated.sh" "$build/tests/devserver/tst_devserverlongworkscale" \
-      2>&1 | grep -E ' reads, |FAIL|Totals' >&2
-    [ "$only" = "long work" ] && exit 0
-    ;;
-esac
+long_work=1
+case "$options" in *--short*) long_work=0 ;; esac
+case ",$only," in ,,|*",long work,"*) ;; *) long_work=0 ;; esac
+if [ "$long_work" -eq 1 ]; then
+  echo "measuring long work…" >&2
+  sh "$root/tests/support/isolated.sh" "$build/tests/devserver/tst_devserverlongworkscale" \
+    2>&1 | grep -E ' reads, |FAIL|Totals' >&2
+  [ "$only" = "long work" ] && exit 0
+fi
 
 exec sh "$root/scripts/with-devserver.sh" --build "$build" -- \
   sh -c 'exec "$0" --server "$YARNELIT_SERVER_URL" --devserver "$1" --runs "$2" --only "$4" $3' \

@@ -9,16 +9,10 @@ using AnswerReader::shown;
 using AnswerReader::shownAs;
 using AnswerReader::shownTexts;
 using AnswerRoutes::documentLines;
+using AnswerRoutes::party;
 using AnswerRoutes::under;
 
 namespace {
-
-// A party as the document keeps it: the name and tax details it was made for.
-Fields party(const QByteArray &key)
-{
-    return Fields { shown(key, Kind::Record) }
-    + under(key, shownTexts({ "name", "tax_number", "tax_office", "address", "city", "district" }));
-}
 
 // What a document shows of itself beside its lines and totals: its numbers
 // and dates, its party as it stood, who wrote it and its notes.

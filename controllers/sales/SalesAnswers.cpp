@@ -8,16 +8,10 @@ using AnswerReader::Shape;
 using AnswerReader::shown;
 using AnswerReader::shownAs;
 using AnswerReader::shownTexts;
+using AnswerRoutes::party;
 using AnswerRoutes::under;
 
 namespace {
-
-// A party as a document keeps it.
-Fields party(const QByteArray &key)
-{
-    return Fields { shown(key, Kind::Record) }
-    + under(key, shownTexts({ "name", "tax_number", "tax_office", "address", "city", "district" }));
-}
 
 // What a document's snapshot shows as it was printed: the company, the
 // party, the shipment and its notes, the totals, and the products it left

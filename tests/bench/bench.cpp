@@ -221,6 +221,7 @@ class PinnedCores
 {
 public:
     explicit PinnedCores(int count)
+        : m_count(count)
     {
         if (sched_getaffinity(0, sizeof m_before, &m_before) != 0)
             return;
@@ -238,6 +239,13 @@ public:
             cores = names.join(QLatin1Char(','));
         }
     }
+    // Whether the measure is kept on its cores; says so when it is not.
+    bool held() const
+    {
+        if (cores.isEmpty())
+            std::fprintf(stderr, "cannot keep the measure on %d cores\n", m_count);
+        return !cores.isEmpty();
+    }
     ~PinnedCores()
     {
         if (m_pinned)
@@ -248,6 +256,7 @@ public:
 
 private:
     cpu_set_t m_before {};
+    int m_count = 0;
     bool m_pinned = false;
 };
 
@@ -297,10 +306,8 @@ bool Bench::startUp()
     // Both programs on the same two cores: the client's work on threads of
     // its own counts as it would on a small machine.
     const PinnedCores pinned(kPinnedCores);
-    if (pinned.cores.isEmpty()) {
-        std::fprintf(stderr, "cannot keep the measure on %d cores\n", kPinnedCores);
+    if (!pinned.held())
         return false;
-    }
     QList<double> bareMs, clientMs, bareKib, clientKib;
     for (int i = 0; i < m_runs; ++i) {
         for (const bool client : { false, true }) {
@@ -411,10 +418,8 @@ bool Bench::listReply()
     // On two cores, as a small machine has them: the answer's parse and
     // check have no more threads than that.
     const PinnedCores pinned(kPinnedCores);
-    if (pinned.cores.isEmpty()) {
-        std::fprintf(stderr, "cannot keep the measure on %d cores\n", kPinnedCores);
+    if (!pinned.held())
         return false;
-    }
     // The threads the pool may run while this process has two cores.
     QThreadPool *pool = QThreadPool::globalInstance();
     const int threads = pool->maxThreadCount();
@@ -517,10 +522,8 @@ bool Bench::oversizedLists()
     if (!m_parser.isSet(QStringLiteral("devserver")))
         return true;
     const PinnedCores pinned(kPinnedCores);
-    if (pinned.cores.isEmpty()) {
-        std::fprintf(stderr, "cannot keep the measure on %d cores\n", kPinnedCores);
+    if (!pinned.held())
         return false;
-    }
     // Each list, the resource the server answers oversized, and what a
     // person does with it after it was read again.
     const struct
@@ -619,10 +622,8 @@ bool Bench::counts()
     if (!m_parser.isSet(QStringLiteral("devserver")))
         return true;
     const PinnedCores pinned(kPinnedCores);
-    if (pinned.cores.isEmpty()) {
-        std::fprintf(stderr, "cannot keep the measure on %d cores\n", kPinnedCores);
+    if (!pinned.held())
         return false;
-    }
     const QString user = m_parser.value(QStringLiteral("username"));
     const QString password = m_parser.value(QStringLiteral("password"));
     const QString budget = QStringLiteral(" (budget)");

@@ -164,6 +164,22 @@ CommerceController *opened(QObject *controller)
     return commerce;
 }
 
+// The document centre over `rig`, its form `id` answered by `read`.
+DocumentsController *documentsReading(
+    ControllerRig &rig, const QString &id, std::function<FakeResponse()> read)
+{
+    static FileSaver saver;
+    static RecordingFileOpener opener;
+    auto *documents
+        = new DocumentsController(&rig.api, rig.session.get(), &saver, &opener, &rig.server);
+    rig.busy = [documents] { return documents->busy(); };
+    rig.server.on("GET", QStringLiteral("/api/v1/documents/forms/") + id,
+        [read = std::move(read)](const FakeRequest &) { return read(); });
+    rig.server.on(
+        "GET", QStringLiteral("/api/v1/documents/types"), FakeResponse::json(envelope({})));
+    return documents;
+}
+
 } // namespace
 
 // Quotes, purchase receipts, documents, sales, invoices, e-documents and
@@ -276,15 +292,7 @@ QList<Subject> commerceSubjects()
     order.another = QStringLiteral("IPT/2026/0004");
     order.yetAnother = QStringLiteral("CANCELLED");
     order.build = [](ControllerRig &rig, std::function<FakeResponse()> read) {
-        static FileSaver saver;
-        static RecordingFileOpener opener;
-        auto *documents
-            = new DocumentsController(&rig.api, rig.session.get(), &saver, &opener, &rig.server);
-        rig.busy = [documents] { return documents->busy(); };
-        rig.server.on("GET", QStringLiteral("/api/v1/documents/forms/sip-9"),
-            [read](const FakeRequest &) { return read(); });
-        rig.server.on(
-            "GET", QStringLiteral("/api/v1/documents/types"), FakeResponse::json(envelope({})));
+        auto *documents = documentsReading(rig, QStringLiteral("sip-9"), std::move(read));
         rig.server.on("POST", QStringLiteral("/api/v1/documents/forms/calculate"),
             FakeResponse::json(
                 QJsonObject { { "grand_total", "16245.00" }, { "expected_hash", "h-1" },
@@ -372,15 +380,7 @@ QList<Subject> commerceSubjects()
     reversal.yetAnother = QStringLiteral("CANCELLED");
     reversal.path = QStringLiteral("/api/v1/documents/forms/mkb-7/reverse");
     reversal.build = [](ControllerRig &rig, std::function<FakeResponse()> read) {
-        static FileSaver saver;
-        static RecordingFileOpener opener;
-        auto *documents
-            = new DocumentsController(&rig.api, rig.session.get(), &saver, &opener, &rig.server);
-        rig.busy = [documents] { return documents->busy(); };
-        rig.server.on("GET", QStringLiteral("/api/v1/documents/forms/mkb-7"),
-            [read](const FakeRequest &) { return read(); });
-        rig.server.on(
-            "GET", QStringLiteral("/api/v1/documents/types"), FakeResponse::json(envelope({})));
+        auto *documents = documentsReading(rig, QStringLiteral("mkb-7"), std::move(read));
         return documents;
     };
     reversal.show = [](const Store &store) { return FakeResponse::json(store.record); };

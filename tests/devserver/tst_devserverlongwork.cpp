@@ -154,22 +154,6 @@ private:
         return card.value("total_stock").toString();
     }
 
-    // `method` `path` with `body` as the store reads a request, with `token`.
-    static FakeRequest requestOf(const QByteArray &method, const QString &path,
-        const QJsonObject &body, const QByteArray &token = QByteArray())
-    {
-        FakeRequest request;
-        request.method = method;
-        request.path = path;
-        request.target = path.toUtf8();
-        request.headers.append(
-            qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
-        if (!token.isEmpty())
-            request.headers.append(qMakePair(QByteArray("Authorization"), "Bearer " + token));
-        request.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
-        return request;
-    }
-
 private slots:
     // A copy of the store is its own: nothing of it points into the store
     // it was copied from (the links of its parts name its own), and a write
@@ -185,7 +169,7 @@ private slots:
         DevStore::Told told;
         const QByteArray token = QJsonDocument::fromJson(
             store
-                .answer(requestOf("POST", QStringLiteral("/api/v1/auth/login"),
+                .answer(FakeRequest::json("POST", QStringLiteral("/api/v1/auth/login"),
                             { { "username", "yonetici" }, { "password", "yarnelit-gelistirme" } }),
                     asked, &told)
                 .body)
@@ -211,7 +195,7 @@ private slots:
         QVERIFY2(into.isEmpty(), qPrintable(into.join(QStringLiteral(", "))));
 
         const FakeResponse received
-            = copy->answer(requestOf("POST", QStringLiteral("/api/v1/stock/receipts"),
+            = copy->answer(FakeRequest::json("POST", QStringLiteral("/api/v1/stock/receipts"),
                                { { "product_id", "prd-nym-3x25" }, { "warehouse_id", "wh-merkez" },
                                    { "quantity", "5" }, { "note", "Kopyada giriş" } },
                                token),

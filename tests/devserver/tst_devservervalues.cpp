@@ -167,19 +167,6 @@ private:
             list ? QJsonValue(QJsonArray { inner }) : QJsonValue(inner) } };
     }
 
-    static FakeRequest requestOf(
-        const QByteArray &method, const QString &path, const QJsonObject &body)
-    {
-        FakeRequest request;
-        request.method = method;
-        request.path = path;
-        request.target = path.toUtf8();
-        request.headers.append(
-            qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
-        request.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
-        return request;
-    }
-
     static QJsonArray fieldsOf(const FakeResponse &response)
     {
         return QJsonDocument::fromJson(response.body)
@@ -591,7 +578,8 @@ private slots:
         QFETCH(QJsonObject, body);
         QFETCH(QString, place);
         FakeResponse refusal;
-        QVERIFY(DevWriteValues::refused(m_fixtures, requestOf(method, path, body), &refusal));
+        QVERIFY(
+            DevWriteValues::refused(m_fixtures, FakeRequest::json(method, path, body), &refusal));
         QCOMPARE(refusal.status, 422);
         QVERIFY2(fieldsOf(refusal).contains(place), refusal.body.constData());
         QVERIFY(!QJsonDocument::fromJson(refusal.body)

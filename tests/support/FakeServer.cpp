@@ -83,6 +83,20 @@ QVariant FakeRequest::derived(const QByteArray &name, const std::function<QVaria
     return value;
 }
 
+FakeRequest FakeRequest::json(
+    const QByteArray &method, const QString &path, const QJsonObject &body, const QByteArray &token)
+{
+    FakeRequest request;
+    request.method = method;
+    request.path = path;
+    request.target = path.toUtf8();
+    request.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
+    if (!token.isEmpty())
+        request.headers.append(qMakePair(QByteArray("Authorization"), "Bearer " + token));
+    request.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    return request;
+}
+
 FakeRequest FakeRequest::apart() const
 {
     FakeRequest copy = *this;

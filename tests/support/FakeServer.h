@@ -34,6 +34,12 @@ struct FakeRequest
     QList<QPair<QByteArray, QByteArray>> headers; // in the order received
     QByteArray body;
 
+    // A JSON request as a client sends it to `path` (no query), signed in
+    // with `token` when one is given: for a server's parts tested without
+    // a connection.
+    static FakeRequest json(const QByteArray &method, const QString &path, const QJsonObject &body,
+        const QByteArray &token = QByteArray());
+
     bool hasHeader(const QByteArray &name) const;
     QByteArray header(const QByteArray &name) const; // case-insensitive name
     // The body as JSON, null if not JSON, parsed once (see derived).
