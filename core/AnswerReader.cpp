@@ -607,7 +607,7 @@ const FieldTree::Node *FieldTree::named(const Node &node, const QString &key)
     return found == sameLength.cend() ? nullptr : found->second;
 }
 
-bool FieldTree::holds(const QJsonValue &value, const Node &node)
+bool FieldTree::holds(const QJsonValue &value, const Node &node, const Node *taken)
 {
     if (value.isUndefined() || value.isNull()) {
         // What is missing may be only where all that hangs from it may.
@@ -623,7 +623,7 @@ bool FieldTree::holds(const QJsonValue &value, const Node &node)
         if (!value.isArray()) {
             if (node.here.isEmpty())
                 return false;
-        } else {
+        } else if (node.each.get() != taken) {
             // Entries that are no records are left out of a list, as
             // `records` leaves them, where the fields go on into them.
             const bool inner = !node.each->children.empty() || node.each->each;
@@ -644,7 +644,7 @@ bool FieldTree::holds(const QJsonValue &value, const Node &node)
                 const Node *child = named(node, it.key());
                 if (!child)
                     continue;
-                if (!holds(it.value(), *child))
+                if (!holds(it.value(), *child, taken))
                     return false;
                 requiredThere += child->required ? 1 : 0;
             }
@@ -652,7 +652,7 @@ bool FieldTree::holds(const QJsonValue &value, const Node &node)
             return requiredThere == node.requiredChildren;
         }
         for (const auto &[key, child] : node.children) {
-            if (!holds(record.value(QLatin1StringView(key)), *child))
+            if (!holds(record.value(QLatin1StringView(key)), *child, taken))
                 return false;
         }
     }
@@ -687,8 +687,11 @@ QJsonValue FieldTree::cut(const QJsonValue &root) const
     return cut(root, *m_root, &changed);
 }
 
-QJsonValue FieldTree::cut(const QJsonValue &value, const Node &node, bool *changed)
+QJsonValue FieldTree::cut(
+    const QJsonValue &value, const Node &node, bool *changed, const Node *taken)
 {
+    if (node.each && value.isArray() && node.each.get() == taken)
+        return value;
     if (node.each && value.isArray()) {
         bool any = false;
         QJsonArray entries = cutEach(value.toArray(), *node.each, &any);
@@ -715,7 +718,7 @@ QJsonValue FieldTree::cut(const QJsonValue &value, const Node &node, bool *chang
         if (child.children.empty() && !child.each)
             return;
         bool inner = false;
-        QJsonValue cutBelow = cut(held, child, &inner);
+        QJsonValue cutBelow = cut(held, child, &inner, taken);
         if (inner)
             below.append({ place, std::move(cutBelow) });
     };
@@ -737,15 +740,151 @@ QJsonValue FieldTree::cut(const QJsonValue &value, const Node &node, bool *chang
     if (below.isEmpty() && found == size)
         return value;
     *changed = true;
+    return keptOf(std::move(record), declared, below);
+}
+
+QJsonObject FieldTree::keptOf(QJsonObject record, const QVarLengthArray<char, 64> &declared,
+    QVarLengthArray<std::pair<qsizetype, QJsonValue>, 8> &below)
+{
     // The record is changed where it stands: its values are not converted and
     // written again one by one, only the keys nobody declared are taken out.
     for (auto &[place, cutBelow] : below)
         (record.begin() + place).value() = cutBelow;
-    for (qsizetype place = size - 1; place >= 0; --place) {
+    for (qsizetype place = declared.size() - 1; place >= 0; --place) {
         if (!declared[place])
             record.erase(record.begin() + place);
     }
     return record;
+}
+
+bool FieldTree::RowShape::fits(const QJsonObject &record) const
+{
+    if (record.size() != keys.size())
+        return false;
+    // A search compares the record's keys where they are kept, converting
+    // none of them.
+    const auto first = record.constBegin();
+    for (qsizetype place = 0; place < keys.size(); ++place) {
+        const auto found = latin1.isEmpty() ? record.constFind(keys.at(place))
+                                            : record.constFind(QLatin1StringView(latin1.at(place)));
+        if (found - first != place)
+            return false;
+    }
+    return true;
+}
+
+bool FieldTree::take(
+    const QJsonValue &value, const Node &node, QJsonValue *kept, bool *changed, RowShape *shape)
+{
+    const QJsonObject record = value.toObject();
+    const qsizetype size = record.size();
+    // Anything but a plain record of fewer keys than declared (a row of a
+    // long list) is checked and cut as the whole answer is.
+    if (!value.isObject() || !node.here.isEmpty() || node.each
+        || size >= qsizetype(node.children.size())) {
+        if (!holds(value, node))
+            return false;
+        *kept = cut(value, node, changed);
+        return true;
+    }
+    // The rows of a list mostly have the keys of the row before: those are
+    // only found again in this one, and read one by one when they differ.
+    if (shape->node != &node || !shape->fits(record)) {
+        shape->node = &node;
+        shape->keys.clear();
+        shape->latin1.clear();
+        shape->declared.clear();
+        bool latin1 = true;
+        for (auto it = record.constBegin(); it != record.constEnd(); ++it) {
+            const QString key = it.key();
+            shape->keys.append(key);
+            shape->latin1.append(key.toLatin1());
+            latin1 = latin1 && QString::fromLatin1(shape->latin1.constLast()) == key;
+            shape->declared.append(named(node, key));
+        }
+        // Keys of Latin-1 letters only are searched as such, which compares
+        // them fastest.
+        if (!latin1)
+            shape->latin1.clear();
+    }
+    QVarLengthArray<char, 64> declared(size, 0);
+    QVarLengthArray<std::pair<qsizetype, QJsonValue>, 8> below;
+    qsizetype found = 0;
+    int requiredThere = 0;
+    qsizetype place = 0;
+    for (auto it = record.constBegin(); it != record.constEnd(); ++it, ++place) {
+        const Node *child = shape->declared.at(place);
+        if (!child)
+            continue;
+        const QJsonValue held = *it;
+        if (!holds(held, *child))
+            return false;
+        requiredThere += child->required ? 1 : 0;
+        declared[place] = 1;
+        ++found;
+        if (child->children.empty() && !child->each)
+            continue;
+        bool inner = false;
+        QJsonValue cutBelow = cut(held, *child, &inner);
+        if (inner)
+            below.append({ place, std::move(cutBelow) });
+    }
+    // What is not there may be missing only where nothing must be.
+    if (requiredThere != node.requiredChildren)
+        return false;
+    if (below.isEmpty() && found == size) {
+        *kept = value;
+        return true;
+    }
+    *changed = true;
+    *kept = keptOf(record, declared, below);
+    return true;
+}
+
+const FieldTree::Node *FieldTree::entriesAt(const JsonParts::ListPlace &place) const
+{
+    if (place.top)
+        return m_root->each.get();
+    const auto list = m_root->children.find(place.key);
+    return list == m_root->children.cend() ? nullptr : list->second->each.get();
+}
+
+bool FieldTree::takeEntries(const JsonParts::ListPlace &place, QJsonArray &entries) const
+{
+    const Node *node = entriesAt(place);
+    if (!node)
+        return false;
+    // Entries that are no records are left as they are, as `holds` leaves
+    // them, where the fields go on into them.
+    const bool inner = !node->children.empty() || node->each;
+    // The entries are cut where they stand, in a copy that is kept only when
+    // all of them hold.
+    QJsonArray made = entries;
+    RowShape shape;
+    for (qsizetype at = 0; at < made.size(); ++at) {
+        const QJsonValue entry = made.at(at);
+        if (inner && !entry.isObject())
+            continue;
+        QJsonValue kept;
+        bool changed = false;
+        if (!take(entry, *node, &kept, &changed, &shape))
+            return false;
+        if (changed)
+            made[at] = kept;
+    }
+    entries = std::move(made);
+    return true;
+}
+
+bool FieldTree::holds(const QJsonValue &root, const JsonParts::ListPlace &taken) const
+{
+    return holds(root, *m_root, entriesAt(taken));
+}
+
+QJsonValue FieldTree::cut(const QJsonValue &root, const JsonParts::ListPlace &taken) const
+{
+    bool changed = false;
+    return cut(root, *m_root, &changed, entriesAt(taken));
 }
 
 QJsonArray FieldTree::cutEach(const QJsonArray &entries, const Node &node, bool *changed)

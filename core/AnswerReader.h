@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ApiResult.h"
+#include "JsonParts.h"
 #include "ListEnvelope.h"
 
 #include <QByteArray>
@@ -10,6 +11,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 
 #include <functional>
 #include <map>
@@ -220,6 +222,15 @@ public:
     // Records with nothing to leave out are kept as they are, and a long list
     // is cut in parts side by side. The answer is expected to hold the fields.
     QJsonValue cut(const QJsonValue &root) const;
+    // The entries of a part of the list at `place`, checked and cut as `holds`
+    // and `cut` do them, on the calling thread: the work done on a long list
+    // part by part where it is parsed. False, with `entries` as they were,
+    // when one breaks its fields or nothing is declared of the list's entries.
+    bool takeEntries(const JsonParts::ListPlace &place, QJsonArray &entries) const;
+    // `holds` and `cut` of an answer whose list at `taken` went through
+    // `takeEntries` whole: its entries are not walked again.
+    bool holds(const QJsonValue &root, const JsonParts::ListPlace &taken) const;
+    QJsonValue cut(const QJsonValue &root, const JsonParts::ListPlace &taken) const;
     // Where `root` first breaks the fields, or nothing when it holds them.
     std::optional<Break> firstBreak(const QJsonValue &root) const;
 
@@ -243,10 +254,36 @@ private:
     // The child of `node` under `key`, looked up by its text; null when
     // none is declared there.
     static const Node *named(const Node &node, const QString &key);
-    static bool holds(const QJsonValue &value, const Node &node);
+    // The node of the entries of the list at `place`; null when nothing is
+    // declared of them.
+    const Node *entriesAt(const JsonParts::ListPlace &place) const;
+    // `taken`: the entries' node of a list that was checked and cut already.
+    static bool holds(const QJsonValue &value, const Node &node, const Node *taken = nullptr);
     static bool eachHolds(const QJsonArray &entries, const Node &node, bool inner);
     // `value` cut to `node`; `changed` tells whether anything was left out.
-    static QJsonValue cut(const QJsonValue &value, const Node &node, bool *changed);
+    static QJsonValue cut(
+        const QJsonValue &value, const Node &node, bool *changed, const Node *taken = nullptr);
+    // The keys of a row of a list, in their order, and the nodes they are
+    // declared at (null for a key nobody declared).
+    struct RowShape
+    {
+        const Node *node = nullptr;
+        QStringList keys;
+        // The same as Latin-1, when they are all Latin-1 letters.
+        QByteArrayList latin1;
+        QList<const Node *> declared;
+        // Whether `record` has these keys and no other.
+        bool fits(const QJsonObject &record) const;
+    };
+    // `value` checked against `node` and, when it holds, cut to it: a record
+    // of fewer keys than declared in one walk over its keys, which are
+    // likely those of the row before it (`shape`).
+    static bool take(const QJsonValue &value, const Node &node, QJsonValue *kept, bool *changed,
+        RowShape *shape);
+    // `record` without the keys not `declared` by place, with the values of
+    // `below` put in at their places.
+    static QJsonObject keptOf(QJsonObject record, const QVarLengthArray<char, 64> &declared,
+        QVarLengthArray<std::pair<qsizetype, QJsonValue>, 8> &below);
     static QJsonArray cutEach(const QJsonArray &entries, const Node &node, bool *changed);
     static std::optional<Break> firstBreak(
         const QJsonValue &value, const Node &node, const QByteArray &path);

@@ -137,12 +137,14 @@ std::shared_ptr<const AnswerReader::FieldTree> treeOf(const Route &route)
                                 : std::make_shared<const AnswerReader::FieldTree>(route.fields);
 }
 
+// `taken`: a list of the answer checked and cut already (`entryWork`).
 bool holds(const Route &route, const AnswerReader::FieldTree &tree, const QJsonValue &answer,
-    const QJsonObject &sent)
+    const QJsonObject &sent, const JsonParts::ListPlace *taken = nullptr)
 {
     if (!route.shape)
         return true;
-    if (!AnswerReader::fits(answer, *route.shape) || !tree.holds(answer))
+    if (!AnswerReader::fits(answer, *route.shape)
+        || !(taken ? tree.holds(answer, *taken) : tree.holds(answer)))
         return false;
     return std::all_of(route.agreements.cbegin(), route.agreements.cend(),
         [&](const Agreement &agreement) { return agreement.holds(answer, sent); });
@@ -296,7 +298,8 @@ QString unusableSentence(const QString &wrong)
     return AnswerReader::unusableSentence(wrong);
 }
 
-ApiResult read(const Route *route, const ApiResult &result, const QJsonObject &sent)
+ApiResult read(const Route *route, const ApiResult &result, const QJsonObject &sent,
+    const std::optional<JsonParts::ListPlace> &taken)
 {
     if (!result.ok)
         return result;
@@ -306,28 +309,46 @@ ApiResult read(const Route *route, const ApiResult &result, const QJsonObject &s
     if (!route->shape)
         return result;
     const std::shared_ptr<const AnswerReader::FieldTree> tree = treeOf(*route);
-    QJsonValue taken = result.data;
-    if (!holds(*route, *tree, taken, sent)) {
+    // Only what was declared goes on: a key nobody checked reaches nobody.
+    const auto cutTo = [&result](QJsonValue &&data) {
+        ApiResult cut = result;
+        cut.data = std::move(data);
+        cut.raw.clear();
+        return cut;
+    };
+    // A long list checked and cut where it was parsed is not walked again:
+    // the rest of the answer is, with what it must agree in. Should that
+    // fail, the whole answer is judged below, to say what was wrong or to
+    // keep what may be shown.
+    if (taken && holds(*route, *tree, result.data, sent, &*taken))
+        return cutTo(tree->cut(result.data, *taken));
+    QJsonValue whole = result.data;
+    if (!holds(*route, *tree, whole, sent)) {
         // What may be unknown is taken away, so that the rest can be shown.
         const bool marks = std::any_of(route->fields.cbegin(), route->fields.cend(),
             [](const AnswerReader::Field &field) { return field.unknown; });
         const QJsonValue kept
-            = marks ? AnswerReader::withoutBroken(taken, route->fields) : QJsonValue();
+            = marks ? AnswerReader::withoutBroken(whole, route->fields) : QJsonValue();
         if (!marks || !holds(*route, *tree, kept, sent)) {
             ApiResult failed = AnswerReader::unusable(result);
             // A read says what was wrong; a write stays held as of unknown
             // outcome, with its retry.
             if (!result.records)
-                failed.message = unusableSentence(wrongOf(*route, *tree, taken, sent));
+                failed.message = unusableSentence(wrongOf(*route, *tree, whole, sent));
             return failed;
         }
-        taken = kept;
+        whole = kept;
     }
-    // Only what was declared goes on: a key nobody checked reaches nobody.
-    ApiResult cut = result;
-    cut.data = tree->cut(taken);
-    cut.raw.clear();
-    return cut;
+    return cutTo(tree->cut(whole));
+}
+
+JsonParts::EntryWork entryWork(const Route *route)
+{
+    if (!route || !route->shape)
+        return {};
+    return [tree = treeOf(*route)](const JsonParts::ListPlace &place, QJsonArray &entries) {
+        return tree->takeEntries(place, entries);
+    };
 }
 
 QStringList undeclaredCalls()

@@ -69,7 +69,14 @@ bool holds(const Route &route, const QJsonValue &answer, const QJsonObject &sent
 // fields, so that no key nobody declared reaches a controller; any other
 // result is returned unchanged. Without a route the answer cannot be
 // trusted and is unusable too.
-ApiResult read(const Route *route, const ApiResult &result, const QJsonObject &sent);
+// `taken`: the answer's long list whose entries went through `entryWork`
+// whole as they were parsed.
+ApiResult read(const Route *route, const ApiResult &result, const QJsonObject &sent,
+    const std::optional<JsonParts::ListPlace> &taken = std::nullopt);
+// The work done on the parts of a long list of the answer of `route` where
+// they are parsed: each entry checked against its declaration and cut to it,
+// so that `read` does not walk them again. None without a route.
+JsonParts::EntryWork entryWork(const Route *route);
 // The sentence of a read whose answer could not be used, after what was
 // wrong with it: a retry cannot mend it.
 QString unusableSentence(const QString &wrong);

@@ -467,10 +467,16 @@ void ApiClient::handleFinished(QNetworkReply *reply, const Pending &pending, QBy
 ApiResult ApiClient::resultOf(
     const ApiResult::Reply &finished, const Pending &pending, QJsonValue *uncut)
 {
-    const ApiResult result = ApiResult::fromReply(finished, pending.acceptedType, pending.effect);
+    // A long list's entries are checked and cut to their declaration part by
+    // part as they are parsed, side by side.
+    std::optional<JsonParts::ListPlace> taken;
+    const ApiResult result = ApiResult::fromReply(finished, pending.acceptedType, pending.effect,
+        pending.declared ? AnswerRoutes::entryWork(pending.route) : JsonParts::EntryWork(),
+        &taken);
     if (uncut)
         *uncut = result.data;
-    return pending.declared ? AnswerRoutes::read(pending.route, result, pending.sent) : result;
+    return pending.declared ? AnswerRoutes::read(pending.route, result, pending.sent, taken)
+                            : result;
 }
 
 void ApiClient::readAside(const std::shared_ptr<Answer> &answer, const ApiResult::Reply &finished,

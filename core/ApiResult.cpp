@@ -221,8 +221,11 @@ QString ApiResult::fieldErrorSentence(const QJsonValue &fields)
     return QStringLiteral("Kontrol edin: ") + labels.join(QStringLiteral(", ")) + QLatin1Char('.');
 }
 
-ApiResult ApiResult::fromReply(const Reply &reply, QByteArrayView acceptedType, Effect effect)
+ApiResult ApiResult::fromReply(const Reply &reply, QByteArrayView acceptedType, Effect effect,
+    const JsonParts::EntryWork &work, std::optional<JsonParts::ListPlace> *worked)
 {
+    if (worked)
+        worked->reset();
     ApiResult result;
     result.records = effect == Effect::Records;
     result.status = reply.status;
@@ -232,7 +235,8 @@ ApiResult ApiResult::fromReply(const Reply &reply, QByteArrayView acceptedType, 
     const bool tooLarge = reply.tooLarge || reply.body.size() > MaxBodyBytes;
     QJsonParseError parseError{};
     const QJsonDocument document
-        = tooLarge ? QJsonDocument() : JsonParts::parse(reply.body, &parseError);
+        = tooLarge ? QJsonDocument()
+                   : JsonParts::parse(reply.body, &parseError, JsonParts::InPartsFrom, work, worked);
     const bool parsed = !tooLarge && parseError.error == QJsonParseError::NoError;
     if (parsed && document.isObject())
         result.data = document.object();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "JsonParts.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QJsonValue>
@@ -62,7 +64,11 @@ struct ApiResult
     };
 
     // Fills a record from a finished reply by the client's reply rules.
-    static ApiResult fromReply(const Reply &reply, QByteArrayView acceptedType, Effect effect);
+    // `work` is done on the parts of a long list as they are parsed, and
+    // `worked` tells where that list stands when it was done on all of them
+    // (`JsonParts::parse`).
+    static ApiResult fromReply(const Reply &reply, QByteArrayView acceptedType, Effect effect,
+        const JsonParts::EntryWork &work = {}, std::optional<JsonParts::ListPlace> *worked = nullptr);
     static ApiResult fromReply(
         const Reply &reply, QByteArrayView acceptedType, QByteArrayView method)
     {

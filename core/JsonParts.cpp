@@ -20,6 +20,12 @@ namespace {
 // the whole.
 constexpr int kDeepest = 256;
 
+// The share of text a part holds, at the least two parts a thread: a part
+// parsed and worked on while its entries are still in the processor's cache
+// costs less than a large one, and many small parts keep the threads evenly
+// busy to the end.
+constexpr qsizetype kPartBytes = 64 * 1024;
+
 QJsonDocument whole(const QByteArray &json, QJsonParseError *error)
 {
     return QJsonDocument::fromJson(json, error);
@@ -146,8 +152,11 @@ bool layOut(const QByteArray &json, QList<List> *lists, QByteArrayList *keys)
 
 } // namespace
 
-QJsonDocument parse(const QByteArray &json, QJsonParseError *error, qsizetype inPartsFrom)
+QJsonDocument parse(const QByteArray &json, QJsonParseError *error, qsizetype inPartsFrom,
+    const EntryWork &work, std::optional<ListPlace> *worked)
 {
+    if (worked)
+        worked->reset();
     const int threads = QThreadPool::globalInstance()->maxThreadCount();
     if (json.size() < inPartsFrom || threads < 2)
         return whole(json, error);
@@ -166,7 +175,9 @@ QJsonDocument parse(const QByteArray &json, QJsonParseError *error, qsizetype in
         return whole(json, error);
 
     // Cuts at the commas nearest to equal shares of the list.
-    const qsizetype parts = std::min<qsizetype>(2 * threads, list.commas.size() + 1);
+    const qsizetype parts = std::min<qsizetype>(
+        std::max<qsizetype>(2 * threads, (list.close - list.open) / kPartBytes),
+        list.commas.size() + 1);
     QList<std::pair<qsizetype, qsizetype>> slices;
     qsizetype from = list.open + 1;
     for (qsizetype part = 1; part < parts; ++part) {
@@ -179,8 +190,10 @@ QJsonDocument parse(const QByteArray &json, QJsonParseError *error, qsizetype in
     }
     slices.append({ from, list.close });
 
+    const ListPlace place { list.top ? QByteArray() : list.key, list.top };
     QList<QJsonArray> entries(slices.size());
     std::atomic_bool broken = false;
+    std::atomic_bool allWorked = true;
     QList<qsizetype> indexes(slices.size());
     std::iota(indexes.begin(), indexes.end(), 0);
     QtConcurrent::blockingMap(indexes, [&](qsizetype index) {
@@ -199,7 +212,10 @@ QJsonDocument parse(const QByteArray &json, QJsonParseError *error, qsizetype in
             broken = true;
             return;
         }
-        entries[index] = parsed.array();
+        QJsonArray partEntries = parsed.array();
+        if (work && !work(place, partEntries))
+            allWorked = false;
+        entries[index] = std::move(partEntries);
     });
     if (broken)
         return whole(json, error);
@@ -225,6 +241,8 @@ QJsonDocument parse(const QByteArray &json, QJsonParseError *error, qsizetype in
     }
     if (error)
         *error = QJsonParseError { 0, QJsonParseError::NoError };
+    if (worked && work && allWorked)
+        *worked = place;
     return result;
 }
 

@@ -70,6 +70,8 @@ private slots:
     void cutKeepsOnlyWhatIsDeclared();
     void longListIsCutWhole_data();
     void longListIsCutWhole();
+    void entriesTakenAsWhole_data();
+    void entriesTakenAsWhole();
     void firstBreakNamesThePlace_data();
     void firstBreakNamesThePlace();
 };
@@ -721,6 +723,69 @@ void TestAnswerReader::longListIsCutWhole()
     const AnswerReader::FieldTree tree({ { "items.*.id", Kind::Id } });
     QCOMPARE(tree.cut(QJsonObject { { "items", items }, { "extra", 1 } }),
         QJsonValue(QJsonObject { { "items", expected } }));
+}
+
+// The entries of a list taken where they are parsed are judged and cut as
+// the whole answer is, row by row, whatever keys each row has: a row of as
+// many keys as the one before but other ones is read for its own keys.
+void TestAnswerReader::entriesTakenAsWhole_data()
+{
+    QTest::addColumn<QJsonValue>("rows");
+    QTest::addColumn<bool>("holds");
+    QTest::addColumn<QJsonValue>("cut");
+    QTest::newRow("rows of one shape") << json(R"([{"id":"a","x":1},{"id":"b","x":2}])") << true
+                                       << json(R"([{"id":"a"},{"id":"b"}])");
+    QTest::newRow("a broken price where the row before had a key nobody declared")
+        << json(R"([{"id":"a","x":1},{"id":"b","price":"-1"}])") << false << QJsonValue();
+    QTest::newRow("a key nobody declared where the row before had a price")
+        << json(R"([{"id":"a","price":"1.00"},{"id":"b","x":"1"}])") << true
+        << json(R"([{"id":"a","price":"1.00"},{"id":"b"}])");
+    QTest::newRow("the id missing from a row of as many keys")
+        << json(R"([{"id":"a","x":1},{"x":1,"y":2}])") << false << QJsonValue();
+    QTest::newRow("the id of another kind in a row of the same keys")
+        << json(R"([{"id":"a","x":1},{"id":"b","x":1},{"id":7,"x":1}])") << false << QJsonValue();
+    QTest::newRow("keys not of Latin-1") << json(R"([{"id":"a","ş":1},{"id":"b","ş":2}])") << true
+                                         << json(R"([{"id":"a"},{"id":"b"}])");
+    QTest::newRow("entries that are no records") << json(R"([{"id":"a"},5,{"id":"b","x":1}])")
+                                                 << true << json(R"([{"id":"a"},5,{"id":"b"}])");
+    QTest::newRow("lines in a row")
+        << json(R"([{"id":"a","lines":[{"quantity":"1","cost":"3"}]},{"id":"b","x":1}])") << true
+        << json(R"([{"id":"a","lines":[{"quantity":"1"}]},{"id":"b"}])");
+    QTest::newRow("a broken line in a row")
+        << json(R"([{"id":"a","lines":[{"quantity":"-1"}]}])") << false << QJsonValue();
+    QTest::newRow("rows of every declared key and more")
+        << json(
+               R"([{"id":"a","price":"2.00","lines":[],"x":1},{"id":"b","price":"3.00","lines":[]}])")
+        << true
+        << json(R"([{"id":"a","price":"2.00","lines":[]},{"id":"b","price":"3.00","lines":[]}])");
+}
+
+void TestAnswerReader::entriesTakenAsWhole()
+{
+    QFETCH(QJsonValue, rows);
+    QFETCH(bool, holds);
+    QFETCH(QJsonValue, cut);
+    const AnswerReader::FieldTree tree({ { "items.*.id", Kind::Id },
+        { "items.*.price", Kind::Price, true }, { "items.*.lines", Kind::Records, true },
+        { "items.*.lines.*.quantity", Kind::Quantity } });
+    const QJsonObject answer { { "items", rows } };
+    QCOMPARE(tree.holds(answer), holds);
+
+    QJsonArray entries = rows.toArray();
+    QCOMPARE(tree.takeEntries({ "items", false }, entries), holds);
+    // A list that breaks its fields is left as it came, to be judged whole.
+    QCOMPARE(QJsonValue(entries), holds ? cut : rows);
+    if (holds) {
+        QCOMPARE(tree.cut(answer), QJsonValue(QJsonObject { { "items", cut } }));
+        // Taken, the list is not walked again.
+        const QJsonObject taken { { "items", entries } };
+        QVERIFY(tree.holds(taken, { "items", false }));
+        QCOMPARE(tree.cut(taken, { "items", false }), QJsonValue(taken));
+    }
+    // A list nothing declares the entries of is not taken.
+    QJsonArray others = rows.toArray();
+    QVERIFY(!tree.takeEntries({ "others", false }, others));
+    QVERIFY(!tree.takeEntries({ QByteArray(), true }, others));
 }
 
 // Where an answer first breaks, and how, with the place of the line in it.

@@ -1,6 +1,7 @@
 #include "AnswerRoutes.h"
 #include "ApiClient.h"
 #include "FakeServer.h"
+#include "JsonParts.h"
 #include "TestSupport.h"
 #include "WriteTable.h"
 
@@ -10,8 +11,10 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTest>
+#include <QThreadPool>
 
 #include <functional>
 #include <utility>
@@ -694,6 +697,16 @@ bool declaresRowKey(const Route &route, QByteArray key)
 
 QString routeName(const Route &route);
 
+// Each route whose answer is read as JSON, by its place in the table.
+void forEachJsonRoute(const std::function<void(int, const Route &)> &each)
+{
+    const AnswerRoutes::Routes &routes = AnswerRoutes::all();
+    for (qsizetype r = 0; r < routes.size(); ++r) {
+        if (routes.at(r).shape)
+            each(int(r), routes.at(r));
+    }
+}
+
 QString routeName(const Route &route)
 {
     return QString::fromLatin1(route.method + ' ' + route.path);
@@ -950,20 +963,16 @@ private slots:
         QTest::addColumn<int>("route");
         QTest::addColumn<QByteArray>("key");
         QTest::addColumn<QJsonValue>("value");
-        const AnswerRoutes::Routes &routes = AnswerRoutes::all();
-        for (qsizetype r = 0; r < routes.size(); ++r) {
-            const Route &route = routes.at(r);
-            if (!route.shape)
-                continue;
+        forEachJsonRoute([](int r, const Route &route) {
             for (const Field &field : route.fields) {
                 for (const Breakage &breakage : breakagesOf(field)) {
                     const QByteArray name = (routeName(route) + QLatin1Char(' ')
                         + QString::fromLatin1(field.key) + QLatin1String(": ") + breakage.name)
                                                 .toUtf8();
-                    QTest::newRow(name.constData()) << int(r) << field.key << breakage.value;
+                    QTest::newRow(name.constData()) << r << field.key << breakage.value;
                 }
             }
-        }
+        });
     }
 
     // The broken answer reaches nobody: a read fails with the generic
@@ -1058,6 +1067,175 @@ private slots:
             = AnswerRoutes::read(&declared, answered(answer, isWrite(declared)), sent);
         QVERIFY(!result.ok);
         QVERIFY(result.uncertain);
+    }
+
+    // A long list is checked and cut part by part where it is parsed: every
+    // route's list answer, whole or with one row broken in each of the ways
+    // its fields break, with keys nobody declared in its rows and rows of
+    // other keys among them, reads exactly as when the answer is judged
+    // whole.
+    void longListsReadAsTheWhole_data()
+    {
+        QTest::addColumn<int>("route");
+        QTest::addColumn<QByteArray>("list");
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<QJsonValue>("value");
+        forEachJsonRoute([](int r, const Route &route) {
+            // The lists at the top of the answer, by the key that holds them
+            // ("*" for an answer that is the list).
+            QSet<QByteArray> lists;
+            for (const Field &field : route.fields) {
+                const QList<QByteArray> steps = field.key.split('.');
+                if (steps.constFirst() == "*")
+                    lists.insert("*");
+                else if (steps.size() >= 2 && steps.at(1) == "*")
+                    lists.insert(steps.constFirst());
+            }
+            for (const QByteArray &list : std::as_const(lists)) {
+                const QString name = routeName(route) + QLatin1Char(' ') + QString::fromLatin1(list)
+                    + QLatin1String(": ");
+                QTest::newRow(qPrintable(name + QLatin1String("whole")))
+                    << r << list << QByteArray() << QJsonValue();
+                const QByteArray prefix = list == "*" ? "*." : list + ".*.";
+                for (const Field &field : route.fields) {
+                    if (!field.key.startsWith(prefix))
+                        continue;
+                    for (const Breakage &breakage : breakagesOf(field))
+                        QTest::newRow(qPrintable(name + QString::fromLatin1(field.key)
+                            + QLatin1String(": ") + breakage.name))
+                            << r << list << field.key.mid(prefix.size()) << breakage.value;
+                }
+            }
+        });
+    }
+
+    void longListsReadAsTheWhole()
+    {
+        QFETCH(int, route);
+        QFETCH(QByteArray, list);
+        QFETCH(QByteArray, key);
+        QFETCH(QJsonValue, value);
+        QThreadPool *pool = QThreadPool::globalInstance();
+        const int threads = pool->maxThreadCount();
+        pool->setMaxThreadCount(4);
+        const auto restore = qScopeGuard([pool, threads] { pool->setMaxThreadCount(threads); });
+
+        const Route &declared = AnswerRoutes::all().at(route);
+        const QJsonValue good = goodAnswer(declared);
+        const QJsonArray one
+            = list == "*" ? good.toArray() : good.toObject().value(QLatin1String(list)).toArray();
+        QVERIFY(!one.isEmpty());
+        // Rows with a key nobody declared, some with two (rows of other keys),
+        // and the broken one in a middle part.
+        // Enough rows for the list to be the longest of the answer, which is
+        // the one parsed in parts.
+        const auto textOf = [](const QJsonValue &value) {
+            return QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact).size();
+        };
+        const int kRows = int(std::max<qsizetype>(24, 2 + textOf(good) / textOf(one.first())));
+        const int kBroken = kRows / 2 + 1;
+        QJsonArray rows;
+        for (int row = 0; row < kRows; ++row) {
+            QJsonValue entry = one.first();
+            if (entry.isObject()) {
+                QJsonObject record = entry.toObject();
+                record.insert(QStringLiteral("note_nobody_declared"), row);
+                if (row % 3 == 0)
+                    record.insert(QStringLiteral("aa_other"), QStringLiteral("x"));
+                entry = record;
+            }
+            if (row == kBroken && !key.isEmpty())
+                entry = withValue(entry, key, value);
+            rows.append(entry);
+        }
+        QJsonValue answer = rows;
+        if (list != "*") {
+            QJsonObject record = good.toObject();
+            record.insert(QString::fromLatin1(list), rows);
+            answer = record;
+        }
+        const QByteArray text = answer.isArray()
+            ? QJsonDocument(answer.toArray()).toJson(QJsonDocument::Compact)
+            : QJsonDocument(answer.toObject()).toJson(QJsonDocument::Compact);
+        const bool write = isWrite(declared);
+        const QJsonObject sent = sentFor(answer);
+
+        // Parsed in parts (however short), the rows worked on as they are.
+        std::optional<JsonParts::ListPlace> taken;
+        QJsonParseError error {};
+        const QJsonDocument parsed
+            = JsonParts::parse(text, &error, 0, AnswerRoutes::entryWork(&declared), &taken);
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        const QJsonValue parts
+            = parsed.isArray() ? QJsonValue(parsed.array()) : QJsonValue(parsed.object());
+        if (key.isEmpty())
+            QVERIFY2(taken.has_value(), "a whole list was not worked on where it was parsed");
+        const ApiResult inParts
+            = AnswerRoutes::read(&declared, answered(parts, write), sent, taken);
+        const ApiResult whole = AnswerRoutes::read(&declared, answered(answer, write), sent);
+        QCOMPARE(inParts.ok, whole.ok);
+        QCOMPARE(inParts.uncertain, whole.uncertain);
+        QCOMPARE(inParts.message, whole.message);
+        // A failed read's answer is not used.
+        if (whole.ok)
+            QCOMPARE(inParts.data, whole.data);
+    }
+
+    // Through the client: a product list of thousands of rows, read off the
+    // window's thread and parsed in parts, comes cut to its declared keys, and
+    // one broken row in it fails the read with its line named.
+    void clientTakesALongListWhereItIsParsed_data()
+    {
+        QTest::addColumn<int>("broken");
+        QTest::newRow("every row whole") << -1;
+        QTest::newRow("row 7001 without its id") << 7000;
+    }
+
+    void clientTakesALongListWhereItIsParsed()
+    {
+        QFETCH(int, broken);
+        QJsonArray rows;
+        constexpr int kRows = 12000;
+        for (int row = 0; row < kRows; ++row) {
+            QJsonObject record { { "id", QStringLiteral("p-%1").arg(row) },
+                { "sku", QStringLiteral("SKU-%1").arg(row) },
+                { "name", QStringLiteral("Ürün %1 · paslanmaz bağlantı parçası").arg(row) },
+                { "sale_price_net", QStringLiteral("%1.2500").arg(row) },
+                { "warehouse_secret", QStringLiteral("nobody declared this") } };
+            if (row == broken)
+                record.remove(QStringLiteral("id"));
+            rows.append(record);
+        }
+        const QJsonObject answer { { "items", rows }, { "total", kRows }, { "page", 1 },
+            { "page_size", kRows } };
+        QVERIFY(QJsonDocument(answer).toJson(QJsonDocument::Compact).size()
+            > qMax(JsonParts::InPartsFrom, qsizetype(ApiClient::ReadAsideBytes)));
+        FakeServer server;
+        QVERIFY(server.listen());
+        server.on("GET", QStringLiteral("/api/v1/products"), FakeResponse::json(answer));
+        ApiClient api;
+        QVERIFY(api.setServerUrl(server.address()));
+        api.setToken("token");
+        api.setDoorKept(false);
+        std::optional<ApiResult> got;
+        api.request("GET", QStringLiteral("/api/v1/products?page=1"), QJsonObject(), this,
+            [&got](const ApiResult &result) { got = result; });
+        QVERIFY(TestSupport::waitUntil([&got] { return got.has_value(); }));
+        if (broken >= 0) {
+            QVERIFY(!got->ok);
+            QVERIFY2(got->message.contains(QStringLiteral("Satır 7001")), qPrintable(got->message));
+            return;
+        }
+        QVERIFY2(got->ok, qPrintable(got->message));
+        const QJsonArray items = got->data.toObject().value(QLatin1String("items")).toArray();
+        QCOMPARE(items.size(), kRows);
+        for (const int row : { 0, 5999, kRows - 1 }) {
+            const QJsonObject item = items.at(row).toObject();
+            QCOMPARE(item.value(QLatin1String("id")).toString(), QStringLiteral("p-%1").arg(row));
+            QVERIFY(!item.contains(QLatin1String("warehouse_secret")));
+            QCOMPARE(item.value(QLatin1String("sale_price_net")).toString(),
+                QStringLiteral("%1.2500").arg(row));
+        }
     }
 
     // The client reads every answer through its route's declaration, also a

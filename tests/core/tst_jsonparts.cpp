@@ -5,6 +5,8 @@
 #include <QTest>
 #include <QThreadPool>
 
+#include <atomic>
+
 // A text parsed in parts reads exactly as the whole does: the same document
 // for every text that parses, the same error (and offset) for every one that
 // does not. Every text here is cut, however short (the least length for
@@ -93,6 +95,84 @@ private slots:
             QCOMPARE(items.at(n).toObject().value(QLatin1String("id")).toString(),
                 QStringLiteral("p-%1").arg(n));
         QCOMPARE(parsed, QJsonDocument::fromJson(text));
+    }
+
+    // Work on the entries is done on every part as it is parsed, and the
+    // place of the list is told only when every part took it.
+    void workIsDoneOnEveryPart_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<bool>("top");
+        QTest::addColumn<int>("refused");
+        const QByteArray many = rows(20000);
+        const QByteArray list = "{\"items\":[" + many + "],\"total\":20000}";
+        QTest::newRow("list answer") << list << QByteArray("items") << false << -1;
+        QTest::newRow("a count's lines")
+            << "{\"id\":\"c-1\",\"lines\":[" + many + "]}" << QByteArray("lines") << false << -1;
+        QTest::newRow("bare list") << "[" + many + "]" << QByteArray() << true << -1;
+        QTest::newRow("a part refused") << list << QByteArray("items") << false << 12345;
+    }
+
+    void workIsDoneOnEveryPart()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, key);
+        QFETCH(bool, top);
+        QFETCH(int, refused);
+        std::atomic_int parts = 0;
+        // The work takes "name" out of every entry, and refuses the part
+        // that holds the entry `refused`.
+        const JsonParts::EntryWork work
+            = [&](const JsonParts::ListPlace &place, QJsonArray &entries) {
+                  if (place.key != key || place.top != top)
+                      return false;
+                  ++parts;
+                  QJsonArray made;
+                  for (const QJsonValue &entry : std::as_const(entries)) {
+                      QJsonObject record = entry.toObject();
+                      if (record.value(QLatin1String("id")).toString()
+                          == QStringLiteral("p-%1").arg(refused))
+                          return false;
+                      record.remove(QLatin1String("name"));
+                      made.append(record);
+                  }
+                  entries = made;
+                  return true;
+              };
+        std::optional<JsonParts::ListPlace> worked;
+        QJsonParseError error {};
+        const QJsonDocument parsed
+            = JsonParts::parse(text, &error, JsonParts::InPartsFrom, work, &worked);
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QVERIFY(parts > 1);
+        const QJsonArray entries
+            = top ? parsed.array() : parsed.object().value(QLatin1String(key)).toArray();
+        QCOMPARE(entries.size(), 20000);
+        for (int n : { 0, 9999, 12345, 19999 }) {
+            const QJsonObject entry = entries.at(n).toObject();
+            QCOMPARE(entry.value(QLatin1String("id")).toString(), QStringLiteral("p-%1").arg(n));
+            // The refused part is kept as it was parsed.
+            QCOMPARE(entry.contains(QLatin1String("name")), n == refused);
+        }
+        QCOMPARE(worked.has_value(), refused < 0);
+        if (worked) {
+            QCOMPARE(worked->key, top ? QByteArray() : key);
+            QCOMPARE(worked->top, top);
+        }
+
+        // A text read whole is not worked on, and tells no place.
+        parts = 0;
+        const QJsonDocument short_ = JsonParts::parse("{\"items\":[{\"id\":\"a\",\"name\":\"b\"}]}",
+            &error, JsonParts::InPartsFrom, work, &worked);
+        QCOMPARE(parts, 0);
+        QVERIFY(!worked.has_value());
+        QVERIFY(short_.object()
+                    .value(QLatin1String("items"))
+                    .toArray()
+                    .at(0)
+                    .toObject()
+                    .contains(QLatin1String("name")));
     }
 };
 
