@@ -789,8 +789,7 @@ bool FieldTree::take(
     }
     // The rows of a list mostly have the keys of the row before: those are
     // only found again in this one, and read one by one when they differ.
-    if (shape->node != &node || !shape->fits(record)) {
-        shape->node = &node;
+    if (!shape->fits(record)) {
         shape->keys.clear();
         shape->latin1.clear();
         shape->declared.clear();

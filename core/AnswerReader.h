@@ -263,11 +263,11 @@ private:
     // `value` cut to `node`; `changed` tells whether anything was left out.
     static QJsonValue cut(
         const QJsonValue &value, const Node &node, bool *changed, const Node *taken = nullptr);
-    // The keys of a row of a list, in their order, and the nodes they are
-    // declared at (null for a key nobody declared).
+    // The keys of a row of a list, in their order, and the nodes of the
+    // list's entries they are declared at (null for a key nobody declared):
+    // one shape serves the rows of one list.
     struct RowShape
     {
-        const Node *node = nullptr;
         QStringList keys;
         // The same as Latin-1, when they are all Latin-1 letters.
         QByteArrayList latin1;
