@@ -57,18 +57,9 @@ void print(const char *key, int slot, qint64 value)
     std::printf("%s %d %lld\n", key, slot, static_cast<long long>(value));
 }
 
-// A wait is for what the walk looks for, not a measure: a Debug client (the
-// suite's short run), on a machine loaded by the rest of the suite, is given
-// four times as long to get there.
-#ifdef NDEBUG
-constexpr int kPatience = 1;
-#else
-constexpr int kPatience = 4;
-#endif
-
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
 {
-    QDeadlineTimer deadline(qint64(timeoutMs) * kPatience);
+    QDeadlineTimer deadline(timeoutMs);
     while (!condition()) {
         if (deadline.hasExpired())
             return false;
