@@ -108,7 +108,22 @@ void print(const char *key, int slot, const Visit &visit)
     print(QByteArray(key).append("cpu").constData(), slot, visit.cpuNs);
 }
 
-// The shown item named `name` in the window, its popups included.
+// Whether `item` is whole: no loader above it is still making its items. A
+// page builds its body a little in each frame, and an item of a body still
+// being made is in the window before its bindings and handlers are: a click
+// on it may do nothing, a text set in it may be overwritten.
+bool whole(const QQuickItem *item)
+{
+    constexpr int loaderReady = 1; // Loader.Ready
+    for (; item; item = item->parentItem()) {
+        if (item->inherits("QQuickLoader") && item->property("status").toInt() != loaderReady)
+            return false;
+    }
+    return true;
+}
+
+// The shown item named `name` in the window, its popups included, once it
+// is whole.
 QQuickItem *shownItem(QQuickWindow *window, const QString &name)
 {
     QList<QQuickItem *> pending { window->contentItem() };
@@ -117,7 +132,7 @@ QQuickItem *shownItem(QQuickWindow *window, const QString &name)
     while (!pending.isEmpty()) {
         QQuickItem *item = pending.takeLast();
         if (item->objectName() == name && item->isVisible())
-            return item;
+            return whole(item) ? item : nullptr;
         pending += item->childItems();
     }
     return nullptr;
@@ -141,15 +156,29 @@ void bringIntoView(QQuickItem *item)
     }
 }
 
+// The item's place in the window.
+QRectF sceneRect(const QQuickItem *item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
 // A click in the middle of the item named `name`, as the mouse gives it;
-// false when no such item shows.
+// false when no such item shows. As a person clicks only what has been drawn
+// where it stays, the item must keep its place over a frame: an item just
+// shown may not have been laid out yet, and a click at the place it had then
+// lands on whatever is there.
 bool click(QQuickWindow *window, const QString &name)
 {
     QQuickItem *item = shownItem(window, name);
     if (!item || !item->isEnabled())
         return false;
     bringIntoView(item);
-    const QPointF middle = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    const QRectF before = sceneRect(item);
+    FrameClock::waitForNextFrame(window);
+    item = shownItem(window, name);
+    if (!item || !item->isEnabled() || sceneRect(item) != before)
+        return false;
+    const QPointF middle = before.center();
     const QPointF global = window->mapToGlobal(middle);
     QMouseEvent press(QEvent::MouseButtonPress, middle, global, Qt::LeftButton, Qt::LeftButton,
         Qt::NoModifier);
@@ -278,8 +307,13 @@ bool measured(QQuickWindow *window, const QString &name, const std::function<boo
     StallMeter stalls;
     stalls.start();
     const qint64 start = FrameClock::nowNs();
-    if (!step() || !waitUntil(done, timeoutMs)) {
-        std::fprintf(stderr, "count step \"%s\" did not come about\n", qPrintable(name));
+    if (!step()) {
+        std::fprintf(stderr, "count step \"%s\" could not be taken\n", qPrintable(name));
+        return false;
+    }
+    if (!waitUntil(done, timeoutMs)) {
+        std::fprintf(stderr, "count step \"%s\" was taken but did not come about\n",
+            qPrintable(name));
         return false;
     }
     FrameClock::waitForNextFrame(window);
