@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Window
+import Yarnelit
 
 // A page's body: everything the page shows (its header, forms, tables,
 // panels and dialogs), built the first time the page is shown and kept from
@@ -100,6 +101,7 @@ Flickable {
     // is read at once either way: then only the making of its items is left
     // for later, which `ensure()` can always finish.
     function build(inFrames) {
+        _madeInFrames = inFrames
         if (file.toString() !== "") {
             if (inFrames && !_component)
                 _component = Qt.createComponent(file)
@@ -111,6 +113,8 @@ Flickable {
         }
     }
     property Component _component: null
+    // The build under way began in frames, even if `ensure()` finished it.
+    property bool _madeInFrames: false
 
     Loader {
         id: loader
@@ -119,6 +123,10 @@ Flickable {
         onLoaded: {
             if (asynchronous)
                 body._sweepAfterFrame = true
+            // The window ran between the items' completions: a layout
+            // inside another may have been left waiting to be arranged.
+            if (body._madeInFrames)
+                NestedLayouts.settle(item)
         }
     }
 

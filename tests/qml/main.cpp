@@ -5,6 +5,7 @@
 #include "PendingWriteAccess.h"
 #include "QmlSignInBackend.h"
 #include "QmlTestBackend.h"
+#include "StepIncubation.h"
 #include "Startup.h"
 #include "ViewScrolling.h"
 
@@ -44,7 +45,8 @@ public:
 // `SignInBackend`: the same for the sign-in screens, and `PendingWrites`,
 // which flips the pending writes of a window's controllers, and `FitCheck`,
 // which names every text of a window that a person cannot read whole, and
-// `Frames`, which waits for a window's next frame (Qt's own
+// `StepIncubation`, which makes what is built in frames a piece at a time,
+// and `Frames`, which waits for a window's next frame (Qt's own
 // `TestCase.waitForRendering` is not safe with the threaded render loop of a
 // real window).
 class QmlTestSetup : public QObject
@@ -63,6 +65,7 @@ public slots:
         qmlRegisterType<QmlTestBackend>("YarnelitTest", 1, 0, "QmlTestBackend");
         qmlRegisterType<QmlSignInBackend>("YarnelitTest", 1, 0, "SignInBackend");
         qmlRegisterType<PendingWrites>("YarnelitTest", 1, 0, "PendingWrites");
+        qmlRegisterType<StepIncubation>("YarnelitTest", 1, 0, "StepIncubation");
         qmlRegisterSingletonType<QmlFitCheck>("YarnelitTest", 1, 0, "FitCheck",
             [](QQmlEngine *, QJSEngine *) -> QObject * { return new QmlFitCheck; });
         qmlRegisterSingletonType<QmlFrames>("YarnelitTest", 1, 0, "Frames",

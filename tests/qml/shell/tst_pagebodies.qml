@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Layouts
 import QtTest
 import Yarnelit
 import YarnelitTest
@@ -45,6 +46,47 @@ Item {
         }
     }
 
+    // A page whose body is a layout with a layout inside it: the inner
+    // layout's first item grows with `grown`, and the item below it shows
+    // when `shown` is set.
+    Component {
+        id: nestedPageComponent
+        Item {
+            id: nestedPage
+            property real grown: 10
+            property bool shown: false
+            readonly property alias body: nestedBody
+            anchors.fill: parent
+
+            PageBody {
+                id: nestedBody
+                ColumnLayout {
+                    objectName: "outerLayout"
+                    spacing: 0
+                    ColumnLayout {
+                        objectName: "innerLayout"
+                        Layout.fillWidth: true
+                        spacing: 0
+                        Rectangle {
+                            Layout.fillWidth: true
+                            implicitHeight: nestedPage.grown
+                        }
+                        Rectangle {
+                            objectName: "shownLater"
+                            Layout.fillWidth: true
+                            implicitHeight: 20
+                            visible: nestedPage.shown
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    StepIncubation {
+        id: incubation
+    }
+
     // A page area like the window's workspace: it has its pages' bodies
     // built in frames.
     Component {
@@ -74,6 +116,10 @@ Item {
     TestCase {
         name: "PageBodies"
         when: windowShown
+
+        function cleanup() {
+            incubation.release()
+        }
 
         function hiddenPage() {
             return createTemporaryObject(pageComponent, scene, { visible: false })
@@ -145,6 +191,39 @@ Item {
             compare(findChild(forced, "probeText").text, "ikinci")
             wait(50)
             verify(second.body.item === forced, "built once")
+        }
+
+        // The window runs between the completion of a layout inside another
+        // and that of the outer one while a body is made in frames; an item
+        // of the inner layout that changes just then must not leave the
+        // inner layout unarranged: what it shows later takes its place
+        // below the others, and its height counts in the page.
+        function test_nestedLayoutChangedWhileTheBodyIsMade() {
+            const area = createTemporaryObject(pageAreaComponent, scene)
+            verify(incubation.hold(area))
+            const page = nestedPageComponent.createObject(area, { visible: false })
+            page.visible = true
+            let changed = false
+            for (let step = 0; step < 1000 && !page.body.built; ++step) {
+                incubation.step()
+                const inner = findChild(page, "innerLayout")
+                const outer = findChild(page, "outerLayout")
+                if (!changed && inner && outer && incubation.complete(inner)
+                        && !incubation.complete(outer)) {
+                    page.grown = 30
+                    changed = true
+                }
+            }
+            incubation.release()
+            verify(changed, "the inner layout was complete before the outer one")
+            verify(page.body.built)
+            verify(Frames.next(page))
+            page.shown = true
+            const later = findChild(page, "shownLater")
+            const inner = findChild(page, "innerLayout")
+            tryVerify(() => later.y === 30 && inner.height === 50, 2000,
+                      "shown below the grown item at 30, the inner layout 50 high; at "
+                      + later.y + ", " + inner.height + " high")
         }
 
         function test_lazyDialog() {
