@@ -197,7 +197,7 @@ Item {
         // and that of the outer one while a body is made in frames; an item
         // of the inner layout that changes just then must not leave the
         // inner layout unarranged: what it shows later takes its place
-        // below the others, and its height counts in the page.
+        // below the others, and the layout around it gives it its new height.
         function test_nestedLayoutChangedWhileTheBodyIsMade() {
             const area = createTemporaryObject(pageAreaComponent, scene)
             verify(incubation.hold(area))
