@@ -1,5 +1,7 @@
 #include "SalesAnswers.h"
 
+#include "PosRows.h"
+
 namespace SalesAnswers {
 
 using AnswerReader::Fields;
@@ -150,13 +152,12 @@ const Fields &eDocument()
 
 namespace {
 
-// The departments of the device, each a tax rate and its section.
+// The departments of the device, each a tax rate and its section, as they
+// are sent back: a key beside them is the server's own and is cut here.
 Fields departments()
 {
-    return { { "departments", Kind::Records, true },
-        { "departments.*.tax_rate", Kind::Percent, true },
-        { "departments.*.section_no", Kind::Count, true },
-        { "departments.*.tax_rate_id", Kind::Text, true }, shown("departments.*.name") };
+    return Fields { { "departments", Kind::Records, true } }
+    + under("departments.*", PosRows::department());
 }
 
 } // namespace

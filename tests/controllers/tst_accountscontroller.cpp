@@ -353,8 +353,17 @@ void TestAccountsController::listAnswers_data()
                               << false;
     QTest::newRow("total as text")
         << QJsonValue(listAnswer(2, QStringLiteral("45"))) << 2 << 2 << 1 << false;
-    // Answers of the wrong shape fail and keep the rows shown before.
+    // Rows not given are none: the search found no account.
+    QTest::newRow("no items, total 0")
+        << QJsonValue(QJsonObject { { "total", 0 }, { "page", 1 } }) << 0 << 0 << 1 << false;
+    QTest::newRow("null items, no total")
+        << QJsonValue(QJsonObject { { "items", QJsonValue::Null } }) << 0 << 0 << 1 << false;
+    // Answers of the wrong shape fail and keep the rows shown before: rows
+    // not given beside a total that counts some disagree with it.
     QTest::newRow("no items") << QJsonValue(QJsonObject { { "total", 5 } }) << 3 << 3 << 1 << true;
+    QTest::newRow("null items beside a total")
+        << QJsonValue(QJsonObject { { "items", QJsonValue::Null }, { "total", 4 } }) << 3 << 3 << 1
+        << true;
     QTest::newRow("items not a list")
         << QJsonValue(QJsonObject { { "items", "x" }, { "total", 2 } }) << 3 << 3 << 1 << true;
     QTest::newRow("answer is a list")
