@@ -1022,8 +1022,9 @@ void TestAccountsController::createWhoseOutcomeIsUnknown_data()
     QTest::newRow("answer lost, listed name unreadable")
         << "lost" << true << true
         << QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir. ali hesabı "
-                          "kullanıcı listesinde aranamadı: Sunucunun yanıtındaki Satır 1 · "
-                          "Kullanıcı adı geçerli bir değer değil. Yanıt kullanılmadı; yeniden "
+                          "kullanıcı listesinde aranamadı: Sunucunun gönderdiği kullanıcı "
+                          "listesindeki Satır 1 · Kullanıcı adı geçerli bir değer değil. Yanıt "
+                          "kullanılmadı; yeniden "
                           "denemek bunu düzeltmez, sunucu yöneticinize bildirin. “Hesabı yeniden "
                           "ara” ile yeniden bakın.")
         << true << true;
