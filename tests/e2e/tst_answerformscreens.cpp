@@ -105,6 +105,23 @@ private:
         return facts;
     }
 
+    // The page scrolled so that `item` shows, as a person scrolls it.
+    void bringIntoView(QQuickItem *item) const
+    {
+        for (QQuickItem *up = item->parentItem(); up; up = up->parentItem()) {
+            if (!up->property("contentY").isValid() || !up->property("contentHeight").isValid())
+                continue;
+            auto *content = up->property("contentItem").value<QQuickItem *>();
+            if (!content)
+                continue;
+            const qreal top = item->mapToItem(content, QPointF(0, 0)).y();
+            const qreal most = qMax<qreal>(0, up->property("contentHeight").toReal() - up->height());
+            up->setProperty("contentY", qBound<qreal>(0, top - 24, most));
+            break;
+        }
+        m_client->settle();
+    }
+
     // The texts of the first row of the table whose list is `list`.
     QStringList firstRowCells(const QString &list) const
     {
@@ -229,10 +246,16 @@ private slots:
         QVERIFY(!commerce->quote().contains(QStringLiteral("delivery")));
         QQuickItem *section = waitShown(QStringLiteral("quoteDeliverySection"));
         QVERIFY(section);
-        m_client->settle();
+        bringIntoView(section);
         shot(QStringLiteral("quote-with-empty-delivery.png"));
-        QVERIFY(shownTexts().contains(QStringLiteral("SATIŞ TESLİMİ")));
-        QVERIFY(waitShown(QStringLiteral("deliverQuoteButton")));
+        QQuickItem *title = shown(QStringLiteral("quoteDeliveryTitle"));
+        QVERIFY(title);
+        QCOMPARE(title->property("text").toString(), QStringLiteral("SATIŞ TESLİMİ"));
+        QVERIFY(!shown(QStringLiteral("quoteDeliveryCard")));
+        QQuickItem *deliver = waitShown(QStringLiteral("deliverQuoteButton"));
+        QVERIFY(deliver);
+        QCOMPARE(deliver->property("text").toString(),
+            QStringLiteral("Teslimi kaydet ve stoktan düş"));
         leaveQuote();
     }
 
@@ -279,8 +302,7 @@ private slots:
         QVERIFY2(cells.contains(total), qPrintable(cells.join(" | ")));
 
         QVERIFY(press(QStringLiteral("reportChartButton")));
-        QQuickItem *chart = waitShown(QStringLiteral("reportChartDialog"));
-        QVERIFY(chart);
+        QVERIFY(opened("reportChartDialog"));
         m_client->settle();
         shot(QStringLiteral("sales-chart.png"));
         QQuickItem *text = shown(QStringLiteral("reportChartText"));
