@@ -7,9 +7,9 @@
 #include <QList>
 #include <QLocale>
 #include <QStringList>
-#include <QVariant>
 #include <QtConcurrent/QtConcurrentMap>
 #include <QThreadPool>
+#include <QVariant>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -481,9 +481,8 @@ QJsonValue takenAs(const Field &field, const QJsonValue &value)
             return value;
         }
     case Taken::NoneWhenEmpty:
-        return value.isObject() && value.toObject().isEmpty()
-            ? QJsonValue(QJsonValue::Undefined)
-            : value;
+        return value.isObject() && value.toObject().isEmpty() ? QJsonValue(QJsonValue::Undefined)
+                                                              : value;
     case Taken::TextOfNumber:
         if (!value.isDouble())
             return value;

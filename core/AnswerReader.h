@@ -344,8 +344,8 @@ private:
     static std::optional<Break> firstBreak(
         const QJsonValue &value, const Node &node, const QByteArray &path);
     // Every break under `node`, into `found`.
-    static void breaksAt(const QJsonValue &value, const Node &node, const QByteArray &path,
-        QList<Break> &found);
+    static void breaksAt(
+        const QJsonValue &value, const Node &node, const QByteArray &path, QList<Break> &found);
     // `value` taken as the fields at `node` and under it take it; `changed`
     // tells whether anything was taken otherwise. `skip`: entries not walked.
     static QJsonValue taken(

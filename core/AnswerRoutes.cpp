@@ -362,8 +362,8 @@ QString wrongOf(const Route &route, const AnswerReader::FieldTree &tree, const Q
         if (rowsOf(answer) == Rows::NotAList)
             return QStringLiteral("Sunucunun yanıtındaki liste satırları bir liste değil.");
         if (rowsOf(answer) == Rows::Contradicted)
-            return QStringLiteral("Sunucunun yanıtında liste satırları yok, oysa toplam kayıt "
-                                  "sayısı kayıt olduğunu söylüyor: ikisi birbirini tutmuyor.");
+            return QStringLiteral("Sunucunun yanıtında liste satırları yok, ama toplam kayıt "
+                                  "sayısı sıfırdan büyük: ikisi birbirini tutmuyor.");
     }
     if (!route.shape || !AnswerReader::fits(answer, *route.shape))
         return QStringLiteral("Sunucunun yanıtı beklenen biçimde değil.");
@@ -442,8 +442,8 @@ ApiResult read(const Route *route, const ApiResult &result, const QJsonObject &s
     // What the answer gives in another form is taken as its fields take it,
     // once, before it is judged: rows not given but counted are not taken
     // for none.
-    const bool contradicted
-        = route->shape == AnswerReader::Shape::Envelope && rowsOf(result.data) == Rows::Contradicted;
+    const bool contradicted = route->shape == AnswerReader::Shape::Envelope
+        && rowsOf(result.data) == Rows::Contradicted;
     const QJsonValue given
         = contradicted ? result.data : tree->taken(result.data, taken ? &*taken : nullptr);
     // Only what was declared goes on: a key nobody checked reaches nobody.

@@ -36,7 +36,7 @@ Fields entryShown()
                "product_name", "product_sku", "product_unit_id", "unit_code" })
         // An entry's warnings go back as acknowledged: none when it names none.
         + Fields { shown("page", Kind::Count),
-            { "warnings", Kind::Texts, true, {}, true, AnswerReader::Taken::EmptyWhenMissing } };
+              { "warnings", Kind::Texts, true, {}, true, AnswerReader::Taken::EmptyWhenMissing } };
 }
 
 } // namespace

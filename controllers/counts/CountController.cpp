@@ -527,7 +527,8 @@ void CountController::sendPending()
 // or the whole count document of a creation, an apply or a cancel.
 AnswerReader::Fields CountController::answerFields(const QString &path)
 {
-    return path.endsWith(QLatin1String("/entries")) ? CountAnswers::entry() : CountAnswers::written();
+    return path.endsWith(QLatin1String("/entries")) ? CountAnswers::entry()
+                                                    : CountAnswers::written();
 }
 
 void CountController::handleWrite(const QString &path, const ApiResult &result)
@@ -593,8 +594,8 @@ void CountController::checkResentCancel(const QString &countPath, const QString 
         // A cancelled count stays cancelled: one in another state was not
         // cancelled by anyone, the person included.
         const QJsonObject sent { { kState, QStringLiteral("CANCELLED") } };
-        const SentEdit::Judgement judged = SentEdit::judgeCreate(sent, result.data.toObject(),
-            WriteTable::row(QStringLiteral("count-cancel")).proof());
+        const SentEdit::Judgement judged = SentEdit::judgeCreate(
+            sent, result.data.toObject(), WriteTable::row(QStringLiteral("count-cancel")).proof());
         if (!judged.lacking.isEmpty()) {
             setOutcome(true, kCancelResentNotSaved);
         } else if (judged.verdict == SentEdit::Verdict::Saved) {

@@ -340,9 +340,9 @@ AnswerRoutes::Routes routes()
     routes.append(AnswerRoutes::Route {
         "GET", "/api/v1/field/dispatches", Shape::Envelope, rows(l.listedDispatch) }
                       .about("saha görevi listesinde"));
-    routes.append(
-        AnswerRoutes::Route { "GET", "/api/v1/field/dispatches/{}", Shape::Object, l.listedDispatch }
-            .about("saha görevinde"));
+    routes.append(AnswerRoutes::Route {
+        "GET", "/api/v1/field/dispatches/{}", Shape::Object, l.listedDispatch }
+                      .about("saha görevinde"));
     routes.append(AnswerRoutes::Route {
         "GET", "/api/v1/field/work-orders", Shape::Envelope, rows(l.listedWork) }
                       .about("iş dosyası listesinde"));

@@ -52,8 +52,8 @@ const QString kDispatchHint
 const QString kWorkHint = QStringLiteral("Önizlemeyi kontrol edip onaylayın.");
 // A read after a saved write failed: the record is shown as the write's
 // answer gave it.
-const QString kReadAfterSave = QStringLiteral(
-    "Kaydın güncel hâli okunamadı; ekranda kaydın kaydedildiği hâli duruyor. %1");
+const QString kReadAfterSave
+    = QStringLiteral("Kayıt yeniden okunamadı, ekranda kaydedildiği hâliyle duruyor: %1");
 const QString kPdfNotSaved = QStringLiteral("PDF kaydedilemedi.");
 const QString kPdfSaved
     = QStringLiteral("Servis raporu PDF olarak kaydedildi. Dosyayı açarak yazdırabilirsiniz.");
@@ -164,8 +164,8 @@ void FieldController::ask(const QByteArray &method, const QString &channel, cons
             // A read after a write that its answer proved keeps that write
             // told as saved, and says apart that the record could not be
             // read again.
-            const bool savedShown = completesWrite && !outcome.ok && !pending() && !failed()
-                && !message().isEmpty();
+            const bool savedShown
+                = completesWrite && !outcome.ok && !pending() && !failed() && !message().isEmpty();
             const QString saved = message();
             readAnswered(outcome);
             if (savedShown)

@@ -55,8 +55,8 @@ AnswerRoutes::Routes routes()
         shown("key_configured", Kind::Flag) };
     // An image search: the images it found, each offered by its place; one
     // that names none found none.
-    const Fields search
-        = Fields { { "id", Kind::Text, true }, AnswerReader::emptyWhenMissing("items", Kind::Records) }
+    const Fields search = Fields { { "id", Kind::Text, true },
+        AnswerReader::emptyWhenMissing("items", Kind::Records) }
         + shownTexts({ "provider", "query" }) + rows(photoShown + shownTexts({ "title" }));
     // A change of the gallery: the version a write sent again is judged by.
     const Fields photosChanged = Fields { { "version", Kind::Count, true } }

@@ -89,10 +89,9 @@ AnswerRoutes::Routes routes()
     AnswerRoutes::Routes routes;
     for (const QByteArray kind : { "sales", "stock", "movements" }) {
         // The columns are the server's: a row keeps every key they name.
-        AnswerRoutes::Route page
-            = AnswerRoutes::Route { "GET", "/api/v1/reports/" + kind, Shape::Envelope,
-                  report + figures(kind) }
-                  .about("raporda");
+        AnswerRoutes::Route page = AnswerRoutes::Route { "GET", "/api/v1/reports/" + kind,
+            Shape::Envelope, report + figures(kind) }
+                                       .about("raporda");
         page.rows = "items.*";
         page.namedBy = { "columns.*.key", "detail_columns.*.key" };
         routes.append(page);

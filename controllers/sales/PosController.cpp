@@ -247,7 +247,8 @@ QJsonObject PosController::fiscalDevice() const
             limit.isValid() ? QJsonValue::fromVariant(limit) : QJsonValue(QJsonValue::Null) },
         // Each section as its row is sent: what else the bridge read stays.
         { QStringLiteral("sections"),
-            PosRows::cut(QJsonArray::fromVariantList(m_device.value(QStringLiteral("sections")).toList()),
+            PosRows::cut(
+                QJsonArray::fromVariantList(m_device.value(QStringLiteral("sections")).toList()),
                 PosRows::deviceSection()) },
     };
 }

@@ -1079,10 +1079,11 @@ void TestAccountsController::aColleaguesAccountOfTheNameIsAnother_data()
     // Made before the send by the server's clock: a colleague's account.
     QTest::newRow("made before the send")
         << true
-        << QStringLiteral("Sunucuda “depo” kullanıcı adlı başka bir hesap zaten vardı (gönderimden önce "
-                          "oluşturulmuş); hesap bu gönderimle oluşturulmadı. Girdikleriniz "
-                          "düzenleyicide duruyor; başka bir kullanıcı adı seçin ya da hesabın "
-                          "sahibine sorun.");
+        << QStringLiteral(
+               "Sunucuda “depo” kullanıcı adlı başka bir hesap zaten vardı (gönderimden önce "
+               "oluşturulmuş); hesap bu gönderimle oluşturulmadı. Girdikleriniz "
+               "düzenleyicide duruyor; başka bir kullanıcı adı seçin ya da hesabın "
+               "sahibine sorun.");
     // The server's clock not known: whose account it is is not known. When
     // it was made tells the person; its password is set only by one who
     // knows it is theirs.

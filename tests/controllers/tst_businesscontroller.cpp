@@ -247,7 +247,6 @@ private slots:
         QCOMPARE(rig.log.count("documentLoaded"), 1);
     }
 
-
     // The sale on screen read again and not read stays as it was last read,
     // with its e-document: the failure is said beside it.
     void aFailedReadOfTheOpenSaleKeepsIt_data()

@@ -1737,7 +1737,6 @@ private slots:
         QCOMPARE(rig->server.requestCount(), 0);
     }
 
-
     // A delivery that is an empty record is none: the accepted quote opens
     // with nothing delivered and its delivery is offered; a revision saved
     // and answered so is told saved, and the quote it answers has none.
@@ -1752,9 +1751,9 @@ private slots:
         const QJsonObject delivery { { "delivery_no", "TES-2026-0004" }, { "revision", 2 },
             { "warehouse_code", "MERKEZ" }, { "warehouse_name", "Merkez depo" },
             { "lines",
-                QJsonArray { QJsonObject { { "sku", "MD-080" }, { "quantity", "2.000" },
-                    { "unit", "Adet" }, { "balance_before", "12.000" },
-                    { "balance_after", "10.000" } } } } };
+                QJsonArray {
+                    QJsonObject { { "sku", "MD-080" }, { "quantity", "2.000" }, { "unit", "Adet" },
+                        { "balance_before", "12.000" }, { "balance_after", "10.000" } } } } };
         rig->server.on("POST", kQuotes + "/q-1/delivery", FakeResponse::json(delivery));
         commerce->deliverQuote("wh-merkez", "", "");
         QVERIFY(settle());
@@ -1767,7 +1766,8 @@ private slots:
         QJsonObject saved = quoteRecord("q-2", 3, 3);
         saved.insert("delivery", QJsonObject());
         rig->server.on("PATCH", kQuotes + "/q-2", FakeResponse::json(saved));
-        rig->server.on("GET", kQuotes + "/q-2/revisions", FakeResponse::json(revisionList({ 3, 2, 1 })));
+        rig->server.on(
+            "GET", kQuotes + "/q-2/revisions", FakeResponse::json(revisionList({ 3, 2, 1 })));
         commerce->invalidateCalculation();
         commerce->saveQuote({ { "title", "Mutfak dolabı ve montaj" } });
         QVERIFY(settle());

@@ -343,7 +343,6 @@ private slots:
             rig.log, QStringList({ "changed", "productSelected", "changed", "documentLoaded" }));
     }
 
-
     // The count on screen read again and not read stays as it was last read,
     // whatever the read failed of; entries go on into it.
     void aFailedReadOfTheOpenCountKeepsIt_data()

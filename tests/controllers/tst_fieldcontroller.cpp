@@ -1056,7 +1056,6 @@ private slots:
                     + "/memberships?page_number=1&page_size=20" }));
     }
 
-
     // The record on screen read again and not read keeps what it showed,
     // whatever the read failed of; another record that could not be opened
     // leaves none of the one before.
@@ -1065,12 +1064,10 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<FakeResponse>("failure");
         for (const char *kind : { "work-orders", "dispatches" }) {
-            QTest::addRow("%s: a server error", kind)
-                << QString::fromLatin1(kind)
-                << FakeResponse::error(503, QStringLiteral("Sunucu hatası"));
-            QTest::addRow("%s: an answer that cannot be used", kind)
-                << QString::fromLatin1(kind)
-                << FakeResponse::json(QJsonObject { { "status", "OPEN" } });
+            QTest::addRow("%s: a server error", kind) << QString::fromLatin1(
+                kind) << FakeResponse::error(503, QStringLiteral("Sunucu hatası"));
+            QTest::addRow("%s: an answer that cannot be used", kind) << QString::fromLatin1(
+                kind) << FakeResponse::json(QJsonObject { { "status", "OPEN" } });
         }
     }
 
@@ -1088,9 +1085,8 @@ private slots:
             : QJsonObject { { "id", id }, { "status", "PLANNED" }, { "revision", 4 },
                   { "dispatch_no", "SG-2025-0131" } };
         QVERIFY(rig.opened(kind, record));
-        const auto shown = [&rig, work] {
-            return work ? rig.field->workOrder() : rig.field->dispatch();
-        };
+        const auto shown
+            = [&rig, work] { return work ? rig.field->workOrder() : rig.field->dispatch(); };
         const QVariantMap before = shown();
         QCOMPARE(before.value("id").toString(), id);
 
@@ -1204,15 +1200,15 @@ private slots:
                 QJsonObject { { "items", QJsonArray { membership } }, { "total", 1 } }));
         rig.field->members(kTeam, 1);
         QVERIFY(rig.idle());
-        QCOMPARE(rig.field->memberships().value("items").toList().value(0).toMap().value(
-                     "is_active"),
+        QCOMPARE(
+            rig.field->memberships().value("items").toList().value(0).toMap().value("is_active"),
             QVariant(false));
 
         rig.server.on("PUT", kField + "teams/" + kTeam + "/memberships/" + kMembership,
             FakeResponse::json(membership));
         rig.field->saveMembership(kTeam,
-            QVariantMap { { "employee_id", "em-4" }, { "duty", "MEMBER" },
-                { "expected_revision", 2 } },
+            QVariantMap {
+                { "employee_id", "em-4" }, { "duty", "MEMBER" }, { "expected_revision", 2 } },
             kMembership);
         QVERIFY(rig.idle());
         QCOMPARE(rig.field->lastSaved().value("is_active"), QVariant(false));

@@ -230,7 +230,6 @@ private slots:
         QCOMPARE(rig.log, QStringList({ "changed", "settingsLoaded", "changed" }));
     }
 
-
     // Departments the server answers with keys of its own beside the rate
     // and the section are read as the row is sent back: the panel hands the
     // rows as loaded to the save, which sends only the rate and the section
@@ -255,8 +254,8 @@ private slots:
         rig.server.on("PUT", kSettings, FakeResponse::json(saved));
         // What the panel holds, and a row it was handed with more.
         QVariantList departments = rig.pos->settings().value("departments").toList();
-        departments.append(QVariantMap { { "tax_rate", "1" }, { "section_no", 3 },
-            { "tax_rate_id", "kdv-1" } });
+        departments.append(
+            QVariantMap { { "tax_rate", "1" }, { "section_no", 3 }, { "tax_rate_id", "kdv-1" } });
         rig.pos->saveSettings(true, "AV123", departments);
         QVERIFY(rig.idle());
         QCOMPARE(rig.sent().count("PUT " + kSettings), 1);
@@ -535,7 +534,8 @@ private slots:
                           "\n")
             << QJsonObject { { "terminal_id", "AV123" }, { "receipt_limit", 2000000 },
                    { "sections",
-                       QJsonArray { QJsonObject { { "sectionNo", 1 }, { "taxPercent", 2000 } } } } };
+                       QJsonArray {
+                           QJsonObject { { "sectionNo", 1 }, { "taxPercent", 2000 } } } } };
         QTest::newRow("values as they stand")
             << QByteArray(R"({"event":"device","connected":true,"terminal_id":77,)"
                           R"("receipt_limit":"150000.50"})"

@@ -132,24 +132,20 @@ private slots:
         // What the row or the summary shows there: undefined when missing.
         QTest::addColumn<QJsonValue>("taken");
         const QJsonValue missing(QJsonValue::Undefined);
-        QTest::newRow("sales total as a number")
-            << "sales" << QByteArray("items.0.grand_total") << QJsonValue(1250) << true
-            << QJsonValue("1250");
+        QTest::newRow("sales total as a number") << "sales" << QByteArray("items.0.grand_total")
+                                                 << QJsonValue(1250) << true << QJsonValue("1250");
         QTest::newRow("sales bar as text") << "sales" << QByteArray("items.0.bar_percent")
                                            << QJsonValue("45.5") << true << QJsonValue("45.5");
-        QTest::newRow("sales bar past 100 %") << "sales" << QByteArray("items.0.bar_percent")
-                                              << QJsonValue(150) << true << missing;
+        QTest::newRow("sales bar past 100 %")
+            << "sales" << QByteArray("items.0.bar_percent") << QJsonValue(150) << true << missing;
         QTest::newRow("sales period as a number") << "sales" << QByteArray("items.0.period")
                                                   << QJsonValue(2026) << true << QJsonValue("2026");
-        QTest::newRow("sales documents as text")
-            << "sales" << QByteArray("items.0.document_count") << QJsonValue("3") << true
-            << missing;
-        QTest::newRow("stock value as a number")
-            << "stock" << QByteArray("items.0.stock_value_net") << QJsonValue(10.5) << true
-            << QJsonValue("10.5");
-        QTest::newRow("stock cost below zero")
-            << "stock" << QByteArray("items.0.unit_cost_net") << QJsonValue("-1.0000") << true
-            << missing;
+        QTest::newRow("sales documents as text") << "sales" << QByteArray("items.0.document_count")
+                                                 << QJsonValue("3") << true << missing;
+        QTest::newRow("stock value as a number") << "stock" << QByteArray("items.0.stock_value_net")
+                                                 << QJsonValue(10.5) << true << QJsonValue("10.5");
+        QTest::newRow("stock cost below zero") << "stock" << QByteArray("items.0.unit_cost_net")
+                                               << QJsonValue("-1.0000") << true << missing;
         QTest::newRow("movement cost as a list")
             << "movements" << QByteArray("items.0.total_cost_net") << QJsonValue(QJsonArray())
             << true << missing;
@@ -160,11 +156,11 @@ private slots:
         QTest::newRow("comparison percent as a number")
             << "sales" << QByteArray("comparison.change_percent") << QJsonValue(12.5) << false
             << missing;
-        QTest::newRow("summary value as a number") << "sales" << QByteArray("summary.0.value")
-                                                   << QJsonValue(1250) << true << QJsonValue("1250");
-        QTest::newRow("summary value as a record")
-            << "sales" << QByteArray("summary.0.value") << QJsonValue(QJsonObject()) << true
-            << missing;
+        QTest::newRow("summary value as a number")
+            << "sales" << QByteArray("summary.0.value") << QJsonValue(1250) << true
+            << QJsonValue("1250");
+        QTest::newRow("summary value as a record") << "sales" << QByteArray("summary.0.value")
+                                                   << QJsonValue(QJsonObject()) << true << missing;
     }
 
     void reportFiguresAreFiguresOrMissing()

@@ -881,9 +881,9 @@ void TestAnswerReader::takenForms_data()
     QTest::addColumn<QJsonValue>("answer");
     QTest::addColumn<QJsonValue>("taken");
     QTest::addColumn<bool>("holds");
-    QTest::newRow("nothing given") << json(R"({"id":"w"})")
-                                   << json(R"({"id":"w","items":[],"visits":{"total":0},"lost":0})")
-                                   << true;
+    QTest::newRow("nothing given")
+        << json(R"({"id":"w"})") << json(R"({"id":"w","items":[],"visits":{"total":0},"lost":0})")
+        << true;
     QTest::newRow("nulls") << json(R"({"id":"w","items":null,"visits":null,"lost":null})")
                            << json(R"({"id":"w","items":[],"visits":{"total":0},"lost":0})")
                            << true;
@@ -913,12 +913,13 @@ void TestAnswerReader::takenForms_data()
     QTest::newRow("a list that is no list")
         << json(R"({"id":"w","items":"none"})")
         << json(R"({"id":"w","items":"none","visits":{"total":0},"lost":0})") << false;
-    QTest::newRow("a count as text") << json(R"({"id":"w","lost":"2"})")
-                                     << json(R"({"id":"w","lost":"2","items":[],"visits":{"total":0}})")
-                                     << false;
-    QTest::newRow("a figure as a flag") << json(R"({"id":"w","rows":[{"sum":true}]})")
-                                        << json(R"({"id":"w","rows":[{"sum":true}],"items":[],"visits":{"total":0},"lost":0})")
-                                        << false;
+    QTest::newRow("a count as text")
+        << json(R"({"id":"w","lost":"2"})")
+        << json(R"({"id":"w","lost":"2","items":[],"visits":{"total":0}})") << false;
+    QTest::newRow("a figure as a flag")
+        << json(R"({"id":"w","rows":[{"sum":true}]})")
+        << json(R"({"id":"w","rows":[{"sum":true}],"items":[],"visits":{"total":0},"lost":0})")
+        << false;
 }
 
 namespace {
@@ -927,10 +928,10 @@ const Fields &takingFields()
 {
     static const Fields fields { { "id", Kind::Id },
         AnswerReader::emptyWhenMissing("items", Kind::List),
-        AnswerReader::emptyWhenMissing("visits", Kind::Record), AnswerReader::counted("visits.total"),
-        AnswerReader::counted("lost"), AnswerReader::noneWhenEmpty("delivery"),
-        { "delivery.no", Kind::Id }, { "rows.*.sum", Kind::Decimal, true, {}, false,
-                                         AnswerReader::Taken::TextOfNumber } };
+        AnswerReader::emptyWhenMissing("visits", Kind::Record),
+        AnswerReader::counted("visits.total"), AnswerReader::counted("lost"),
+        AnswerReader::noneWhenEmpty("delivery"), { "delivery.no", Kind::Id },
+        { "rows.*.sum", Kind::Decimal, true, {}, false, AnswerReader::Taken::TextOfNumber } };
     return fields;
 }
 
@@ -955,13 +956,13 @@ void TestAnswerReader::takenForms()
 // whole answer takes them, and not walked again afterwards.
 void TestAnswerReader::takenWhereEntriesAreParsed()
 {
-    const AnswerReader::FieldTree tree({ { "items.*.id", Kind::Id },
-        AnswerReader::counted("items.*.visits"),
-        { "items.*.sum", Kind::Decimal, true, {}, true, AnswerReader::Taken::TextOfNumber } });
-    const QJsonArray rows = json(R"([{"id":"a","sum":2.5},{"id":"b","visits":3,"sum":"1.0"}])")
-                                .toArray();
-    const QJsonValue expected = json(
-        R"([{"id":"a","sum":"2.5","visits":0},{"id":"b","visits":3,"sum":"1.0"}])");
+    const AnswerReader::FieldTree tree(
+        { { "items.*.id", Kind::Id }, AnswerReader::counted("items.*.visits"),
+            { "items.*.sum", Kind::Decimal, true, {}, true, AnswerReader::Taken::TextOfNumber } });
+    const QJsonArray rows
+        = json(R"([{"id":"a","sum":2.5},{"id":"b","visits":3,"sum":"1.0"}])").toArray();
+    const QJsonValue expected
+        = json(R"([{"id":"a","sum":"2.5","visits":0},{"id":"b","visits":3,"sum":"1.0"}])");
     QJsonArray entries = rows;
     QVERIFY(tree.takeEntries({ "items", false }, entries));
     QCOMPARE(QJsonValue(entries), expected);
@@ -985,8 +986,8 @@ void TestAnswerReader::breaksNameWhatIsLackingInOrder()
         paths.append(QString::fromLatin1(each.path));
     }
     QCOMPARE(paths, (QStringList { "work_no", "billable_lines", "id" }));
-    QVERIFY(tree.breaks(json(R"({"work_no":"İ","revision":1,"billable_lines":0,"id":"x"})"))
-                .isEmpty());
+    QVERIFY(
+        tree.breaks(json(R"({"work_no":"İ","revision":1,"billable_lines":0,"id":"x"})")).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestAnswerReader)

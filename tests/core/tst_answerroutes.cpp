@@ -726,7 +726,6 @@ bool declaresRowKey(const Route &route, QByteArray key)
     return false;
 }
 
-
 // The value at `path` of `answer` ("*" or a number: an entry of a list, the
 // first for "*"); undefined where there is none.
 QJsonValue valueAt(const QJsonValue &answer, const QByteArray &path)
@@ -736,8 +735,9 @@ QJsonValue valueAt(const QJsonValue &answer, const QByteArray &path)
         bool index = false;
         const int at = step == "*" ? 0 : step.toInt(&index);
         if (step == "*" || index)
-            value = value.isArray() && at < value.toArray().size() ? value.toArray().at(at)
-                                                                     : QJsonValue(QJsonValue::Undefined);
+            value = value.isArray() && at < value.toArray().size()
+                ? value.toArray().at(at)
+                : QJsonValue(QJsonValue::Undefined);
         else
             value = value.isObject() ? value.toObject().value(QString::fromLatin1(step))
                                      : QJsonValue(QJsonValue::Undefined);
@@ -1081,7 +1081,6 @@ private slots:
         }
     }
 
-
     // Every form the answer's rules take otherwise is taken so, on every
     // route and in every record it is declared in: a list or a count the
     // answer does not give is empty or 0 (and so is every count under it),
@@ -1179,7 +1178,8 @@ private slots:
         QFETCH(QJsonValue, total);
         QFETCH(QString, refused);
         const Route &declared = AnswerRoutes::all().at(route);
-        const QJsonValue answer = withValue(withValue(goodAnswer(declared), "items", items), "total", total);
+        const QJsonValue answer
+            = withValue(withValue(goodAnswer(declared), "items", items), "total", total);
         const ApiResult result = AnswerRoutes::read(&declared, answered(answer, false), {});
         QCOMPARE(AnswerRoutes::holds(declared, answer, {}), refused.isEmpty());
         if (refused.isEmpty()) {
@@ -1259,11 +1259,10 @@ private slots:
         row("product picker: no rows", "GET", "/api/v1/products?page=1", R"({})", "items", "[]");
         row("customers: no rows", "GET", "/api/v1/customers?page=1", R"({"total":0})", "items",
             "[]");
-        row("suppliers: null rows", "GET", "/api/v1/suppliers?page=1", R"({"items":null})",
-            "items", "[]");
-        row("sales list: no rows", "GET", "/api/v1/sales?page=1", R"({"page":1})", "items", "[]");
-        row("document centre: no rows", "GET", "/api/v1/documents?page=1", R"({})", "items",
+        row("suppliers: null rows", "GET", "/api/v1/suppliers?page=1", R"({"items":null})", "items",
             "[]");
+        row("sales list: no rows", "GET", "/api/v1/sales?page=1", R"({"page":1})", "items", "[]");
+        row("document centre: no rows", "GET", "/api/v1/documents?page=1", R"({})", "items", "[]");
         row("counts: no rows", "GET", "/api/v1/stock-counts?page=1", R"({})", "items", "[]");
         row("employees: no rows", "GET", "/api/v1/hr/employees?page_number=1", R"({})", "items",
             "[]");
@@ -1316,11 +1315,11 @@ private slots:
             R"({"kind":"sales","items":[{"period":2026}],"total":1})", "items.0.period",
             R"("2026")");
         row("a total as a number", "GET", "/api/v1/reports/sales?page=1",
-            R"({"kind":"sales","items":[{"grand_total":1250.5}],"total":1})",
-            "items.0.grand_total", R"("1250.5")");
+            R"({"kind":"sales","items":[{"grand_total":1250.5}],"total":1})", "items.0.grand_total",
+            R"("1250.5")");
         row("a bar as a string", "GET", "/api/v1/reports/sales?page=1",
-            R"({"kind":"sales","items":[{"bar_percent":"45.5"}],"total":1})",
-            "items.0.bar_percent", R"("45.5")");
+            R"({"kind":"sales","items":[{"bar_percent":"45.5"}],"total":1})", "items.0.bar_percent",
+            R"("45.5")");
         row("a summary's value as a number", "GET", "/api/v1/reports/sales?page=1",
             R"({"kind":"sales","summary":[{"label":"Belge","value":12}],"items":[],"total":0})",
             "summary.0.value", R"("12")");
@@ -1346,8 +1345,8 @@ private slots:
         api.setToken("token");
         api.setDoorKept(false);
         std::optional<ApiResult> got;
-        api.request(method, path, QJsonObject(), this,
-            [&got](const ApiResult &result) { got = result; });
+        api.request(
+            method, path, QJsonObject(), this, [&got](const ApiResult &result) { got = result; });
         QVERIFY(TestSupport::waitUntil([&got] { return got.has_value(); }));
         QVERIFY2(got->ok, qPrintable(got->message));
         const QJsonValue value = valueAt(got->data, key);
@@ -1355,8 +1354,7 @@ private slots:
             QVERIFY2(value.isUndefined(), key.constData());
             return;
         }
-        const QJsonValue wanted
-            = QJsonDocument::fromJson("[" + expected + "]").array().first();
+        const QJsonValue wanted = QJsonDocument::fromJson("[" + expected + "]").array().first();
         QCOMPARE(value, wanted);
     }
 

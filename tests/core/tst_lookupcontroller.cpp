@@ -416,8 +416,8 @@ void TestLookupController::answers_data()
         << QJsonValue(QJsonObject { { "items", QJsonValue() }, { "total", 2 } }) << 1 << 0 << 0 << 1
         << 1
         << AnswerRoutes::unusableSentence(
-               QStringLiteral("Sunucunun yanıtında liste satırları yok, oysa toplam kayıt sayısı "
-                              "kayıt olduğunu söylüyor: ikisi birbirini tutmuyor."))
+               QStringLiteral("Sunucunun yanıtında liste satırları yok, ama toplam kayıt sayısı "
+                              "sıfırdan büyük: ikisi birbirini tutmuyor."))
         << 0;
     QTest::newRow("items null, total 0")
         << QJsonValue(QJsonObject { { "items", QJsonValue() }, { "total", 0 } }) << 1 << 0 << 0 << 1

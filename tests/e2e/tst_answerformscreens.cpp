@@ -115,7 +115,8 @@ private:
             if (!content)
                 continue;
             const qreal top = item->mapToItem(content, QPointF(0, 0)).y();
-            const qreal most = qMax<qreal>(0, up->property("contentHeight").toReal() - up->height());
+            const qreal most
+                = qMax<qreal>(0, up->property("contentHeight").toReal() - up->height());
             up->setProperty("contentY", qBound<qreal>(0, top - 24, most));
             break;
         }
@@ -137,8 +138,7 @@ private:
         QStringList cells;
         for (QQuickItem *cell : first ? ClientWindow::itemsBelow(first) : QList<QQuickItem *>()) {
             if (cell->isVisible() && cell->parentItem()
-                && QByteArray(cell->parentItem()->metaObject()->className())
-                       .startsWith("QQuickRow")
+                && QByteArray(cell->parentItem()->metaObject()->className()).startsWith("QQuickRow")
                 && cell->property("textFormat").isValid())
                 cells << cell->property("text").toString();
         }
@@ -187,7 +187,8 @@ private slots:
         QMap<QString, QString> facts = workFacts();
         QCOMPARE(facts.value(QStringLiteral("Ziyaret")), QStringLiteral("0"));
         QCOMPARE(facts.value(QStringLiteral("Araçta kalan ürün grubu")), QStringLiteral("0"));
-        const QString notice = shown(QStringLiteral("taskContextNotice"))->property("text").toString();
+        const QString notice
+            = shown(QStringLiteral("taskContextNotice"))->property("text").toString();
         QVERIFY(notice != QLatin1String("Adres girilmedi"));
 
         // Read again while the server fails: the card stays as it was read,
@@ -208,8 +209,9 @@ private slots:
             QStringLiteral("IS-2025-0040"));
         QVERIFY(field->failed());
         const QStringList texts = shownTexts();
-        QVERIFY2(std::any_of(texts.cbegin(), texts.cend(),
-                     [](const QString &text) { return text.contains(QStringLiteral("Sunucu hatası")); }),
+        QVERIFY2(
+            std::any_of(texts.cbegin(), texts.cend(),
+                [](const QString &text) { return text.contains(QStringLiteral("Sunucu hatası")); }),
             "the failure is said");
         facts = workFacts();
         QCOMPARE(facts.value(QStringLiteral("Ziyaret")), QStringLiteral("0"));
@@ -223,7 +225,8 @@ private slots:
         QTemporaryDir folder;
         const QString file = folder.filePath(QStringLiteral("servis-raporu.pdf"));
         QVERIFY(press(QStringLiteral("workSection4")));
-        QVERIFY(m_client->answerChooser(QStringLiteral("workReportChooser"), QUrl::fromLocalFile(file)));
+        QVERIFY(m_client->answerChooser(
+            QStringLiteral("workReportChooser"), QUrl::fromLocalFile(file)));
         QVERIFY(press(QStringLiteral("workReport")));
         QVERIFY(TestSupport::waitUntil([&file] { return QFile::exists(file); }));
         QVERIFY(idle(field));
@@ -254,8 +257,8 @@ private slots:
         QVERIFY(!shown(QStringLiteral("quoteDeliveryCard")));
         QQuickItem *deliver = waitShown(QStringLiteral("deliverQuoteButton"));
         QVERIFY(deliver);
-        QCOMPARE(deliver->property("text").toString(),
-            QStringLiteral("Teslimi kaydet ve stoktan düş"));
+        QCOMPARE(
+            deliver->property("text").toString(), QStringLiteral("Teslimi kaydet ve stoktan düş"));
         leaveQuote();
     }
 
@@ -263,8 +266,8 @@ private slots:
     {
         rewrite("GET", kSalesReport, [](QJsonObject &report) {
             QJsonArray columns = report.value(QStringLiteral("columns")).toArray();
-            columns.append(QJsonObject { { "key", "quantity" }, { "label", "MİKTAR" },
-                { "width", 100 }, { "mono", true } });
+            columns.append(QJsonObject {
+                { "key", "quantity" }, { "label", "MİKTAR" }, { "width", 100 }, { "mono", true } });
             report.insert(QStringLiteral("columns"), columns);
             QJsonArray rows = report.value(QStringLiteral("items")).toArray();
             for (qsizetype at = 0; at < rows.size(); ++at) {
