@@ -1120,48 +1120,10 @@ QByteArray joined(const QByteArray &path, const QByteArray &step)
 
 std::optional<Break> FieldTree::firstBreak(const QJsonValue &root) const
 {
-    return firstBreak(root, *m_root, {});
-}
-
-std::optional<Break> FieldTree::firstBreak(
-    const QJsonValue &value, const Node &node, const QByteArray &path)
-{
-    if (value.isUndefined() || value.isNull()) {
-        if (!node.required)
-            return std::nullopt;
-        return Break { firstField(node, true), Break::Why::Missing, path, value };
-    }
-    for (const Field &field : node.here) {
-        if (isKind(value, field.kind, field.codes))
-            continue;
-        const bool code
-            = (field.kind == Kind::Code || field.kind == Kind::Currency) && value.isString();
-        return Break { &field, code ? Break::Why::UnknownCode : Break::Why::Wrong, path, value };
-    }
-    if (node.each && !value.isArray() && node.here.isEmpty())
-        return Break { firstField(node, false), Break::Why::Wrong, path, value };
-    if (node.each && value.isArray()) {
-        const QJsonArray entries = value.toArray();
-        const bool inner = !node.each->children.empty() || node.each->each;
-        for (qsizetype at = 0; at < entries.size(); ++at) {
-            if (inner && !entries.at(at).isObject())
-                continue;
-            if (std::optional<Break> found
-                = firstBreak(entries.at(at), *node.each, joined(path, QByteArray::number(at))))
-                return found;
-        }
-    }
-    if (!node.children.empty() && !value.isObject() && node.here.isEmpty())
-        return Break { firstField(node, false), Break::Why::Wrong, path, value };
-    if (!node.children.empty() && value.isObject()) {
-        const QJsonObject record = value.toObject();
-        for (const auto &[key, child] : node.children) {
-            if (std::optional<Break> found
-                = firstBreak(record.value(QLatin1StringView(key)), *child, joined(path, key)))
-                return found;
-        }
-    }
-    return std::nullopt;
+    const QList<Break> found = breaks(root);
+    if (found.isEmpty())
+        return std::nullopt;
+    return found.constFirst();
 }
 
 QList<Break> FieldTree::breaks(const QJsonValue &root) const

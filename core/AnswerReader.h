@@ -281,7 +281,8 @@ public:
     // `takeEntries` whole: its entries are not walked again.
     bool holds(const QJsonValue &root, const JsonParts::ListPlace &taken) const;
     QJsonValue cut(const QJsonValue &root, const JsonParts::ListPlace &taken) const;
-    // Where `root` first breaks the fields, or nothing when it holds them.
+    // Where `root` first breaks the fields (the first of `breaks`), or
+    // nothing when it holds them.
     std::optional<Break> firstBreak(const QJsonValue &root) const;
     // Every place where `root` breaks the fields, in the order the fields
     // were declared: what a record lacks is named whole, as it is declared,
@@ -341,8 +342,6 @@ private:
     static QJsonObject keptOf(QJsonObject record, const QVarLengthArray<char, 64> &declared,
         QVarLengthArray<std::pair<qsizetype, QJsonValue>, 8> &below);
     static QJsonArray cutEach(const QJsonArray &entries, const Node &node, bool *changed);
-    static std::optional<Break> firstBreak(
-        const QJsonValue &value, const Node &node, const QByteArray &path);
     // Every break under `node`, into `found`.
     static void breaksAt(
         const QJsonValue &value, const Node &node, const QByteArray &path, QList<Break> &found);
