@@ -216,7 +216,9 @@ AnswerRoutes::Routes routes()
                 + shownTexts({ "created_at", "receipt_no", "reference_number", "supplier_name" })
                 + Fields { shown("document_date", Kind::Date) }
                 + AnswerRoutes::paymentTerms("payment_terms")) },
-        { "GET", "/api/v1/purchase-receipts/{}", Shape::Object, openedReceipt(), document },
+        AnswerRoutes::Route {
+            "GET", "/api/v1/purchase-receipts/{}", Shape::Object, openedReceipt(), document }
+            .about("alış belgesinde"),
         { "POST", "/api/v1/purchase-receipts/calculate", Shape::Object, receiptCalculation(),
             calculation },
         { "POST", "/api/v1/purchase-receipts", Shape::Object, receipt(), document },

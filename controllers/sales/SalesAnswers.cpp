@@ -219,10 +219,12 @@ AnswerRoutes::Routes routes()
         { "POST", "/api/v1/sales/calculate", Shape::Object, calculation(), calculationAgrees },
         { "POST", "/api/v1/sales", Shape::Object, document(), documentAgrees },
         { "POST", "/api/v1/sales/invoice", Shape::Object, document(), documentAgrees },
-        { "GET", "/api/v1/sales/{}", Shape::Object, document(), documentAgrees },
+        AnswerRoutes::Route { "GET", "/api/v1/sales/{}", Shape::Object, document(), documentAgrees }
+            .about("satış belgesinde"),
         { "POST", "/api/v1/sales/{}/invoice", Shape::Object, document(), documentAgrees },
         { "GET", "/api/v1/sales/{}/pdf", std::nullopt },
-        { "GET", "/api/v1/sales/{}/e-document", Shape::Object, eDocument() },
+        AnswerRoutes::Route { "GET", "/api/v1/sales/{}/e-document", Shape::Object, eDocument() }
+            .about("e-belgede"),
         { "POST", "/api/v1/sales/{}/e-document", Shape::Object, eDocument() },
         { "POST", "/api/v1/e-documents/{}/send", Shape::Object, eDocument() },
         { "POST", "/api/v1/e-documents/{}/query", Shape::Object, eDocument() },
@@ -238,7 +240,8 @@ AnswerRoutes::Routes routes()
                 shown("provider") } },
         { "GET", "/api/v1/pos/settings", Shape::Object, posSettingsRead() },
         { "PUT", "/api/v1/pos/settings", Shape::Object, posSettings() },
-        { "GET", "/api/v1/sales/{}/pos-receipt", Shape::Object, receipt() },
+        AnswerRoutes::Route { "GET", "/api/v1/sales/{}/pos-receipt", Shape::Object, receipt() }
+            .about("yazarkasa fişinde"),
         { "POST", "/api/v1/sales/{}/pos-receipt", Shape::Object, receipt() },
         { "POST", "/api/v1/pos/receipts/{}/claim", Shape::Object, receipt() },
         { "POST", "/api/v1/pos/receipts/{}/report", Shape::Object, receipt() },
