@@ -31,7 +31,9 @@ ListView {
         return row > 0 ? Math.max(1, Math.floor(height / row)) : 1
     }
 
-    activeFocusOnTab: count > 0
+    // An empty list is no stop; one that empties while it holds the focus
+    // stays one until the focus moves on.
+    activeFocusOnTab: count > 0 || activeFocus
     keyNavigationEnabled: true
     boundsBehavior: Flickable.StopAtBounds
     clip: true

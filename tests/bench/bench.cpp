@@ -750,7 +750,7 @@ bool Bench::files()
     const QByteArray catalog
         = QJsonDocument(DevSampleFiles::catalogJson(
                             QStringLiteral("NOAS"), QStringLiteral("NOAS fiyat listesi"), items))
-              .toJson();
+              .toJson(QJsonDocument::Compact);
     // Photos named after products, as large as a camera's pictures come.
     QList<QPair<QByteArray, QByteArray>> photos;
     for (int n = 1; n <= kZipPhotos / scale; ++n)

@@ -420,6 +420,18 @@ bool walkReview(QQuickWindow *window, AppController *backend, const QString &id)
             [answered, counts] { return answered() && !counts->reviewHeader().isEmpty(); });
 }
 
+// Whether `controller` is done and failed without the preview `held`;
+// says why.
+bool previewRefused(QObject *controller, const QVariantMap &held)
+{
+    if (controller->property("busy").toBool() || controller->property("pending").toBool()
+        || !controller->property("failed").toBool() || !held.value(QStringLiteral("id")).isNull())
+        return false;
+    std::fprintf(stderr, "the preview failed: %s\n",
+        qPrintable(controller->property("message").toString()));
+    return true;
+}
+
 // The file at `path` opened for its preview, as the page's file chooser
 // hands it to its controller once "Aç" is pressed, until the preview's
 // answer is in; false when it did not come.
@@ -432,6 +444,8 @@ bool walkOpen(QQuickWindow *window, AppController *backend, const QString &path)
     QString kind;
     std::function<void()> open;
     std::function<bool()> shown;
+    // The preview refused, with its sentence.
+    std::function<bool()> failure;
     if (suffix == QLatin1String("json")) {
         CatalogController *catalogs = backend->catalogs();
         slot = 23;
@@ -440,6 +454,7 @@ bool walkOpen(QQuickWindow *window, AppController *backend, const QString &path)
         shown = [catalogs] {
             return !catalogs->busy() && !catalogs->plan().value(QStringLiteral("id")).isNull();
         };
+        failure = [catalogs] { return previewRefused(catalogs, catalogs->plan()); };
     } else if (suffix == QLatin1String("zip")) {
         PhotoController *photos = backend->photos();
         slot = 1;
@@ -448,20 +463,29 @@ bool walkOpen(QQuickWindow *window, AppController *backend, const QString &path)
         shown = [photos] {
             return !photos->busy() && !photos->batch().value(QStringLiteral("id")).isNull();
         };
+        failure = [photos] { return previewRefused(photos, photos->batch()); };
     } else {
         std::fprintf(stderr, "no page opens a \"%s\" file\n", qPrintable(suffix));
         return false;
     }
     settle(window, api);
     QMetaObject::invokeMethod(window, "navigate", Q_ARG(QVariant, QVariant(slot)));
+    // The page's own reads answered: the controller takes the file then.
+    QObject *controller = suffix == QLatin1String("json") ? static_cast<QObject *>(backend->catalogs())
+                                                          : backend->photos();
+    waitUntil([api, controller] {
+        return api->inFlightCount() == 0 && !controller->property("busy").toBool();
+    }, 30000);
     settle(window, api);
     return measured(
         window, kind,
-        [&open] {
+        [&open, controller] {
             open();
-            return true;
+            return controller->property("busy").toBool();
         },
-        [api, &shown] { return api->inFlightCount() == 0 && shown(); }, 120000, "open");
+        [api, &shown, &failure] { return api->inFlightCount() == 0 && (shown() || failure()); },
+        120000, "open")
+        && !failure();
 }
 
 // Signs in, then visits the pages; returns the exit code.
