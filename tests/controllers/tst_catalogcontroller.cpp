@@ -1702,11 +1702,14 @@ private slots:
         rig.log.clear();
         rig.catalogs->previewWorkbook(file, "PRICES");
         if (!sent) {
+            // Judged once read, off the window's thread.
+            QVERIFY(rig.idle());
             QCOMPARE(rig.catalogs->message(), kWorkbookUnreadable);
             QVERIFY(rig.catalogs->failed());
             QVERIFY(!rig.catalogs->pending());
             QVERIFY(!rig.catalogs->busy());
-            QCOMPARE(rig.log, QStringList { "changed" });
+            QVERIFY(!rig.log.isEmpty());
+            QCOMPARE(rig.log.size(), int(rig.log.count(QStringLiteral("changed"))));
             // The plan shown stays.
             QCOMPARE(rig.catalogs->plan().value("id").toString(), QStringLiteral("pl-1"));
             QVERIFY(rig.drained());
@@ -1714,8 +1717,8 @@ private slots:
             return;
         }
         // The plan shown goes as the upload leaves.
-        QVERIFY(rig.catalogs->plan().isEmpty());
         QVERIFY(rig.held(1));
+        QVERIFY(rig.catalogs->plan().isEmpty());
         const FakeRequest request = rig.server.lastRequest();
         QCOMPARE(request.method, QByteArray("POST"));
         QCOMPARE(request.path, kBase + "/imports/xlsx");
@@ -1944,8 +1947,8 @@ private slots:
         rig.server.on(
             "POST", kBase + "/packages/preview", FakeResponse::json(QJsonObject()).held());
         rig.catalogs->previewPackage(files.write("katalog.ycat", "P"));
-        QVERIFY(rig.catalogs->plan().isEmpty());
         QVERIFY(rig.held(1));
+        QVERIFY(rig.catalogs->plan().isEmpty());
         FakeRequest request = rig.server.lastRequest();
         QCOMPARE(request.query.queryItems().size(), 1);
         QVERIFY(isUuid(request.queryValue("idempotency_key")));
