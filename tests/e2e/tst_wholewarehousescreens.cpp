@@ -249,12 +249,14 @@ private slots:
         QQuickItem *lines = shown(QStringLiteral("countLines"));
         QCOMPARE(lines->property("count").toInt(), kProducts);
 
+        const qreal linesAt = lines->property("contentY").toReal();
         const QPointF beside = middleOf(shown(QStringLiteral("countDocumentCard")));
         QVERIFY2(wheelUntilPressable(beside, "previewCountButton", 60),
             qPrintable(QStringLiteral("the page stopped at %1, its lines at %2")
                            .arg(scroll->property("contentY").toReal())
                            .arg(lines->property("contentY").toReal())));
-        QCOMPARE(lines->property("contentY").toReal(), lines->property("originY").toReal());
+        // The turning stayed with the page: the lines did not move.
+        QCOMPARE(lines->property("contentY").toReal(), linesAt);
         shot(QStringLiteral("wheel at the preview.png"));
         QQuickItem *preview = shown(QStringLiteral("previewCountButton"));
         const QPointF strip = middleOf(preview);
