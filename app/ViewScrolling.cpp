@@ -249,11 +249,9 @@ bool ViewScrolling::followLatched(QQuickItem *view, QWheelEvent *wheel)
     }
     if (latched == view)
         return false;
-    if (!followWheel(latched, wheel)) {
-        // It has no further to go: the view under the pointer takes it.
-        m_latched.clear();
-        return false;
-    }
+    // A view around the one under the pointer: it goes on, and at its end
+    // the turning stops there, never handed in to a view inside it.
+    followWheel(latched, wheel);
     m_latchedAt = wheel->globalPosition();
     m_latchedTime = wheel->timestamp();
     wheel->accept();

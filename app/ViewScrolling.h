@@ -24,9 +24,10 @@ class QWheelEvent;
 // moved with the last notch takes the next ones, also when a list inside it
 // has meanwhile come under the pointer. So a page scrolled from a place
 // beside its lists goes on scrolling past them, however long they are, and a
-// list turned to its end hands the rest of the turning to the page. Once the
-// view has no further to go, the view under the pointer takes the wheel; a
-// pointer moved, or a pause, starts afresh with the view under it.
+// list turned to its end hands the rest of the turning to the page. A page
+// at its end keeps the rest of its turning, which moves nothing: it is never
+// handed in to a list that came under the pointer. A pointer moved, or a
+// pause, starts afresh with the view under it.
 //
 // The control that takes the keyboard focus (by Tab, a click, or a page
 // that focuses it) is scrolled into view in every scrolled view around it,

@@ -52,6 +52,13 @@ ListView {
         radius: 6
     }
 
+    // The keyboard comes to a list with nothing current yet (its rows just
+    // came): the first row is, so that the frame shows and Return acts.
+    onActiveFocusChanged: {
+        if (activeFocus && currentIndex < 0 && count > 0)
+            currentIndex = 0
+    }
+
     Keys.onPressed: event => {
         switch (event.key) {
         case Qt.Key_Return:
