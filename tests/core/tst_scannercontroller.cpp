@@ -67,6 +67,41 @@ QImage twoCodes(const QString &first, const QString &second)
         { { { 20, 20 }, TestBarcodes::qr(first) }, { { 360, 20 }, TestBarcodes::qr(second) } });
 }
 
+// What scanning a picture file as "Fotoğraftan oku" does ended with: the
+// message right after the call and at the end, the codes read, and the most
+// memory the scan took (-1 where the system does not tell it).
+struct PictureScan
+{
+    QString firstMessage;
+    QString message;
+    QStringList codes;
+    qint64 memory = -1;
+};
+
+PictureScan scanPicture(const QString &path)
+{
+    FakeScannerSeams fakes;
+    ScannerController scanner(nullptr, nullptr, fakes.take());
+    PictureScan scan;
+    QObject::connect(&scanner, &ScannerController::decoded, &scanner,
+        [&scan](const QString &code) { scan.codes.append(code); });
+    const LargePictures::PeakMemory memory;
+    scanner.scanImage(QUrl::fromLocalFile(path));
+    scan.firstMessage = scanner.message();
+    // A picture of many megapixels takes seconds on a loaded machine.
+    if (QTest::qWaitFor([&scanner] { return !scanner.busy(); }, TestSupport::patience(60000)))
+        scan.memory = memory.growth();
+    scan.message = scanner.message();
+    return scan;
+}
+
+void verifyReadMemory(qint64 used)
+{
+    if (used >= 0)
+        QVERIFY2(used < kReadMemory,
+            qPrintable(QStringLiteral("reading took %1 MB").arg(used / (1024 * 1024))));
+}
+
 QImage blankPicture()
 {
     QImage image(640, 480, QImage::Format_RGB32);
@@ -335,21 +370,11 @@ void TestScannerController::largePictures()
     QVERIFY(write(path, TestBarcodes::qr(QStringLiteral("YRN-BUYUK-1"), side)));
     QVERIFY(QFileInfo(path).size() <= ScannerController::MaxImageFileBytes);
 
-    FakeScannerSeams fakes;
-    ScannerController scanner(nullptr, nullptr, fakes.take());
-    QSignalSpy decoded(&scanner, &ScannerController::decoded);
-    const LargePictures::PeakMemory memory;
-    scanner.scanImage(QUrl::fromLocalFile(path));
-    QCOMPARE(scanner.message(), QStringLiteral("Kod okunuyor…"));
-    QTRY_VERIFY_WITH_TIMEOUT(!scanner.busy(), TestSupport::patience(60000));
-    const qint64 used = memory.growth();
-    QCOMPARE(scanner.message(), kRead);
-    QCOMPARE(decoded.size(), 1);
-    QCOMPARE(decoded.first().first().toString(), QStringLiteral("YRN-BUYUK-1"));
-    if (used < 0)
-        QSKIP("this system does not tell a process's peak memory");
-    QVERIFY2(used < kReadMemory,
-        qPrintable(QStringLiteral("reading took %1 MB").arg(used / (1024 * 1024))));
+    const PictureScan scan = scanPicture(path);
+    QCOMPARE(scan.firstMessage, QStringLiteral("Kod okunuyor…"));
+    QCOMPARE(scan.message, kRead);
+    QCOMPARE(scan.codes, QStringList { QStringLiteral("YRN-BUYUK-1") });
+    verifyReadMemory(scan.memory);
 
     QString error;
     QCOMPARE(ScannerController::readImageFile(path, &error).size(),
@@ -428,18 +453,10 @@ void TestScannerController::picturesPastTheBound()
     }
     QVERIFY(QFileInfo(path).size() <= ScannerController::MaxImageFileBytes);
 
-    FakeScannerSeams fakes;
-    ScannerController scanner(nullptr, nullptr, fakes.take());
-    QSignalSpy decoded(&scanner, &ScannerController::decoded);
-    const LargePictures::PeakMemory memory;
-    scanner.scanImage(QUrl::fromLocalFile(path));
-    QTRY_VERIFY(!scanner.busy());
-    QCOMPARE(scanner.message(), message);
-    QCOMPARE(decoded.size(), 0);
-    const qint64 used = memory.growth();
-    if (used >= 0)
-        QVERIFY2(used < kReadMemory,
-            qPrintable(QStringLiteral("reading took %1 MB").arg(used / (1024 * 1024))));
+    const PictureScan scan = scanPicture(path);
+    QCOMPARE(scan.message, message);
+    QCOMPARE(scan.codes, QStringList());
+    verifyReadMemory(scan.memory);
 }
 
 void TestScannerController::storedOrientationIsApplied()
