@@ -5,26 +5,12 @@
 #include <QMutexLocker>
 #include <QQmlEngine>
 #include <QQmlError>
-#include <QRegularExpression>
 #include <QTest>
 #include <QThread>
 
 namespace QmlWarningCheck {
 
 namespace {
-
-// Warnings of Qt 6.4 itself, each with why it cannot be avoided.
-struct Known
-{
-    QRegularExpression pattern;
-    const char *reason;
-};
-
-const QList<Known> &knownWarnings()
-{
-    static const QList<Known> known {};
-    return known;
-}
 
 QMutex &guard()
 {
@@ -45,8 +31,6 @@ void take(const QQmlError &error)
         && error.messageType() != QtFatalMsg)
         return;
     const QString text = error.toString();
-    if (!knownReason(text).isEmpty())
-        return;
     {
         const QMutexLocker lock(&guard());
         seen().append(text);
@@ -78,15 +62,6 @@ QStringList unexpected()
 {
     const QMutexLocker lock(&guard());
     return seen();
-}
-
-QString knownReason(const QString &message)
-{
-    for (const Known &known : knownWarnings()) {
-        if (known.pattern.match(message).hasMatch())
-            return QString::fromUtf8(known.reason);
-    }
-    return {};
 }
 
 } // namespace QmlWarningCheck

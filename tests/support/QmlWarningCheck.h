@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QString>
 #include <QStringList>
 
 class QQmlEngine;
@@ -8,10 +7,11 @@ class QQmlEngine;
 // A warning or error of the client's QML (a script error, a binding loop, a
 // property that cannot be assigned, an item that cannot be anchored) fails
 // the test it came in, unless the test expected it. The engine reports each
-// warning before it prints it: one that is not among the known ones below is
-// handed to Qt Test's message handler as a warning that fails the running
-// test function once printed, so that a warning the test ignored
-// (QTest::ignoreMessage, TestCase.ignoreWarning) still passes.
+// warning before it prints it: it is handed to Qt Test's message handler as
+// a warning that fails the running test function once printed, so that a
+// warning the test ignored (QTest::ignoreMessage, TestCase.ignoreWarning)
+// still passes. Qt 6.4 gives none of its own that the client's QML cannot
+// avoid: every one counts.
 //
 // Warnings that come outside a test function, and in the programs that are
 // no Qt Test (the walks), are kept: the program prints and judges them
@@ -21,12 +21,8 @@ namespace QmlWarningCheck {
 // Watches `engine`'s warnings from now on, for as long as it lives.
 void watch(QQmlEngine *engine);
 
-// The warnings of every watched engine that were not known, in the order
-// they came, since the program started.
+// The warnings of every watched engine, in the order they came, since the
+// program started; a walk expects none.
 QStringList unexpected();
-
-// Why `message` is a warning Qt 6.4 gives of its own that no QML of the
-// client can avoid, or nothing when it is not one of them.
-QString knownReason(const QString &message);
 
 } // namespace QmlWarningCheck
