@@ -32,6 +32,10 @@ Item {
     property int editingLine: -1
     property var expectedLine: ({})
     property string lineError: ""
+    // The field whose value the line error refuses ("" for none): a person
+    // who types in it takes the error off the banner, which tells only what
+    // the current values are refused for.
+    property string lineErrorField: ""
     // JSON of the line editor's fields when it was last filled.
     property string lineBaseline: ""
     // The list's search text.
@@ -144,10 +148,21 @@ Item {
         loading = false
     }
 
+    // The line editor's error, about `field` ("" for none).
+    function refuseLine(message, field) {
+        lineError = message
+        lineErrorField = message !== "" && field ? field : ""
+    }
+    // The person changed `field`: an error about its earlier value goes.
+    function lineFieldEdited(field) {
+        if (lineError !== "" && lineErrorField === field)
+            refuseLine("", "")
+    }
+
     function resetLine() {
         editingLine = -1
         expectedLine = ({})
-        lineError = ""
+        refuseLine("", "")
         if (body.built)
             body.item.clearLine()
         lineBaseline = JSON.stringify(lineFields())
