@@ -55,7 +55,7 @@ ColumnLayout {
     readonly property var takenOffer: offer && offer.converted === true ? offer : null
 
     readonly property int typedEntry: separatePaymentPrices ? 2 : 1
-    readonly property bool customPrice: labor || currency !== "TRY" || (pricePending && !labor)
+    readonly property bool customPrice: labor || pricePending || currency !== "TRY"
                                         || modeBox.currentIndex === typedEntry
     readonly property string priceMode: separatePaymentPrices && !customPrice
                                         ? (modeBox.currentIndex === 1 ? "CASH" : "CARD") : ""

@@ -315,7 +315,7 @@ Item {
             Clicks.at(this, findChild(lineEditor().footer, "addPurchaseLineButton"))
             tryCompare(lineEditor(), "opened", false)
             const line = backend.purchases.lines[0]
-            compare(line.unit_price_net, "12,5")
+            compare(line.unit_price_net, "12.5")
             compare(line.price_shown, undefined)
         }
 

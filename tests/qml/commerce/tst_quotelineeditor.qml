@@ -295,6 +295,7 @@ Item {
 
             page.editLine(0, lines.lines[0])
             tryCompare(dialog(), "opened", true)
+            tryCompare(dialog(), "pricesReady", true, 15000)
             control("quoteLinePriceMode").currentIndex = 2
             typeInto("quoteLinePrice", "3950")
             submit()

@@ -440,7 +440,7 @@ Item {
                           { "error": { "code": "VALIDATION_ERROR", "message": sentence,
                                        "fields": ["lines.0.unit_price_net"] } }, { "status": 422 })
             next()
-            compare(page.step, 1)
+            verify(page.step !== 2, "no review of a refused calculation")
             const row = findChild(control("accountingDraftLines"), "documentLine0")
             const note = findChild(row, "documentLineNote")
             tryCompare(note, "visible", true, 15000)

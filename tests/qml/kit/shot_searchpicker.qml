@@ -24,6 +24,9 @@ Rectangle {
           sku: "AK-FANT-0001-UZUN-KOD", barcode: "8690000000042", tax_number: "", sale_price_net: "1250.00" },
         { id: "p5", name: "Keten 14/1", sku: "KT-1401", sale_price_net: "310.10" },
         { id: "p6", name: "Yün tops 64's", sku: "YN-6400" },
+        // A card opened by a supplier's price list, waiting for its price.
+        { id: "p7", name: "Bambu iplik 30/1 (katalogdan)", sku: "BM-3001", sale_price_net: "0.0000",
+          catalog_pending: true },
     ]
 
     Column {
