@@ -103,18 +103,18 @@ LineEntryDialog {
                 revealField(entry[0])
             }
         }
-        page.refuseLine(first, field)
+        page.lineRefusal.refuse(first, field)
         return first === ""
     }
 
     function submit() {
-        page.refuseLine("", "")
+        page.lineRefusal.clear()
         if (!check())
             return
         const index = page.editingLine
         if (existing) {
             if (!controller.replaceLine(index, page.expectedLine, takenValues())) {
-                page.refuseLine("Satır değişti veya işlem kilitli. Pencereyi kapatıp satırı yeniden açın.", "")
+                page.lineRefusal.refuse("Satır değişti veya işlem kilitli. Pencereyi kapatıp satırı yeniden açın.", "")
                 return
             }
         } else {
@@ -184,7 +184,7 @@ LineEntryDialog {
                 Layout.fillWidth: true
                 onTextEdited: {
                     errorText = ""
-                    dialog.page.lineFieldEdited("quantity")
+                    dialog.page.lineRefusal.fieldEdited("quantity")
                 }
                 placeholderText: "Miktar · Temel stok birimi *"
                 inputMethodHints: Qt.ImhFormattedNumbersOnly
@@ -204,7 +204,7 @@ LineEntryDialog {
                 Layout.fillWidth: true
                 onTextEdited: {
                     errorText = ""
-                    dialog.page.lineFieldEdited("price")
+                    dialog.page.lineRefusal.fieldEdited("price")
                 }
                 placeholderText: !dialog.priceRequired ? "Net alış birim fiyatı · boşsa TRY kart fiyatı"
                                                        : "Net alış birim fiyatı (" + dialog.currency + ") *"
@@ -238,7 +238,7 @@ LineEntryDialog {
                 Layout.fillWidth: true
                 onTextEdited: {
                     errorText = ""
-                    dialog.page.lineFieldEdited("discount")
+                    dialog.page.lineRefusal.fieldEdited("discount")
                 }
                 placeholderText: "İndirim %"
                 text: "0"

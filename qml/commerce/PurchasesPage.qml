@@ -31,11 +31,9 @@ Item {
     // The draft line open in the line editor (-1 for a new one), as it was stored.
     property int editingLine: -1
     property var expectedLine: ({})
-    property string lineError: ""
-    // The field whose value the line error refuses ("" for none): a person
-    // who types in it takes the error off the banner, which tells only what
-    // the current values are refused for.
-    property string lineErrorField: ""
+    // The line editor's error (its banner), with the field it refuses.
+    readonly property LineRefusal lineRefusal: LineRefusal {}
+    readonly property string lineError: lineRefusal.text
     // JSON of the line editor's fields when it was last filled.
     property string lineBaseline: ""
     // The list's search text.
@@ -148,21 +146,10 @@ Item {
         loading = false
     }
 
-    // The line editor's error, about `field` ("" for none).
-    function refuseLine(message, field) {
-        lineError = message
-        lineErrorField = message !== "" && field ? field : ""
-    }
-    // The person changed `field`: an error about its earlier value goes.
-    function lineFieldEdited(field) {
-        if (lineError !== "" && lineErrorField === field)
-            refuseLine("", "")
-    }
-
     function resetLine() {
         editingLine = -1
         expectedLine = ({})
-        refuseLine("", "")
+        lineRefusal.clear()
         if (body.built)
             body.item.clearLine()
         lineBaseline = JSON.stringify(lineFields())

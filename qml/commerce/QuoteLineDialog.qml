@@ -23,11 +23,9 @@ LineEntryDialog {
 
     property int editingLine: -1
     property var expectedLine: ({})
-    property string lineError: ""
-    // The field whose value the line error refuses ("" for none): a person
-    // who types in it takes the error off the banner, which tells only what
-    // the current values are refused for.
-    property string lineErrorField: ""
+    // The line editor's error (its banner), with the field it refuses.
+    readonly property LineRefusal lineRefusal: LineRefusal {}
+    readonly property string lineError: lineRefusal.text
     property string lineBaseline: ""
     // The chosen product's own name, from the picker's record or the product
     // record: a description that reads it follows the next product chosen,
@@ -139,21 +137,10 @@ LineEntryDialog {
         return fields
     }
 
-    // The line editor's error, about `field` ("" for none).
-    function refuseLine(message, field) {
-        lineError = message
-        lineErrorField = message !== "" && field ? field : ""
-    }
-    // The person changed `field`: an error about its earlier value goes.
-    function lineFieldEdited(field) {
-        if (lineError !== "" && lineErrorField === field)
-            refuseLine("", "")
-    }
-
     function resetLine() {
         editingLine = -1
         expectedLine = ({})
-        refuseLine("", "")
+        lineRefusal.clear()
         product.selection = ({})
         productName = ""
         productId = ""
@@ -305,23 +292,23 @@ LineEntryDialog {
         if (!labor && undecidedName !== null)
             return
         if (!labor && !pricesReady) {
-            refuseLine("Ürün fiyatları alınamadı; ürünü yeniden seçin.", "")
+            lineRefusal.refuse("Ürün fiyatları alınamadı; ürünü yeniden seçin.", "")
             return
         }
         if (pricing.priceMode === "CASH" && !saleTaxKnown) {
-            refuseLine("Peşin fiyat için ürün kartında satış vergisi belirleyin.", "pricing")
+            lineRefusal.refuse("Peşin fiyat için ürün kartında satış vergisi belirleyin.", "pricing")
             return
         }
         const quantityError = FormValidation.errorFor(
             { required: true, scale: 3, positive: true, maximum: "999999999999999.999" }, quantity.text)
         quantity.errorText = quantityError
         if (quantityError !== "") {
-            refuseLine("Miktar: " + quantityError, "quantity")
+            lineRefusal.refuse("Miktar: " + quantityError, "quantity")
             quantity.forceActiveFocus()
             revealField(quantity)
             return
         }
-        refuseLine("", "")
+        lineRefusal.clear()
         if (!pricing.validate()) {
             revealActiveField()
             return
@@ -329,7 +316,7 @@ LineEntryDialog {
         const edited = editingLine
         if (edited >= 0) {
             if (!controller.replaceLine(edited, expectedLine, takenFields())) {
-                refuseLine("Satır değişti veya işlem kilitli. Pencereyi kapatıp satırı yeniden açın.", "")
+                lineRefusal.refuse("Satır değişti veya işlem kilitli. Pencereyi kapatıp satırı yeniden açın.", "")
                 return
             }
         } else {
@@ -440,7 +427,7 @@ LineEntryDialog {
                 inputMethodHints: Qt.ImhFormattedNumbersOnly
                 onTextEdited: {
                     errorText = ""
-                    dialog.lineFieldEdited("quantity")
+                    dialog.lineRefusal.fieldEdited("quantity")
                 }
             }
             FieldMessage {
@@ -476,7 +463,7 @@ LineEntryDialog {
                                      : dialog.selectedPriceProduct.sale_price_net)
             cardGross: dialog.textOf(dialog.productPrices.card_price_gross)
             cashGross: dialog.textOf(dialog.productPrices.cash_price_gross)
-            onEdited: dialog.lineFieldEdited("pricing")
+            onEdited: dialog.lineRefusal.fieldEdited("pricing")
         }
         FormSelect {
             id: taxSelect

@@ -162,7 +162,7 @@ LineEntryDialog {
         inputMethodHints: Qt.ImhFormattedNumbersOnly
         onTextEdited: {
             errorText = ""
-            editor.page.lineFieldEdited("quantity")
+            editor.page.lineRefusal.fieldEdited("quantity")
         }
     }
     FieldMessage {

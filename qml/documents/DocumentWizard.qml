@@ -279,7 +279,7 @@ Item {
     function resetLine() {
         page.editingLine = -1
         page.expectedLine = null
-        page.refuseLine("", "")
+        page.lineRefusal.clear()
         page.product = ({})
         if (!lineEditor.built)
             return
@@ -331,19 +331,19 @@ Item {
             { "required": true, "scale": 3, "positive": true, "maximum": "999999999999999.999" },
             editor.quantityText)
         if (quantityError !== "") {
-            page.refuseLine("Miktar: " + quantityError, "quantity")
+            page.lineRefusal.refuse("Miktar: " + quantityError, "quantity")
             editor.showQuantityError(quantityError)
             return
         }
         editor.clearQuantityError()
-        page.refuseLine("", "")
+        page.lineRefusal.clear()
         if (!editor.pricing.validate()) {
             editor.revealActiveField()
             return
         }
         const editing = page.editingLine
         if (editing >= 0 && page.lines[editing] !== page.expectedLine) {
-            page.refuseLine("Satır değişti. Pencereyi kapatıp satırı yeniden açın.", "")
+            page.lineRefusal.refuse("Satır değişti. Pencereyi kapatıp satırı yeniden açın.", "")
             return
         }
         const labor = editor.labor
@@ -411,7 +411,7 @@ Item {
         terms.reset()
         page.editingLine = -1
         page.expectedLine = null
-        page.refuseLine("", "")
+        page.lineRefusal.clear()
         page.lineBaseline = ""
         if (lineEditor.built)
             lineEditor.item.clearFields()

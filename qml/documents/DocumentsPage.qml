@@ -39,11 +39,9 @@ Item {
     // it was opened, the editor's error and its fields when last reset.
     property int editingLine: -1
     property var expectedLine: null
-    property string lineError: ""
-    // The field whose value the line error refuses ("" for none): a person
-    // who types in it takes the error off the banner, which tells only what
-    // the current values are refused for.
-    property string lineErrorField: ""
+    // The line editor's error (its banner), with the field it refuses.
+    readonly property LineRefusal lineRefusal: LineRefusal {}
+    readonly property string lineError: lineRefusal.text
     property string lineBaseline: ""
     // The action the draft guard holds while its question is open.
     property var deferredAction: null
@@ -120,17 +118,6 @@ Item {
     readonly property var filterKinds: [""].concat(typeList().map(type => textOf(type.kind)), ["SALE", "REVERSAL"])
     readonly property var filterNames: ["Tüm belgeler"].concat(typeList().map(type => textOf(type.name)),
                                                                ["Satış kaydı", "Makbuz ters kaydı"])
-
-    // The line editor's error, about `field` ("" for none).
-    function refuseLine(message, field) {
-        lineError = message
-        lineErrorField = message !== "" && field ? field : ""
-    }
-    // The person changed `field`: an error about its earlier value goes.
-    function lineFieldEdited(field) {
-        if (lineError !== "" && lineErrorField === field)
-            refuseLine("", "")
-    }
 
     function present(value) {
         return value !== undefined && value !== null && String(value) !== ""

@@ -167,7 +167,7 @@ LineEntryDialog {
         maximumLength: 24
         onTextEdited: {
             errorText = ""
-            dialog.page.lineFieldEdited("quantity")
+            dialog.page.lineRefusal.fieldEdited("quantity")
         }
         onAccepted: dialog.page.addLine()
     }
@@ -193,7 +193,7 @@ LineEntryDialog {
         cashGross: dialog.page.textOf(dialog.page.productPrices.cash_price_gross)
         showPaymentSummary: false
         separatePaymentPrices: dialog.page.saleCurrencyIsTry
-        onEdited: dialog.page.lineFieldEdited("pricing")
+        onEdited: dialog.page.lineRefusal.fieldEdited("pricing")
     }
 
     ActionButton {

@@ -52,11 +52,9 @@ Item {
     // The row as it was when its edit began; the edit is refused once the
     // row was replaced meanwhile.
     property var expectedLine: null
-    property string lineError: ""
-    // The field whose value the line error refuses ("" for none): a person
-    // who types in it takes the error off the banner, which tells only what
-    // the current values are refused for.
-    property string lineErrorField: ""
+    // The line editor's error (its banner), with the field it refuses.
+    readonly property LineRefusal lineRefusal: LineRefusal {}
+    readonly property string lineError: lineRefusal.text
     // The line editor's fields (JSON) at its last reset or load.
     property string lineBaseline: ""
     // The code typed or scanned last, where it came from ("quick": the
@@ -401,21 +399,10 @@ Item {
         codeMessage = ""
     }
 
-    // The line editor's error, about `field` ("" for none).
-    function refuseLine(message, field) {
-        lineError = message
-        lineErrorField = message !== "" && field ? field : ""
-    }
-    // The person changed `field`: an error about its earlier value goes.
-    function lineFieldEdited(field) {
-        if (lineError !== "" && lineErrorField === field)
-            refuseLine("", "")
-    }
-
     function resetLine() {
         editingLine = -1
         expectedLine = null
-        refuseLine("", "")
+        lineRefusal.clear()
         product = ({})
         catalogs.loadPrices("")
         if (codeSource === "editor")
@@ -463,26 +450,26 @@ Item {
         const editor = body.ensure().lineEditor()
         const prices = record(catalogs.prices)
         if (textOf(prices.product_id) !== textOf(product.id)) {
-            refuseLine("Ürün fiyatları henüz alınamadı; bağlantıyı kontrol edip ürünü yeniden seçin.", "")
+            lineRefusal.refuse("Ürün fiyatları henüz alınamadı; bağlantıyı kontrol edip ürünü yeniden seçin.", "")
             return
         }
         const quantityError = editor.checkQuantity()
         if (quantityError !== "") {
-            refuseLine("Miktar: " + quantityError, "quantity")
+            lineRefusal.refuse("Miktar: " + quantityError, "quantity")
             return
         }
-        refuseLine("", "")
+        lineRefusal.clear()
         if (!editor.pricing.validate()) {
             editor.revealActiveField()
             return
         }
         const pricing = editor.pricing
         if (pricing.priceMode === "CASH" && !present(prices.sale_tax_rate_id)) {
-            refuseLine("Peşin fiyat için ürün kartında satış vergisi belirleyin.", "pricing")
+            lineRefusal.refuse("Peşin fiyat için ürün kartında satış vergisi belirleyin.", "pricing")
             return
         }
         if (editingLine >= 0 && lines[editingLine] !== expectedLine) {
-            refuseLine("Satır değişti. Pencereyi kapatıp satırı yeniden açın.", "")
+            lineRefusal.refuse("Satır değişti. Pencereyi kapatıp satırı yeniden açın.", "")
             return
         }
         if (!present(product.id) || (editingLine < 0 && lines.length >= maxLines))
