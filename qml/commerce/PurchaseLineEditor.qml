@@ -219,7 +219,7 @@ LineEntryDialog {
                 Layout.fillWidth: true
                 visible: dialog.cardPrice !== "" || dialog.pricePending
                 text: dialog.pricePending
-                      ? "Kart alış fiyatı: Fiyat bekliyor · kart katalog fiyatını bekliyor; satır yazdığınız fiyatla alınır."
+                      ? "Kart alış fiyatı: Fiyat bekliyor · kartın fiyatları henüz kaydedilmedi; satırın fiyatını yazın."
                       : "Kart alış fiyatı: " + dialog.cardPrice + " TRY / temel birim · KDV hariç"
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap

@@ -187,7 +187,7 @@ ColumnLayout {
               ? "İşçilik birim fiyatını " + pricing.currency + " olarak girin. KDV hariçtir."
               : pricing.pricePending
                 ? pricing.priceTitle + ": " + pricing.pendingText
-                  + " · kart katalog fiyatını bekliyor; satır yazdığınız fiyatla alınır."
+                  + " · kartın fiyatları henüz kaydedilmedi; satırın fiyatını yazın."
               : pricing.priceTitle + ": " + (pricing.cardPrice !== ""
                                              ? pricing.cardPrice + " TRY / temel birim · KDV hariç"
                                              : "Kontrol adımında hesaplanır")

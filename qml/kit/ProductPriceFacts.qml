@@ -161,7 +161,7 @@ ColumnLayout {
                     Text {
                         objectName: "priceFactsTax_" + modelData.name
                         width: parent.width
-                        text: panel.pricePending ? "Kart katalog fiyatını bekliyor"
+                        text: panel.pricePending ? "Henüz kaydedilmedi"
                               : priceCard.shown.taxed ? "KDV dahil" : "KDV hariç"
                         textFormat: Text.PlainText
                         font.family: Theme.bodyFont

@@ -168,7 +168,7 @@ Item {
             const facts = make(factsComponent, { product: data.product, prices: data.prices })
             for (const name of ["card", "cash"]) {
                 compare(findChild(facts, "priceFactsAmount_" + name).text, "Fiyat bekliyor")
-                compare(findChild(facts, "priceFactsTax_" + name).text, "Kart katalog fiyatını bekliyor")
+                compare(findChild(facts, "priceFactsTax_" + name).text, "Henüz kaydedilmedi")
             }
             facts.expanded = true
             const shown = factsOf(findChild(facts, "priceFactsCard"))
