@@ -1152,15 +1152,15 @@ private slots:
         QTest::newRow("quote") << "/api/v1/quotes/calculate"
                                << QJsonObject { { "customer_id", "cus-ege-cam" },
                                       { "title", "Teklif" } };
-        QTest::newRow("sales order") << "/api/v1/documents/forms/calculate"
-                                     << QJsonObject { { "kind", "SALES_ORDER" },
-                                            { "customer_id", "cus-karadeniz" },
-                                            { "document_date", "2026-03-02" } };
-        QTest::newRow("purchase order") << "/api/v1/documents/forms/calculate"
-                                        << QJsonObject { { "kind", "PURCHASE_ORDER" },
-                                               { "supplier_id", "sup-anadolu-elektrik" },
-                                               { "warehouse_id", "wh-merkez" },
-                                               { "document_date", "2026-03-02" } };
+        QTest::newRow("sales order")
+            << "/api/v1/documents/forms/calculate"
+            << QJsonObject { { "kind", "SALES_ORDER" }, { "customer_id", "cus-karadeniz" },
+                   { "document_date", "2026-03-02" } };
+        QTest::newRow("purchase order")
+            << "/api/v1/documents/forms/calculate"
+            << QJsonObject { { "kind", "PURCHASE_ORDER" },
+                   { "supplier_id", "sup-anadolu-elektrik" }, { "warehouse_id", "wh-merkez" },
+                   { "document_date", "2026-03-02" } };
         QTest::newRow("purchase receipt")
             << "/api/v1/purchase-receipts/calculate"
             << QJsonObject { { "supplier_id", "sup-anadolu-elektrik" },
@@ -1175,7 +1175,8 @@ private slots:
         const auto run = start();
         QVERIFY(run);
         DevServerCalls &calls = *run->calls;
-        const Answer prices = calls.get(QStringLiteral("/api/v1/products/prd-katalog-led/sale-prices"));
+        const Answer prices
+            = calls.get(QStringLiteral("/api/v1/products/prd-katalog-led/sale-prices"));
         QCOMPARE(prices.status, 200);
         QVERIFY(prices.object.value("catalog_pending").toBool());
         for (const char *key : { "card_price_net", "card_price_gross", "cash_price_net",
@@ -1211,7 +1212,8 @@ private slots:
             { "quantity", "1" }, { "vehicle_id", "7a2e9c04-1b3d-4f5a-8e6c-0d9b8a7f6e01" },
             { "product_id", "prd-katalog-led" }, { "discount_rate", "0" },
             { "tax_rate_id", "tax-20" }, { "billable", true } };
-        const Answer refused = calls.send("POST", preview, calls.withVersions("POST", preview, use));
+        const Answer refused
+            = calls.send("POST", preview, calls.withVersions("POST", preview, use));
         QVERIFY2(refused.status == 422, refused.body.constData());
         const QJsonObject error = refused.object.value("error").toObject();
         QCOMPARE(error.value("fields").toArray(), QJsonArray { "unit_price_net" });
