@@ -422,6 +422,8 @@ FakeResponse DevServerProducts::applyFxPrices(const QString &id, const QJsonObje
             value.toObject().value(QStringLiteral("new_price")));
         repriced.insert(QStringLiteral("price_version"),
             repriced.value(QStringLiteral("price_version")).toInt(1) + 1);
+        DevProductSections::settleCatalogWait(
+            product(text(value.toObject(), QStringLiteral("product_id"))), &repriced);
         DevProductSections::notePriceChange(
             m_fixtures, product(text(value.toObject(), QStringLiteral("product_id"))), repriced,
             QStringLiteral("FX"));

@@ -1201,6 +1201,33 @@ private slots:
             QJsonValue("12.5000"));
     }
 
+    // The card saved with a sale price stops waiting: its prices say so,
+    // and a line at its card price is priced at it. A purchase price alone
+    // leaves it waiting.
+    void aCardPricedStopsWaiting()
+    {
+        const auto run = start();
+        QVERIFY(run);
+        DevServerCalls &calls = *run->calls;
+        const QString card = QStringLiteral("/api/v1/products/prd-katalog-led");
+        const QString prices = card + QStringLiteral("/sale-prices");
+        QCOMPARE(calls.change("PATCH", card, { { "purchase_price_net", "8.4000" } }).status, 200);
+        QVERIFY(calls.get(prices).object.value("catalog_pending").toBool());
+        QCOMPARE(calls.change("PATCH", card, { { "sale_price_net", "12.9000" } }).status, 200);
+        const Answer priced = calls.get(prices);
+        QVERIFY(!priced.object.value("catalog_pending").toBool());
+        QCOMPARE(priced.object.value("card_price_net"), QJsonValue("12.9000"));
+        QCOMPARE(priced.object.value("purchase_price_net"), QJsonValue("8.4000"));
+        const QJsonObject sale { { "kind", "SALE" }, { "allow_negative_stock", true },
+            { "customer_id", "cus-anadolu" }, { "warehouse_id", "wh-merkez" },
+            { "lines", QJsonArray { product("prd-katalog-led", "2", nullptr) } } };
+        const Answer calculated = calls.send(
+            "POST", "/api/v1/sales/calculate", calls.withVersions("POST", "/api/v1/sales", sale));
+        QVERIFY2(calculated.status == 200, calculated.body.constData());
+        QCOMPARE(calculated.object.value("lines").toArray().at(0).toObject().value("unit_price_net"),
+            QJsonValue("12.9000"));
+    }
+
     void aFieldUseOfACardAwaitingItsCatalogPriceGoesOnlyAtATypedPrice()
     {
         const auto run = start();
