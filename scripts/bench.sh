@@ -11,7 +11,7 @@
 #
 # --runs N     runs of each measure (default 10); medians are shown
 # --only NAMES only these measures, separated by commas: start-up, sign-in and
-#              pages, list reply, oversized lists, counts, long work
+#              pages, list reply, oversized lists, counts, files, long work
 # --per-page   also list the first and repeated visit of every page slot
 # --short      one run of everything: shows that the bench works, times mean little
 # --build DIR  the build tree (default build-release/, configured as Release
