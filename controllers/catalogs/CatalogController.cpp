@@ -204,6 +204,7 @@ const AnswerReader::Fields kPricesFields { { "product_id", AnswerReader::Kind::I
     { "sale_tax_percent", AnswerReader::Kind::Decimal, true },
     { "sale_tax_rate_id", AnswerReader::Kind::Text, true },
     { "cover_photo_id", AnswerReader::Kind::Text, true },
+    { "catalog_pending", AnswerReader::Kind::Flag, true },
     { "catalog_prices", AnswerReader::Kind::Records, true },
     { "catalog_prices.*.price", AnswerReader::Kind::Decimal, true },
     { "catalog_prices.*.currency", AnswerReader::Kind::Text, true },

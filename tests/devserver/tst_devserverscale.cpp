@@ -266,8 +266,11 @@ QList<Route> routes()
         { { "code", code(29999) } });
     write("product: new card", "POST", "/api/v1/products", {},
         { { "sku", "OLC-YENI-1" }, { "name", "Ölçek deneme ürünü" }, { "unit_id", "unit-adet" } });
+    // The catalog opened the card waiting for its price: its prices saved
+    // with it, the documents below take it at its card price.
     write("product: card saved", "PATCH", "/api/v1/products/*", { product },
-        { { "name", "Ölçek ürünü · yeni adı" },
+        { { "name", "Ölçek ürünü · yeni adı" }, { "purchase_price_net", "42.5000" },
+            { "sale_price_net", "64.9000" },
             { "expected_price_version", "{product: sale prices.price_version}" } });
     read("product: sale prices after its card", "/api/v1/products/*/sale-prices", { product });
     read("product: its record", "/api/v1/products/*", { product });
