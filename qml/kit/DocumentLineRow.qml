@@ -158,7 +158,10 @@ Rectangle {
             visible: row.note !== null && row.note.action !== undefined && row.note.action !== null
                      && String(row.note.action) !== ""
             enabled: !row.lines.locked
-            text: visible ? String(row.note.action) : ""
+            // Read from the note itself, which `visible` may not have
+            // followed yet.
+            text: row.note !== null && row.note.action !== undefined && row.note.action !== null
+                  ? String(row.note.action) : ""
             onClicked: row.lines.noteActionRequested(row.sourceIndex)
         }
 
