@@ -305,7 +305,9 @@ void ApiClient::send(const QByteArray &method, const QString &path, const QByteA
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                          QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    const Timing timing = timingFor(deadlineMs);
+    Timing timing = timingFor(deadlineMs);
+    timing.transferTimeoutMs *= m_timeScale;
+    timing.deadlineMs *= m_timeScale;
     request.setTransferTimeout(timing.transferTimeoutMs);
 
     // A read carries no body and may be sent again; nothing else may.

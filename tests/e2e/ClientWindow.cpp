@@ -46,6 +46,9 @@ bool ClientWindow::load(QString *error)
         *error = QStringLiteral("the main window holds no application object");
         return false;
     }
+    // The work of a request takes this build's time, the client's deadline
+    // with it.
+    m_backend->api()->setTimeScale(TestSupport::timeScale());
     return true;
 }
 

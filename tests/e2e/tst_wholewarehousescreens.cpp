@@ -121,7 +121,7 @@ private slots:
 
     void countedWarehouseIsReviewedAndApplied()
     {
-        QVERIFY(opened(DevWholeWarehouse::Counted));
+        QVERIFY2(opened(DevWholeWarehouse::Counted), qPrintable(counts()->message()));
         QCOMPARE(shown(QStringLiteral("countLines"))->property("count").toInt(), kProducts);
         m_client->settle();
         shot(QStringLiteral("counted warehouse open.png"));
@@ -290,7 +290,7 @@ private slots:
     // read and how to count the warehouse instead, and the count stays open.
     void reviewPastTheLimitSaysHowToGoOn()
     {
-        QVERIFY(opened(DevWholeWarehouse::Uncounted));
+        QVERIFY2(opened(DevWholeWarehouse::Uncounted), qPrintable(counts()->message()));
         QVERIFY(press(QStringLiteral("previewCountButton")));
         QVERIFY(idle(counts(), 60000));
         QVERIFY(counts()->failed());
