@@ -122,9 +122,10 @@ AnswerRoutes::Routes routes()
     // A catalog's category, picked by its id as the worksheet's filter.
     const Fields category { { "id", Kind::Id }, { "name", Kind::Text, true } };
     // A link saved: the entry, its product and the revision the next link
-    // goes with; a link sent again is judged by them.
+    // goes with; a link sent again is judged by them. A revision it does not
+    // give proves nothing: it is not taken as 0.
     const Fields link = Fields { { "id", Kind::Id }, { "product_id", Kind::Text, true },
-        AnswerReader::counted("link_revision") }
+        { "link_revision", Kind::Count, true } }
         + Fields { shown("unit_price", Kind::Price), shown("currency", Kind::Currency) }
         + entryShown();
     // The supplier price worksheet and its rows: the rates the person edits
