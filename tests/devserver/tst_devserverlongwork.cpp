@@ -32,15 +32,14 @@ class TestDevServerLongWork : public QObject
     Q_OBJECT
 
 private:
-#ifdef YARNELIT_WAREHOUSE_PRODUCTS
     // The scale a company's whole warehouse comes in, with the time a read
-    // may wait at it.
-    static constexpr int kProducts = YARNELIT_WAREHOUSE_PRODUCTS;
-    static constexpr bool kTimed = true;
-#else
-    static constexpr int kProducts = 20000;
-    static constexpr bool kTimed = false;
-#endif
+    // may wait at it, where the run names it (YARNELIT_WAREHOUSE_PRODUCTS:
+    // the bench's run); else a smaller warehouse, whose reads are held to a
+    // share of the long request only.
+    const int kProducts = qEnvironmentVariableIsSet("YARNELIT_WAREHOUSE_PRODUCTS")
+        ? qEnvironmentVariableIntValue("YARNELIT_WAREHOUSE_PRODUCTS")
+        : 20000;
+    const bool kTimed = qEnvironmentVariableIsSet("YARNELIT_WAREHOUSE_PRODUCTS");
     static constexpr int kEveryLineDiffers = 1;
     const QString m_count = DevWholeWarehouse::Counted;
     const QString m_open = DevWholeWarehouse::Uncounted;
