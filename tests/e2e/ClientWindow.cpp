@@ -345,7 +345,8 @@ bool ClientWindow::canShow(int slot) const
     QVariant shown;
     return routes
         && QMetaObject::invokeMethod(
-            routes, "canShow", Q_RETURN_ARG(QVariant, shown), Q_ARG(QVariant, slot))
+            routes, "canShow", Q_RETURN_ARG(QVariant, shown), Q_ARG(QVariant, slot),
+            Q_ARG(QVariant, 0))
         && shown.toBool();
 }
 
