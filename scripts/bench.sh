@@ -49,7 +49,7 @@ if [ "$build_first" -eq 1 ]; then
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
   fi
   cmake --build "$build" --parallel "$(sh "$root/scripts/jobs.sh")" \
-    --target yarnelit-bench yarnelit-devserver tst_devserverlongworkscale $server_tests
+    --target yarnelit-bench yarnelit-devserver $server_tests
 fi
 type=$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build/CMakeCache.txt")
 [ "$type" = "Release" ] || echo "note: $build is a ${type:-default} build; the bench's figures are meant for Release" >&2
@@ -64,8 +64,8 @@ case "$options" in *--short*) long_work=0 ;; esac
 case ",$only," in ,,|*",long work,"*) ;; *) long_work=0 ;; esac
 if [ "$long_work" -eq 1 ]; then
   echo "measuring long work…" >&2
-  YARNELIT_TIMED=1 sh "$root/tests/support/isolated.sh" \
-    "$build/tests/devserver/tst_devserverlongworkscale" 2>&1 | grep -E ' reads, |FAIL|Totals' >&2
+  YARNELIT_TIMED=1 YARNELIT_WAREHOUSE_PRODUCTS=70000 sh "$root/tests/support/isolated.sh" \
+    "$build/tests/devserver/tst_devserverlongwork" 2>&1 | grep -E ' reads, |FAIL|Totals' >&2
   [ "$only" = "long work" ] && exit 0
 fi
 

@@ -32,15 +32,13 @@ class TestDevServerLongWork : public QObject
     Q_OBJECT
 
 private:
-#ifdef YARNELIT_WAREHOUSE_PRODUCTS
     // The scale a company's whole warehouse comes in, with the time a read
-    // may wait at it.
-    static constexpr int kProducts = YARNELIT_WAREHOUSE_PRODUCTS;
-    static constexpr bool kAtScale = true;
-#else
-    static constexpr int kProducts = 20000;
-    static constexpr bool kAtScale = false;
-#endif
+    // may wait at it, where the run names it (YARNELIT_WAREHOUSE_PRODUCTS:
+    // tst_devserverlongworkscale, the bench's "long work"); else a smaller
+    // warehouse.
+    const bool kAtScale = qEnvironmentVariableIsSet("YARNELIT_WAREHOUSE_PRODUCTS");
+    const int kProducts
+        = kAtScale ? qEnvironmentVariableIntValue("YARNELIT_WAREHOUSE_PRODUCTS") : 20000;
     static constexpr int kEveryLineDiffers = 1;
     const QString m_count = DevWholeWarehouse::Counted;
     const QString m_open = DevWholeWarehouse::Uncounted;

@@ -339,6 +339,17 @@ void ClientWindow::showSlot(int slot)
     QCoreApplication::processEvents();
 }
 
+bool ClientWindow::canShow(int slot) const
+{
+    QObject *routes = m_window->findChild<QObject *>(QStringLiteral("navigationRoutes"));
+    QVariant shown;
+    return routes
+        && QMetaObject::invokeMethod(
+            routes, "canShow", Q_RETURN_ARG(QVariant, shown), Q_ARG(QVariant, slot),
+            Q_ARG(QVariant, 0))
+        && shown.toBool();
+}
+
 void ClientWindow::bodiesBuilt() const
 {
     // A page shown for the first time builds its body in frames: a test acts

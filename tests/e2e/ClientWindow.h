@@ -41,6 +41,8 @@ public:
     bool endSession(int timeoutMs = 10000);
     // Shows page slot `slot` and lets the layouts settle.
     void showSlot(int slot);
+    // The session may see page slot `slot`: the window's navigation opens it.
+    bool canShow(int slot) const;
     // Lets the window render at least one frame of what it now shows.
     void settle() const;
     // Waits until every page body shown is built (see PageBody).

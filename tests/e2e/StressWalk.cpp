@@ -174,6 +174,9 @@ bool StressWalk::openSlot(int slot)
         QMetaObject::invokeMethod(window, "openProductCard", Q_ARG(QVariant, m_product));
     } else {
         QMetaObject::invokeMethod(window, "navigate", Q_ARG(QVariant, slot));
+        // A slot the session may not see stays closed: nothing to wait for.
+        if (window->property("pageIndex").toInt() != slot && !m_client.canShow(slot))
+            return false;
     }
     const bool shown = QTest::qWaitFor(
         [window, slot] { return window->property("pageIndex").toInt() == slot; }, 3000);

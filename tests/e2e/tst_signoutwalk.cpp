@@ -116,6 +116,9 @@ private:
             QMetaObject::invokeMethod(window, "openProductCard", Q_ARG(QVariant, m_product));
         else
             QMetaObject::invokeMethod(window, "navigate", Q_ARG(QVariant, slot));
+        // A slot this account may not see stays closed: nothing to wait for.
+        if (slot != 17 && window->property("pageIndex").toInt() != slot && !m_client->canShow(slot))
+            return false;
         if (!QTest::qWaitFor(
                 [window, slot] { return window->property("pageIndex").toInt() == slot; }, 3000))
             return false;

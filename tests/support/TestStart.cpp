@@ -31,9 +31,10 @@ void logTo(const QString &log, const RequestDoor::Refusal &refusal)
     QFile file(log);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         qFatal("The door's log %s cannot be written", qUtf8Printable(log));
-    const QString program = QCoreApplication::instance()
-        ? QFileInfo(QCoreApplication::applicationFilePath()).fileName()
-        : QString();
+    // The test's name: its program holds other tests as well.
+    QString program = qEnvironmentVariable("YARNELIT_TEST");
+    if (program.isEmpty() && QCoreApplication::instance())
+        program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     const char *test = QTest::currentTestFunction();
     const char *row = QTest::currentDataTag();
     file.write((refusal.text() + QStringLiteral("\t") + program + QStringLiteral("::")
