@@ -270,6 +270,13 @@ void ApiClient::send(const QByteArray &method, const QString &path, const QByteA
         notSent(std::move(pending), refused->sentence());
         return;
     }
+    if (const qsizetype unsent
+        = m_unsent.indexOf(QPair<QByteArray, QString>(method, path.section(QLatin1Char('?'), 0, 0)));
+        unsent >= 0) {
+        m_unsent.removeAt(unsent);
+        notSent(std::move(pending), ApiResult::defaultMessage(0));
+        return;
+    }
 
     pending.declared = m_answersDeclared;
     if (pending.declared) {

@@ -89,6 +89,13 @@ public:
     // of the program does. Off only for tests of the transport itself, whose
     // routes and bodies are made up.
     void setDoorKept(bool kept) { m_doorKept = kept; }
+    // The next request of `method` to `path` (its query ignored) never
+    // leaves: it fails as one the server could not be reached for (a test
+    // hook: a send that never reached the server, while the others do).
+    void failNextUnsent(const QByteArray &method, const QString &path)
+    {
+        m_unsent.append({ method, path });
+    }
 
     // The server's clock now, as the "Date" of its latest answer tells it
     // (never later than the server's own); invalid before any answer said,
@@ -199,4 +206,5 @@ private:
     int m_deadlineLimit = 0;
     bool m_answersDeclared = true;
     bool m_doorKept = true;
+    QList<QPair<QByteArray, QString>> m_unsent;
 };

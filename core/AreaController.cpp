@@ -8,6 +8,7 @@
 #include "WriteOutcome.h"
 
 #include <QJsonArray>
+#include <QSignalBlocker>
 
 #include <algorithm>
 #include <utility>
@@ -36,6 +37,7 @@ QStringList refusedBy(const ApiResult &result)
 
 AreaController::AreaController(ApiClient *api, SessionManager *session, QObject *parent)
     : QObject(parent)
+    , m_held(heldPort())
     , m_api(api)
     , m_session(session)
 {
@@ -214,6 +216,67 @@ void AreaController::readAfterReplay(const QString &path, const AnswerReader::Fi
             }
             emit changed();
         });
+}
+
+// ---------------------------------------------------------------------------
+// The held write's cycle
+// ---------------------------------------------------------------------------
+
+HeldWrite::Port AreaController::heldPort()
+{
+    HeldWrite::Port port;
+    port.send = [this](const HeldWrite::Write &write, const Answer &answer) {
+        writeSent();
+        send(write.method, write.path, write.body, answer);
+    };
+    port.holding = [this](bool held) {
+        // The change is announced with what comes with it.
+        const QSignalBlocker quiet(this);
+        setPending(held);
+    };
+    port.tell = [this](const QString &said, bool unknown, const ApiResult &answer) {
+        writeAnswered();
+        if (said.isEmpty()) {
+            // What the area told stays the held write's sentence.
+            if (m_pending) {
+                m_heldSentence = m_message;
+                m_heldSentenceOwner = m_outcomeOwner;
+                m_outcomeRecord = m_writeRecord;
+            }
+        } else {
+            tellHeld(true, said);
+            takeRefusal(answer);
+        }
+        if (unknown)
+            markUnknown();
+    };
+    port.said = [this] { return m_heldSentence.isEmpty() ? m_message : m_heldSentence; };
+    port.changed = [this] { emit changed(); };
+    return port;
+}
+
+void AreaController::holdWrite(
+    const HeldWrite::Write &write, const HeldWrite::Steps &steps, bool sentBefore)
+{
+    writeFor(write.id, write.name);
+    m_held.start(write, steps, sentBefore);
+}
+
+void AreaController::retryHeld()
+{
+    if (!requesting())
+        m_held.retry();
+}
+
+void AreaController::sendHeldAnew()
+{
+    if (!requesting() && m_pending)
+        m_held.sendAnew();
+}
+
+void AreaController::dropHeld()
+{
+    m_held.drop();
 }
 
 bool AreaController::setPending(bool pending)
@@ -574,6 +637,7 @@ bool AreaController::refusesUnpriced(const QJsonObject &body)
 
 void AreaController::dropSessionState()
 {
+    m_held.drop();
     writeAnswered();
     m_refusedFields.clear();
     m_unpricedLine = -1;

@@ -33,11 +33,19 @@ const char kResetAdvice[] = "Yeni parola geçerli olabilir; gerekirse parolayı 
 // What a look for a new account of unknown outcome found, by its user name.
 const char kCreateFound[]
     = "%1 hesabı oluşturulmuş; kullanıcı listesinde görünüyor. Yeniden oluşturmayın.";
-const char kCreateOther[]
-    = "Sunucuda “%1” kullanıcı adlı bir hesap var, ama bilgileri gönderilenden farklı (%2): "
-      "önceki gönderim kaydedilip sonra değiştirilmiş ya da bu ad başka bir hesapta olabilir. "
-      "Hesap yeniden gönderilmedi; girdikleriniz düzenleyicide duruyor. Listede bu hesabı açıp "
-      "kontrol edin ya da başka bir kullanıcı adı seçin.";
+// An account of the name made after the send that holds another value: the
+// person's own changed since, or another's. Nothing tells which.
+const char kCreateChanged[]
+    = "Sunucuda “%1” kullanıcı adlı bir hesap var, ama bilgileri gönderilenden farklı (%2). "
+      "Bu sizin hesabınız olup sonradan değiştirilmiş de "
+      "olabilir, başka bir hesap da: sonuç bilinmiyor. Hesap yeniden gönderilmedi; girdikleriniz "
+      "düzenleyicide duruyor. Bulunan hesabı açıp kontrol edin; başka bir hesapsa “Yeniden "
+      "gönder…” ile kendi hesabınızı gönderin.";
+// No send of the create reached the server, or the server refused it.
+const char kCreateAnother[]
+    = "Sunucuda “%1” kullanıcı adlı bir hesap var, ama gönderiminiz onu oluşturmadı: bu başka "
+      "bir işlemle oluşturulmuş bir hesap. Hesabınız kaydedilmedi; girdikleriniz düzenleyicide "
+      "duruyor; başka bir kullanıcı adı seçin ya da hesabın sahibine sorun.";
 // The password sent is never shown again: an account of the name with the
 // role sent may be this create's or a colleague's, and nothing the person is
 // told to do may change a colleague's account.
@@ -133,7 +141,8 @@ CreateCheck::Rules accountCreateRules()
         = { { "username", AnswerReader::Kind::Text }, { "role", AnswerReader::Kind::Text, true } };
     rules.pageSize = AccountsController::PageSize;
     rules.words.found = text(kCreateFound);
-    rules.words.other = text(kCreateOther);
+    rules.words.changed = text(kCreateChanged);
+    rules.words.another = text(kCreateAnother);
     rules.words.unconfirmed = text(kCreateUnconfirmed);
     rules.words.existing = text(kCreateExisting);
     const WriteTable::Row &row = WriteTable::row(QStringLiteral("account-create"));
@@ -361,7 +370,9 @@ void AccountsController::checkCreate(
         [this, sent, sendIfMissing, said](
             CreateCheck::Found found, const QJsonObject &account, const QString &failure) {
             using Found = CreateCheck::Found;
-            if (found == Found::Missing && sendIfMissing) {
+            // On the person's word, a record that may be theirs changed
+            // since is another.
+            if (sendIfMissing && (found == Found::Missing || found == Found::Changed)) {
                 sendCreate(sent);
                 return;
             }
@@ -372,10 +383,15 @@ void AccountsController::checkCreate(
                 emit saved();
                 load(m_state.searchText, m_state.page);
                 return;
-            case Found::Other:
             case Found::Existing:
                 // Another account: what was entered stays in the editor.
                 endWithOutcome(true, sentence, false, true);
+                return;
+            case Found::Changed:
+                // The person's own changed since, or another's: not known,
+                // and not sent. The account is offered to open beside it.
+                m_foundAccount = account.toVariantMap();
+                endWithOutcome(true, sentence, true, true);
                 return;
             case Found::Unconfirmed: {
                 // Not known, and not sent. When it was made tells the person

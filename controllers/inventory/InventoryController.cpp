@@ -42,10 +42,17 @@ const QString kReferenceMissing = QStringLiteral("Etkin depo ve birim tanımlar�
 // What a look for a new product of unknown outcome found, by its stock code.
 const QString kProductFoundSaved = QStringLiteral(
     "“%1” stok kodlu ürün önceki gönderimde kaydedilmiş; sunucudaki kartı gösteriliyor.");
-const QString kProductFoundOther = QStringLiteral(
-    "Sunucuda “%1” stok kodlu bir ürün var, ama bilgileri gönderilenden farklı (%2): önceki "
-    "gönderim kaydedilip sonra değiştirilmiş ya da bu kod başka bir üründe olabilir. Ürün yeniden "
-    "gönderilmedi; ürün listesinde bu kodu açıp kontrol edin.");
+// A product of the code made after the send that holds another value: the
+// person's own changed since, or another's. Nothing tells which.
+const QString kProductFoundChanged = QStringLiteral(
+    "Sunucuda “%1” stok kodlu bir ürün var, ama bilgileri gönderilenden farklı (%2). Bu sizin ürününüz olup sonradan değiştirilmiş de olabilir, başka "
+    "bir ürün de: sonuç bilinmiyor. Ürün yeniden gönderilmedi; girdikleriniz duruyor. Ürün "
+    "listesinde bu kodu açıp kontrol edin; başka bir ürünse “Yeniden gönder…” ile kendi ürününüzü "
+    "gönderin.");
+// No send of the create reached the server, or the server refused it.
+const QString kProductFoundAnother = QStringLiteral(
+    "Sunucuda “%1” stok kodlu bir ürün var, ama gönderiminiz onu oluşturmadı: bu başka bir "
+    "işlemle oluşturulmuş bir ürün. Ürününüz kaydedilmedi; girdikleriniz duruyor.");
 // A product of the code stood before the send (inactive where a new one is
 // active, or made before it): the code was taken, and the new product was
 // refused as a second one of it.
@@ -312,8 +319,9 @@ CreateCheck::Rules productCreateRules()
     rules.recordFields = kProductFields;
     rules.pageSize = kProductCheckPageSize;
     rules.maxPages = kProductCheckPages;
-    rules.words = { kProductFoundSaved, kProductFoundOther, kProductFoundUnconfirmed,
-        kProductMissing, kProductUnread, kProductAskedAgain, kProductFoundExisting };
+    rules.words = { kProductFoundSaved, kProductFoundChanged, kProductFoundUnconfirmed,
+        kProductMissing, kProductUnread, kProductAskedAgain, kProductFoundExisting,
+        kProductFoundAnother };
     return rules;
 }
 
@@ -1077,18 +1085,24 @@ void InventoryController::checkHeldProduct(bool sendIfMissing, const QString &sa
                 emit productSaved(record.toVariantMap());
                 refresh();
                 return;
-            case Found::Other:
             case Found::Existing:
                 // Sent again it would be refused as a second product with
                 // the code, and nothing of that product is this save's.
                 m_heldProduct = QJsonObject();
                 endProductCheck(sentence, true, false);
                 return;
+            case Found::Changed:
             case Found::Unconfirmed:
-                // Sent again it would be refused as well; whether it is
-                // this save's is not known.
-                m_heldProduct = QJsonObject();
+                // The person's own changed since, or another's, or one that
+                // does not show every value: held, locked as sent, and sent
+                // again only on the person's word that one holding another
+                // value is another.
+                if (sendIfMissing && found == Found::Changed) {
+                    sendProduct();
+                    return;
+                }
                 endProductCheck(sentence, true, true);
+                loadProducts();
                 return;
             case Found::Missing:
                 if (sendIfMissing) {

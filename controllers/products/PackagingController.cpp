@@ -26,10 +26,17 @@ const QString kDefinitionFound
 // A packaging's code, unit and quantity never change: one of the code with
 // another unit or quantity is another packaging, and the definition sent
 // was refused as a second one of the code.
-const QString kDefinitionOther = QStringLiteral(
-    "Üründe “%1” kodlu başka bir ambalaj var; bilgileri gönderdiğinizden farklı (%2). Tanımınız "
-    "bu koda kaydedilmedi; girdikleriniz duruyor. Listedeki ambalajı kontrol edin ya da başka "
-    "bir kod seçin.");
+// A packaging of the code made after the send that holds another value: the
+// person's own changed since, or another's. Nothing tells which.
+const QString kDefinitionChanged = QStringLiteral(
+    "Üründe “%1” kodlu bir ambalaj var, ama bilgileri gönderdiğinizden farklı (%2). Bu sizin tanımınız olup sonradan değiştirilmiş de olabilir, "
+    "başka bir ambalaj da: sonuç bilinmiyor. Tanım yeniden gönderilmedi; girdikleriniz duruyor. "
+    "Listedeki ambalajı kontrol edin; başka bir ambalajsa “Yeniden gönder…” ile tanımınızı "
+    "gönderin.");
+// No send of the create reached the server, or the server refused it.
+const QString kDefinitionAnother = QStringLiteral(
+    "Üründe “%1” kodlu bir ambalaj var, ama gönderiminiz onu oluşturmadı: bu başka bir işlemle "
+    "tanımlanmış bir ambalaj. Tanımınız kaydedilmedi; girdikleriniz duruyor.");
 // A create makes an active packaging: an inactive one of the code (or one
 // made before the send) stood before it, and the code was taken.
 const QString kDefinitionExisting = QStringLiteral(
@@ -108,7 +115,8 @@ CreateCheck::Rules definitionRules()
     rules.filled = row.filled;
     rules.madeKey = row.made;
     rules.words.found = kDefinitionFound;
-    rules.words.other = kDefinitionOther;
+    rules.words.changed = kDefinitionChanged;
+    rules.words.another = kDefinitionAnother;
     rules.words.existing = kDefinitionExisting;
     rules.words.unconfirmed = kDefinitionUnconfirmed;
     return rules;
@@ -321,9 +329,26 @@ void PackagingController::lookFor(const Definition &definition, Look look)
             const QJsonArray rows = AnswerReader::records(result.data.toArray());
             storeList(productId, rows.toVariantList());
             const CreateCheck::Match match = m_definitions.compare(definition.body, rows);
-            if (match.found != CreateCheck::Found::Missing) {
-                // Made, another of the code, or not to be told from the list:
-                // sent again it would be refused, so it is no longer offered.
+            const bool unproven = match.found == CreateCheck::Found::Changed
+                || match.found == CreateCheck::Found::Unconfirmed;
+            if (unproven
+                && (look != Look::SendIfMissing
+                    || match.found == CreateCheck::Found::Unconfirmed)) {
+                // The person's own changed since, or another's, or one that
+                // does not show every value: not known, and sent again only
+                // on the person's word.
+                m_unresolved = definition;
+                m_uncertainDefinition = productId;
+                m_definitionSentence = m_definitions.told(
+                    match.found, definition.body, match.record, QString(), QString());
+                tell(productId, true, m_definitionSentence);
+                markUnknown();
+                emit changed();
+                return;
+            }
+            if (match.found != CreateCheck::Found::Missing && !unproven) {
+                // Made, or another of the code that stood before: sent again
+                // it would be refused, so it is no longer offered.
                 forget(definition);
                 m_unresolved = Definition();
                 m_uncertainDefinition.clear();
@@ -331,11 +356,6 @@ void PackagingController::lookFor(const Definition &definition, Look look)
                     match.found, definition.body, match.record, QString(), QString());
                 const bool made = match.found == CreateCheck::Found::Record;
                 tell(productId, !made, sentence);
-                if (match.found == CreateCheck::Found::Unconfirmed) {
-                    m_uncertainDefinition = productId;
-                    m_definitionSentence = sentence;
-                    markUnknown();
-                }
                 emit changed();
                 if (made)
                     emit saved();

@@ -444,6 +444,16 @@ QList<Subject> commerceSubjects()
         record.insert("delivery", personal);
         return record;
     };
+    // A quote is delivered once, and its delivery never changed. The
+    // delivery answers with what it recorded.
+    delivery.fixed = true;
+    delivery.answer
+        = [](const Store &store) { return store.record.value("delivery").toObject(); };
+    // The delivery the quote records, whoever made it: no form in its place.
+    delivery.shown = [](QObject *controller) {
+        return QJsonValue::fromVariant(
+            static_cast<CommerceController *>(controller)->quote().value("delivery"));
+    };
     delivery.send = [](QObject *controller, const QJsonObject &, const QJsonValue &) {
         opened(controller)
             ->deliverQuote(QStringLiteral("wh-merkez"), QStringLiteral("İRS-7"), QString(),
