@@ -160,7 +160,8 @@ struct Subject
     // was refused and the record was read: the record as it now stands (a
     // delivery made by another account, the count's line, the category that
     // exists). None where the page shows nothing of the record but the
-    // sentence.
+    // sentence; undefined where the record read holds nothing the write is
+    // about (no receipt under the supplier's document).
     std::function<QJsonValue(QObject *)> shown;
 };
 

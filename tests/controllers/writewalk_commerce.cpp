@@ -243,8 +243,12 @@ QList<Subject> commerceSubjects()
         rig.busy = [purchases] { return purchases->busy(); };
         rig.server.on("GET", QStringLiteral("/api/v1/purchase-receipts/pr-9"),
             [read](const FakeRequest &) { return read(); });
-        rig.server.on(
-            "GET", QStringLiteral("/api/v1/purchase-receipts"), FakeResponse::json(envelope({})));
+        // The receipts listed: the one the walk's server holds.
+        rig.server.on("GET", QStringLiteral("/api/v1/purchase-receipts"),
+            [read](const FakeRequest &) {
+                return FakeResponse::json(
+                    envelope({ QJsonDocument::fromJson(read().body).object() }));
+            });
         rig.server.on("GET", QStringLiteral("/api/v1/suppliers"), FakeResponse::json(envelope({})));
         rig.server.on("POST", QStringLiteral("/api/v1/purchase-receipts/calculate"),
             FakeResponse::json(QJsonObject { { "grand_total", "18450.00" },
@@ -274,6 +278,12 @@ QList<Subject> commerceSubjects()
     };
     receipt.again
         = [](QObject *controller) { static_cast<PurchaseController *>(controller)->retry(); };
+    // The receipt recorded under the supplier's document, when one is.
+    receipt.shown = [](QObject *controller) {
+        const QVariantMap found = static_cast<PurchaseController *>(controller)->foundReceipt();
+        return found.isEmpty() ? QJsonValue(QJsonValue::Undefined)
+                               : QJsonValue::fromVariant(found.value("reference_number"));
+    };
     all.append(receipt);
 
     // A sales order of the document centre saved from its preview, under a
