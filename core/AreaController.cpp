@@ -607,6 +607,8 @@ void AreaController::writeAnswered()
 
 void AreaController::endSession()
 {
+    // The held write was the session's: it goes with it.
+    m_held.drop();
     ++m_sessionNumber;
     m_nextSendTracked = false;
     m_heldSentence.clear();
@@ -637,7 +639,6 @@ bool AreaController::refusesUnpriced(const QJsonObject &body)
 
 void AreaController::dropSessionState()
 {
-    m_held.drop();
     writeAnswered();
     m_refusedFields.clear();
     m_unpricedLine = -1;

@@ -211,7 +211,7 @@ void HeldWrite::looked(const Why &why, const Found &raw)
         return;
     }
     const bool unproven = found.verdict == SentEdit::Verdict::Unknown || found.missing;
-    if (unproven && m_steps.once) {
+    if (unproven && (m_steps.once || found.moot)) {
         // Not proven, and never sent again: told as not known, and let go.
         end([&why, &found](const Steps &steps) { steps.told(why, found, false); });
         m_port.tell(QString(), true, ApiResult());

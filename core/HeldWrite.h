@@ -111,6 +111,10 @@ public:
         // Another's for no other reason than that no send of the write can
         // have made it (`settled`).
         bool unsent = false;
+        // The record is in the state the write would bring it to (a count
+        // cancelled), whoever brought it there: nothing is left for the
+        // write to do, and not proven, it is told as not known and let go.
+        bool moot = false;
         // Not proven, but the record holds every value it shows (a value
         // sent is one it never shows): no word of the person's makes it
         // another, and the create is not sent anew over it.

@@ -48,8 +48,9 @@ struct Run
     QJsonObject read;
     QString path;
     QByteArray method;
-    // How often the server ran the write.
+    // How often the server ran the write, and the status of its last answer.
     int bodyRuns = 0;
+    int lastStatus = 0;
     // Every read fails while set, as a server that cannot read its records.
     bool unreadable = false;
     // What the server makes of the write at its `runs`th run: `written` by
@@ -104,7 +105,9 @@ struct Run
         }
         rig.server.on(method, path, [this](const FakeRequest &request) {
             ++bodyRuns;
-            return onWrite ? onWrite(request, bodyRuns) : written(request);
+            const FakeResponse answer = onWrite ? onWrite(request, bodyRuns) : written(request);
+            lastStatus = answer.status;
+            return answer;
         });
         // What the sign-in sent (the rates refreshed at every sign-in) is no
         // part of the walk.
@@ -705,7 +708,12 @@ private slots:
             oneKey();
             QVERIFY2(run.sends() <= 1, qPrintable(run.said()));
             const QString said = run.said();
-            if (guarded() || run.create) {
+            const bool refused = run.lastStatus < 200 || run.lastStatus > 299;
+            if (!refused) {
+                // Taken when sent again (nothing stood in its way): saved.
+                QVERIFY2(!flag(controller, "failed") || !flag(controller, "pending"),
+                    qPrintable(said));
+            } else if (guarded() || run.create) {
                 // Refused, and read: the record is another's, never the
                 // person's.
                 QVERIFY2(run.reads() > readsBefore, qPrintable(said));
