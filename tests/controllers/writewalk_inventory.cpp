@@ -216,6 +216,7 @@ QList<Subject> inventorySubjects()
     packaging.show = [](const Store &store) {
         return FakeResponse::json(store.exists ? QJsonArray { store.record } : QJsonArray {});
     };
+    packaging.sendAgain = "sendDefinitionAgain";
     all.append(packaging);
 
     // A category renamed, its write carrying a key: sent again, the server

@@ -117,6 +117,14 @@ QObject *fieldController(ControllerRig &rig, std::function<FakeResponse()>)
     rig.server.on("POST", QStringLiteral("/api/v1/field/dispatches/preview"),
         FakeResponse::json(QJsonObject {
             { "expected_hash", "h-plan" }, { "can_save", true }, { "conflicts", QJsonArray {} } }));
+    // The vehicle the walk's ledger entries are of.
+    rig.server.on("GET", QStringLiteral("/api/v1/field/vehicles/v-1"),
+        FakeResponse::json(QJsonObject { { "id", "v-1" }, { "plate", "34 ABC 12" },
+            { "name", "Transit Kamyonet" }, { "is_active", true }, { "revision", 3 } }));
+    // The lists a look at a new record reads, as the walk's other records leave them.
+    for (const char *kind : { "teams", "vehicles", "work-orders", "dispatches", "vehicle-entries" })
+        rig.server.on("GET", QStringLiteral("/api/v1/field/") + QLatin1String(kind),
+            FakeResponse::json(envelope({})));
     rig.busy = [field] { return field->busy(); };
     return field;
 }
