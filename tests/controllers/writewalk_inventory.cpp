@@ -248,6 +248,12 @@ QList<Subject> inventorySubjects()
     };
     category.again
         = [](QObject *controller) { static_cast<ReferenceController *>(controller)->retry(); };
+    // The category as the list read after a refused resend shows it.
+    category.shown = [](QObject *controller) {
+        const QVariantList rows = static_cast<ReferenceController *>(controller)->rows();
+        return rows.isEmpty() ? QJsonValue(QJsonValue::Undefined)
+                              : QJsonValue::fromVariant(rows.first().toMap().value("name"));
+    };
     all.append(category);
 
     // A new category, its create carrying a key; a category of the code
