@@ -161,11 +161,12 @@ void CreateCheck::check(
     lookFor(sent, read,
         [this, sent, sendIfMissing, done](
             Found found, const QJsonObject &record, const QString &failure) {
-            // Found, or a record that stood under its name before: sent
-            // again it would make a second record or be refused, so it is no
-            // longer offered. One that may be its own changed since is not
-            // settled.
-            const bool settled = found == Found::Record || found == Found::Existing;
+            // Found, a record that stood under its name before, or one that
+            // holds every value it shows: sent again it would make a second
+            // record or be refused, so it is no longer offered. One that may
+            // be its own changed since is not settled.
+            const bool settled = found == Found::Record || found == Found::Existing
+                || found == Found::Unconfirmed;
             if (settled)
                 forget(sent);
             // On the person's word a record that may be theirs changed
@@ -186,7 +187,9 @@ QString CreateCheck::told(Found found, const QJsonObject &sent, const QJsonObjec
     case Found::Record:
         return m_rules.words.found.arg(named);
     case Found::Changed:
-        return m_rules.words.changed.arg(named, labelled(judge(sent, record).keys));
+        // Not known either way: what was said of the create comes first.
+        return (said.isEmpty() ? QString() : said + QLatin1Char(' '))
+            + m_rules.words.changed.arg(named, labelled(judge(sent, record).keys));
     case Found::Unconfirmed:
         return m_rules.words.unconfirmed.arg(named, labelled(judge(sent, record).keys));
     case Found::Existing:
@@ -231,7 +234,10 @@ void CreateCheck::look(
             case Found::Unconfirmed:
                 told.verdict = SentEdit::Verdict::Unknown;
                 told.keys = judge(sent, record).keys;
+                // One that holds every value it shows leaves nothing to send
+                // over it: told not known, and let go.
                 told.alike = found == Found::Unconfirmed;
+                told.moot = told.alike;
                 break;
             case Found::Missing:
                 told.verdict = SentEdit::Verdict::NotSaved;

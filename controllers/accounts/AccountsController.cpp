@@ -350,9 +350,20 @@ void AccountsController::sendCreate(const QJsonObject &body)
 
 void AccountsController::finishCreate(const QJsonObject &body, const ApiResult &result)
 {
+    // The same create refused after its earlier send never reached the
+    // server: the account of its name that stands is another's, whatever
+    // it holds. The list shows it.
+    if (WriteOutcome::of(result) == WriteOutcome::Kind::Refused
+        && std::exchange(m_unsentCreate, QJsonObject()) == body) {
+        lookAfterRefusal(body, result);
+        return;
+    }
     if (!WriteOutcome::unknown(result)) {
         if (result.ok)
             m_accountCreates.forget(body);
+        // Never sent: nothing was made, and it may go again as it was.
+        m_unsentCreate
+            = WriteOutcome::of(result) == WriteOutcome::Kind::NotSent ? body : QJsonObject();
         finishWrite(result, QString());
         return;
     }
@@ -421,6 +432,35 @@ void AccountsController::checkCreate(
                 endWithOutcome(true, sentence, true, false);
                 return;
             }
+        });
+}
+
+void AccountsController::lookAfterRefusal(const QJsonObject &sent, const ApiResult &refusal)
+{
+    const auto read = [this](const QString &path, std::function<void(const ApiResult &)> answer) {
+        ask("GET", path, QJsonObject(), std::move(answer));
+    };
+    m_accountCreates.lookFor(sent, read,
+        [this, sent, refusal](
+            CreateCheck::Found found, const QJsonObject &account, const QString &failure) {
+            if (found == CreateCheck::Found::Unread) {
+                ApiResult look;
+                look.message = failure;
+                endWithOutcome(true,
+                    WriteOutcome::lookFailed(refusal.message, look, QString(), QString()), true,
+                    false);
+                return;
+            }
+            if (found == CreateCheck::Found::Missing) {
+                endWithOutcome(true, refusal.message, false, true);
+                return;
+            }
+            HeldWrite::Found another;
+            another.verdict = SentEdit::Verdict::Other;
+            another.unsent = true;
+            another.record = account;
+            m_foundAccount = account.toVariantMap();
+            endWithOutcome(true, m_accountCreates.told(another, sent, QString()), false, true);
         });
 }
 
@@ -771,6 +811,7 @@ void AccountsController::reset()
     m_accountCreates.clear();
     m_passwordUnknown = false;
     m_edit = Edit();
+    m_unsentCreate = QJsonObject();
     m_foundAccount.clear();
     setState(next);
 }

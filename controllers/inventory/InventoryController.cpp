@@ -1092,17 +1092,21 @@ void InventoryController::checkHeldProduct(bool sendIfMissing, const QString &sa
                 endProductCheck(sentence, true, false);
                 return;
             case Found::Changed:
-            case Found::Unconfirmed:
-                // The person's own changed since, or another's, or one that
-                // does not show every value: held, locked as sent, and sent
-                // again only on the person's word that one holding another
-                // value is another.
-                if (sendIfMissing && found == Found::Changed) {
+                // The person's own changed since, or another's: held, locked
+                // as sent, and sent again only on the person's word that it
+                // is another.
+                if (sendIfMissing) {
                     sendProduct();
                     return;
                 }
                 endProductCheck(sentence, true, true);
                 loadProducts();
+                return;
+            case Found::Unconfirmed:
+                // Sent again it would be refused as well; whether it is
+                // this save's is not known.
+                m_heldProduct = QJsonObject();
+                endProductCheck(sentence, true, true);
                 return;
             case Found::Missing:
                 if (sendIfMissing) {

@@ -329,14 +329,10 @@ void PackagingController::lookFor(const Definition &definition, Look look)
             const QJsonArray rows = AnswerReader::records(result.data.toArray());
             storeList(productId, rows.toVariantList());
             const CreateCheck::Match match = m_definitions.compare(definition.body, rows);
-            const bool unproven = match.found == CreateCheck::Found::Changed
-                || match.found == CreateCheck::Found::Unconfirmed;
-            if (unproven
-                && (look != Look::SendIfMissing
-                    || match.found == CreateCheck::Found::Unconfirmed)) {
-                // The person's own changed since, or another's, or one that
-                // does not show every value: not known, and sent again only
-                // on the person's word.
+            const bool unproven = match.found == CreateCheck::Found::Changed;
+            if (unproven && look != Look::SendIfMissing) {
+                // The person's own changed since, or another's: not known,
+                // and sent again only on the person's word.
                 m_unresolved = definition;
                 m_uncertainDefinition = productId;
                 m_definitionSentence = m_definitions.told(
@@ -347,8 +343,9 @@ void PackagingController::lookFor(const Definition &definition, Look look)
                 return;
             }
             if (match.found != CreateCheck::Found::Missing && !unproven) {
-                // Made, or another of the code that stood before: sent again
-                // it would be refused, so it is no longer offered.
+                // Made, another of the code that stood before, or not to be
+                // told from the list: sent again it would be refused, so it
+                // is no longer offered.
                 forget(definition);
                 m_unresolved = Definition();
                 m_uncertainDefinition.clear();
@@ -356,6 +353,11 @@ void PackagingController::lookFor(const Definition &definition, Look look)
                     match.found, definition.body, match.record, QString(), QString());
                 const bool made = match.found == CreateCheck::Found::Record;
                 tell(productId, !made, sentence);
+                if (match.found == CreateCheck::Found::Unconfirmed) {
+                    m_uncertainDefinition = productId;
+                    m_definitionSentence = sentence;
+                    markUnknown();
+                }
                 emit changed();
                 if (made)
                     emit saved();

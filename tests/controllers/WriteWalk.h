@@ -163,6 +163,9 @@ struct Subject
     // sentence; undefined where the record read holds nothing the write is
     // about (no receipt under the supplier's document).
     std::function<QJsonValue(QObject *)> shown;
+    // No read shows the record (a password changed): a refused resend is
+    // told not known, and nothing is there to read.
+    bool recordless = false;
 };
 
 // A plan the server keeps from a preview (of prices, of a workbook, of a

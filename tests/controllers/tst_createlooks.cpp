@@ -428,12 +428,12 @@ private slots:
                      "önceki gönderimde kaydedilmiş" })
                 QVERIFY2(!at->said().contains(QString::fromUtf8(made)), qPrintable(at->said()));
         }
-        // Found as sent, or another that stood before: nothing is left to
-        // send again, and the choice to send it again sends nothing. Not
-        // known: the create stays unresolved, and goes again only by the
-        // person's choice, never over one that holds every value it shows.
+        // Found as sent, another that stood before, or one that holds every
+        // value it shows: nothing is left to send again, and the choice to
+        // send it again sends nothing. Found changed: not known, the create
+        // stays unresolved, and goes again only by the person's choice.
         const bool unknown = verdict == QLatin1String("unknown");
-        QCOMPARE(at->unresolved(), unknown || verdict == QLatin1String("alike"));
+        QCOMPARE(at->unresolved(), unknown);
         at->sendAgain();
         QVERIFY(at->idle());
         QCOMPARE(at->server.requestCount("POST", at->createPath()), unknown ? 2 : 1);

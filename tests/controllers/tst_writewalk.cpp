@@ -620,6 +620,7 @@ private slots:
         // A write with its own key or version goes again at once; any other
         // is looked at first.
         const auto guarded = [&] { return run.keyed || run.sentKeyed() || !row.version.isEmpty(); };
+        const bool unguarded = !run.create && !run.keyed && row.version.isEmpty() && !walk.once;
         // What a held write must never be told while its outcome is open.
         const auto unproven = [&](const char *when) {
             const QString said = run.said();
@@ -672,7 +673,13 @@ private slots:
                 QVERIFY(QMetaObject::invokeMethod(controller, "confirmResend"));
             QVERIFY(run.rig.idle());
             oneKey();
-            QCOMPARE(run.sends(), sendsBefore);
+            // Proven not carried out (nothing moved since the person read
+            // it), a change without a version or key goes once more; so does
+            // a write whose record no read shows, which its version guards.
+            if (unguarded || walk.recordless)
+                QVERIFY2(run.sends() <= sendsBefore + 1, qPrintable(run.said()));
+            else
+                QCOMPARE(run.sends(), sendsBefore);
             if (row.unreadable.isEmpty() && !row.proof().anyone && !run.create) {
                 QVERIFY2(!flag(controller, "failed") && !flag(controller, "pending"),
                     qPrintable(run.said()));
@@ -716,7 +723,8 @@ private slots:
             } else if (guarded() || run.create) {
                 // Refused, and read: the record is another's, never the
                 // person's.
-                QVERIFY2(run.reads() > readsBefore, qPrintable(said));
+                if (!walk.recordless)
+                    QVERIFY2(run.reads() > readsBefore, qPrintable(said));
                 QVERIFY2(flag(controller, "failed"), qPrintable(said));
                 QVERIFY2(!claimsSaved(said), qPrintable(said));
                 QVERIFY2(!flag(controller, "pending"), qPrintable(said));
@@ -770,7 +778,8 @@ private slots:
             QVERIFY2(run.sends() <= 2, qPrintable(said));
             if (run.sends() == 2 && guarded()) {
                 // Refused when sent again: read, and told by the record.
-                QVERIFY2(run.reads() > readsBefore, qPrintable(said));
+                if (!walk.recordless)
+                    QVERIFY2(run.reads() > readsBefore, qPrintable(said));
                 QVERIFY2(flag(controller, "failed"), qPrintable(said));
                 if (walk.shown && !walk.shown(controller).isUndefined())
                     QCOMPARE(walk.shown(controller), at(run.store.record, walk.mine));
