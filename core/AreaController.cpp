@@ -227,7 +227,12 @@ HeldWrite::Port AreaController::heldPort()
     HeldWrite::Port port;
     port.send = [this](const HeldWrite::Write &write, const Answer &answer) {
         writeSent();
-        send(write.method, write.path, write.body, answer);
+        if (write.raw.isEmpty())
+            send(write.method, write.path, write.body, answer);
+        else
+            transfer(write.method, write.path, write.raw, write.contentType,
+                QByteArrayLiteral("application/json"), answer,
+                write.deadlineMs > 0 ? write.deadlineMs : ApiClient::DefaultDeadlineMs);
     };
     port.holding = [this](bool held) {
         // The change is announced with what comes with it.
@@ -253,6 +258,40 @@ HeldWrite::Port AreaController::heldPort()
     port.said = [this] { return m_heldSentence.isEmpty() ? m_message : m_heldSentence; };
     port.changed = [this] { emit changed(); };
     return port;
+}
+
+HeldWrite::Look AreaController::readLook(
+    const QString &path, const AnswerReader::Fields &fields, AnswerReader::Shape shape)
+{
+    return [this, path, fields, shape](const HeldWrite::Why &, const HeldWrite::Looked &looked) {
+        send(
+            "GET", path, QJsonObject(),
+            [looked, fields, shape](const ApiResult &answer) {
+                const ApiResult read = fields.isEmpty()
+                    ? AnswerReader::checked(answer, shape)
+                    : AnswerReader::checked(answer, shape, fields, 0);
+                HeldWrite::Found found;
+                found.verdict = SentEdit::Verdict::NotSaved;
+                if (read.ok && read.data.isObject())
+                    found.record = read.data.toObject();
+                looked(read, found);
+            },
+            shape);
+    };
+}
+
+QString AreaController::lookedSentence(const HeldWrite::Why &why, const HeldWrite::Found &found)
+{
+    if (found.verdict == SentEdit::Verdict::Saved)
+        return QStringLiteral("Önceki gönderim kaydedilmiş: kayıt sunucudaki şimdiki hâliyle "
+                              "gösteriliyor.");
+    const QString refusal = why.refusal.message.trimmed();
+    return (refusal.isEmpty() ? QStringLiteral("İşleminiz kaydedilmedi; ")
+                              : QStringLiteral("İşleminiz kaydedilmedi: yeniden gönderim "
+                                               "reddedildi (")
+                    + refusal + QStringLiteral("); "))
+        + QStringLiteral("önceki gönderim kayıt oluşturmamış. Kayıt sunucudaki şimdiki hâliyle "
+                         "gösteriliyor.");
 }
 
 void AreaController::holdWrite(

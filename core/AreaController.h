@@ -321,6 +321,15 @@ protected:
     // the person, the session over). Announces nothing.
     void dropHeld();
     const HeldWrite &heldWrite() const { return m_held; }
+    // The look of a held write whose record is read at `path`, its answer
+    // of `shape` with `fields`: sent again under its key, or after sends
+    // that never reached the server, and refused, the write made nothing,
+    // and what the record holds is as others left it.
+    HeldWrite::Look readLook(const QString &path, const AnswerReader::Fields &fields = {},
+        AnswerReader::Shape shape = AnswerReader::Shape::Object);
+    // What a held write's look told, in the words every area shares: the
+    // record is shown as it now stands.
+    static QString lookedSentence(const HeldWrite::Why &why, const HeldWrite::Found &found);
 
     // Whose outcome the controller shows in its `failed` and `message`. A
     // write's outcome (saved, refused, or not known) belongs to that write

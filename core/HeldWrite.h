@@ -75,6 +75,12 @@ public:
         // The record it is about, as the pages name it (AreaController::writeFor).
         QString id;
         QString name;
+        // A body that is no JSON (a photo, a file) goes as it is, of
+        // `contentType`, within `deadlineMs` (0: the client's own); `body`
+        // is then what the judge reads of it.
+        QByteArray raw {};
+        QByteArray contentType {};
+        int deadlineMs = 0;
     };
 
     // Why a look is made, which tells how far its record can prove the write.
@@ -121,6 +127,7 @@ public:
         bool alike = false;
     };
     using Looked = std::function<void(const ApiResult &read, const Found &found)>;
+    using Look = std::function<void(const Why &why, const Looked &looked)>;
 
     // The steps that are the area's own.
     struct Steps
@@ -136,7 +143,7 @@ public:
         // `looked` once, with the read (a failure proves nothing) and what
         // it proves. None: the write has no record to look at, and its
         // retry sends it again.
-        std::function<void(const Why &why, const Looked &looked)> look;
+        Look look;
         // What a look proved, shown by the area with the record as read:
         // `held` while the write stays held (not proven, or not found).
         std::function<void(const Why &why, const Found &found, bool held)> told;
