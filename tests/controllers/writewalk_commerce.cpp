@@ -177,6 +177,8 @@ DocumentsController *documentsReading(
         [read = std::move(read)](const FakeRequest &) { return read(); });
     rig.server.on(
         "GET", QStringLiteral("/api/v1/documents/types"), FakeResponse::json(envelope({})));
+    // The list a look at a new document reads.
+    rig.server.on("GET", QStringLiteral("/api/v1/documents"), FakeResponse::json(envelope({})));
     return documents;
 }
 

@@ -87,6 +87,10 @@ QObject *financeController(ControllerRig &rig, std::function<FakeResponse()>)
     rig.server.on("POST", QStringLiteral("/api/v1/finance/preview"),
         FakeResponse::json(QJsonObject { { "expected_hash", "h-7" },
             { "effects", QJsonArray { effect } }, { "treasury_effects", QJsonArray {} } }));
+    // The account the walk's payment is booked on.
+    rig.server.on("GET", QStringLiteral("/api/v1/finance/accounts/acc-1"),
+        FakeResponse::json(QJsonObject { { "id", "acc-1" }, { "kind", "CUSTOMER" },
+            { "name", "Anadolu Yapı" }, { "balance", "1050.00" } }));
     rig.busy = [finance] { return finance->busy(); };
     return finance;
 }
