@@ -157,7 +157,9 @@ private:
         const QJsonObject &sent, RequestDoor::Body how);
     // A request the door held back: its callback is told so on a later
     // turn, as a reply would be, with a failure that nothing was sent.
-    void notSent(Pending &&pending, const QString &sentence);
+    // `failedConnection`: told as a request whose connection failed (status
+    // 0) is, by the reply rules.
+    void notSent(Pending &&pending, const QString &sentence, bool failedConnection = false);
     // The result of `finished` as the caller takes it: by the reply rules,
     // then by the declaration of its route.
     // `uncut`, when given, keeps the answer as parsed before its cut.

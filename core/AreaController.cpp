@@ -294,6 +294,31 @@ QString AreaController::lookedSentence(const HeldWrite::Why &why, const HeldWrit
                          "gösteriliyor.");
 }
 
+void AreaController::readRefused(const QString &path, const ApiResult &refusal,
+    AnswerReader::Shape shape, const std::function<void(const QJsonObject &record)> &show)
+{
+    HeldWrite::Why why;
+    why.refusal = refusal;
+    why.keyRefused = true;
+    readLook(path, {}, shape)(
+        why, [this, why, show](const ApiResult &read, const HeldWrite::Found &found) {
+            writeAnswered();
+            if (!read.ok) {
+                // Refused under its key, it made nothing: only the record
+                // as it now stands could not be shown.
+                setOutcome(true,
+                    QStringLiteral("İşleminiz kaydedilmedi: yeniden gönderim reddedildi (")
+                        + why.refusal.message.trimmed()
+                        + QStringLiteral("). Kaydın şimdiki hâli okunamadı: ") + read.message);
+            } else {
+                if (show)
+                    show(found.record);
+                setOutcome(true, lookedSentence(why, found));
+            }
+            emit changed();
+        });
+}
+
 void AreaController::holdWrite(
     const HeldWrite::Write &write, const HeldWrite::Steps &steps, bool sentBefore)
 {

@@ -330,6 +330,13 @@ protected:
     // What a held write's look told, in the words every area shares: the
     // record is shown as it now stands.
     static QString lookedSentence(const HeldWrite::Why &why, const HeldWrite::Found &found);
+    // A write that went again under its key after its answer was not known,
+    // refused now: the key made nothing. Its record at `path` (of `shape`)
+    // is read as the cycle's look reads it and handed to `show`, and what it
+    // proves told; a read that fails is told as such. Announces it.
+    void readRefused(const QString &path, const ApiResult &refusal,
+        AnswerReader::Shape shape = AnswerReader::Shape::Object,
+        const std::function<void(const QJsonObject &record)> &show = {});
 
     // Whose outcome the controller shows in its `failed` and `message`. A
     // write's outcome (saved, refused, or not known) belongs to that write

@@ -1001,6 +1001,16 @@ void CatalogController::handleWrite(const ApiResult &result)
         if (result.uncertain && result.records) {
             setMessage(message() + kUncertain);
             m_write.uncertain = true;
+        } else if (m_write.uncertain && result.records) {
+            // Sent again under its key and refused: the key made nothing, and
+            // what the write is about is read as it now stands.
+            const QString reread = m_write.reread.isEmpty() ? kBase : m_write.reread;
+            dropWrite();
+            readRefused(reread, result,
+                reread.contains(QLatin1Char('?')) || reread == kBase
+                    ? AnswerReader::Shape::Envelope
+                    : AnswerReader::Shape::Object);
+            return;
         } else {
             dropWrite();
         }
