@@ -65,7 +65,7 @@ private:
     bool allowed() const;
     void clear();
     void handlePreview(const ApiResult &outcome);
-    void handleApply(const ApiResult &outcome);
+    void handleApply(const ApiResult &outcome, bool resent);
     void handleTemplate(const ApiResult &outcome, const QUrl &file);
 
     FileSaver *m_saver = nullptr;
