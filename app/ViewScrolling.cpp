@@ -227,6 +227,37 @@ void ViewScrolling::reveal(QQuickItem *item)
     }
 }
 
+bool ViewScrolling::followLatched(QQuickItem *view, QWheelEvent *wheel)
+{
+    QQuickItem *latched = m_latched;
+    if (!latched)
+        return false;
+    // A notch of the same turning: soon after the last one, the pointer
+    // where it was, and a touchpad's gesture not begun afresh.
+    const ulong pause = wheel->timestamp() - m_latchedTime;
+    const bool sameTurning = wheel->timestamp() >= m_latchedTime && pause <= LatchMs
+        && (wheel->globalPosition() - m_latchedAt).manhattanLength() <= LatchDrift
+        && wheel->phase() != Qt::ScrollBegin;
+    // The view that took the last notch is the one under the pointer, or
+    // holds it: the wheel reaches the views inside out, and the innermost
+    // view under the pointer is the first one asked.
+    const bool holds = latched == view || latched->isAncestorOf(view);
+    if (!sameTurning || !holds || !latched->isVisible() || !latched->isEnabled()
+        || !latched->property("interactive").toBool()) {
+        m_latched.clear();
+        return false;
+    }
+    if (latched == view)
+        return false;
+    // A view around the one under the pointer: it goes on, and at its end
+    // the turning stops there, never handed in to a view inside it.
+    followWheel(latched, wheel);
+    m_latchedAt = wheel->globalPosition();
+    m_latchedTime = wheel->timestamp();
+    wheel->accept();
+    return true;
+}
+
 bool ViewScrolling::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
@@ -241,10 +272,18 @@ bool ViewScrolling::eventFilter(QObject *watched, QEvent *event)
         auto *view = static_cast<QQuickItem *>(watched);
         if (!view->isEnabled() || !view->property("interactive").toBool())
             return false;
+        auto *wheel = static_cast<QWheelEvent *>(event);
+        if (followLatched(view, wheel))
+            return true;
         // Taken here in place of the view's own handling, which flicks on.
         // Left unaccepted, the wheel goes on to the view around this one.
-        auto *wheel = static_cast<QWheelEvent *>(event);
-        wheel->setAccepted(followWheel(view, wheel));
+        const bool moved = followWheel(view, wheel);
+        wheel->setAccepted(moved);
+        if (moved) {
+            m_latched = view;
+            m_latchedAt = wheel->globalPosition();
+            m_latchedTime = wheel->timestamp();
+        }
         return true;
     }
     case QEvent::FocusIn: {

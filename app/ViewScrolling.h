@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QObject>
+#include <QPointF>
+#include <QPointer>
+#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
 class QCoreApplication;
-class QQuickItem;
 class QWheelEvent;
 
 // How the client's scrolled views (lists, tables, pickers, scrolled pages)
@@ -16,6 +18,16 @@ class QWheelEvent;
 // the wheel to the view around it. A touchpad's pixel steps move it by
 // those pixels. With Shift held the wheel scrolls sideways. A tool tip never
 // holds the wheel: it goes to what lies below.
+//
+// One turning of the wheel stays with the view it moves: while the pointer
+// rests and the notches follow each other closely (`LatchMs`), the view that
+// moved with the last notch takes the next ones, also when a list inside it
+// has meanwhile come under the pointer. So a page scrolled from a place
+// beside its lists goes on scrolling past them, however long they are, and a
+// list turned to its end hands the rest of the turning to the page. A page
+// at its end keeps the rest of its turning, which moves nothing: it is never
+// handed in to a list that came under the pointer. A pointer moved, or a
+// pause, starts afresh with the view under it.
 //
 // The control that takes the keyboard focus (by Tab, a click, or a page
 // that focuses it) is scrolled into view in every scrolled view around it,
@@ -36,6 +48,12 @@ public:
 
     static void install(QCoreApplication *app);
 
+    // The longest pause between two notches of one turning of the wheel, in
+    // milliseconds of the wheel events' own times.
+    static constexpr ulong LatchMs = 600;
+    // How far the pointer may move within one turning, in pixels.
+    static constexpr qreal LatchDrift = 8;
+
     // Pixels that one notch of the wheel (120 eighths of a degree) moves a
     // view: the platform's lines per notch, 20 pixels each.
     static qreal pixelsPerNotch();
@@ -52,4 +70,11 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // The view that moved with the last notch, and that notch.
+    bool followLatched(QQuickItem *view, QWheelEvent *wheel);
+    QPointer<QQuickItem> m_latched;
+    QPointF m_latchedAt;
+    ulong m_latchedTime = 0;
 };

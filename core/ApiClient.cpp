@@ -1,5 +1,6 @@
 #include "ApiClient.h"
 
+#include "QueryRoutes.h"
 #include "SecureBytes.h"
 
 #include <QHostAddress>
@@ -243,10 +244,17 @@ void ApiClient::transfer(const QByteArray &method, const QString &path, const QB
                          QObject *context, Callback callback, int deadlineMs,
                          ApiResult::Effect effect)
 {
-    // A JSON body sent as bytes is looked at as any other.
+    // A JSON body sent as bytes is looked at as any other: by the door,
+    // which reads the keys of a write's body, and by the declaration of an
+    // answer that is compared with what was sent. A body neither reads (a
+    // preview's, which records nothing) is not parsed here at all: a catalog
+    // file's is megabytes, made ready on a thread of its own.
     const bool json = contentType == QByteArrayView("application/json");
+    const AnswerRoutes::Route *route = m_answersDeclared ? AnswerRoutes::find(method, path) : nullptr;
+    const bool read = (m_doorKept && !QueryRoutes::isQuery(method, path))
+        || (route && !route->agreements.isEmpty());
     send(method, path, body, contentType, acceptedType, context, std::move(callback), true,
-        deadlineMs, effect, json ? QJsonDocument::fromJson(body).object() : QJsonObject(),
+        deadlineMs, effect, json && read ? QJsonDocument::fromJson(body).object() : QJsonObject(),
         json ? RequestDoor::Body::Json : RequestDoor::Body::Raw);
 }
 
@@ -305,7 +313,9 @@ void ApiClient::send(const QByteArray &method, const QString &path, const QByteA
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                          QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    const Timing timing = timingFor(deadlineMs);
+    Timing timing = timingFor(deadlineMs);
+    timing.transferTimeoutMs *= m_timeScale;
+    timing.deadlineMs *= m_timeScale;
     request.setTransferTimeout(timing.transferTimeoutMs);
 
     // A read carries no body and may be sent again; nothing else may.

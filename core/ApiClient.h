@@ -67,6 +67,11 @@ public:
     // Ends every request after `ms` at the latest, 0 for the deadline each
     // asks (a test hook: a server slower than the deadline, without the wait).
     void setDeadlineLimit(int ms) { m_deadlineLimit = ms; }
+    // Gives every request `scale` times the time it asks for (a test hook:
+    // the sanitizer build runs the same work several times slower, and its
+    // window tests give the client's deadlines the time of the plain build,
+    // as they give their own waits).
+    void setTimeScale(int scale) { m_timeScale = qMax(1, scale); }
 
     // Starts a new sign-in session: replies of the old one never reach their callbacks.
     void resetSession();
@@ -206,6 +211,7 @@ private:
     quint64 m_sessionEpoch = 0;
     int m_tlsRebuilds = 0;
     int m_deadlineLimit = 0;
+    int m_timeScale = 1;
     bool m_answersDeclared = true;
     bool m_doorKept = true;
     QList<QPair<QByteArray, QString>> m_unsent;

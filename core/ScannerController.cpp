@@ -4,11 +4,11 @@
 #include "CameraFrameSource.h"
 #include "GuiApplicationState.h"
 #include "PlatformCameraPermission.h"
+#include "ScanImageReader.h"
 #include "SessionManager.h"
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QImageReader>
 #include <QSignalBlocker>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -60,7 +60,7 @@ ScannerController::ScannerController(SessionManager *session, QObject *parent, S
         connect(m_session, &SessionManager::signedOut, this, &ScannerController::handleSignedOut);
     connect(m_applicationState.get(), &ApplicationState::stateChanged, this,
         &ScannerController::handleApplicationState);
-    connect(&m_watcher, &QFutureWatcher<QStringList>::finished, this,
+    connect(&m_watcher, &QFutureWatcher<ScanOutcome>::finished, this,
         &ScannerController::handleDecoded);
     connect(m_frameSource.get(), &FrameSource::errorOccurred, this,
         [this](const QString &text) { fail(kCameraError + text); });
@@ -136,13 +136,24 @@ void ScannerController::scanImage(const QUrl &url)
 
     const QString fileName = url.isLocalFile() ? url.toLocalFile() : url.toString();
     QString error;
-    const QImage image = readImageFile(fileName, &error);
-    if (image.isNull()) {
+    QByteArray bytes;
+    ScanImageReader::Header header;
+    if (!checkImageFile(fileName, &bytes, &header, &error)) {
         fail(error);
         return;
     }
+    // A large picture takes a while to read: it is read, and then decoded,
+    // off the window's thread.
     m_message = kReading;
-    decode(image);
+    startTask([bytes = std::move(bytes), header] {
+        ScanOutcome outcome;
+        const QImage image = ScanImageReader::read(bytes, header, decodeSize(header.size));
+        if (image.isNull())
+            outcome.failure = kImageUnreadable;
+        else
+            outcome.codes = BarcodeDecoder::decode(image);
+        return outcome;
+    });
 }
 
 QSize ScannerController::decodeSize(const QSize &size)
@@ -154,31 +165,38 @@ QSize ScannerController::decodeSize(const QSize &size)
     return fitted.expandedTo(QSize(1, 1));
 }
 
+bool ScannerController::checkImageFile(const QString &fileName, QByteArray *bytes,
+    ScanImageReader::Header *header, QString *error)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxImageFileBytes) {
+        *error = kFileRefused;
+        return false;
+    }
+    // Read from the file that was checked, not from the name again, and
+    // never more than the limit.
+    *bytes = file.read(MaxImageFileBytes + 1);
+    if (bytes->size() > MaxImageFileBytes) {
+        *error = kFileRefused;
+        return false;
+    }
+    *error = ScanImageReader::check(*bytes, header);
+    return error->isEmpty();
+}
+
 QImage ScannerController::readImageFile(const QString &fileName, QString *error)
 {
-    auto refuse = [error](const QString &message) {
+    QByteArray bytes;
+    ScanImageReader::Header header;
+    QString refusal;
+    if (!checkImageFile(fileName, &bytes, &header, &refusal)) {
         if (error)
-            *error = message;
-        return QImage();
-    };
-
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxImageFileBytes)
-        return refuse(kFileRefused);
-
-    // Read from the file that was checked, not from the name again.
-    QImageReader reader(&file);
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty())
-        return refuse(kImageUnreadable);
-    const QSize target = decodeSize(size);
-    if (target != size)
-        reader.setScaledSize(target);
-
-    const QImage image = reader.read();
-    if (image.isNull())
-        return refuse(kImageUnreadable);
+            *error = refusal;
+        return {};
+    }
+    const QImage image = ScanImageReader::read(bytes, header, decodeSize(header.size));
+    if (image.isNull() && error)
+        *error = kImageUnreadable;
     return image;
 }
 
@@ -234,21 +252,30 @@ void ScannerController::decode(const QImage &image)
     const QImage scaled = target == image.size()
         ? image
         : image.scaled(target, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    startTask([scaled] { return ScanOutcome { BarcodeDecoder::decode(scaled), QString() }; });
+}
 
+void ScannerController::startTask(std::function<ScanOutcome()> task)
+{
     m_decodeEpoch = m_scanEpoch;
     m_decoding = true;
-    m_watcher.setFuture(QtConcurrent::run([scaled] { return BarcodeDecoder::decode(scaled); }));
+    m_watcher.setFuture(QtConcurrent::run(std::move(task)));
     emit changed();
 }
 
 void ScannerController::handleDecoded()
 {
     m_decoding = false;
-    const QStringList codes = m_watcher.result();
+    const ScanOutcome outcome = m_watcher.result();
     if (m_scanEpoch != m_decodeEpoch) {
         emit changed();
         return;
     }
+    if (!outcome.failure.isEmpty()) {
+        fail(outcome.failure);
+        return;
+    }
+    const QStringList &codes = outcome.codes;
     if (codes.size() == 1) {
         stop();
         m_message = kRead;

@@ -3,6 +3,7 @@
 #include "ApplicationState.h"
 #include "CameraPermission.h"
 #include "FrameSource.h"
+#include "ScanImageReader.h"
 
 #include <QFutureWatcher>
 #include <QImage>
@@ -29,6 +30,14 @@ struct ScannerSeams
     std::unique_ptr<FrameSource> frameSource;
     std::unique_ptr<ApplicationState> applicationState;
     std::function<qint64()> clock;
+};
+
+// What one decode task ends with: the codes read, or why the picture could
+// not be read at all.
+struct ScanOutcome
+{
+    QStringList codes;
+    QString failure;
 };
 
 // Reads one QR code or barcode, live from the camera into a video sink or
@@ -64,9 +73,10 @@ public:
 
     // The size an image is decoded at: within 1600 × 1600, aspect ratio kept.
     static QSize decodeSize(const QSize &size);
-    // Reads an image file for decoding: size limit checked first, stored
-    // orientation applied, reduced to decodeSize. Null, with the user's
-    // message in `error`, when that fails.
+    // Reads an image file for decoding: size limit and picture's header
+    // checked first, stored orientation applied, reduced to decodeSize
+    // while it is read (ScanImageReader). Null, with the user's message in
+    // `error`, when that fails.
     static QImage readImageFile(const QString &fileName, QString *error);
 
 signals:
@@ -76,6 +86,13 @@ signals:
 private:
     void activateCamera();
     void decode(const QImage &image);
+    // Runs `task` as the one decode task.
+    void startTask(std::function<ScanOutcome()> task);
+    // Opens the image file, checks its size, reads its bytes and checks the
+    // picture's header; false, with the user's message in `error`, when the
+    // picture is not read.
+    static bool checkImageFile(const QString &fileName, QByteArray *bytes,
+        ScanImageReader::Header *header, QString *error);
     void fail(const QString &message);
     void handleFrame();
     void handlePermission(quint64 epoch, bool granted);
@@ -90,7 +107,7 @@ private:
     std::function<qint64()> m_clock;
     QPointer<QObject> m_sink;
     QMetaObject::Connection m_frameConnection;
-    QFutureWatcher<QStringList> m_watcher;
+    QFutureWatcher<ScanOutcome> m_watcher;
     qint64 m_lastFrameAt = 0;
     quint64 m_scanEpoch = 0;
     quint64 m_decodeEpoch = 0;

@@ -56,7 +56,7 @@ packages="cmake ninja-build ccache g++ lld pkg-config
   qml6-module-qtquick-shapes qml6-module-qtmultimedia qml6-module-qtcore qml6-module-qttest
   qml6-module-qt-labs-platform qml6-module-qt-labs-folderlistmodel
   qt6-translations-l10n python3-fonttools fonts-noto-core
-  libzxing-dev zint libsecret-1-dev gnome-keyring dbus dbus-x11 libsecret-tools
+  libzxing-dev libpng-dev libjpeg-dev zint libsecret-1-dev gnome-keyring dbus dbus-x11 libsecret-tools
   xvfb xauth openssl python3 iproute2 util-linux faketime
   clang libclang-rt-14-dev zlib1g-dev poppler-utils"
 

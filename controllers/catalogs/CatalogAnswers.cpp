@@ -73,8 +73,8 @@ AnswerRoutes::Routes routes()
         { "purchase_price_gross", Kind::Price, true },
         { "purchase_tax_percent", Kind::Percent, true },
         { "sale_tax_percent", Kind::Percent, true }, { "sale_tax_rate_id", Kind::Text, true },
-        { "cover_photo_id", Kind::Text, true }, { "catalog_prices", Kind::Records, true },
-        { "catalog_prices.*.price", Kind::Price, true },
+        { "cover_photo_id", Kind::Text, true }, { "catalog_pending", Kind::Flag, true },
+        { "catalog_prices", Kind::Records, true }, { "catalog_prices.*.price", Kind::Price, true },
         { "catalog_prices.*.currency", Kind::Currency },
         { "catalog_prices.*.discount_rate", Kind::Percent, true } }
         + under("catalog_prices.*",

@@ -204,6 +204,7 @@ const AnswerReader::Fields kPricesFields { { "product_id", AnswerReader::Kind::I
     { "sale_tax_percent", AnswerReader::Kind::Decimal, true },
     { "sale_tax_rate_id", AnswerReader::Kind::Text, true },
     { "cover_photo_id", AnswerReader::Kind::Text, true },
+    { "catalog_pending", AnswerReader::Kind::Flag, true },
     { "catalog_prices", AnswerReader::Kind::Records, true },
     { "catalog_prices.*.price", AnswerReader::Kind::Decimal, true },
     { "catalog_prices.*.currency", AnswerReader::Kind::Text, true },
@@ -333,15 +334,6 @@ QString applyPrefix(const QString &kind)
 CatalogController::CatalogController(ApiClient *api, SessionManager *session, QObject *parent)
     : AreaController(api, session, parent)
 {
-    m_files.setMaxThreadCount(1);
-    m_files.setObjectName(QStringLiteral("CatalogController files"));
-}
-
-CatalogController::~CatalogController()
-{
-    // A file being read calls back into this object.
-    m_files.clear();
-    m_files.waitForDone();
 }
 
 QVariantMap CatalogController::boundedPage(const QJsonValue &reply, int asked)
@@ -786,39 +778,30 @@ void CatalogController::previewImport(const QUrl &file)
     // a thread of its own: the window answers meanwhile, the controller busy.
     m_busy = true;
     emit changed();
-    const quint64 generation = ++m_fileGeneration;
-    m_files.start([this, file, generation, key = newKey()] {
-        QString refusal;
-        std::optional<QByteArray> body = CatalogUpload::catalogJsonBody(file, key, &refusal);
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation, body = std::move(body), refusal] {
-                // A session that ended meanwhile took the file's preview along.
-                if (generation != m_fileGeneration)
-                    return;
-                m_busy = false;
-                if (!body) {
-                    refuseFile(refusal);
-                    return;
-                }
-                sendJson(QStringLiteral("/imports/preview"), *body, kPlanWrite, "POST");
-            },
-            Qt::QueuedConnection);
-    });
+    m_files.start<CatalogUpload>(
+        [file, key = newKey()] { return CatalogUpload::catalogJsonUpload(file, key); },
+        [this](CatalogUpload upload) {
+            m_busy = false;
+            if (!upload.refusal.isEmpty()) {
+                refuseFile(upload.refusal);
+                return;
+            }
+            sendJson(upload.resource, upload.body, kPlanWrite, "POST");
+        });
 }
 
 void CatalogController::previewWorkbook(const QUrl &file, const QString &mode)
 {
     if (pending() || m_busy || !signedIn() || !roleGatePasses())
         return;
-    sendUpload(CatalogUpload::workbook(file, mode), true);
+    readUpload([file, mode] { return CatalogUpload::workbook(file, mode); }, true);
 }
 
 void CatalogController::previewPackage(const QUrl &file)
 {
     if (pending() || m_busy || !signedIn() || !roleGatePasses())
         return;
-    sendUpload(CatalogUpload::package(file), true);
+    readUpload([file] { return CatalogUpload::package(file); }, true);
 }
 
 void CatalogController::previewPdf(const QUrl &file, const QString &manufacturerCode,
@@ -827,7 +810,23 @@ void CatalogController::previewPdf(const QUrl &file, const QString &manufacturer
     if (pending() || m_busy || !roleGatePasses())
         return;
     // The plan shown stays until the answer replaces it.
-    sendUpload(CatalogUpload::pdf(file, manufacturerCode, priceBasis, unitCode), false);
+    readUpload(
+        [file, manufacturerCode, priceBasis, unitCode] {
+            return CatalogUpload::pdf(file, manufacturerCode, priceBasis, unitCode);
+        },
+        false);
+}
+
+void CatalogController::readUpload(std::function<CatalogUpload()> make, bool dropPlan)
+{
+    // Files of up to 90 MB are read on a thread of their own: the window
+    // answers meanwhile, the controller busy.
+    m_busy = true;
+    emit changed();
+    m_files.start<CatalogUpload>(std::move(make), [this, dropPlan](CatalogUpload upload) {
+        m_busy = false;
+        sendUpload(upload, dropPlan);
+    });
 }
 
 // ---------------------------------------------------------------------------
@@ -1252,7 +1251,7 @@ void CatalogController::dropSessionState()
     ++m_ruleGeneration;
     ++m_writeGeneration;
     ++m_resolveGeneration;
-    ++m_fileGeneration;
+    m_files.drop();
     m_data.clear();
     m_dataList.clear();
     m_dataScope.clear();

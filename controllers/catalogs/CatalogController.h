@@ -1,13 +1,13 @@
 #pragma once
 
 #include "AreaController.h"
+#include "FileWork.h"
 #include "ListQuery.h"
 
 #include <QByteArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
-#include <QThreadPool>
 #include <QtQml/qqmlregistration.h>
 #include <QUrl>
 
@@ -64,7 +64,6 @@ public:
     static constexpr int ThumbnailDeadlineMs = 20000;
 
     CatalogController(ApiClient *api, SessionManager *session, QObject *parent = nullptr);
-    ~CatalogController() override;
 
     // The last list page, or the worksheet.
     QVariantMap data() const { return m_data; }
@@ -179,6 +178,9 @@ private:
     // it belongs to still counts; `alone` makes it the map's one entry.
     void fetchThumbnail(const QString &productId, const QString &photoId,
         const std::function<bool()> &current, bool alone);
+    // A chosen file made ready by `make` on the file thread, the controller
+    // busy meanwhile, then sent with `sendUpload`.
+    void readUpload(std::function<CatalogUpload()> make, bool dropPlan);
     // A chosen file's bytes as they are, the key and parameters in the query;
     // `dropPlan` empties the plan shown as the upload leaves.
     void sendUpload(const CatalogUpload &upload, bool dropPlan);
@@ -234,11 +236,9 @@ private:
     quint64 m_ruleGeneration = 0;
     quint64 m_writeGeneration = 0;
     quint64 m_resolveGeneration = 0;
-    // Raised by each catalog file read, and at the end of a session: only
-    // the newest read of the session sends its file.
-    quint64 m_fileGeneration = 0;
-    // Where a chosen catalog file is read and made ready, one at a time.
-    QThreadPool m_files;
     bool m_busy = false;
     int m_pageSize = DefaultPageSize;
+    // Where a chosen catalog file is read and made ready, one at a time; what
+    // a session that ended had chosen is not sent.
+    FileWork m_files { this, QStringLiteral("CatalogController files") };
 };

@@ -118,14 +118,15 @@ bool CatalogUpload::catalogJsonOpens(const QUrl &file, QString *refusal)
     return true;
 }
 
-std::optional<QByteArray> CatalogUpload::catalogJsonBody(
-    const QUrl &file, const QString &key, QString *refusal)
+CatalogUpload CatalogUpload::catalogJsonUpload(const QUrl &file, const QString &key)
 {
-    std::optional<QJsonObject> values = catalogJson(file, refusal);
+    QString refusal;
+    std::optional<QJsonObject> values = catalogJson(file, &refusal);
     if (!values)
-        return std::nullopt;
+        return refused(refusal);
     values->insert(QStringLiteral("idempotency_key"), key);
-    return QJsonDocument(*values).toJson(QJsonDocument::Compact);
+    return CatalogUpload { QStringLiteral("/imports/preview"),
+        QJsonDocument(*values).toJson(QJsonDocument::Compact), "application/json", QString() };
 }
 
 CatalogUpload CatalogUpload::workbook(const QUrl &file, const QString &mode)

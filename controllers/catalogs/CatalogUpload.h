@@ -12,7 +12,8 @@
 // content type and a query that carries a new idempotency key and the
 // parameters; a catalog JSON file as the object that its preview sends. Each
 // kind has its size limit and its own sentence for a file that cannot be
-// used, and such a file makes nothing to send.
+// used, and such a file makes nothing to send. Nothing here touches the
+// controller: a file is made ready on a thread of its own.
 struct CatalogUpload
 {
     static constexpr qint64 CatalogJsonLimit = 25 * 1024 * 1024;
@@ -32,11 +33,10 @@ struct CatalogUpload
     // its size tells before it is read (a device without a size, or one that
     // does not open, is told while it is read).
     static bool catalogJsonOpens(const QUrl &file, QString *refusal);
-    // The body its preview sends: the file's object with "create_products"
-    // and the idempotency key `key`, as compact JSON. Reads nothing but the
+    // Its preview: "/imports/preview" with the file's object, "create_products"
+    // and the idempotency key `key` as compact JSON. Reads nothing but the
     // file: a large catalog is made ready on another thread.
-    static std::optional<QByteArray> catalogJsonBody(
-        const QUrl &file, const QString &key, QString *refusal);
+    static CatalogUpload catalogJsonUpload(const QUrl &file, const QString &key);
     static CatalogUpload workbook(const QUrl &file, const QString &mode);
     static CatalogUpload package(const QUrl &file);
     // Without a unit code the query has no "default_unit_code".

@@ -119,26 +119,51 @@ void ImportController::preview(
         name = file.toLocalFile();
     else if (file.scheme() == QLatin1String("content"))
         name = file.toString();
-    QFile in(name);
-    if (trimmed.isEmpty() || name.isEmpty() || !in.open(QIODevice::ReadOnly)) {
+    if (trimmed.isEmpty() || name.isEmpty()) {
         setOutcome(true, kChooseFile);
         emit changed();
         return;
     }
-    const QByteArray bytes = in.read(WorkbookLimitBytes + 1);
-    in.close();
-    if (bytes.size() > WorkbookLimitBytes || !bytes.startsWith("PK")) {
-        setOutcome(true, kBadWorkbook);
-        emit changed();
-        return;
-    }
+    // The workbook is opened and read on a thread of its own: the window
+    // answers meanwhile, the controller busy.
+    m_busy = true;
+    emit changed();
+    struct Read
+    {
+        QByteArray bytes;
+        QString refusal;
+    };
+    m_files.start<Read>(
+        [name] {
+            QFile in(name);
+            if (!in.open(QIODevice::ReadOnly))
+                return Read { QByteArray(), kChooseFile };
+            const QByteArray bytes = in.read(WorkbookLimitBytes + 1);
+            if (bytes.size() > WorkbookLimitBytes || !bytes.startsWith("PK"))
+                return Read { QByteArray(), kBadWorkbook };
+            return Read { bytes, QString() };
+        },
+        [this, file, kind, mode, trimmed](Read read) {
+            m_busy = false;
+            if (!read.refusal.isEmpty()) {
+                setOutcome(true, read.refusal);
+                emit changed();
+                return;
+            }
+            sendWorkbook(file, kind, mode, trimmed, read.bytes);
+        });
+}
+
+void ImportController::sendWorkbook(const QUrl &file, const QString &kind, const QString &mode,
+    const QString &reference, const QByteArray &bytes)
+{
     const QString query = QStringLiteral("kind=") + ApiPath::queryValue(kind)
         + QStringLiteral("&mode=") + ApiPath::queryValue(mode)
-        + QStringLiteral("&document_reference=") + ApiPath::queryValue(trimmed);
+        + QStringLiteral("&document_reference=") + ApiPath::queryValue(reference);
     m_busy = true;
     m_planBase = { { QStringLiteral("file_name"), file.fileName(QUrl::FullyDecoded) },
         { QStringLiteral("kind"), kind }, { QStringLiteral("mode"), mode },
-        { QStringLiteral("reference"), trimmed }, { QStringLiteral("reviewed"), false } };
+        { QStringLiteral("reference"), reference }, { QStringLiteral("reviewed"), false } };
     emit changed();
     ownedTransfer(
         "POST", kPreviewPath + query, bytes, xlsxType, kJson, this,
@@ -258,6 +283,7 @@ void ImportController::handleTemplate(const ApiResult &outcome, const QUrl &file
 
 void ImportController::dropSessionState()
 {
+    m_files.drop();
     m_busy = false;
     setPending(false);
     clear();

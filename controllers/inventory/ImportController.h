@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AreaController.h"
+#include "FileWork.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QUrl>
@@ -14,7 +15,8 @@ struct ApiResult;
 // server for a preview (its valid rows, the rows in error and whether it can
 // be applied); after the user's confirmation the server applies that preview
 // by its id, all rows at once. The workbook is never read here beyond its
-// size and first bytes. Also saves the server's Excel template.
+// size and first bytes, which are read on a thread of their own. Also saves
+// the server's Excel template.
 //
 // An apply whose outcome is unknown stays pending: `apply()` then sends the
 // very same request again, and the server recognises a repeat.
@@ -64,6 +66,9 @@ protected:
 private:
     bool allowed() const;
     void clear();
+    // Sends the workbook read from `file` for its preview.
+    void sendWorkbook(const QUrl &file, const QString &kind, const QString &mode,
+        const QString &reference, const QByteArray &bytes);
     void handlePreview(const ApiResult &outcome);
     void handleApply(const ApiResult &outcome, bool resent);
     void handleTemplate(const ApiResult &outcome, const QUrl &file);
@@ -75,4 +80,7 @@ private:
     QVariantList m_errors;
     QVariantMap m_summary;
     QVariantMap m_planBase;
+    // Where a chosen workbook is read; what a session that ended had chosen
+    // is not sent.
+    FileWork m_files { this, QStringLiteral("ImportController files") };
 };

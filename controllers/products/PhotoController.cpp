@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <QUuid>
 
+#include <memory>
 #include <utility>
 
 namespace {
@@ -648,16 +649,32 @@ void PhotoController::previewZip(const QUrl &file)
         return;
     // Another archive drops the earlier batch, also when the new one is refused.
     resetImport();
-    QString error;
-    QByteArray bytes = readFile(file, ArchiveLimitBytes, &error);
-    if (!error.isEmpty()) {
-        fail(error);
-        emit changed();
-        return;
-    }
-    startWrite(kPreview, "POST",
-        kImport + QStringLiteral("preview?idempotency_key=") + ApiPath::queryValue(newKey()),
-        std::move(bytes), QByteArrayLiteral("application/zip"));
+    // An archive of up to 25 MB is read on a thread of its own: the window
+    // answers meanwhile, the controller busy.
+    m_busy = true;
+    emit changed();
+    struct Read
+    {
+        std::shared_ptr<QByteArray> bytes;
+        QString error;
+    };
+    m_files.start<Read>(
+        [file] {
+            Read read;
+            read.bytes = std::make_shared<QByteArray>(readFile(file, ArchiveLimitBytes, &read.error));
+            return read;
+        },
+        [this](Read read) {
+            m_busy = false;
+            if (!read.error.isEmpty()) {
+                fail(read.error);
+                emit changed();
+                return;
+            }
+            startWrite(kPreview, "POST",
+                kImport + QStringLiteral("preview?idempotency_key=") + ApiPath::queryValue(newKey()),
+                std::exchange(*read.bytes, QByteArray()), QByteArrayLiteral("application/zip"));
+        });
 }
 
 void PhotoController::loadBatchPage(int page)
@@ -813,6 +830,7 @@ void PhotoController::dropSessionState()
     m_refusedProduct.clear();
     m_failedRead.clear();
     m_failedReadMessage.clear();
+    m_files.drop();
     dropWrite();
     publish(false);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AreaController.h"
+#include "FileWork.h"
 #include "ListQuery.h"
 #include "SecureBytes.h"
 
@@ -228,4 +229,7 @@ private:
     // The read whose failure is shown, and its sentence.
     QString m_failedRead;
     QString m_failedReadMessage;
+    // Where a chosen archive is read; what a session that ended had chosen
+    // is not sent.
+    FileWork m_files { this, QStringLiteral("PhotoController files") };
 };

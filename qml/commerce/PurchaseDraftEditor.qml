@@ -3,6 +3,7 @@ import QtQuick.Layouts
 import Yarnelit
 import "Lists.js" as Lists
 import "MovedPrices.js" as MovedPrices
+import "Refusals.js" as Refusals
 
 // One purchase receipt on the purchases page: for a draft the header, the
 // currency and payment terms, the lines, the calculated totals and the way to
@@ -356,8 +357,12 @@ ColumnLayout {
         locked: editor.page.locked
         currency: editor.calculation.lines !== undefined || editor.recorded ? "TRY" : fxEditor.currency
         unpricedLine: editor.draft ? editor.controller.unpricedLine : -1
-        notes: editor.draft ? editor.movedRows.map((moved, index) => MovedPrices.note(moved, index, "Kart alış", "Alış",
-                                                                                      "confirmPurchasePrice"))
+        notes: editor.draft ? Lists.items(editor.controller.lines).map((line, index) =>
+                                  MovedPrices.note(editor.movedRows[index], index, "Kart alış", "Alış",
+                                                   "confirmPurchasePrice")
+                                  || Refusals.priceNote(editor.page.outcome.refusedFields, editor.page.outcome.message,
+                                                        index, !!line && editor.page.present(line.unit_price_net)
+                                                               && String(line.unit_price_net).trim() !== ""))
                             : []
         onEditRequested: (index, record) => editor.page.editLine(index, record)
         onRemoveRequested: index => editor.controller.removeLine(index)

@@ -19,11 +19,18 @@ LineEntryDialog {
     // The index of the line that a submit stored; -1 for the last one.
     signal added(int index)
 
+    // The product picked waits for its catalog price: its card has no
+    // purchase price, and the line goes only at a typed one.
+    readonly property bool pricePending: (productPicker.selection || ({})).catalog_pending === true
+    // The line needs a price of its own: in another currency, or for a card
+    // without a purchase price.
+    readonly property bool priceRequired: currency !== "TRY" || pricePending
     // The card's TRY purchase price of the product picked, which a TRY line
     // without a price of its own goes at; "" when none applies.
     readonly property string cardPrice: {
         const selection = productPicker.selection || ({})
-        return currency === "TRY" && price.text.trim() === "" ? page.text(selection.purchase_price_net) : ""
+        return currency === "TRY" && !pricePending && price.text.trim() === ""
+               ? page.text(selection.purchase_price_net) : ""
     }
 
     // The line as it is added: a line left to the card's price carries the
@@ -78,32 +85,36 @@ LineEntryDialog {
     // The first failing check marks its field and names it in the banner.
     function check() {
         const checks = [
-            [quantity, "Miktar", { "required": true, "scale": 3, "positive": true, "maximum": "999999999999999.999" }],
-            [price, "Birim fiyat", { "required": currency !== "TRY", "scale": 4, "maximum": "99999999999999.9999" }],
-            [discount, "İskonto", { "scale": 4, "maximum": "100" }]
+            [quantity, "Miktar", { "required": true, "scale": 3, "positive": true, "maximum": "999999999999999.999" },
+             "quantity"],
+            [price, "Birim fiyat", { "required": priceRequired, "scale": 4, "maximum": "99999999999999.9999" },
+             "price"],
+            [discount, "İskonto", { "scale": 4, "maximum": "100" }, "discount"]
         ]
         let first = ""
+        let field = ""
         for (const entry of checks) {
             const error = FormValidation.errorFor(entry[2], entry[0].text)
             entry[0].errorText = error
             if (error !== "" && first === "") {
                 first = entry[1] + ": " + error
+                field = entry[3]
                 entry[0].forceActiveFocus()
                 revealField(entry[0])
             }
         }
-        page.lineError = first
+        page.lineRefusal.refuse(first, field)
         return first === ""
     }
 
     function submit() {
-        page.lineError = ""
+        page.lineRefusal.clear()
         if (!check())
             return
         const index = page.editingLine
         if (existing) {
             if (!controller.replaceLine(index, page.expectedLine, takenValues())) {
-                page.lineError = "Satır değişti veya işlem kilitli. Pencereyi kapatıp satırı yeniden açın."
+                page.lineRefusal.refuse("Satır değişti veya işlem kilitli. Pencereyi kapatıp satırı yeniden açın.", "")
                 return
             }
         } else {
@@ -130,7 +141,7 @@ LineEntryDialog {
     busy: controller.busy || controller.pending
     dirty: JSON.stringify(lineValues()) !== page.lineBaseline
     valid: (existing || controller.lines.length < 100) && productPicker.currentValue !== ""
-           && quantity.text.trim() !== "" && (currency === "TRY" || price.text.trim() !== "")
+           && quantity.text.trim() !== "" && (!priceRequired || price.text.trim() !== "")
 
     onSubmitRequested: submit()
     onCancelled: page.resetLine()
@@ -171,6 +182,10 @@ LineEntryDialog {
                 id: quantity
                 objectName: "purchaseQuantity"
                 Layout.fillWidth: true
+                onTextEdited: {
+                    errorText = ""
+                    dialog.page.lineRefusal.fieldEdited("quantity")
+                }
                 placeholderText: "Miktar · Temel stok birimi *"
                 inputMethodHints: Qt.ImhFormattedNumbersOnly
             }
@@ -187,8 +202,12 @@ LineEntryDialog {
                 id: price
                 objectName: "purchasePrice"
                 Layout.fillWidth: true
-                placeholderText: dialog.currency === "TRY" ? "Net alış birim fiyatı · boşsa TRY kart fiyatı"
-                                                           : "Net alış birim fiyatı (" + dialog.currency + ") *"
+                onTextEdited: {
+                    errorText = ""
+                    dialog.page.lineRefusal.fieldEdited("price")
+                }
+                placeholderText: !dialog.priceRequired ? "Net alış birim fiyatı · boşsa TRY kart fiyatı"
+                                                       : "Net alış birim fiyatı (" + dialog.currency + ") *"
                 inputMethodHints: Qt.ImhFormattedNumbersOnly
             }
             FieldMessage {
@@ -198,8 +217,10 @@ LineEntryDialog {
             Text {
                 objectName: "purchaseCardPrice"
                 Layout.fillWidth: true
-                visible: dialog.cardPrice !== ""
-                text: "Kart alış fiyatı: " + dialog.cardPrice + " TRY / temel birim · KDV hariç"
+                visible: dialog.cardPrice !== "" || dialog.pricePending
+                text: dialog.pricePending
+                      ? "Kart alış fiyatı: Fiyat bekliyor · kartın fiyatları henüz kaydedilmedi; satırın fiyatını yazın."
+                      : "Kart alış fiyatı: " + dialog.cardPrice + " TRY / temel birim · KDV hariç"
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.family: Theme.bodyFont
@@ -215,6 +236,10 @@ LineEntryDialog {
                 id: discount
                 objectName: "purchaseDiscount"
                 Layout.fillWidth: true
+                onTextEdited: {
+                    errorText = ""
+                    dialog.page.lineRefusal.fieldEdited("discount")
+                }
                 placeholderText: "İndirim %"
                 text: "0"
                 inputMethodHints: Qt.ImhFormattedNumbersOnly

@@ -31,7 +31,9 @@ Item {
     // The draft line open in the line editor (-1 for a new one), as it was stored.
     property int editingLine: -1
     property var expectedLine: ({})
-    property string lineError: ""
+    // The line editor's error (its banner), with the field it refuses.
+    readonly property LineRefusal lineRefusal: LineRefusal {}
+    readonly property string lineError: lineRefusal.text
     // JSON of the line editor's fields when it was last filled.
     property string lineBaseline: ""
     // The list's search text.
@@ -147,7 +149,7 @@ Item {
     function resetLine() {
         editingLine = -1
         expectedLine = ({})
-        lineError = ""
+        lineRefusal.clear()
         if (body.built)
             body.item.clearLine()
         lineBaseline = JSON.stringify(lineFields())

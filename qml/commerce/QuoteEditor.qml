@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Yarnelit
 import "Lists.js" as Lists
 import "MovedPrices.js" as MovedPrices
+import "Refusals.js" as Refusals
 
 // The editor column of the quotes page: the head with the revision bar and
 // the PDF, the header form, the currency block, the lines, the server's
@@ -435,6 +436,10 @@ ColumnLayout {
             if (moved)
                 return MovedPrices.note(moved, index, line.price_mode === "CASH" ? "Peşin" : "Kart", "Teklif",
                                         "confirmQuotePrice")
+            const refused = Refusals.priceNote(editor.page.outcome.refusedFields, editor.page.outcome.message,
+                                               index, !!line && editor.page.present(line.unit_price_net))
+            if (refused)
+                return refused
             return line && line.price_offer ? CurrencyConversion.lineNote(line.price_offer, quoteFx.conversion)
                                             : null
         })

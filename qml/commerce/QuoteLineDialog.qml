@@ -23,7 +23,9 @@ LineEntryDialog {
 
     property int editingLine: -1
     property var expectedLine: ({})
-    property string lineError: ""
+    // The line editor's error (its banner), with the field it refuses.
+    readonly property LineRefusal lineRefusal: LineRefusal {}
+    readonly property string lineError: lineRefusal.text
     property string lineBaseline: ""
     // The chosen product's own name, from the picker's record or the product
     // record: a description that reads it follows the next product chosen,
@@ -52,6 +54,10 @@ LineEntryDialog {
                && String(prices.product_id) === String(selectedPriceProduct.id) ? prices : ({})
     }
     readonly property bool labor: lineType.currentIndex === 1
+    // The chosen product's card waits for its catalog price, as its record
+    // or its prices say: the line goes only at a typed price.
+    readonly property bool pricePending: selectedPriceProduct.catalog_pending === true
+                                         || productPrices.catalog_pending === true
     readonly property bool pricesReady: page.present(productPrices.product_id)
     readonly property bool saleTaxKnown: page.present(productPrices.sale_tax_rate_id)
     // A material line at the product's own price goes with the product's
@@ -134,7 +140,7 @@ LineEntryDialog {
     function resetLine() {
         editingLine = -1
         expectedLine = ({})
-        lineError = ""
+        lineRefusal.clear()
         product.selection = ({})
         productName = ""
         productId = ""
@@ -286,23 +292,23 @@ LineEntryDialog {
         if (!labor && undecidedName !== null)
             return
         if (!labor && !pricesReady) {
-            lineError = "Ürün fiyatları alınamadı; ürünü yeniden seçin."
+            lineRefusal.refuse("Ürün fiyatları alınamadı; ürünü yeniden seçin.", "")
             return
         }
         if (pricing.priceMode === "CASH" && !saleTaxKnown) {
-            lineError = "Peşin fiyat için ürün kartında satış vergisi belirleyin."
+            lineRefusal.refuse("Peşin fiyat için ürün kartında satış vergisi belirleyin.", "pricing")
             return
         }
         const quantityError = FormValidation.errorFor(
             { required: true, scale: 3, positive: true, maximum: "999999999999999.999" }, quantity.text)
         quantity.errorText = quantityError
         if (quantityError !== "") {
-            lineError = "Miktar: " + quantityError
+            lineRefusal.refuse("Miktar: " + quantityError, "quantity")
             quantity.forceActiveFocus()
             revealField(quantity)
             return
         }
-        lineError = ""
+        lineRefusal.clear()
         if (!pricing.validate()) {
             revealActiveField()
             return
@@ -310,7 +316,7 @@ LineEntryDialog {
         const edited = editingLine
         if (edited >= 0) {
             if (!controller.replaceLine(edited, expectedLine, takenFields())) {
-                lineError = "Satır değişti veya işlem kilitli. Pencereyi kapatıp satırı yeniden açın."
+                lineRefusal.refuse("Satır değişti veya işlem kilitli. Pencereyi kapatıp satırı yeniden açın.", "")
                 return
             }
         } else {
@@ -419,7 +425,10 @@ LineEntryDialog {
                 Layout.fillWidth: true
                 placeholderText: "Miktar · Malzemede temel birim *"
                 inputMethodHints: Qt.ImhFormattedNumbersOnly
-                onTextEdited: errorText = ""
+                onTextEdited: {
+                    errorText = ""
+                    dialog.lineRefusal.fieldEdited("quantity")
+                }
             }
             FieldMessage {
                 objectName: "quoteLineQuantityMessage"
@@ -445,6 +454,7 @@ LineEntryDialog {
             showPaymentSummary: false
             labor: dialog.labor
             pricesKnown: dialog.pricesReady
+            pricePending: dialog.pricePending
             cashPrice: dialog.textOf(dialog.productPrices.cash_price_net)
             // The card price of the prices read, which the line's version
             // goes with; the picked row's until they come.
@@ -453,6 +463,7 @@ LineEntryDialog {
                                      : dialog.selectedPriceProduct.sale_price_net)
             cardGross: dialog.textOf(dialog.productPrices.card_price_gross)
             cashGross: dialog.textOf(dialog.productPrices.cash_price_gross)
+            onEdited: dialog.lineRefusal.fieldEdited("pricing")
         }
         FormSelect {
             id: taxSelect

@@ -149,16 +149,18 @@ ColumnLayout {
         color: Theme.muted
     }
 
-    ListView {
+    // One stop of the Tab order, however many lines the count has: the
+    // arrows move within it, Return or Space opens the current line.
+    TabStopList {
         id: rows
         objectName: "countLines"
         Layout.fillWidth: true
         Layout.preferredHeight: section.listHeight(rows)
-        clip: true
         spacing: 6
-        boundsBehavior: Flickable.StopAtBounds
         model: section.controller.lines
+        Accessible.name: "Sayılan ve sayılmayan satırlar"
         ScrollBar.vertical: ScrollBar {}
+        onActivated: index => section.controller.select(currentItem.record)
 
         delegate: AbstractButton {
             id: row
@@ -168,22 +170,17 @@ ColumnLayout {
             width: ListView.view.width
             padding: 0
             hoverEnabled: true
+            // The list is the Tab stop, not each of its lines.
+            focusPolicy: Qt.NoFocus
             Accessible.name: (ValueFormat.text(record.name_snapshot, "")
                               || ValueFormat.text(record.sku_snapshot, "")) + " · sayım satırını seç"
             contentItem: QuantityComparison {
                 record: row.record
             }
             background: null
-            onClicked: section.controller.select(record)
-
-            Rectangle {
-                anchors.fill: parent
-                z: 1
-                visible: row.visualFocus
-                color: "transparent"
-                border.width: 2
-                border.color: Theme.focus
-                radius: 6
+            onClicked: {
+                rows.pick(index)
+                section.controller.select(record)
             }
         }
     }
@@ -229,15 +226,14 @@ ColumnLayout {
         color: Theme.muted
     }
 
-    ListView {
+    TabStopList {
         id: differences
         objectName: "countDifferences"
         Layout.fillWidth: true
         Layout.preferredHeight: section.listHeight(differences)
-        clip: true
         spacing: 6
-        boundsBehavior: Flickable.StopAtBounds
         model: section.controller.reviewLines
+        Accessible.name: "Sayım farkları"
         ScrollBar.vertical: ScrollBar {}
 
         delegate: QuantityComparison {

@@ -307,7 +307,10 @@ Item {
                     Layout.fillWidth: true
                     Layout.preferredHeight: 200
                     visible: view.page.step === 2 && view.text(view.controller.preview.preview_png) !== ""
-                    source: visible ? "data:image/png;base64," + view.controller.preview.preview_png : ""
+                    // Read from the preview itself, which `visible` may not
+                    // have followed yet.
+                    source: view.page.step === 2 && view.text(view.controller.preview.preview_png) !== ""
+                            ? "data:image/png;base64," + view.controller.preview.preview_png : ""
                     fillMode: Image.PreserveAspectFit
                     cache: false
                     Accessible.name: "İlk etiket önizlemesi"

@@ -160,6 +160,10 @@ LineEntryDialog {
         maximumLength: 24
         placeholderText: "Miktar · temel birim"
         inputMethodHints: Qt.ImhFormattedNumbersOnly
+        onTextEdited: {
+            errorText = ""
+            editor.page.lineRefusal.fieldEdited("quantity")
+        }
     }
     FieldMessage {
         objectName: "documentQuantityMessage"
@@ -172,6 +176,9 @@ LineEntryDialog {
         Layout.fillWidth: true
         prefix: "documentLine"
         labor: editor.labor
+        // A card waiting for its catalog price has neither a sale nor a
+        // purchase price.
+        pricePending: editor.hasProduct && editor.product.catalog_pending === true
         cardPrice: editor.page.textOf(editor.purchase ? editor.product.purchase_price_net
                                                       : editor.product.sale_price_net)
         priceTitle: editor.purchase ? "Kart alış fiyatı" : "Kart satış fiyatı"

@@ -58,7 +58,9 @@ Item {
     // row was entered, by row, or null.
     readonly property var movedRows: MovedPrices.byLine(controller.movedPrices, page.lines.length)
     readonly property var lineNotes: page.lines.map((row, index) =>
-        MovedPrices.note(movedRows[index], index, purchase ? "Kart alış" : "Kart", "Belge", "confirmDocumentPrice"))
+        MovedPrices.note(movedRows[index], index, purchase ? "Kart alış" : "Kart", "Belge", "confirmDocumentPrice")
+        || Refusals.priceNote(refusedFields, page.outcome.message, index,
+                              page.present((row.input || {}).unit_price_net)))
     // The sentence beside "Kaydet" while moved prices wait to be taken.
     readonly property string confirmHint: previewed ? MovedPrices.hint(controller.pricesToConfirm) : ""
 
@@ -277,7 +279,7 @@ Item {
     function resetLine() {
         page.editingLine = -1
         page.expectedLine = null
-        page.lineError = ""
+        page.lineRefusal.clear()
         page.product = ({})
         if (!lineEditor.built)
             return
@@ -307,7 +309,7 @@ Item {
         page.product = page.present(input.product_id)
             ? { "id": input.product_id, "name": row.name, "sku": row.sku, "unit_code": row.unit,
                 "sale_price_net": row.card_price, "purchase_price_net": row.card_price,
-                "sale_tax_rate_id": input.tax_rate_id }
+                "sale_tax_rate_id": input.tax_rate_id, "catalog_pending": row.catalog_pending === true }
             : ({})
         editor.loadRow(row)
         page.lineBaseline = JSON.stringify(editor.fieldRecord())
@@ -329,19 +331,19 @@ Item {
             { "required": true, "scale": 3, "positive": true, "maximum": "999999999999999.999" },
             editor.quantityText)
         if (quantityError !== "") {
-            page.lineError = "Miktar: " + quantityError
+            page.lineRefusal.refuse("Miktar: " + quantityError, "quantity")
             editor.showQuantityError(quantityError)
             return
         }
         editor.clearQuantityError()
-        page.lineError = ""
+        page.lineRefusal.clear()
         if (!editor.pricing.validate()) {
             editor.revealActiveField()
             return
         }
         const editing = page.editingLine
         if (editing >= 0 && page.lines[editing] !== page.expectedLine) {
-            page.lineError = "Satır değişti. Pencereyi kapatıp satırı yeniden açın."
+            page.lineRefusal.refuse("Satır değişti. Pencereyi kapatıp satırı yeniden açın.", "")
             return
         }
         const labor = editor.labor
@@ -371,6 +373,8 @@ Item {
             "sku": page.textOf(product.sku),
             "unit": labor ? editor.unitText : page.textOf(product.unit_code),
             "card_price": page.textOf(purchase ? product.purchase_price_net : product.sale_price_net),
+            // A card waiting for its catalog price, the line at a typed price.
+            "catalog_pending": !labor && product.catalog_pending === true,
             "input": input
         }
         const changed = page.lines.slice()
@@ -407,7 +411,7 @@ Item {
         terms.reset()
         page.editingLine = -1
         page.expectedLine = null
-        page.lineError = ""
+        page.lineRefusal.clear()
         page.lineBaseline = ""
         if (lineEditor.built)
             lineEditor.item.clearFields()

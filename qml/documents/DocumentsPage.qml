@@ -39,7 +39,9 @@ Item {
     // it was opened, the editor's error and its fields when last reset.
     property int editingLine: -1
     property var expectedLine: null
-    property string lineError: ""
+    // The line editor's error (its banner), with the field it refuses.
+    readonly property LineRefusal lineRefusal: LineRefusal {}
+    readonly property string lineError: lineRefusal.text
     property string lineBaseline: ""
     // The action the draft guard holds while its question is open.
     property var deferredAction: null

@@ -103,7 +103,9 @@ LineEntryDialog {
         enabled: dialog.page.present(dialog.page.selectedCustomer.id)
         lookup: dialog.page.lookup
         kind: "fieldJobs"
-        scopeId: enabled ? String(dialog.page.selectedCustomer.id) : ""
+        // Read from the customer itself, which `enabled` may not have
+        // followed yet.
+        scopeId: dialog.page.present(dialog.page.selectedCustomer.id) ? String(dialog.page.selectedCustomer.id) : ""
         title: "Proje / İK işi bağla · isteğe bağlı"
         clearable: true
         initialSelection: dialog.page.selectedJob

@@ -252,6 +252,8 @@ LineEntryDialog {
         visible: dialog.priced
         prefix: "workEntryPricing"
         labor: dialog.action === "LABOR"
+        // A card waiting for its catalog price has no sale price to bill.
+        pricePending: dialog.action === "USE" && dialog.page.selectedProduct.catalog_pending === true
         cardPrice: dialog.action === "USE" && dialog.page.present(dialog.page.selectedProduct.sale_price_net)
                    ? String(dialog.page.selectedProduct.sale_price_net) : ""
     }

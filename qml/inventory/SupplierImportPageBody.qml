@@ -203,7 +203,10 @@ Item {
                         title: "Tedarikçi kataloğu kaydedildi"
                         severity: "success"
                         iconName: "success"
-                        facts: view.hasResult ? view.resultFacts(view.plan.result) : []
+                        // Read from the plan itself, which `hasResult` may
+                        // not have followed yet.
+                        facts: view.plan.result !== undefined && view.plan.result !== null
+                               ? view.resultFacts(view.plan.result) : []
                         nextStep: "Tedarikçi ve kâr oranınızı seçerek peşin / kart fiyatlarını hesaplayın."
                     }
 

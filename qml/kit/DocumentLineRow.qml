@@ -37,6 +37,13 @@ Rectangle {
             return own
         return computed[key]
     }
+    // The line's product waits for its catalog price and the line has no
+    // price of its own, or the server refused the card price it went at:
+    // there is no card price it could go at.
+    readonly property bool pricePending: (note !== null && note.pricePending === true)
+                                         || (!!line && line.catalog_pending === true
+                                             && !(line.unit_price_net !== undefined && line.unit_price_net !== null
+                                                  && line.unit_price_net !== ""))
     // The server has priced this line: a figure it lacks is not pending.
     readonly property bool settled: lines.calculated || (computed !== null && computed !== undefined)
     // What the page says under this line, or null.
@@ -151,7 +158,10 @@ Rectangle {
             visible: row.note !== null && row.note.action !== undefined && row.note.action !== null
                      && String(row.note.action) !== ""
             enabled: !row.lines.locked
-            text: visible ? String(row.note.action) : ""
+            // Read from the note itself, which `visible` may not have
+            // followed yet.
+            text: row.note !== null && row.note.action !== undefined && row.note.action !== null
+                  ? String(row.note.action) : ""
             onClicked: row.lines.noteActionRequested(row.sourceIndex)
         }
 
@@ -170,9 +180,10 @@ Rectangle {
                     { caption: "MİKTAR · " + row.unitName,
                       value: row.lines.display(row.line ? row.line.quantity : undefined) },
                     { caption: "BİRİM NET / " + row.lines.currency,
-                      value: row.lines.display(row.figure("unit_price_net"),
-                                               row.settled || row.note !== null ? undefined
-                                                                                : "Kart fiyatı · hesapla") },
+                      value: row.pricePending ? "Fiyat bekliyor"
+                                              : row.lines.display(row.figure("unit_price_net"),
+                                                                  row.settled || row.note !== null
+                                                                  ? undefined : "Kart fiyatı · hesapla") },
                     { caption: "İSKONTO / KDV", value: row.discountAndTax },
                     { caption: "SATIR TOPLAMI / " + row.lines.currency,
                       value: row.lines.display(row.figure("grand_total"),

@@ -94,7 +94,13 @@ DialogFrame {
         if (locked || !readDeferred || !visible)
             return
         readDeferred = false
-        controller.loadBasis(productId)
+        // Read once this change has gone round: the read makes the
+        // controller busy, and so `locked` true, again.
+        Qt.callLater(readDeferredBasis)
+    }
+    function readDeferredBasis() {
+        if (visible && !locked)
+            controller.loadBasis(productId)
     }
     onClosed: readDeferred = false
 

@@ -321,10 +321,16 @@ DialogFrame {
             badge: "FİYATLAR GÜNCELLENDİ"
             severity: "success"
             iconName: "success"
-            facts: !priceDialog.hasResult ? []
-                   : (priceDialog.otherRecord ? [{ label: "Önizleme", value: priceDialog.textOf(priceDialog.otherRecord.name) }]
-                                              : [])
-                     .concat([{ label: "Değişen ürün", value: priceDialog.textOf(priceDialog.plan.result.updated) }])
+            // Read from the plan itself: a binding of `hasResult` may not
+            // have followed a new plan yet when this one does.
+            facts: {
+                const result = priceDialog.plan.result
+                if (result === undefined || result === null)
+                    return []
+                const other = priceDialog.otherRecord
+                return (other ? [{ label: "Önizleme", value: priceDialog.textOf(other.name) }] : [])
+                       .concat([{ label: "Değişen ürün", value: priceDialog.textOf(result.updated) }])
+            }
             nextStep: "Eski belgeler korunur. Yeni işlemler güncel kart fiyatını kullanır. "
                       + "Fiyat geçmişi ürün kartında izlenebilir."
         }

@@ -5,6 +5,8 @@ import Yarnelit
 
 // How one document line is priced and discounted: the product's card price,
 // its separate cash price, or a typed price, and a discount preset or rate.
+// A card waiting for its catalog price has neither: its line goes only at a
+// typed price.
 // It calculates nothing; the caller writes `unitPrice`, `discountRate` and
 // `priceMode` into the line, and the server prices it. Prices and rates stay
 // decimal strings: only trimmed, their first comma turned into a point.
@@ -25,6 +27,9 @@ ColumnLayout {
     // The product's prices are in: an empty `cashPrice` is then the
     // product's own, not one still to come.
     property bool pricesKnown: true
+    // The product's card waits for its catalog price: it has no card, cash
+    // or purchase price to offer.
+    property bool pricePending: false
     property string validationMessage: ""
     // The document's rate (TRY for one unit of `currency`, as its currency
     // editor gives it); "" in TRY.
@@ -50,7 +55,8 @@ ColumnLayout {
     readonly property var takenOffer: offer && offer.converted === true ? offer : null
 
     readonly property int typedEntry: separatePaymentPrices ? 2 : 1
-    readonly property bool customPrice: labor || currency !== "TRY" || modeBox.currentIndex === typedEntry
+    readonly property bool customPrice: labor || pricePending || currency !== "TRY"
+                                        || modeBox.currentIndex === typedEntry
     readonly property string priceMode: separatePaymentPrices && !customPrice
                                         ? (modeBox.currentIndex === 1 ? "CASH" : "CARD") : ""
     readonly property string unitPrice: customPrice ? decimalText(priceField.text) : ""
@@ -62,6 +68,12 @@ ColumnLayout {
     readonly property string cashMissing: pricesKnown && priceMode === "CASH" && cashPrice === ""
                                           ? "Bu ürünün ayrı peşin fiyatı henüz belirlenmedi." : ""
     readonly property string shownMessage: validationMessage !== "" ? validationMessage : cashMissing
+
+    readonly property string pendingText: "Fiyat bekliyor"
+
+    // A person changed a value of the block: the price mode, the price or
+    // the discount.
+    signal edited()
 
     readonly property var presetRates: ["0", "5", "10", "15", "20", "30"]
     readonly property int otherRate: 6
@@ -153,8 +165,10 @@ ColumnLayout {
         objectName: pricing.prefix + "PaymentSummary"
         visible: pricing.separatePaymentPrices && pricing.showPaymentSummary && !pricing.labor
         Layout.fillWidth: true
-        text: "Kart · KDV dahil: " + (pricing.cardGross !== "" ? pricing.cardGross : "Belirlenmedi") + " TRY\n"
-              + "Peşin · KDV dahil: " + (pricing.cashGross !== "" ? pricing.cashGross : "Belirlenmedi") + " TRY"
+        text: pricing.pricePending
+              ? "Kart · KDV dahil: " + pricing.pendingText + "\nPeşin · KDV dahil: " + pricing.pendingText
+              : "Kart · KDV dahil: " + (pricing.cardGross !== "" ? pricing.cardGross : "Belirlenmedi") + " TRY\n"
+                + "Peşin · KDV dahil: " + (pricing.cashGross !== "" ? pricing.cashGross : "Belirlenmedi") + " TRY"
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font.family: Theme.monoFont
@@ -165,10 +179,15 @@ ColumnLayout {
 
     Text {
         objectName: pricing.prefix + "CardPrice"
-        visible: pricing.showPaymentSummary || pricing.labor
+        // Said also where the line's own summary is not shown: the person
+        // learns why no card or cash price is offered.
+        visible: pricing.showPaymentSummary || pricing.labor || pricing.pricePending
         Layout.fillWidth: true
         text: pricing.labor
               ? "İşçilik birim fiyatını " + pricing.currency + " olarak girin. KDV hariçtir."
+              : pricing.pricePending
+                ? pricing.priceTitle + ": " + pricing.pendingText
+                  + " · kartın fiyatları henüz kaydedilmedi; satırın fiyatını yazın."
               : pricing.priceTitle + ": " + (pricing.cardPrice !== ""
                                              ? pricing.cardPrice + " TRY / temel birim · KDV hariç"
                                              : "Kontrol adımında hesaplanır")
@@ -191,7 +210,7 @@ ColumnLayout {
         spacing: 8
 
         ColumnLayout {
-            visible: !pricing.labor && pricing.currency === "TRY"
+            visible: !pricing.labor && pricing.currency === "TRY" && !pricing.pricePending
             width: pricingGrid.cellWidth
             spacing: 4
             FieldCaption { text: "Satış fiyatı"; color: Theme.muted }
@@ -205,6 +224,7 @@ ColumnLayout {
                 onActivated: {
                     priceField.text = ""
                     pricing.dropOffer()
+                    pricing.edited()
                 }
             }
         }
@@ -225,6 +245,7 @@ ColumnLayout {
                     errorText = ""
                     pricing.validationMessage = ""
                     pricing.dropOffer()
+                    pricing.edited()
                 }
             }
             FieldMessage {
@@ -248,6 +269,7 @@ ColumnLayout {
                         discountField.text = pricing.presetRates[index]
                     else
                         Qt.callLater(discountField.forceActiveFocus)
+                    pricing.edited()
                 }
             }
         }
@@ -269,6 +291,7 @@ ColumnLayout {
                     presetBox.currentIndex = pricing.otherRate
                     errorText = ""
                     pricing.validationMessage = ""
+                    pricing.edited()
                 }
             }
             FieldMessage {

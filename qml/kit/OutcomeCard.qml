@@ -75,9 +75,11 @@ Rectangle {
         width: Math.max(0, card.width - 16)
         spacing: 8
 
+        // A card with nothing to head it (a bare question) shows no heading.
         Row {
             id: headingRow
             width: parent.width
+            visible: card.title !== "" || card.subtitle !== "" || card.badge !== ""
             spacing: 6
 
             Rectangle {
@@ -266,14 +268,18 @@ Rectangle {
             visible: card.nextStep !== ""
             spacing: 8
 
+            // The rule parts the note from what stands above it.
             Rectangle {
                 width: parent.width
                 height: 1
+                visible: headingRow.visible || card.amount !== "" || card.visibleFacts.length > 0
+                         || (card.totals && card.totals.length > 0)
                 color: Theme.line
             }
             Text {
                 objectName: "outcomeNoteTitle"
                 width: parent.width
+                visible: card.nextStepTitle !== ""
                 text: card.nextStepTitle
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap

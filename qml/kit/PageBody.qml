@@ -158,6 +158,20 @@ Flickable {
         if (visible && !built && loader.status !== Loader.Loading)
             build(inFrames)
     }
+
+    // A body still being made in frames when the session ends is left
+    // unmade: the window drops the ended session's workspace, every page
+    // with it, and a body finished after that would find its page already
+    // gone (its handlers of the page's signals connect to nothing).
+    Connections {
+        target: Theme
+        function onInWorkspaceChanged() {
+            if (Theme.inWorkspace || loader.status !== Loader.Loading)
+                return
+            loader.source = ""
+            loader.sourceComponent = null
+        }
+    }
     Component.onCompleted: {
         if (visible)
             ensure()

@@ -20,6 +20,11 @@ ColumnLayout {
     readonly property string productId: present(product && product.id) ? String(product.id) : ""
     readonly property string thumbnail: productId !== "" && thumbnails && present(thumbnails[productId])
                                         ? String(thumbnails[productId]) : ""
+    // The product's card waits for its catalog price, as its record or its
+    // prices say: it has no purchase, card or cash price.
+    readonly property bool pricePending: (!!product && product.catalog_pending === true)
+                                         || (!!prices && prices.catalog_pending === true)
+    readonly property string pendingText: "Fiyat bekliyor"
     readonly property var facts: factsOf(prices || ({}))
 
     function present(value) {
@@ -56,26 +61,28 @@ ColumnLayout {
                     : rule.profit_basis === "NET" ? "KDV hariç alış" : "KDV dahil alış"
         const sourceCurrency = source && present(source.currency) ? String(source.currency)
                                                                   : ValueFormat.missing
+        // The card's own prices, none while it waits for its catalog price.
+        const own = key => pricePending ? pendingText : record[key]
         return [
             { label: "Fiyat hesabı", value: method },
             { label: (ladderCatalog ? "Hesabın katalog kaynağı / " : "Güncel katalog / ") + sourceCurrency,
               value: source ? source.price : "" },
             { label: "Tedarikçi iskontosu (%)",
               value: present(rule.discount_rate) ? rule.discount_rate : source ? source.discount_rate : "" },
-            { label: "Net alış / TRY", value: record.purchase_price_net },
+            { label: "Net alış / TRY", value: own("purchase_price_net") },
             { label: "Alış KDV (%)", value: record.purchase_tax_percent },
-            { label: "Alış · KDV dahil / TRY", value: record.purchase_price_gross },
+            { label: "Alış · KDV dahil / TRY", value: own("purchase_price_gross") },
             { label: manual ? "Hesap kârı · elle değişiklik öncesi (%)" : "Maliyet üstü kâr (%)",
               value: rule.markup_rate },
             { label: "Kârın tabanı", value: basis },
-            { label: "Kart · KDV hariç / TRY", value: record.card_price_net },
+            { label: "Kart · KDV hariç / TRY", value: own("card_price_net") },
             { label: "Satış KDV (%)", value: record.sale_tax_percent },
-            { label: "Kart · KDV dahil / TRY", value: record.card_price_gross },
+            { label: "Kart · KDV dahil / TRY", value: own("card_price_gross") },
             { label: cashFirst ? (manual ? "Hesap kart farkı · elle değişiklik öncesi (%)" : "Kart farkı (%)")
                                : "Peşin indirimi (%)",
               value: cashFirst ? rule.card_markup_rate : rule.cash_discount_rate },
-            { label: "Peşin · KDV hariç / TRY", value: record.cash_price_net },
-            { label: "Peşin · KDV dahil / TRY", value: record.cash_price_gross }
+            { label: "Peşin · KDV hariç / TRY", value: own("cash_price_net") },
+            { label: "Peşin · KDV dahil / TRY", value: own("cash_price_gross") }
         ]
     }
 
@@ -143,7 +150,7 @@ ColumnLayout {
                     Text {
                         objectName: "priceFactsAmount_" + modelData.name
                         width: parent.width
-                        text: ValueFormat.money(priceCard.shown.amount)
+                        text: panel.pricePending ? panel.pendingText : ValueFormat.money(priceCard.shown.amount)
                         textFormat: Text.PlainText
                         wrapMode: Text.WrapAnywhere
                         font.family: Theme.bodyFont
@@ -154,7 +161,8 @@ ColumnLayout {
                     Text {
                         objectName: "priceFactsTax_" + modelData.name
                         width: parent.width
-                        text: priceCard.shown.taxed ? "KDV dahil" : "KDV hariç"
+                        text: panel.pricePending ? "Henüz kaydedilmedi"
+                              : priceCard.shown.taxed ? "KDV dahil" : "KDV hariç"
                         textFormat: Text.PlainText
                         font.family: Theme.bodyFont
                         font.pixelSize: 12

@@ -16,6 +16,10 @@ DialogFrame {
     property alias iconName: card.iconName
     property alias severity: card.severity
     property alias currency: card.currency
+    // "KONTROL EDİN" over what is about to be written; a bare question
+    // (leaving while a request is under way) clears it and the note's title.
+    property alias badge: card.badge
+    property alias noticeTitle: card.nextStepTitle
     property string confirmText: "Kaydet"
     property string confirmObjectName: "confirmReviewButton"
     property bool confirmEnabled: true

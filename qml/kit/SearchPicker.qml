@@ -75,7 +75,11 @@ Item {
                 firstText(record, ["tax_number"])].filter(part => part !== "").join(" · ")
     }
     function hasSalePrice(record) {
-        return !!record && present(record.sale_price_net)
+        return !!record && present(record.sale_price_net) && !pricePending(record)
+    }
+    // A product's card waits for its catalog price: it has no sale price.
+    function pricePending(record) {
+        return !!record && record.catalog_pending === true
     }
 
     function search(text, page) {
@@ -129,7 +133,9 @@ Item {
             iconName: "search"
             enabled: !!picker.lookup
             text: (picker.currentText !== "" ? picker.currentText : picker.title)
-                  + (picker.showSalePrice && picker.hasSalePrice(picker.selection)
+                  + (!picker.showSalePrice ? ""
+                     : picker.pricePending(picker.selection) ? " · Fiyat bekliyor"
+                     : picker.hasSalePrice(picker.selection)
                      ? " · " + String(picker.selection.sale_price_net) + " TRY / birim · KDV hariç" : "")
             Accessible.name: picker.title
             onClicked: dialog.open()
@@ -333,7 +339,8 @@ Item {
                                     objectName: "pickerRowPrice"
                                     visible: picker.showSalePrice
                                     width: parent.width
-                                    text: picker.hasSalePrice(row.modelData)
+                                    text: picker.pricePending(row.modelData) ? "Satış: Fiyat bekliyor"
+                                          : picker.hasSalePrice(row.modelData)
                                           ? "Satış: " + String(row.modelData.sale_price_net) + " TRY / temel birim · KDV hariç"
                                           : "Satış fiyatı yok"
                                     textFormat: Text.PlainText

@@ -131,7 +131,9 @@ Rectangle {
         ReviewDialog {
             objectName: wizard.cancelObjectName + "Pending"
             title: "İşlem sürerken ekrandan çık"
-            heading: "Sonucu beklenen işlem"
+            // A question, not a review: no heading, badge or facts.
+            badge: ""
+            noticeTitle: ""
             confirmText: "Ekrandan çık"
             notice: "İstek gönderilmiş olabilir. Ekrandan çıkmak sunucudaki kaydı, stok hareketini veya cihaz işlemini iptal etmez. Taslak ve aynı işlem anahtarı korunur; geri dönerek sonucu kontrol edebilirsiniz."
             onAccepted: Qt.callLater(wizard._leave)

@@ -165,7 +165,10 @@ LineEntryDialog {
         placeholderText: "Miktar · temel birim"
         inputMethodHints: Qt.ImhFormattedNumbersOnly
         maximumLength: 24
-        onTextEdited: errorText = ""
+        onTextEdited: {
+            errorText = ""
+            dialog.page.lineRefusal.fieldEdited("quantity")
+        }
         onAccepted: dialog.page.addLine()
     }
     FieldMessage {
@@ -182,11 +185,15 @@ LineEntryDialog {
         cardPrice: dialog.page.present(dialog.page.productPrices.card_price_net)
                    ? String(dialog.page.productPrices.card_price_net) : dialog.page.textOf(dialog.page.product.sale_price_net)
         pricesKnown: dialog.pricesReady
+        // The card waits for its catalog price, as its record or its prices say.
+        pricePending: dialog.page.product.catalog_pending === true
+                      || (dialog.pricesReady && dialog.page.productPrices.catalog_pending === true)
         cashPrice: dialog.page.textOf(dialog.page.productPrices.cash_price_net)
         cardGross: dialog.page.textOf(dialog.page.productPrices.card_price_gross)
         cashGross: dialog.page.textOf(dialog.page.productPrices.cash_price_gross)
         showPaymentSummary: false
         separatePaymentPrices: dialog.page.saleCurrencyIsTry
+        onEdited: dialog.page.lineRefusal.fieldEdited("pricing")
     }
 
     ActionButton {

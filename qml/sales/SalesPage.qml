@@ -52,7 +52,9 @@ Item {
     // The row as it was when its edit began; the edit is refused once the
     // row was replaced meanwhile.
     property var expectedLine: null
-    property string lineError: ""
+    // The line editor's error (its banner), with the field it refuses.
+    readonly property LineRefusal lineRefusal: LineRefusal {}
+    readonly property string lineError: lineRefusal.text
     // The line editor's fields (JSON) at its last reset or load.
     property string lineBaseline: ""
     // The code typed or scanned last, where it came from ("quick": the
@@ -400,7 +402,7 @@ Item {
     function resetLine() {
         editingLine = -1
         expectedLine = null
-        lineError = ""
+        lineRefusal.clear()
         product = ({})
         catalogs.loadPrices("")
         if (codeSource === "editor")
@@ -432,7 +434,8 @@ Item {
             product = {
                 "id": input.product_id, "name": row.name, "sku": row.sku, "unit_code": row.unit,
                 "sale_price_net": row.card_price, "cash_sale_price_net": row.cash_price,
-                "price_version": row.price_version, "sale_tax_rate_id": input.tax_rate_id
+                "price_version": row.price_version, "sale_tax_rate_id": input.tax_rate_id,
+                "catalog_pending": row.catalog_pending === true
             }
         const editor = body.ensure().lineEditor()
         editor.loadInput(input, row.offer ? row.offer : null)
@@ -447,26 +450,26 @@ Item {
         const editor = body.ensure().lineEditor()
         const prices = record(catalogs.prices)
         if (textOf(prices.product_id) !== textOf(product.id)) {
-            lineError = "Ürün fiyatları henüz alınamadı; bağlantıyı kontrol edip ürünü yeniden seçin."
+            lineRefusal.refuse("Ürün fiyatları henüz alınamadı; bağlantıyı kontrol edip ürünü yeniden seçin.", "")
             return
         }
         const quantityError = editor.checkQuantity()
         if (quantityError !== "") {
-            lineError = "Miktar: " + quantityError
+            lineRefusal.refuse("Miktar: " + quantityError, "quantity")
             return
         }
-        lineError = ""
+        lineRefusal.clear()
         if (!editor.pricing.validate()) {
             editor.revealActiveField()
             return
         }
         const pricing = editor.pricing
         if (pricing.priceMode === "CASH" && !present(prices.sale_tax_rate_id)) {
-            lineError = "Peşin fiyat için ürün kartında satış vergisi belirleyin."
+            lineRefusal.refuse("Peşin fiyat için ürün kartında satış vergisi belirleyin.", "pricing")
             return
         }
         if (editingLine >= 0 && lines[editingLine] !== expectedLine) {
-            lineError = "Satır değişti. Pencereyi kapatıp satırı yeniden açın."
+            lineRefusal.refuse("Satır değişti. Pencereyi kapatıp satırı yeniden açın.", "")
             return
         }
         if (!present(product.id) || (editingLine < 0 && lines.length >= maxLines))
@@ -494,6 +497,8 @@ Item {
             "card_price": present(prices.card_price_net) ? prices.card_price_net : product.sale_price_net,
             "cash_price": present(prices.cash_price_net) ? prices.cash_price_net : product.cash_sale_price_net,
             "price_version": product.price_version, "input": input,
+            // A card waiting for its catalog price, the line at a typed price.
+            "catalog_pending": product.catalog_pending === true || prices.catalog_pending === true,
             "offer": pricing.customPrice ? pricing.takenOffer : null
         }
         const rows = lines.slice()

@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Yarnelit
 import "Lists.js" as Lists
 import "MovedPrices.js" as MovedPrices
+import "Refusals.js" as Refusals
 
 // What the sales page shows: the header, the banner with the retry of an
 // uncertain save, the list of sales documents (step 0), the draft form, its
@@ -73,6 +74,12 @@ Item {
         if (moved)
             return MovedPrices.note(moved, index, page.record(row.input).price_mode === "CASH" ? "Peşin" : "Kart",
                                     page.kind === "PROFORMA" ? "Proforma" : "Satış", "confirmSalePrice")
+        // A card price the server found gone (a card waiting for its
+        // catalog price): the line is not saved at it.
+        const refused = Refusals.priceNote(page.outcome.refusedFields, page.outcome.message, index,
+                                           page.present(page.record(row.input).unit_price_net) || !!row.offer)
+        if (refused)
+            return refused
         return row.offer ? CurrencyConversion.lineNote(row.offer, view.conversion) : null
     }
     // The sentence beside a save that waits for moved prices to be taken.

@@ -31,10 +31,16 @@
 //   products in stock, a count of them every line counted, one in ten with a
 //   difference, which N clients open and review. Each step by its longest
 //   stall of the GUI thread, on two cores.
+// - With --devserver, files opened for their preview: a catalog JSON file of
+//   70 000 rows (some 11 MB) and a photo ZIP of some 25 MiB, each opened by
+//   N client processes as the file chooser's "Aç" hands it on, to the
+//   preview's answer; the longest stall of the GUI thread, on two cores.
 // Medians throughout. --short makes one run of everything (a smoke test:
 // it proves the bench works and asserts no time).
 #include "ApiClient.h"
 #include "BenchStore.h"
+#include "DevSampleFiles.h"
+#include "DevZip.h"
 #include "FakeServer.h"
 #include "FrameClock.h"
 
@@ -84,6 +90,13 @@ constexpr int kReviewedProducts = 70000;
 // reviewed or shown again, and while one entry is saved.
 constexpr double kCountStallBudgetMs = 150.0;
 constexpr double kEntryStallBudgetMs = 50.0;
+// A catalog file of a manufacturer's whole range, and a photo ZIP just
+// within the client's limit; the longest a window may stop answering while
+// either is opened for its preview.
+constexpr int kCatalogRows = 70000;
+constexpr int kZipPhotos = 100;
+constexpr int kZipPhotoBytes = 256000;
+constexpr double kFileStallBudgetMs = 150.0;
 
 double median(QList<double> values)
 {
@@ -279,6 +292,7 @@ public:
     bool listReply();
     bool oversizedLists();
     bool counts();
+    bool files();
     void print() const;
 
 private:
@@ -288,7 +302,8 @@ private:
     QString startServer(QProcess &server, const QStringList &arguments) const;
     // N client processes with `arguments` that print "count <step> <ns>";
     // the median of each step, by name.
-    std::optional<std::map<QByteArray, double>> countRuns(const QStringList &arguments);
+    std::optional<std::map<QByteArray, double>> countRuns(
+        const QStringList &arguments, const QByteArray &key = "count");
 
     const QCommandLineParser &m_parser;
     int m_runs;
@@ -598,15 +613,16 @@ QString Bench::startServer(QProcess &server, const QStringList &arguments) const
     return QStringLiteral("http://127.0.0.1:") + QString::fromLatin1(port.readAll().trimmed());
 }
 
-std::optional<std::map<QByteArray, double>> Bench::countRuns(const QStringList &arguments)
+std::optional<std::map<QByteArray, double>> Bench::countRuns(
+    const QStringList &arguments, const QByteArray &key)
 {
     std::map<QByteArray, QList<double>> steps;
     for (int i = 0; i < m_runs; ++i) {
         const Run run = runProgram(program("yarnelit-bench-client"), arguments);
         if (!run.ok)
             return std::nullopt;
-        for (auto it = run.lines.constFind("count");
-             it != run.lines.constEnd() && it.key() == "count"; ++it) {
+        for (auto it = run.lines.constFind(key); it != run.lines.constEnd() && it.key() == key;
+             ++it) {
             if (it->size() == 2)
                 steps[it->at(0)].append(ms(it->at(1).toLongLong()));
         }
@@ -710,6 +726,84 @@ bool Bench::counts()
     return true;
 }
 
+bool Bench::files()
+{
+    if (!m_parser.isSet(QStringLiteral("devserver")))
+        return true;
+    const PinnedCores pinned(kPinnedCores);
+    if (!pinned.held())
+        return false;
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        return false;
+    // The short run proves the walk on a tenth of each file.
+    const int scale = m_parser.isSet(QStringLiteral("short")) ? 10 : 1;
+    const int rows = kCatalogRows / scale;
+    // A manufacturer's range as its catalog file holds it, one row a product.
+    QJsonArray items;
+    for (int n = 1; n <= rows; ++n) {
+        const QString code = QStringLiteral("NS-%1").arg(n, 6, 10, QLatin1Char('0'));
+        items.append(DevSampleFiles::catalogItem(code,
+            QStringLiteral("Paslanmaz bağlantı parçası %1 · 40 × 60 mm, DIN 912").arg(n),
+            QStringLiteral("%1.%2").arg(10 + n % 900).arg(n % 100, 2, 10, QLatin1Char('0'))));
+    }
+    const QByteArray catalog
+        = QJsonDocument(DevSampleFiles::catalogJson(
+                            QStringLiteral("NOAS"), QStringLiteral("NOAS fiyat listesi"), items))
+              .toJson(QJsonDocument::Compact);
+    // Photos named after products, as large as a camera's pictures come.
+    QList<QPair<QByteArray, QByteArray>> photos;
+    for (int n = 1; n <= kZipPhotos / scale; ++n)
+        photos.append({ "prd-" + QByteArray::number(n) + ".jpg",
+            DevSampleFiles::paddedJpeg(1600, 1200, kZipPhotoBytes) });
+    const QByteArray zip = DevZip::archive(photos);
+    const QString catalogPath = folder.filePath(QStringLiteral("noas-fiyat-listesi.json"));
+    const QString zipPath = folder.filePath(QStringLiteral("urun-fotograflari.zip"));
+    for (const auto &[path, bytes] : { std::pair { catalogPath, catalog }, { zipPath, zip } }) {
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+            return false;
+    }
+
+    QProcess server;
+    const QString url = startServer(server, {});
+    if (url.isEmpty())
+        return false;
+    auto stopServer = qScopeGuard([&server] {
+        server.kill();
+        server.waitForFinished();
+    });
+    const QStringList signIn { QStringLiteral("--server"), url, QStringLiteral("--username"),
+        m_parser.value(QStringLiteral("username")), QStringLiteral("--password"),
+        m_parser.value(QStringLiteral("password")) };
+    const struct
+    {
+        QString path;
+        QByteArray kind;
+        QString what;
+    } opened[] = {
+        { catalogPath, "catalog",
+            QStringLiteral("Catalog JSON file of %1 rows (%2 MB) opened to its preview")
+                .arg(rows)
+                .arg(double(catalog.size()) / 1e6, 0, 'f', 1) },
+        { zipPath, "zip",
+            QStringLiteral("Photo ZIP of %1 MiB opened to its preview")
+                .arg(double(zip.size()) / (1024 * 1024), 0, 'f', 1) },
+    };
+    for (const auto &file : opened) {
+        const auto steps = countRuns(signIn + QStringList { QStringLiteral("--open"), file.path },
+            QByteArrayLiteral("open"));
+        if (!steps)
+            return false;
+        const double value = steps->count(file.kind) ? steps->at(file.kind) : -1;
+        m_rows.append({ file.what
+                + QStringLiteral(" (cores %1), longest GUI-thread stall").arg(pinned.cores),
+            msText(value), msText(kFileStallBudgetMs) + QStringLiteral(" (budget)"),
+            value / kFileStallBudgetMs, QStringLiteral("≤ 1.0×"), 1.0 });
+    }
+    return true;
+}
+
 void Bench::print() const
 {
     // The machine's load average tells how far other work skews the figures.
@@ -768,7 +862,7 @@ int main(int argc, char **argv)
             QStringLiteral("program") },
         { QStringLiteral("only"),
             QStringLiteral("Only these measures (start-up, sign-in and pages, list reply, "
-                           "oversized lists, counts), separated by commas."),
+                           "oversized lists, counts, files), separated by commas."),
             QStringLiteral("names") },
     });
     parser.process(app);
@@ -783,7 +877,7 @@ int main(int argc, char **argv)
         bool (Bench::*step)();
     } steps[] = { { "start-up", &Bench::startUp }, { "sign-in and pages", &Bench::signInAndPages },
         { "list reply", &Bench::listReply }, { "oversized lists", &Bench::oversizedLists },
-        { "counts", &Bench::counts } };
+        { "counts", &Bench::counts }, { "files", &Bench::files } };
     const QStringList only
         = parser.value(QStringLiteral("only")).split(QLatin1Char(','), Qt::SkipEmptyParts);
     for (const auto &step : steps) {

@@ -17,18 +17,24 @@
 // after the other, "Farkları önizle", another page and back; and prints each
 // step's longest stall ("count <step> <stall ns>") and how long it took
 // ("took <step> <ns>"). With --review ID it opens the count ID and reviews
-// it ("count open …", "count review …"). With --shots DIR it saves a picture
-// of the window after each step there.
+// it ("count open …", "count review …"). With --open FILE it opens that file
+// for its preview as the file chooser's "Aç" hands it on, on the page that
+// offers it: a catalog JSON file (".json") on the catalogs page, a photo
+// ZIP (".zip") on the product list; and prints the longest stall from the choice to the preview
+// shown ("open <kind> <stall ns>"). With --shots DIR it saves a picture of
+// the window after each step there.
 //
 //   yarnelit-bench-client [--server URL --username NAME --password TEXT
 //                          [--pages] [--list NAME] [--count CODE,CODE,…]
-//                          [--review ID] [--shots DIR]]
+//                          [--review ID] [--open FILE] [--shots DIR]]
 #include "ApiClient.h"
 #include "AppController.h"
 #include "CommerceController.h"
+#include "CatalogController.h"
 #include "CountController.h"
 #include "FrameClock.h"
 #include "InventoryController.h"
+#include "PhotoController.h"
 #include "ProductDetailsController.h"
 #include "StallMeter.h"
 #include "Startup.h"
@@ -299,26 +305,26 @@ QString &shotFolder()
 }
 
 // Runs `step` with the GUI thread's stalls measured until `done` holds and
-// a frame followed; prints "count <name> <longest stall ns>" and "took
+// a frame followed; prints "<key> <name> <longest stall ns>" and "took
 // <name> <ns>". False when the step did not come about.
 bool measured(QQuickWindow *window, const QString &name, const std::function<bool()> &step,
-    const std::function<bool()> &done, int timeoutMs = 120000)
+    const std::function<bool()> &done, int timeoutMs = 120000, const char *key = "count")
 {
     StallMeter stalls;
     stalls.start();
     const qint64 start = FrameClock::nowNs();
     if (!step()) {
-        std::fprintf(stderr, "count step \"%s\" could not be taken\n", qPrintable(name));
+        std::fprintf(stderr, "%s step \"%s\" could not be taken\n", key, qPrintable(name));
         return false;
     }
     if (!waitUntil(done, timeoutMs)) {
-        std::fprintf(stderr, "count step \"%s\" was taken but did not come about\n",
+        std::fprintf(stderr, "%s step \"%s\" was taken but did not come about\n", key,
             qPrintable(name));
         return false;
     }
     FrameClock::waitForNextFrame(window);
     stalls.stop();
-    std::printf("count %s %lld\ntook %s %lld\n", qPrintable(name),
+    std::printf("%s %s %lld\ntook %s %lld\n", key, qPrintable(name),
         static_cast<long long>(stalls.longestNs()), qPrintable(name),
         static_cast<long long>(FrameClock::nowNs() - start));
     std::fflush(stdout);
@@ -414,6 +420,74 @@ bool walkReview(QQuickWindow *window, AppController *backend, const QString &id)
             [answered, counts] { return answered() && !counts->reviewHeader().isEmpty(); });
 }
 
+// Whether `controller` is done and failed without the preview `held`;
+// says why.
+bool previewRefused(QObject *controller, const QVariantMap &held)
+{
+    if (controller->property("busy").toBool() || controller->property("pending").toBool()
+        || !controller->property("failed").toBool() || !held.value(QStringLiteral("id")).isNull())
+        return false;
+    std::fprintf(stderr, "the preview failed: %s\n",
+        qPrintable(controller->property("message").toString()));
+    return true;
+}
+
+// The file at `path` opened for its preview, as the page's file chooser
+// hands it to its controller once "Aç" is pressed, until the preview's
+// answer is in; false when it did not come.
+bool walkOpen(QQuickWindow *window, AppController *backend, const QString &path)
+{
+    const QUrl file = QUrl::fromLocalFile(path);
+    const QString suffix = path.section(QLatin1Char('.'), -1).toLower();
+    ApiClient *api = backend->api();
+    int slot = -1;
+    QString kind;
+    std::function<void()> open;
+    std::function<bool()> shown;
+    // The preview refused, with its sentence.
+    std::function<bool()> failure;
+    if (suffix == QLatin1String("json")) {
+        CatalogController *catalogs = backend->catalogs();
+        slot = 23;
+        kind = QStringLiteral("catalog");
+        open = [catalogs, file] { catalogs->previewImport(file); };
+        shown = [catalogs] {
+            return !catalogs->busy() && !catalogs->plan().value(QStringLiteral("id")).isNull();
+        };
+        failure = [catalogs] { return previewRefused(catalogs, catalogs->plan()); };
+    } else if (suffix == QLatin1String("zip")) {
+        PhotoController *photos = backend->photos();
+        slot = 1;
+        kind = QStringLiteral("zip");
+        open = [photos, file] { photos->previewZip(file); };
+        shown = [photos] {
+            return !photos->busy() && !photos->batch().value(QStringLiteral("id")).isNull();
+        };
+        failure = [photos] { return previewRefused(photos, photos->batch()); };
+    } else {
+        std::fprintf(stderr, "no page opens a \"%s\" file\n", qPrintable(suffix));
+        return false;
+    }
+    settle(window, api);
+    QMetaObject::invokeMethod(window, "navigate", Q_ARG(QVariant, QVariant(slot)));
+    // The page's own reads answered: the controller takes the file then.
+    QObject *controller = suffix == QLatin1String("json") ? static_cast<QObject *>(backend->catalogs())
+                                                          : backend->photos();
+    waitUntil([api, controller] {
+        return api->inFlightCount() == 0 && !controller->property("busy").toBool();
+    }, 30000);
+    settle(window, api);
+    return measured(
+        window, kind,
+        [&open, controller] {
+            open();
+            return controller->property("busy").toBool();
+        },
+        [api, &shown, &failure] { return api->inFlightCount() == 0 && (shown() || failure()); },
+        120000, "open")
+        && !failure();
+}
+
 // Signs in, then visits the pages; returns the exit code.
 int walk(QQuickWindow *window, const QCommandLineParser &parser)
 {
@@ -448,6 +522,13 @@ int walk(QQuickWindow *window, const QCommandLineParser &parser)
         return 1;
     }
     print("signin", signedIn - start);
+    if (parser.isSet(QStringLiteral("open"))) {
+        if (!walkOpen(window, backend, parser.value(QStringLiteral("open")))) {
+            std::fprintf(stderr, "the file's preview did not show\n");
+            return 1;
+        }
+        return 0;
+    }
     if (parser.isSet(QStringLiteral("count")) || parser.isSet(QStringLiteral("review"))) {
         const bool walked = parser.isSet(QStringLiteral("count"))
             ? walkCount(
@@ -508,6 +589,10 @@ int main(int argc, char **argv)
             QStringLiteral("codes") },
         { QStringLiteral("review"), QStringLiteral("Open the count of this id and review it."),
             QStringLiteral("id") },
+        { QStringLiteral("open"),
+            QStringLiteral("Open this file for its preview (a catalog JSON file or a photo "
+                           "ZIP)."),
+            QStringLiteral("file") },
         { QStringLiteral("shots"), QStringLiteral("Save a picture of the window after each step."),
             QStringLiteral("folder") },
     });

@@ -1,5 +1,6 @@
 #include "CatalogController.h"
 #include "ControllerRig.h"
+#include "SlowFile.h"
 #include "TestSupport.h"
 #include "WrongShapes.h"
 
@@ -8,18 +9,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 #include <QUrlQuery>
 #include <QUuid>
 
-#include <atomic>
 #include <functional>
 #include <memory>
-#include <sys/stat.h>
 
 namespace {
 
@@ -1705,11 +1702,14 @@ private slots:
         rig.log.clear();
         rig.catalogs->previewWorkbook(file, "PRICES");
         if (!sent) {
+            // Judged once read, off the window's thread.
+            QVERIFY(rig.idle());
             QCOMPARE(rig.catalogs->message(), kWorkbookUnreadable);
             QVERIFY(rig.catalogs->failed());
             QVERIFY(!rig.catalogs->pending());
             QVERIFY(!rig.catalogs->busy());
-            QCOMPARE(rig.log, QStringList { "changed" });
+            QVERIFY(!rig.log.isEmpty());
+            QCOMPARE(rig.log.size(), int(rig.log.count(QStringLiteral("changed"))));
             // The plan shown stays.
             QCOMPARE(rig.catalogs->plan().value("id").toString(), QStringLiteral("pl-1"));
             QVERIFY(rig.drained());
@@ -1717,8 +1717,8 @@ private slots:
             return;
         }
         // The plan shown goes as the upload leaves.
-        QVERIFY(rig.catalogs->plan().isEmpty());
         QVERIFY(rig.held(1));
+        QVERIFY(rig.catalogs->plan().isEmpty());
         const FakeRequest request = rig.server.lastRequest();
         QCOMPARE(request.method, QByteArray("POST"));
         QCOMPARE(request.path, kBase + "/imports/xlsx");
@@ -1862,44 +1862,62 @@ private slots:
         QCOMPARE(rig.catalogs->plan().value("id").toString(), QStringLiteral("im-1"));
     }
 
-    // A catalog file is read on a thread of its own: a file that is slow
-    // to come (here a pipe whose writer waits) leaves the window answering,
-    // the controller busy, and goes out whole once it came.
-    void catalogJsonIsReadOffTheWindowsThread()
+    // A catalog file of any kind is read, checked and made ready to send on
+    // a thread of its own: a file that is slow to come (a pipe whose writer
+    // waits) leaves the window answering, the controller busy and nothing
+    // sent, and goes out whole once it came.
+    void catalogFilesAreReadOffTheWindowsThread_data()
     {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("catalog JSON") << "katalog.json"
+                                      << QByteArray(
+                                             R"({"manufacturer_code":"NOAS","items":[{"code":"A1"}]})")
+                                      << "/imports/preview";
+        QTest::newRow("supplier workbook")
+            << "tedarikci.xlsx" << QByteArray("PK\x03\x04 sheet") << "/imports/xlsx";
+        QTest::newRow("catalog package")
+            << "katalog.ycat" << QByteArray("PK\x03\x04 package") << "/packages/preview";
+        QTest::newRow("PDF price list")
+            << "fiyat listesi.pdf" << QByteArray("%PDF-1.4 list") << "/imports/pdf";
+    }
+
+    void catalogFilesAreReadOffTheWindowsThread()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, path);
         Rig rig;
         Files files;
         QVERIFY(rig.signInAs());
-        const QString pipe = files.dir.filePath(QStringLiteral("katalog.json"));
-        QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
-        const QByteArray json = R"({"manufacturer_code":"NOAS","items":[{"code":"A1"}]})";
-        QSemaphore go;
-        std::atomic_bool written = false;
-        // The writer opens the pipe once a reader does, and writes when the
-        // test lets it (or, should the read hold up this thread, after ten
-        // seconds, so that such a test fails instead of waiting for ever).
-        std::unique_ptr<QThread> writer(QThread::create([&] {
-            QFile out(pipe);
-            if (!out.open(QIODevice::WriteOnly))
-                return;
-            go.tryAcquire(1, 10000);
-            out.write(json);
-            written = true;
-        }));
-        writer->start();
-        rig.server.on(
-            "POST", kBase + "/imports/preview", FakeResponse::json(planAnswer("im-1", "IMPORT")));
-        rig.catalogs->previewImport(QUrl::fromLocalFile(pipe));
-        QVERIFY2(!written, "the pipe was read on the window's thread");
+        SlowFile slow(files.dir.filePath(name), bytes);
+        QVERIFY(slow.made());
+        rig.server.on("POST", kBase + path, FakeResponse::json(planAnswer("im-1", "IMPORT")));
+        if (name.endsWith(QLatin1String(".json")))
+            rig.catalogs->previewImport(slow.url());
+        else if (name.endsWith(QLatin1String(".xlsx")))
+            rig.catalogs->previewWorkbook(slow.url());
+        else if (name.endsWith(QLatin1String(".ycat")))
+            rig.catalogs->previewPackage(slow.url());
+        else
+            rig.catalogs->previewPdf(slow.url(), "NOAS", "NET", "");
+        QVERIFY2(!slow.written(), "the file was read on the window's thread");
         QVERIFY(rig.catalogs->busy());
         QCoreApplication::processEvents();
         QVERIFY(rig.sent().isEmpty());
         QVERIFY(rig.catalogs->busy());
-        go.release();
-        QVERIFY(writer->wait(20000));
+        QVERIFY(slow.release());
         QVERIFY(rig.idle());
         QCOMPARE(rig.catalogs->plan().value("id").toString(), QStringLiteral("im-1"));
-        QJsonObject body = rig.server.lastRequest().json().toObject();
+        const FakeRequest request = rig.server.lastRequest();
+        QCOMPARE(request.path, kBase + path);
+        if (!name.endsWith(QLatin1String(".json"))) {
+            QCOMPARE(request.body, bytes);
+            QCOMPARE(request.queryValue("idempotency_key").size(), 36);
+            return;
+        }
+        QJsonObject body = request.json().toObject();
         QVERIFY(isUuid(body.take("idempotency_key").toString()));
         QCOMPARE(body.value("items").toArray().size(), 1);
         QCOMPARE(body.value("create_products"), QJsonValue(true));
@@ -1929,8 +1947,8 @@ private slots:
         rig.server.on(
             "POST", kBase + "/packages/preview", FakeResponse::json(QJsonObject()).held());
         rig.catalogs->previewPackage(files.write("katalog.ycat", "P"));
-        QVERIFY(rig.catalogs->plan().isEmpty());
         QVERIFY(rig.held(1));
+        QVERIFY(rig.catalogs->plan().isEmpty());
         FakeRequest request = rig.server.lastRequest();
         QCOMPARE(request.query.queryItems().size(), 1);
         QVERIFY(isUuid(request.queryValue("idempotency_key")));

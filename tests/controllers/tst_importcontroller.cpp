@@ -2,6 +2,7 @@
 #include "ImportController.h"
 #include "MediaTypes.h"
 #include "SessionRig.h"
+#include "SlowFile.h"
 #include "TestSupport.h"
 #include "WrongShapes.h"
 
@@ -149,6 +150,8 @@ private slots:
         const QUrl file = rig.workbook(size, start, QStringLiteral("sayım ocak.xlsx"));
         rig.imports->preview(file, "STOCK", "RECEIPT", "  SAY-2026/01 & ek ");
         if (!sent) {
+            // Judged once read, off the window's thread.
+            QVERIFY(rig.idle());
             QCOMPARE(rig.api.inFlightCount(), 0);
             QCOMPARE(rig.imports->message(), kBadWorkbook);
             QVERIFY(rig.imports->failed());
@@ -199,12 +202,36 @@ private slots:
         rig.server.clearRequests();
         const QUrl url(target.replace("{file}", rig.workbook(64).toString()));
         rig.imports->preview(url, "STOCK", "BALANCE", reference);
+        QVERIFY(rig.idle());
         QCOMPARE(rig.api.inFlightCount(), 0);
         QCOMPARE(rig.imports->message(), kChooseFile);
         QVERIFY(rig.imports->failed());
         QVERIFY(rig.imports->rows().isEmpty());
         QVERIFY(!rig.imports->canApply());
         QCOMPARE(rig.imports->plan().value("valid_rows").toInt(), 0);
+    }
+
+    // The workbook is read on a thread of its own: one that is slow to come
+    // (a pipe whose writer waits) leaves the window answering, the
+    // controller busy and nothing sent, and goes out whole once it came.
+    void workbookIsReadOffTheWindowsThread()
+    {
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        const QByteArray workbook = QByteArrayLiteral("PK\x03\x04 stok");
+        SlowFile slow(rig.dir.filePath(QStringLiteral("stok.xlsx")), workbook);
+        QVERIFY(slow.made());
+        rig.server.on("POST", kPreviewPath, FakeResponse::json(previewAnswer("imp-1", true, 2, 0)));
+        rig.imports->preview(slow.url(), "STOCK", "BALANCE", "SAY-1");
+        QVERIFY2(!slow.written(), "the workbook was read on the window's thread");
+        QVERIFY(rig.imports->busy());
+        QCoreApplication::processEvents();
+        QCOMPARE(rig.api.inFlightCount(), 0);
+        QVERIFY(rig.imports->busy());
+        QVERIFY(slow.release());
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.server.lastRequest().body, workbook);
+        QVERIFY(rig.imports->plan().value("reviewed").toBool());
     }
 
     void previewAnswers_data()

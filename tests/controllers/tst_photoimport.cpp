@@ -1,6 +1,7 @@
 #include "FailingFileSaver.h"
 #include "MediaTypes.h"
 #include "PhotoRig.h"
+#include "SlowFile.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -103,6 +104,8 @@ private slots:
         QVERIFY(!changes.isEmpty());
         QVERIFY(rig.photos->batch().isEmpty());
         if (!sent) {
+            // Judged once read, off the window's thread.
+            QVERIFY(rig.idle());
             QCOMPARE(rig.api.inFlightCount(), 0);
             QVERIFY(rig.photos->batch().isEmpty());
             QVERIFY(rig.photos->result().isEmpty());
@@ -111,7 +114,7 @@ private slots:
             QVERIFY(!rig.photos->pending());
             return;
         }
-        QVERIFY(rig.photos->pending());
+        QTRY_VERIFY(rig.photos->pending());
         QCOMPARE(rig.photos->message(), kSending);
         QVERIFY(rig.idle());
         const FakeRequest request = rig.server.requestsTo(kPreviewPath).value(0);
@@ -128,12 +131,37 @@ private slots:
         QVERIFY(rig.photos->keptBody().isEmpty());
     }
 
+    // The archive is read on a thread of its own: one that is slow to come
+    // (a pipe whose writer waits) leaves the window answering, the
+    // controller busy and nothing sent, and goes out whole once it came.
+    void archiveIsReadOffTheWindowsThread()
+    {
+        ImportRig rig;
+        QVERIFY(rig.signInAs());
+        QTemporaryDir dir;
+        const QByteArray archive = QByteArrayLiteral("PK\x03\x04 fotolar");
+        SlowFile slow(dir.filePath(QStringLiteral("fotolar.zip")), archive);
+        QVERIFY(slow.made());
+        rig.server.on("POST", kPreviewPath, FakeResponse::json(batchAnswer("zip-1", true, 0)));
+        rig.photos->previewZip(slow.url());
+        QVERIFY2(!slow.written(), "the archive was read on the window's thread");
+        QVERIFY(rig.photos->busy());
+        QCoreApplication::processEvents();
+        QCOMPARE(rig.api.inFlightCount(), 0);
+        QVERIFY(rig.photos->busy());
+        QVERIFY(slow.release());
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.photos->batch().value("id").toString(), QStringLiteral("zip-1"));
+        QCOMPARE(rig.server.requestsTo(kPreviewPath).value(0).body, archive);
+    }
+
     void unreadableArchiveEmptiesTheBatch()
     {
         ImportRig rig;
         QVERIFY(rig.signInAs());
         QVERIFY(rig.previewed());
         rig.photos->previewZip(QUrl(QStringLiteral("https://example.com/fotolar.zip")));
+        QVERIFY(rig.idle());
         QCOMPARE(rig.api.inFlightCount(), 0);
         QVERIFY(rig.photos->batch().isEmpty());
         QCOMPARE(rig.photos->message(), kCannotOpen);

@@ -2,11 +2,13 @@
 
 #include "ApiClient.h"
 #include "CameraFrameSource.h"
+#include "LargePictures.h"
 #include "ProgramPart.h"
 #include "ScannerController.h"
 #include "ScannerFakes.h"
 #include "SessionManager.h"
 #include "TestBarcodes.h"
+#include "TestSupport.h"
 
 #include <QBuffer>
 #include <QCameraDevice>
@@ -19,9 +21,16 @@
 #include <QVideoFrame>
 #include <QVideoSink>
 
+#include <functional>
+
+using LargePictures::PngKind;
 using ZXing::BarcodeFormat;
 
 Q_DECLARE_METATYPE(BarcodeFormat)
+
+// Writes a large picture with the given code in its middle into the file named.
+using PictureWriter = std::function<bool(const QString &, const QImage &)>;
+Q_DECLARE_METATYPE(PictureWriter)
 
 namespace {
 
@@ -32,6 +41,10 @@ const QString kSeveral
     = QStringLiteral("Birden fazla kod var; tek koda yaklaşın veya görseli kırpın.");
 const QString kFileRefused = QStringLiteral("En fazla 10 MB yerel bir görsel seçin.");
 const QString kUnreadable = QStringLiteral("Görsel okunamadı.");
+const QString kNoCode = QStringLiteral("Görselde desteklenen kod bulunamadı.");
+// A picture read at 1600 pixels takes a few megabytes however large it is;
+// unpacked whole, one of 12 000 × 12 000 takes 144 MB at a byte a pixel.
+const qint64 kReadMemory = 64 * 1024 * 1024;
 
 // Records `changed` and `decoded` in the order they were emitted.
 struct EventLog
@@ -52,6 +65,41 @@ QImage twoCodes(const QString &first, const QString &second)
 {
     return TestBarcodes::canvas({ 700, 350 },
         { { { 20, 20 }, TestBarcodes::qr(first) }, { { 360, 20 }, TestBarcodes::qr(second) } });
+}
+
+// What scanning a picture file as "Fotoğraftan oku" does ended with: the
+// message right after the call and at the end, the codes read, and the most
+// memory the scan took (-1 where the system does not tell it).
+struct PictureScan
+{
+    QString firstMessage;
+    QString message;
+    QStringList codes;
+    qint64 memory = -1;
+};
+
+PictureScan scanPicture(const QString &path)
+{
+    FakeScannerSeams fakes;
+    ScannerController scanner(nullptr, nullptr, fakes.take());
+    PictureScan scan;
+    QObject::connect(&scanner, &ScannerController::decoded, &scanner,
+        [&scan](const QString &code) { scan.codes.append(code); });
+    const LargePictures::PeakMemory memory;
+    scanner.scanImage(QUrl::fromLocalFile(path));
+    scan.firstMessage = scanner.message();
+    // A picture of many megapixels takes seconds on a loaded machine.
+    if (QTest::qWaitFor([&scanner] { return !scanner.busy(); }, TestSupport::patience(60000)))
+        scan.memory = memory.growth();
+    scan.message = scanner.message();
+    return scan;
+}
+
+void verifyReadMemory(qint64 used)
+{
+    if (used >= 0)
+        QVERIFY2(used < kReadMemory,
+            qPrintable(QStringLiteral("reading took %1 MB").arg(used / (1024 * 1024))));
 }
 
 QImage blankPicture()
@@ -79,6 +127,10 @@ private slots:
     void fileOutcomes();
     void fileSizeLimit();
     void largeImageIsReducedOnRead();
+    void largePictures_data();
+    void largePictures();
+    void picturesPastTheBound_data();
+    void picturesPastTheBound();
     void storedOrientationIsApplied();
     void urlsThatAreIgnored();
     void imageWhileDecodingIsIgnored();
@@ -273,6 +325,140 @@ void TestScannerController::largeImageIsReducedOnRead()
     QCOMPARE(decoded.first().first().toString(), QStringLiteral("BUYUK"));
 }
 
+void TestScannerController::largePictures_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<PictureWriter>("write");
+
+    const auto png = [](QSize size, PngKind kind) {
+        return PictureWriter([size, kind](const QString &file, const QImage &code) {
+            return LargePictures::writePng(file, size, code, kind);
+        });
+    };
+    const auto jpeg = [](QSize size, bool progressive) {
+        return PictureWriter([size, progressive](const QString &file, const QImage &code) {
+            return LargePictures::writeJpeg(file, size, code, progressive);
+        });
+    };
+    const QSize photo(8000, 6000);
+    const QSize scan(12000, 12000);
+    // The decoder of Qt's PNG plugin unpacks these whole before it reduces
+    // them, and refuses to past 128 MB.
+    QTest::newRow("PNG 8000 × 6000, grey") << photo << png(photo, PngKind::Grey);
+    QTest::newRow("PNG 8000 × 6000, two-colour palette") << photo << png(photo, PngKind::Palette);
+    QTest::newRow("PNG 8000 × 6000, 16-bit RGBA, interlaced, transparent ground")
+        << photo << png(photo, PngKind::TransparentInterlaced);
+    QTest::newRow("PNG 8000 × 6000, RGB") << photo << png(photo, PngKind::Rgb);
+    QTest::newRow("PNG 12000 × 12000, grey") << scan << png(scan, PngKind::Grey);
+    QTest::newRow("PNG 12000 × 12000, RGB") << scan << png(scan, PngKind::Rgb);
+    QTest::newRow("JPEG 8000 × 6000") << photo << jpeg(photo, false);
+    QTest::newRow("JPEG 12000 × 12000") << scan << jpeg(scan, false);
+    // Unpacked whole by its decoder, within the bound for such pictures.
+    QTest::newRow("progressive JPEG 4000 × 3000") << QSize(4000, 3000) << jpeg({ 4000, 3000 }, true);
+}
+
+// A picture of many megapixels is read at the size it is decoded at, and
+// reading it takes about what that size takes, whatever its own.
+void TestScannerController::largePictures()
+{
+    QFETCH(QSize, size);
+    QFETCH(PictureWriter, write);
+
+    // Its modules stay some 10 pixels wide at 1600 pixels.
+    const int side = qMax(size.width(), size.height()) / 5;
+    const QString path = dataFile("picture");
+    QVERIFY(write(path, TestBarcodes::qr(QStringLiteral("YRN-BUYUK-1"), side)));
+    QVERIFY(QFileInfo(path).size() <= ScannerController::MaxImageFileBytes);
+
+    const PictureScan scan = scanPicture(path);
+    QCOMPARE(scan.firstMessage, QStringLiteral("Kod okunuyor…"));
+    QCOMPARE(scan.message, kRead);
+    QCOMPARE(scan.codes, QStringList { QStringLiteral("YRN-BUYUK-1") });
+    verifyReadMemory(scan.memory);
+
+    QString error;
+    QCOMPARE(ScannerController::readImageFile(path, &error).size(),
+        ScannerController::decodeSize(size));
+    QVERIFY(error.isEmpty());
+}
+
+void TestScannerController::picturesPastTheBound_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("PNG 20000 × 1, at the bound") << "20000x1.png" << kNoCode;
+    QTest::newRow("PNG 20001 × 1")
+        << "20001x1.png"
+        << QStringLiteral("Görsel en fazla 20.000 × 20.000 piksel olabilir; bu görsel 20.001 × 1 "
+                          "piksel. Görseli küçültüp veya kodun olduğu yeri kırpıp yeniden seçin.");
+    QTest::newRow("PNG 1 × 20001")
+        << "1x20001.png"
+        << QStringLiteral("Görsel en fazla 20.000 × 20.000 piksel olabilir; bu görsel 1 × 20.001 "
+                          "piksel. Görseli küçültüp veya kodun olduğu yeri kırpıp yeniden seçin.");
+    QTest::newRow("PNG 30000 × 30000")
+        << "30000x30000.png"
+        << QStringLiteral("Görsel en fazla 20.000 × 20.000 piksel olabilir; bu görsel 30.000 × "
+                          "30.000 piksel. Görseli küçültüp veya kodun olduğu yeri kırpıp yeniden "
+                          "seçin.");
+    QTest::newRow("progressive JPEG 6000 × 5000")
+        << "progressive.jpg"
+        << QStringLiteral("Aşamalı (progressive) kaydedilmiş bir JPEG en fazla 24 megapiksel "
+                          "okunur; bu görsel 6.000 × 5.000 piksel. Görseli küçültüp ya da PNG veya "
+                          "normal JPEG olarak kaydedip yeniden seçin.");
+    QTest::newRow("BMP 6000 × 5000")
+        << "large.bmp"
+        << QStringLiteral("PNG ve JPEG dışındaki görseller en fazla 24 megapiksel okunur; bu görsel "
+                          "6.000 × 5.000 piksel. Görseli PNG veya JPEG olarak kaydedip yeniden "
+                          "seçin.");
+}
+
+// A picture past the bounds is refused with a sentence that names them,
+// before any of its pixels is read.
+void TestScannerController::picturesPastTheBound()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+
+    const QString path = dataFile(name);
+    const QImage nothing;
+    if (name.endsWith(QLatin1String(".png"))) {
+        const QStringList sides = name.chopped(4).split(QLatin1Char('x'));
+        QVERIFY(LargePictures::writePng(path, QSize(sides.at(0).toInt(), sides.at(1).toInt()),
+            nothing, PngKind::Mono));
+    } else if (name == QLatin1String("progressive.jpg")) {
+        // A small progressive JPEG whose frame header says 6000 × 5000.
+        QImage small(64, 48, QImage::Format_RGB32);
+        small.fill(Qt::white);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setProgressiveScanWrite(true);
+        QVERIFY(writer.write(small));
+        const qsizetype frame = bytes.indexOf(QByteArrayLiteral("\xFF\xC2"));
+        QVERIFY(frame > 0);
+        const auto put = [&bytes](qsizetype at, int value) {
+            bytes[at] = char(value >> 8);
+            bytes[at + 1] = char(value & 0xFF);
+        };
+        put(frame + 5, 5000);
+        put(frame + 7, 6000);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    } else {
+        QImage mono(6000, 5000, QImage::Format_Mono);
+        mono.fill(1);
+        QVERIFY(mono.save(path, "BMP"));
+    }
+    QVERIFY(QFileInfo(path).size() <= ScannerController::MaxImageFileBytes);
+
+    const PictureScan scan = scanPicture(path);
+    QCOMPARE(scan.message, message);
+    QCOMPARE(scan.codes, QStringList());
+    verifyReadMemory(scan.memory);
+}
+
 void TestScannerController::storedOrientationIsApplied()
 {
     // Stored as 400 × 200 with the instruction to turn it a quarter.
@@ -326,8 +512,10 @@ void TestScannerController::urlsThatAreIgnored()
     };
     for (const auto &[url, message] : cases) {
         scanner.scanImage(url);
+        // A picture whose header reads is read off the window's thread, and
+        // fails there.
+        QTRY_VERIFY(!scanner.busy());
         QCOMPARE(scanner.message(), message);
-        QVERIFY(!scanner.busy());
     }
 }
 

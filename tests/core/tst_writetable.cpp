@@ -73,7 +73,7 @@ const QList<SentQuery> &sentQueries()
         { "DocumentsController::calculate", "POST", "/api/v1/documents/forms/calculate" },
         { "PackagingController::preview", "POST", "/api/v1/stock/conversion" },
         { "PhotoController::previewZip", "POST", "/api/v1/photo-import/preview?idempotency_key=k" },
-        { "ImportController::preview", "POST", "/api/v1/imports/preview?file_name=stok.xlsx" },
+        { "ImportController::sendWorkbook", "POST", "/api/v1/imports/preview?file_name=stok.xlsx" },
         { "LabelController::exportPdf", "POST", "/api/v1/product-labels/pdf" },
         { "CatalogController::previewPrices", "POST", "/api/v1/catalogs/prices/preview" },
         { "CatalogController::previewManual", "POST", "/api/v1/catalogs/manual-prices/preview" },

@@ -51,6 +51,13 @@ bool blank(const QJsonValue &value)
 
 } // namespace
 
+QString DevDocumentChecks::pendingCardSentence(const QString &sku)
+{
+    return QStringLiteral("%1 kartı katalog fiyatını bekliyor; kartın fiyatı yok. Satırın fiyatını "
+                          "yazın.")
+        .arg(sku);
+}
+
 bool DevDocumentChecks::isDay(const QJsonValue &value)
 {
     static const QRegularExpression form(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
@@ -360,6 +367,16 @@ bool DevDocumentChecks::linesHold(
             *refusal
                 = refused(QStringLiteral("Ürün bulunamadı."), at + QStringLiteral(".product_id"));
             return false;
+        }
+        // A card waiting for its catalog price has no card, cash or purchase
+        // price: its line goes only at a price of its own.
+        if (!product.isEmpty() && price.isEmpty()) {
+            const QJsonObject card = m_fixtures.row(kApi + QStringLiteral("/products"), product);
+            if (card.value(QStringLiteral("catalog_pending")).toBool()) {
+                *refusal = refused(pendingCardSentence(text(card, QStringLiteral("sku"))),
+                    at + QStringLiteral(".unit_price_net"));
+                return false;
+            }
         }
         const QString type = text(line, QStringLiteral("line_type"));
         if (product.isEmpty() && (purchase || type == QLatin1String("PRODUCT"))) {

@@ -52,6 +52,10 @@ public:
     // first line priced at another version, otherwise.
     bool pricesHold(const QJsonObject &body, FakeResponse *refusal) const;
 
+    // What a line or use at the card price of the card `sku` is refused
+    // with while the card waits for its catalog price.
+    static QString pendingCardSentence(const QString &sku);
+
     // Whether `value` is a real day written "yyyy-MM-dd".
     static bool isDay(const QJsonValue &value);
     // The most lines one document holds.

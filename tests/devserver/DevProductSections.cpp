@@ -325,6 +325,18 @@ void DevProductSections::notePriceChange(DevFixtures &fixtures, const QJsonObjec
     keepPriceChange(fixtures, text(after, QStringLiteral("id")), change);
 }
 
+void DevProductSections::settleCatalogWait(const QJsonObject &before, QJsonObject *after)
+{
+    const QString sale = text(*after, QStringLiteral("sale_price_net"));
+    if (!after->value(QStringLiteral("catalog_pending")).toBool() || sale.isEmpty()
+        || DevDecimal::parse(sale) <= 0
+        || (!text(before, QStringLiteral("sale_price_net")).isEmpty()
+            && DevDecimal::parse(text(before, QStringLiteral("sale_price_net")))
+                == DevDecimal::parse(sale)))
+        return;
+    after->insert(QStringLiteral("catalog_pending"), false);
+}
+
 QJsonObject DevProductSections::priceChange(const QJsonObject &before, const QJsonObject &after,
     const QString &source, const QString &id, const QString &time, const QString &actor)
 {

@@ -37,6 +37,9 @@ public:
         const QString &source, const QString &id, const QString &time, const QString &actor);
     static void keepPriceChange(
         DevFixtures &fixtures, const QString &productId, const QJsonObject &change);
+    // A card waiting for its catalog price (`before`) stops waiting once a
+    // write gives it a sale price above zero (`after`, as it is stored).
+    static void settleCatalogWait(const QJsonObject &before, QJsonObject *after);
 
     // The rows of each section, newest first.
     QJsonArray purchases(const QString &productId) const;

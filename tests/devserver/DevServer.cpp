@@ -9,6 +9,8 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 
+#include <utility>
+
 namespace {
 
 // The text of `value` inside its JSON quotes.
@@ -184,6 +186,7 @@ DevServer::~DevServer()
     // is dropped with the server.
     m_waiting.clear();
     m_heldWrites.clear();
+    m_heldApart.clear();
     m_apart.clear();
     m_apart.waitForDone();
 }
@@ -246,6 +249,26 @@ void DevServer::retypeOnce(const QByteArray &method, const QString &path)
 void DevServer::failOnce(const QByteArray &method, const QString &path)
 {
     m_failOnce.append(QString::fromLatin1(method) + QLatin1Char(' ') + path);
+}
+
+void DevServer::holdApart(const QByteArray &method, const QString &path)
+{
+    m_holdApart.append(QString::fromLatin1(method) + QLatin1Char(' ') + path);
+}
+
+void DevServer::releaseApart()
+{
+    QList<Held> held = std::exchange(m_heldApart, {});
+    for (Held &work : held) {
+        settle(std::move(work.job), *work.copy, work.answer, *work.told, work.writesBefore);
+        letGo(std::move(work.copy));
+    }
+    pump();
+}
+
+void DevServer::letGo(std::shared_ptr<DevStore> store)
+{
+    m_apart.start([store = std::move(store)]() mutable { store.reset(); });
 }
 
 FakeResponse DevServer::dressed(const FakeRequest &request, const FakeResponse &answer)
@@ -456,8 +479,14 @@ void DevServer::carryOutApart(Job job)
                 --m_running;
                 job.request.adopt(apart);
                 apart = FakeRequest();
+                if (m_holdApart.removeOne(lineOf(job.request))) {
+                    m_heldApart.append(
+                        { std::move(job), std::move(copy), answer, told, writesBefore });
+                    pump();
+                    return;
+                }
                 settle(std::move(job), *copy, answer, *told, writesBefore);
-                copy.reset();
+                letGo(std::move(copy));
                 pump();
             },
             Qt::QueuedConnection);
@@ -489,7 +518,10 @@ void DevServer::settle(Job job, const DevStore &copy, const FakeResponse &answer
         }
         return;
     }
+    // The records the copy replaces are let go apart.
+    std::shared_ptr<DevStore> replaced(m_store->copy());
     m_store->adopt(copy);
+    letGo(std::move(replaced));
     ++m_writes;
     if (job.again) {
         m_writesHeld = false;

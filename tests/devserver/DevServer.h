@@ -111,7 +111,9 @@
 // decided by (versions, keys, balances) may no longer hold, and it is
 // carried out again on the store as it then stands, the other writes
 // waiting for it, so that it is not overtaken again. Reads never wait for a
-// write apart. A route that walks a whole list of the store is named in
+// write apart, nor for its end: the records its copy replaced, and a copy
+// no longer read, are freed on a thread apart, and a long answer goes out
+// a piece at a time (FakeServer). A route that walks a whole list of the store is named in
 // that table; what its handler keeps in the store is its part's own, and
 // a part names another part, and a closure it keeps names its part, by a
 // DevLink, so that a copy of the store works with its own.
@@ -158,6 +160,15 @@ public:
     // anything is carried out, as a server that breaks off at once: nothing
     // is stored, nor kept under its key.
     void failOnce(const QByteArray &method, const QString &path);
+    // Holds the next request of `method` `path` that is carried out apart
+    // from the connections, once it is worked out: what it changes waits to
+    // become the store, and its answer waits, until `releaseApart`, while
+    // the others are answered (for the tests of what they see meanwhile,
+    // whatever the machine's speed).
+    void holdApart(const QByteArray &method, const QString &path);
+    // Whether such a request is held, worked out; and it goes on.
+    bool heldApart() const { return !m_heldApart.isEmpty(); }
+    void releaseApart();
     // Keeps fewer answers under their idempotency keys (DevServerKeys).
     void setKeyBound(qsizetype answers, qint64 bytes) { m_store->keys().setBound(answers, bytes); }
     // Forget each request once answered, so a long run keeps no log.
@@ -227,6 +238,10 @@ private:
     // write is carried out again otherwise.
     void settle(Job job, const DevStore &copy, const FakeResponse &answer,
         const DevStore::Told &told, quint64 writesBefore);
+    // Frees `store` (a copy no longer read, the records a write replaced)
+    // on a thread apart: what only it held can be a whole warehouse's
+    // worth, which the connections would wait for.
+    void letGo(std::shared_ptr<DevStore> store);
     // A refusal (422) names at most `kNamedFields` fields, as many as a
     // person reads, and says how many more there are.
     static constexpr qsizetype kNamedFields = 6;
@@ -260,5 +275,17 @@ private:
     QString m_oversizedPath;
     // "METHOD /path" of the answers to retype once.
     QStringList m_retypeOnce;
+    // "METHOD /path" of the requests to hold once worked out apart, and
+    // those held, each settled when released.
+    QStringList m_holdApart;
+    struct Held
+    {
+        Job job;
+        std::shared_ptr<DevStore> copy;
+        FakeResponse answer;
+        std::shared_ptr<DevStore::Told> told;
+        quint64 writesBefore = 0;
+    };
+    QList<Held> m_heldApart;
     QStringList m_failOnce;
 };

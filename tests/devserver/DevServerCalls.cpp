@@ -1,6 +1,7 @@
 #include "DevServerCalls.h"
 
 #include "DevVersions.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -9,7 +10,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkReply>
-#include <QSignalSpy>
 
 bool DevServerCalls::signIn(const QString &username, const QString &password)
 {
@@ -36,9 +36,8 @@ DevServerCalls::Answer DevServerCalls::sendBytes(const QByteArray &method, const
         request.setRawHeader("Authorization", "Bearer " + m_token);
     QNetworkReply *reply = method == "GET" ? m_network.get(request)
                                            : m_network.sendCustomRequest(request, method, body);
-    QSignalSpy finished(reply, &QNetworkReply::finished);
-    if (!reply->isFinished())
-        finished.wait(5000);
+    // Work at a company's scale takes what it takes: the answer is awaited.
+    TestSupport::awaitFinished(reply);
     Answer answer;
     answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     answer.body = reply->readAll();

@@ -850,6 +850,7 @@ void DevServerCatalogs::setProductPrices(
     product.insert(QStringLiteral("price_version"),
         product.value(QStringLiteral("price_version")).toInt(1) + 1);
     m_priced.insert(productId);
+    DevProductSections::settleCatalogWait(m_fixtures.row(list, productId), &product);
     DevProductSections::notePriceChange(
         m_fixtures, m_fixtures.row(list, productId), product, QStringLiteral("CARD"));
     m_fixtures.putRow(list, product);

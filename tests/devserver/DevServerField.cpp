@@ -680,6 +680,16 @@ bool DevServerField::entryOf(const QJsonObject &work, const QJsonObject &body, Q
                     QStringLiteral("Ürünün temel birimi değişti."), QStringLiteral("unit_id"));
                 return false;
             }
+            // A card waiting for its catalog price has no sale price to bill:
+            // its use goes only at a price of its own.
+            if (action == QLatin1String("USE")
+                && text(body, QStringLiteral("unit_price_net")).trimmed().isEmpty()
+                && product.value(QStringLiteral("catalog_pending")).toBool()) {
+                *refusal = refused(
+                    DevDocumentChecks::pendingCardSentence(text(product, QStringLiteral("sku"))),
+                    QStringLiteral("unit_price_net"));
+                return false;
+            }
             const QJsonObject vehicle
                 = record(QStringLiteral("vehicles"), text(body, QStringLiteral("vehicle_id")));
             if (vehicle.isEmpty()) {

@@ -1,5 +1,7 @@
 #include "DevServerKeys.h"
 
+#include "DevWriteKeys.h"
+
 #include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -41,10 +43,7 @@ QByteArray DevServerKeys::fingerprintOf(const FakeRequest &request)
 
 QString DevServerKeys::keyOf(const FakeRequest &request)
 {
-    const QJsonValue key = request.json().toObject().value(kKey);
-    if (key.isString())
-        return key.toString();
-    return request.queryValue(kKey);
+    return DevWriteKeys::sent(request).value(kKey).toString();
 }
 
 QString DevServerKeys::tokenOf(const QJsonObject &body)

@@ -11,7 +11,7 @@
 
 // The idempotency keys of the development server's writes: a write that
 // carries "idempotency_key" (in its JSON body, or in its query for a file
-// upload) is carried out once per user and resource (method and path; a
+// upload: DevWriteKeys::sent) is carried out once per user and resource (method and path; a
 // preview and the save that follows it carry the same key). A key belongs
 // to the user who sent it: the same key from another user is another
 // write, and never answers with the first user's record. The answer it got is kept

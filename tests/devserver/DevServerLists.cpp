@@ -276,8 +276,10 @@ FakeResponse DevServerLists::change(const QString &path, const QJsonObject &body
                 row.insert(it.key(), it.value());
         }
         const QString kind = DevServerReferences::kindOf(list);
-        if (list == kApi + QStringLiteral("/products"))
+        if (list == kApi + QStringLiteral("/products")) {
+            DevProductSections::settleCatalogWait(listed, &row);
             DevProductSections::notePriceChange(m_fixtures, listed, row, QStringLiteral("CARD"));
+        }
         if (kind.isEmpty())
             m_fixtures.putRow(list, row);
         else

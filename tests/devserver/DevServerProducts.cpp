@@ -107,9 +107,13 @@ QJsonObject DevServerProducts::salePrices(const QJsonObject &product) const
     const auto gross = [](DevDecimal::Value net, DevDecimal::Value rate) {
         return net + DevDecimal::percentOf(net, rate);
     };
-    const QString card = text(product, QStringLiteral("sale_price_net"));
-    const QString cash = text(product, QStringLiteral("cash_sale_price_net"));
-    const QString purchase = text(product, QStringLiteral("purchase_price_net"));
+    // A card waiting for its catalog price has no price yet.
+    const bool pending = product.value(QStringLiteral("catalog_pending")).toBool();
+    const QString card = pending ? QString() : text(product, QStringLiteral("sale_price_net"));
+    const QString cash = pending ? QString() : text(product, QStringLiteral("cash_sale_price_net"));
+    const QString purchase
+        = pending ? QString() : text(product, QStringLiteral("purchase_price_net"));
+    prices.insert(QStringLiteral("catalog_pending"), pending);
     const DevDecimal::Value cardNet = DevDecimal::parse(card);
     const DevDecimal::Value cashNet = DevDecimal::parse(cash);
     const DevDecimal::Value purchaseNet = DevDecimal::parse(purchase);
@@ -418,6 +422,8 @@ FakeResponse DevServerProducts::applyFxPrices(const QString &id, const QJsonObje
             value.toObject().value(QStringLiteral("new_price")));
         repriced.insert(QStringLiteral("price_version"),
             repriced.value(QStringLiteral("price_version")).toInt(1) + 1);
+        DevProductSections::settleCatalogWait(
+            product(text(value.toObject(), QStringLiteral("product_id"))), &repriced);
         DevProductSections::notePriceChange(
             m_fixtures, product(text(value.toObject(), QStringLiteral("product_id"))), repriced,
             QStringLiteral("FX"));

@@ -676,6 +676,7 @@ FakeResponse DevStockImports::apply(const QString &id)
                 || step.fields.contains(QStringLiteral("sale_price_net")))
                 product.insert(QStringLiteral("price_version"),
                     product.value(QStringLiteral("price_version")).toInt() + 1);
+            DevProductSections::settleCatalogWait(before, &product);
             DevProductSections::notePriceChange(
                 m_fixtures, before, product, QStringLiteral("IMPORT"));
             m_fixtures.putRow(kProducts, product);

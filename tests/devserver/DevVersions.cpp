@@ -67,6 +67,17 @@ bool asks(const Token &token, const QJsonObject &body)
     return token.when.isEmpty() || given(body.value(token.when));
 }
 
+// The keys `request` sends its versions in (DevWriteKeys::sent): false for
+// a read, or a body that holds no keys at all.
+bool sentKeys(const FakeRequest &request, QJsonObject *keys)
+{
+    if (request.method == "GET"
+        || (!DevWriteKeys::takesFile(request.method, request.path) && !request.json().isObject()))
+        return false;
+    *keys = DevWriteKeys::sent(request);
+    return true;
+}
+
 QString leaf(const Token &token)
 {
     return token.key.section(QLatin1Char('.'), -1);
@@ -164,6 +175,7 @@ const QList<DevVersions::Token> &DevVersions::tokens()
             "/api/v1/products/{1}", "unit_id")
             .says(QStringLiteral("Ürünün temel birimi değişti; ambalajı yeni birime göre yeniden "
                                  "tanımlayın.")),
+        asked("POST", "/api/v1/products/*/photos", "expected_version"),
         asked("POST", "/api/v1/products/*/photos/*/action", "expected_version"),
         asked("POST", "/api/v1/products/*/photos/from-search", "expected_version"),
         asked("POST", "/api/v1/photo-import/*/apply", "expected_hash"),
@@ -308,9 +320,9 @@ QString DevVersions::recordOf(
 bool DevVersions::stale(const DevFixtures &fixtures, const FakeRequest &request, const Read &read,
     FakeResponse *response)
 {
-    if (request.method == "GET" || !request.json().isObject())
+    QJsonObject body;
+    if (!sentKeys(request, &body))
         return false;
-    const QJsonObject body = request.json().toObject();
     // Each body the tokens stand in: the request's, or each of its lines.
     // A version sent is compared wherever it is sent, also where it is not
     // asked for.
@@ -380,9 +392,9 @@ bool DevVersions::stale(const DevFixtures &fixtures, const FakeRequest &request,
 QList<DevVersions::Missing> DevVersions::missing(const FakeRequest &request)
 {
     QList<Missing> found;
-    if (request.method == "GET" || !request.json().isObject())
+    QJsonObject body;
+    if (!sentKeys(request, &body))
         return found;
-    const QJsonObject body = request.json().toObject();
     const auto lack = [&found](const QString &place) {
         found.append({ place,
             place.endsWith(QLatin1String("hash"))

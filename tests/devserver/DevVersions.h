@@ -22,7 +22,8 @@
 // (404), and a version that is no longer the record's is a conflict (409),
 // whatever else the body holds; the values are checked after it (422).
 // A token of a calculation or a preview ("expected_hash") is the route's
-// own to compare, with the draft as it stands.
+// own to compare, with the draft as it stands. A file sent as the body
+// carries its version in its query, held to the same rules.
 //
 // The check and the write it guards are one step: the server calls it
 // from the same call that carries the write out, with nothing between.

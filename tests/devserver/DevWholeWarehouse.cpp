@@ -3,6 +3,7 @@
 #include "DevServerCalls.h"
 
 #include <QJsonArray>
+#include <QList>
 
 #include <utility>
 
@@ -26,7 +27,12 @@ QJsonObject countedLine(int n, int differing)
         { "stale", false } };
 }
 
-bool write(const QString &folder, int products, int differing)
+QString countedCount(int n)
+{
+    return n == 0 ? Counted : QStringLiteral("cnt-%1").arg(92 + n, 4, 10, QLatin1Char('0'));
+}
+
+bool write(const QString &folder, int products, int differing, int countedCounts)
 {
     if (!DevServerRun::copyFixtures(folder))
         return false;
@@ -73,8 +79,10 @@ bool write(const QString &folder, int products, int differing)
     movementList.insert("items", movementRows);
     movementList.insert("total", movementRows.size());
     QJsonArray countRows = countList.value("items").toArray();
-    for (const auto &[id, lines] :
-        { std::pair { Counted, counted }, std::pair { Uncounted, uncounted } }) {
+    QList<std::pair<QString, QJsonArray>> counts { { Counted, counted }, { Uncounted, uncounted } };
+    for (int n = 1; n < countedCounts; ++n)
+        counts.append({ countedCount(n), counted });
+    for (const auto &[id, lines] : std::as_const(counts)) {
         const QJsonObject row { { "id", id },
             { "count_no", QStringLiteral("SAY-2026-%1").arg(id.right(4)) },
             { "title", "Bütün depo" }, { "state", "OPEN" }, { "warehouse_code", "MERKEZ" },

@@ -20,10 +20,11 @@ Rule rule(const char *method, const char *path, std::initializer_list<const char
     return made;
 }
 
-// A route whose body is a file of its own type.
-Rule file(const char *path)
+// A route whose body is a file of its own type, and the keys of its query.
+Rule file(const char *path, const char *query = "")
 {
-    return { QByteArrayLiteral("POST"), QString::fromUtf8(path), {}, true };
+    return { QByteArrayLiteral("POST"), QString::fromUtf8(path),
+        QString::fromUtf8(query).split(QLatin1Char(' '), Qt::SkipEmptyParts), true };
 }
 
 // A route whose body is what another program made, taken as it came: the
@@ -272,7 +273,7 @@ const QList<DevWriteKeys::Rule> &DevWriteKeys::rules()
         rule("PATCH", "/api/v1/products/*/packagings/*", { "is_active" }),
         rule("POST", "/api/v1/stock/conversion",
             { "product_id quantity packaging_id expected_unit_id" }),
-        file("/api/v1/products/*/photos"),
+        file("/api/v1/products/*/photos", "expected_version filename"),
         rule("POST", "/api/v1/products/*/photos/*/action", { "action expected_version" }),
         rule("POST", "/api/v1/products/*/photo-search", { "provider query" }),
         rule("POST", "/api/v1/products/*/photos/from-search",
@@ -291,7 +292,7 @@ const QList<DevWriteKeys::Rule> &DevWriteKeys::rules()
         rule("POST", "/api/v1/stock-counts/*/preview", {}),
         rule("POST", "/api/v1/stock-counts/*/apply", { "expected_revision expected_hash" }),
         rule("POST", "/api/v1/stock-counts/*/cancel", { "expected_revision" }),
-        file("/api/v1/imports/preview"),
+        file("/api/v1/imports/preview", "kind mode document_reference"),
         rule("POST", "/api/v1/imports/*/apply", {}),
         rule("POST", "/api/v1/product-labels/preview", { kLabels }),
         rule("POST", "/api/v1/product-labels/pdf", { kLabels, "expected_hash" }),
@@ -327,8 +328,9 @@ const QList<DevWriteKeys::Rule> &DevWriteKeys::rules()
         rule("POST", "/api/v1/catalogs/imports/xlsx/*/apply", { "expected_hash" }),
         rule("POST", "/api/v1/catalogs/packages/*/apply", { "expected_hash" }),
         taken("/api/v1/catalogs/imports/preview"),
-        file("/api/v1/catalogs/imports/xlsx"),
-        file("/api/v1/catalogs/imports/pdf"),
+        file("/api/v1/catalogs/imports/xlsx", "filename mode"),
+        file("/api/v1/catalogs/imports/pdf",
+            "manufacturer_code filename price_basis default_unit_code"),
         file("/api/v1/catalogs/packages/preview"),
         rule("PUT", "/api/v1/catalogs/rules/*/*", { "expected_revision product_id discount_rate "
             "markup_rate profit_basis cash_discount_rate purchase_tax_rate_id sale_tax_rate_id "
@@ -445,6 +447,16 @@ bool DevWriteKeys::takesFile(const QByteArray &method, const QString &path)
 {
     const Rule *rule = ruleOf(method, path);
     return rule && rule->file;
+}
+
+QJsonObject DevWriteKeys::sent(const FakeRequest &request)
+{
+    if (!takesFile(request.method, request.path))
+        return request.json().toObject();
+    QJsonObject keys;
+    for (const auto &[key, value] : request.query.queryItems(QUrl::FullyDecoded))
+        keys.insert(key, value);
+    return keys;
 }
 
 bool DevWriteKeys::refused(

@@ -4,6 +4,7 @@
 #include "FakeServer.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -31,7 +32,8 @@
 // flag of another kind or an id of nothing is refused with 422 naming it.
 //
 // A route that takes a file takes it as its body, in the file's own
-// type: only its query is read as the request's keys.
+// type: only its query is read as the request's keys, by the same rules as
+// the keys of a JSON body (its idempotency key, its versions).
 class DevWriteKeys
 {
 public:
@@ -39,8 +41,9 @@ public:
     {
         QByteArray method;
         QString path;
-        // The keys it takes; "*": any, for a body that another program
-        // made (a catalog file a person chose, a fiscal device's answer).
+        // The keys it takes (of its query, for a file); "*": any, for a
+        // body that another program made (a catalog file a person chose, a
+        // fiscal device's answer).
         QStringList keys;
         // The body is a file (a photo, a workbook, an archive, a PDF).
         bool file = false;
@@ -51,6 +54,10 @@ public:
     static const Rule *ruleOf(const QByteArray &method, const QString &path);
     // Whether `method` `path` takes a file as its body.
     static bool takesFile(const QByteArray &method, const QString &path);
+    // The keys a write sends: its JSON body, or, where the body is a file,
+    // its query, each value the text it spells. Every check of a request's
+    // idempotency key and versions reads them here, whichever way they came.
+    static QJsonObject sent(const FakeRequest &request);
     // The keys that hold a record's flag: JSON booleans wherever they stand,
     // and those of them that may also be null (not known).
     static const QStringList &flags();

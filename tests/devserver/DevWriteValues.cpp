@@ -1149,9 +1149,11 @@ QString DevWriteValues::fault(
 bool DevWriteValues::refused(
     const DevFixtures &fixtures, const FakeRequest &request, FakeResponse *response)
 {
-    if (request.method == "GET" || !request.saysJson() || !request.json().isObject())
+    // A file's keys are those of its query, held to the same rules.
+    const bool file = DevWriteKeys::takesFile(request.method, request.path);
+    if (request.method == "GET" || (!file && (!request.saysJson() || !request.json().isObject())))
         return false;
-    const QJsonObject body = request.json().toObject();
+    const QJsonObject body = DevWriteKeys::sent(request);
     QStringList named;
     QString sentence;
     const auto note = [&](const QString &place, const QString &why) {
@@ -1172,6 +1174,17 @@ bool DevWriteValues::refused(
     // The versions the client sends with this write.
     for (const DevVersions::Missing &lacking : DevVersions::missing(request))
         note(lacking.place, lacking.sentence);
+    // A query spells each of them as text: a version a file is sent with
+    // counts its record's changes, a whole number.
+    if (file) {
+        static const QRegularExpression whole(QStringLiteral("^\\d{1,18}$"));
+        for (const DevVersions::Token *token :
+            DevVersions::tokensOf(request.method, request.path)) {
+            const QString version = body.value(token->key).toString();
+            if (!version.trimmed().isEmpty() && !whole.match(version).hasMatch())
+                note(token->key, QStringLiteral("\"%1\" tam sayı olmalı.").arg(token->key));
+        }
+    }
 
     const Route *route = routeOf(request.method, request.path);
     const bool creates = request.method == "POST";

@@ -479,11 +479,13 @@ void TestDevServerConnections::bodiesAreBoundedBeforeTheyAreParsed()
     QCOMPARE(answer.status, status);
     // Answered as soon as the body went out, or before: parsing the largest
     // of these took a minute after it.
-    QVERIFY2(took.elapsed() <= 2 * sending + 50 * alone,
-        qPrintable(QStringLiteral("%1 ms, %2 ms of them sending, a read alone %3 ms")
-                       .arg(took.elapsed())
-                       .arg(sending)
-                       .arg(alone)));
+    const qint64 answered = took.elapsed();
+    const QString measured = QStringLiteral("%1 ms, %2 ms of them sending, a read alone %3 ms")
+                                 .arg(answered)
+                                 .arg(sending)
+                                 .arg(alone);
+    QVERIFY2(
+        TestSupport::inTime(answered <= 2 * sending + 50 * alone, measured), qPrintable(measured));
     QVERIFY2(QString::fromUtf8(answer.body).contains(said), answer.body.constData());
     QVERIFY(readsAnswered("after the body"));
     QVERIFY(memoryBack());

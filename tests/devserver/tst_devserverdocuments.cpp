@@ -1132,6 +1132,129 @@ private slots:
         QCOMPARE(calls.get(list).body, listed);
     }
 
+    // A card waiting for its catalog price (the LED panel the Noas catalog
+    // opened) has no card, cash or purchase price: its prices say so, a
+    // line of any document at its card price is refused at the line's
+    // price with a sentence naming the card, and a line at a typed price is
+    // priced at it. A material use on a work order is held to the same.
+    void aCardAwaitingItsCatalogPriceGoesOnlyAtATypedPrice_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QJsonObject>("body");
+        QTest::newRow("sale") << "/api/v1/sales/calculate"
+                              << QJsonObject { { "kind", "SALE" }, { "allow_negative_stock", true },
+                                     { "customer_id", "cus-anadolu" },
+                                     { "warehouse_id", "wh-merkez" } };
+        QTest::newRow("proforma") << "/api/v1/sales/calculate"
+                                  << QJsonObject { { "kind", "PROFORMA" },
+                                         { "customer_id", "cus-anadolu" },
+                                         { "warehouse_id", "wh-merkez" } };
+        QTest::newRow("quote") << "/api/v1/quotes/calculate"
+                               << QJsonObject { { "customer_id", "cus-ege-cam" },
+                                      { "title", "Teklif" } };
+        QTest::newRow("sales order")
+            << "/api/v1/documents/forms/calculate"
+            << QJsonObject { { "kind", "SALES_ORDER" }, { "customer_id", "cus-karadeniz" },
+                   { "document_date", "2026-03-02" } };
+        QTest::newRow("purchase order")
+            << "/api/v1/documents/forms/calculate"
+            << QJsonObject { { "kind", "PURCHASE_ORDER" },
+                   { "supplier_id", "sup-anadolu-elektrik" }, { "warehouse_id", "wh-merkez" },
+                   { "document_date", "2026-03-02" } };
+        QTest::newRow("purchase receipt")
+            << "/api/v1/purchase-receipts/calculate"
+            << QJsonObject { { "supplier_id", "sup-anadolu-elektrik" },
+                   { "warehouse_id", "wh-merkez" }, { "reference_number", "AE-77" },
+                   { "document_date", "2026-03-02" } };
+    }
+
+    void aCardAwaitingItsCatalogPriceGoesOnlyAtATypedPrice()
+    {
+        QFETCH(QString, path);
+        QFETCH(QJsonObject, body);
+        const auto run = start();
+        QVERIFY(run);
+        DevServerCalls &calls = *run->calls;
+        const Answer prices
+            = calls.get(QStringLiteral("/api/v1/products/prd-katalog-led/sale-prices"));
+        QCOMPARE(prices.status, 200);
+        QVERIFY(prices.object.value("catalog_pending").toBool());
+        for (const char *key : { "card_price_net", "card_price_gross", "cash_price_net",
+                 "cash_price_gross", "purchase_price_net", "purchase_price_gross" })
+            QVERIFY2(prices.object.value(QLatin1String(key)).isNull(), key);
+
+        QJsonObject atCard = body;
+        atCard.insert("lines", QJsonArray { product("prd-katalog-led", "2", nullptr) });
+        const Answer refused = calls.send("POST", path, atCard);
+        QVERIFY2(refused.status == 422, refused.body.constData());
+        const QJsonObject error = refused.object.value("error").toObject();
+        QCOMPARE(error.value("fields").toArray(), QJsonArray { "lines.0.unit_price_net" });
+        QCOMPARE(error.value("message").toString(),
+            QStringLiteral("AKS-LED-10W kartı katalog fiyatını bekliyor; kartın fiyatı yok. "
+                           "Satırın fiyatını yazın."));
+
+        QJsonObject typed = body;
+        typed.insert("lines", QJsonArray { product("prd-katalog-led", "2", "12.5") });
+        const Answer priced = calls.send("POST", path, typed);
+        QVERIFY2(priced.status == 200, priced.body.constData());
+        QCOMPARE(priced.object.value("lines").toArray().at(0).toObject().value("unit_price_net"),
+            QJsonValue("12.5000"));
+    }
+
+    // The card saved with a sale price stops waiting: its prices say so,
+    // and a line at its card price is priced at it. A purchase price alone
+    // leaves it waiting.
+    void aCardPricedStopsWaiting()
+    {
+        const auto run = start();
+        QVERIFY(run);
+        DevServerCalls &calls = *run->calls;
+        const QString card = QStringLiteral("/api/v1/products/prd-katalog-led");
+        const QString prices = card + QStringLiteral("/sale-prices");
+        QCOMPARE(calls.change("PATCH", card, { { "purchase_price_net", "8.4000" } }).status, 200);
+        QVERIFY(calls.get(prices).object.value("catalog_pending").toBool());
+        QCOMPARE(calls.change("PATCH", card, { { "sale_price_net", "12.9000" } }).status, 200);
+        const Answer priced = calls.get(prices);
+        QVERIFY(!priced.object.value("catalog_pending").toBool());
+        QCOMPARE(priced.object.value("card_price_net"), QJsonValue("12.9000"));
+        QCOMPARE(priced.object.value("purchase_price_net"), QJsonValue("8.4000"));
+        const QJsonObject sale { { "kind", "SALE" }, { "allow_negative_stock", true },
+            { "customer_id", "cus-anadolu" }, { "warehouse_id", "wh-merkez" },
+            { "lines", QJsonArray { product("prd-katalog-led", "2", nullptr) } } };
+        const Answer calculated = calls.send(
+            "POST", "/api/v1/sales/calculate", calls.withVersions("POST", "/api/v1/sales", sale));
+        QVERIFY2(calculated.status == 200, calculated.body.constData());
+        QCOMPARE(calculated.object.value("lines").toArray().at(0).toObject().value("unit_price_net"),
+            QJsonValue("12.9000"));
+    }
+
+    void aFieldUseOfACardAwaitingItsCatalogPriceGoesOnlyAtATypedPrice()
+    {
+        const auto run = start();
+        QVERIFY(run);
+        DevServerCalls &calls = *run->calls;
+        const QString preview = QStringLiteral(
+            "/api/v1/field/work-orders/9e8d7c6b-5a49-4382-a1f0-e9d8c7b6a501/entries/preview");
+        QJsonObject use { { "action", "USE" }, { "reason", "Pano aydınlatması" },
+            { "quantity", "1" }, { "vehicle_id", "7a2e9c04-1b3d-4f5a-8e6c-0d9b8a7f6e01" },
+            { "product_id", "prd-katalog-led" }, { "discount_rate", "0" },
+            { "tax_rate_id", "tax-20" }, { "billable", true } };
+        const Answer refused
+            = calls.send("POST", preview, calls.withVersions("POST", preview, use));
+        QVERIFY2(refused.status == 422, refused.body.constData());
+        const QJsonObject error = refused.object.value("error").toObject();
+        QCOMPARE(error.value("fields").toArray(), QJsonArray { "unit_price_net" });
+        QVERIFY(error.value("message").toString().startsWith(QStringLiteral("AKS-LED-10W kartı")));
+        // At a price of its own the use is not refused for its price (the
+        // van carries none of the panel: that is what it is refused for).
+        use.insert("unit_price_net", "12.5");
+        const Answer typed = calls.send("POST", preview, calls.withVersions("POST", preview, use));
+        QVERIFY2(!typed.object.value("error").toObject().value("fields").toArray().contains(
+                     QJsonValue("unit_price_net")),
+            typed.body.constData());
+        QVERIFY2(typed.status != 422, typed.body.constData());
+    }
+
     // A new revision names its issuer as the quote does: one that sends an
     // empty issuer is refused naming it, and nothing changes; one that
     // leaves the issuer out keeps the quote's own.

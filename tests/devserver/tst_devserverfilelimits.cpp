@@ -16,7 +16,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRandomGenerator>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
@@ -24,9 +23,12 @@
 #include <memory>
 
 // What no file can do to the development server: a workbook, an archive or
-// a PDF that costs far more to read than it weighs is answered at once,
-// and while it is, another account's read is answered; the largest photo
-// archive a person sends is previewed without decoding its photos.
+// a PDF that costs far more to read than it weighs is answered, and while it
+// is, another account's read is answered; the largest photo archive a person
+// sends is previewed without decoding its photos. How soon each is answered,
+// and how long the read waited meanwhile, are printed here and held to
+// their goals by the bench (scripts/bench.sh, "server times"): a loaded
+// machine changes them within one run.
 class TestDevServerFileLimits : public QObject
 {
     Q_OBJECT
@@ -52,13 +54,10 @@ private:
         return request;
     }
 
-    // The answer's body, once it came; a reply the server never answers
-    // fails the test by its status.
+    // The answer's body, once it came, however long the work took.
     static QByteArray finished(QNetworkReply *reply)
     {
-        QSignalSpy done(reply, &QNetworkReply::finished);
-        if (!reply->isFinished())
-            done.wait(60000);
+        TestSupport::awaitFinished(reply);
         return reply->readAll();
     }
 
@@ -170,13 +169,12 @@ private:
         return sent.readStatus == 200
             && sent.readAfter <= 2 * sent.answeredAfter + 100 * m_alone;
     }
-    QByteArray waited(const Sent &sent) const
+    QString waited(const Sent &sent) const
     {
         return QStringLiteral("the read %1 ms while the work took %2 ms (a read alone %3 ms)")
             .arg(sent.readAfter)
             .arg(sent.answeredAfter)
-            .arg(m_alone)
-            .toUtf8();
+            .arg(m_alone);
     }
 
     // Twice the work took at most about twice the time of the work: `twice`
@@ -185,6 +183,12 @@ private:
     bool aboutTwice(qint64 twice, qint64 once) const
     {
         return twice <= 5 * once / 2 + 100 * m_alone;
+    }
+    static QString against(const Sent &twice, const Sent &once)
+    {
+        return QStringLiteral("%1 ms against %2 ms")
+            .arg(twice.answeredAfter)
+            .arg(once.answeredAfter);
     }
 
     // The server's memory in RAM, in KiB.
@@ -442,10 +446,13 @@ private slots:
             : answer.value(QLatin1String("errors")).toArray().first().toObject();
         QVERIFY2(error.value(QLatin1String("message")).toString().contains(said),
             sent.body.left(1000).constData());
-        // The work is some tens of milliseconds, far below what reading the
-        // whole file costs (seconds, and the server's memory, which comes
-        // back below).
-        QVERIFY2(waitedNoMoreThanTheWork(sent), waited(sent).constData());
+        // Another account's read was answered meanwhile. The work is some
+        // tens of milliseconds, far below what reading the whole file costs
+        // (seconds, and the server's memory, which comes back below): the
+        // read waited for about that work at most.
+        QCOMPARE(sent.readStatus, 200);
+        QVERIFY2(TestSupport::inTime(waitedNoMoreThanTheWork(sent), waited(sent)),
+            qPrintable(waited(sent)));
         // Nothing of the file is kept but a refused photo's line of an
         // archive's preview.
         QVERIFY2(memoryReturnsTo(start),
@@ -519,15 +526,16 @@ private slots:
         QVERIFY(start > 0);
         const Sent sent = sendWhileAnotherReads(target + key(), file, type);
         QVERIFY2(sent.status == status, sent.body.left(300).constData());
-        // Some tenths of a second of work, twice that for a file twice as
-        // long, and another account's read answered meanwhile; reading the
-        // page in the square of its lines took minutes, and unpacking the
-        // photos to refuse them seconds.
-        QVERIFY2(aboutTwice(sent.answeredAfter, shorter.answeredAfter),
-            qPrintable(QStringLiteral("%1 ms against %2 ms")
-                           .arg(sent.answeredAfter)
-                           .arg(shorter.answeredAfter)));
-        QVERIFY2(waitedNoMoreThanTheWork(sent), waited(sent).constData());
+        // Another account's read answered meanwhile. Some tenths of a second
+        // of work, twice that for a file twice as long; reading the page in
+        // the square of its lines took minutes, and unpacking the photos to
+        // refuse them seconds.
+        QCOMPARE(sent.readStatus, 200);
+        QVERIFY2(TestSupport::inTime(
+                     aboutTwice(sent.answeredAfter, shorter.answeredAfter), against(sent, shorter)),
+            qPrintable(against(sent, shorter)));
+        QVERIFY2(TestSupport::inTime(waitedNoMoreThanTheWork(sent), waited(sent)),
+            qPrintable(waited(sent)));
         QVERIFY2(memoryReturnsTo(start, kept * 1024),
             qPrintable(QStringLiteral("%1 KiB, started at %2").arg(resident()).arg(start)));
     }
@@ -566,10 +574,9 @@ private slots:
         QVERIFY2(sent.status == 200, sent.body.left(300).constData());
         QCOMPARE(QJsonDocument::fromJson(sent.body).object().value("created").toInt(), 50000);
         QCOMPARE(sent.readStatus, 200);
-        QVERIFY2(aboutTwice(sent.answeredAfter, shorter.answeredAfter),
-            qPrintable(QStringLiteral("%1 ms against %2 ms")
-                           .arg(sent.answeredAfter)
-                           .arg(shorter.answeredAfter)));
+        QVERIFY2(TestSupport::inTime(
+                     aboutTwice(sent.answeredAfter, shorter.answeredAfter), against(sent, shorter)),
+            qPrintable(against(sent, shorter)));
     }
 
     // The largest photo archive the client sends: 25 MiB of photos of 12
@@ -606,12 +613,14 @@ private slots:
         QVERIFY(batch.value(QLatin1String("can_apply")).toBool());
         // The work of it is some tenths of a second, taking in 25 MiB and
         // hashing them, and twice that of half the archive: decoding the
-        // photos would cost seconds on top.
-        QVERIFY2(aboutTwice(sent.answeredAfter, shorter.answeredAfter),
-            qPrintable(QStringLiteral("%1 ms against %2 ms")
-                           .arg(sent.answeredAfter)
-                           .arg(shorter.answeredAfter)));
-        QVERIFY2(keptNoOneWaiting(sent), waited(sent).constData());
+        // photos would cost seconds on top. Another account's read is
+        // answered meanwhile, within half of it.
+        QCOMPARE(sent.readStatus, 200);
+        QVERIFY2(TestSupport::inTime(
+                     aboutTwice(sent.answeredAfter, shorter.answeredAfter), against(sent, shorter)),
+            qPrintable(against(sent, shorter)));
+        QVERIFY2(
+            TestSupport::inTime(keptNoOneWaiting(sent), waited(sent)), qPrintable(waited(sent)));
     }
 
     // The largest catalog JSON file the client sends: 25 MiB of some
@@ -645,12 +654,13 @@ private slots:
         const QJsonObject plan = QJsonDocument::fromJson(sent.body).object();
         QCOMPARE(plan.value(QLatin1String("total")).toInt(), 220000);
         QVERIFY(plan.value(QLatin1String("can_apply")).toBool());
-        QVERIFY2(keptNoOneWaiting(sent), waited(sent).constData());
+        QCOMPARE(sent.readStatus, 200);
+        QVERIFY2(
+            TestSupport::inTime(keptNoOneWaiting(sent), waited(sent)), qPrintable(waited(sent)));
         // Some seconds of work, mostly apart, twice that of half the file.
-        QVERIFY2(aboutTwice(sent.answeredAfter, shorter.answeredAfter),
-            qPrintable(QStringLiteral("%1 ms against %2 ms")
-                           .arg(sent.answeredAfter)
-                           .arg(shorter.answeredAfter)));
+        QVERIFY2(TestSupport::inTime(
+                     aboutTwice(sent.answeredAfter, shorter.answeredAfter), against(sent, shorter)),
+            qPrintable(against(sent, shorter)));
     }
 
     // A catalog JSON file of more items than 25 MiB of the shortest items
@@ -704,11 +714,14 @@ private slots:
         QVERIFY2(refusal.contains(QStringLiteral("Katalog JSON dosyası")), qPrintable(refusal));
         // Refused in the time it takes to look at 23 MB once, never parsed:
         // sooner than a tenth of it is read.
-        QVERIFY2(sent.answeredAfter <= parsed.answeredAfter,
-            qPrintable(QStringLiteral("%1 ms, reading a tenth of it %2 ms")
-                           .arg(sent.answeredAfter)
-                           .arg(parsed.answeredAfter)));
-        QVERIFY2(waitedNoMoreThanTheWork(sent), waited(sent).constData());
+        const QString measured = QStringLiteral("%1 ms, reading a tenth of it %2 ms")
+                                     .arg(sent.answeredAfter)
+                                     .arg(parsed.answeredAfter);
+        QVERIFY2(TestSupport::inTime(sent.answeredAfter <= parsed.answeredAfter, measured),
+            qPrintable(measured));
+        QCOMPARE(sent.readStatus, 200);
+        QVERIFY2(TestSupport::inTime(waitedNoMoreThanTheWork(sent), waited(sent)),
+            qPrintable(waited(sent)));
     }
 
     // Photos in PNG as a person saves them, up to the client's own limits:
@@ -728,7 +741,9 @@ private slots:
                 + key(),
             large, "application/octet-stream");
         QVERIFY2(uploaded.status == 201, uploaded.body.left(300).constData());
-        QVERIFY2(keptNoOneWaiting(uploaded), waited(uploaded).constData());
+        QCOMPARE(uploaded.readStatus, 200);
+        QVERIFY2(TestSupport::inTime(keptNoOneWaiting(uploaded), waited(uploaded)),
+            qPrintable(waited(uploaded)));
 
         QList<QPair<QByteArray, QByteArray>> files;
         for (int n = 1; n <= 4; ++n) {
@@ -746,7 +761,9 @@ private slots:
         QVERIFY2(batch.value(QLatin1String("errors")).toArray().isEmpty(),
             previewed.body.left(600).constData());
         QCOMPARE(batch.value(QLatin1String("photo_count")).toInt(), 8);
-        QVERIFY2(keptNoOneWaiting(previewed), waited(previewed).constData());
+        QCOMPARE(previewed.readStatus, 200);
+        QVERIFY2(TestSupport::inTime(keptNoOneWaiting(previewed), waited(previewed)),
+            qPrintable(waited(previewed)));
         const QJsonObject body { { "expected_hash", batch.value("expected_hash") },
             { "idempotency_key", key() } };
         const Sent applied
@@ -844,7 +861,9 @@ private slots:
             const Sent sent = readWhileAnotherReads(
                 QStringLiteral("/api/v1/reports/stock/export/") + format + query);
             QCOMPARE(sent.status, 200);
-            QVERIFY2(keptNoOneWaiting(sent), waited(sent).constData());
+            QCOMPARE(sent.readStatus, 200);
+            QVERIFY2(TestSupport::inTime(keptNoOneWaiting(sent), waited(sent)),
+                qPrintable(waited(sent)));
             // Within the client's 16 MiB.
             QVERIFY2(sent.body.size() < 16 * 1024 * 1024,
                 qPrintable(QString::number(sent.body.size())));

@@ -4,29 +4,29 @@
 #include "TestSupport.h"
 
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QUuid>
 
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
 // The development server answers a short read while a long request runs (a
 // count of a whole warehouse applied or made, a report or the history of
-// every movement): the read is answered in a small share of the long
-// request's time, and sees the store before or after a write, never half of
-// it; every version check still goes with its write in one step, and a
-// write that came between a long write's reading and its change is kept,
-// the long write judged after it.
+// every movement), and the read sees the store before or after a write,
+// never half of it; every version check still goes with its write in one
+// step, and a write that came between a long write's reading and its change
+// is kept, the long write judged after it. The long request is held once
+// worked out (DevServer::holdApart), so that what comes meanwhile comes
+// meanwhile on any machine; how soon a read is answered beside it is timed
+// by the bench (scripts/bench.sh, "server times").
 class TestDevServerLongWork : public QObject
 {
     Q_OBJECT
@@ -36,10 +36,10 @@ private:
     // The scale a company's whole warehouse comes in, with the time a read
     // may wait at it.
     static constexpr int kProducts = YARNELIT_WAREHOUSE_PRODUCTS;
-    static constexpr bool kTimed = true;
+    static constexpr bool kAtScale = true;
 #else
     static constexpr int kProducts = 20000;
-    static constexpr bool kTimed = false;
+    static constexpr bool kAtScale = false;
 #endif
     static constexpr int kEveryLineDiffers = 1;
     const QString m_count = DevWholeWarehouse::Counted;
@@ -87,7 +87,6 @@ private:
         }
         QNetworkRequest request(m_run->server.url().resolved(QUrl(path)));
         request.setRawHeader("Authorization", "Bearer " + m_run->calls->token());
-        request.setTransferTimeout(120000);
         if (method != "GET" && !path.endsWith(QLatin1String("/preview")))
             body.insert(QStringLiteral("idempotency_key"), key());
         if (method != "GET")
@@ -104,17 +103,11 @@ private:
         return sent;
     }
 
-    // Runs the event loop (the server's, here) until `sent` is answered;
-    // false when it is not within minutes.
+    // Runs the event loop (the server's, here) until `sent` is answered,
+    // however long its work takes.
     static bool awaited(const Sent &sent)
     {
-        if (sent.finished())
-            return true;
-        QEventLoop loop;
-        QTimer::singleShot(180000, &loop, &QEventLoop::quit);
-        connect(sent.reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit,
-            Qt::QueuedConnection);
-        loop.exec();
+        TestSupport::awaitFinished(sent.reply.get());
         return sent.finished();
     }
 
@@ -228,9 +221,11 @@ private slots:
     }
 
     // A product's card, read again and again while a long request runs, is
-    // answered each time within a small share of the long request's time:
-    // on a server that answers one request at a time it waited for the
-    // whole of it.
+    // answered each time, also while the long request waits worked out: on
+    // a server that answers one request at a time no read came back before
+    // the long one. How soon each read came, against the long request's
+    // time, is the bench's: none waited for more than a fifth of it (at a
+    // company's scale, for more than a second).
     void aRecordIsReadWhileLongWorkRuns_data()
     {
         QTest::addColumn<QByteArray>("method");
@@ -266,37 +261,47 @@ private slots:
         // A card read once, as in any session before: the store has found
         // its way to a product's movements.
         QCOMPARE(call("GET", card(kProducts)).status, 200);
+        m_run->server.holdApart(method, path.section(QLatin1Char('?'), 0, 0));
         const std::unique_ptr<Sent> longWork = send(method, path, body);
         qint64 longest = 0;
         int reads = 0;
+        int whileHeld = 0;
         for (int n = 1; !longWork->finished(); ++n) {
+            const bool held = m_run->server.heldApart();
             const std::unique_ptr<Sent> read = send("GET", card(n), {}, &m_reader);
             QVERIFY(awaited(*read));
             QCOMPARE(read->status(), 200);
             longest = qMax(longest, read->answeredAfter);
             ++reads;
+            if (held) {
+                ++whileHeld;
+                m_run->server.releaseApart();
+            }
         }
         QVERIFY(awaited(*longWork));
         QVERIFY2(longWork->status() >= 200 && longWork->status() < 300,
             longWork->body().left(400).constData());
+        // The long request waited for a read, which was answered.
+        QCOMPARE(whileHeld, 1);
         const QString measured
             = QStringLiteral("%1 reads, the longest %2 ms, the long request %3 ms")
                   .arg(reads)
                   .arg(longest)
                   .arg(longWork->answeredAfter);
-        qInfo("%s", qPrintable(measured));
         // The long request lasted some reads, and none of them waited for
-        // more than a fifth of it.
-        QVERIFY2(reads >= 3, qPrintable(measured));
-        QVERIFY2(longest * 5 <= longWork->answeredAfter, qPrintable(measured));
-        if (kTimed)
-            QVERIFY2(longest < 1000, qPrintable(measured));
+        // more than a fifth of it, nor, at a company's scale, a second.
+        QVERIFY2(TestSupport::inTime(reads >= 3 && longest * 5 <= longWork->answeredAfter
+                         && (!kAtScale || longest < 1000),
+                     measured),
+            qPrintable(measured));
     }
 
     // While a count of the whole warehouse is applied, every read sees the
     // store before the apply or after it: the product's stock as it was or
     // as counted, and the movements of the store without the count's or
-    // with all of them. Once the apply is answered, every read sees it.
+    // with all of them. Until the apply's change is let through (held once
+    // worked out), every read sees the store before it; once the apply is
+    // answered, every read sees it.
     void aReadSeesAWriteWholeOrNotAtAll()
     {
         const int before = movements();
@@ -304,11 +309,16 @@ private slots:
         const QString stockBefore = stockOf(call("GET", card(kProducts)).object);
         QVERIFY(!stockBefore.isEmpty());
 
-        const std::unique_ptr<Sent> applied = send(
-            "POST", QStringLiteral("/api/v1/stock-counts/%1/apply").arg(m_count), applyBody());
+        const QString apply = QStringLiteral("/api/v1/stock-counts/%1/apply").arg(m_count);
+        m_run->server.holdApart("POST", apply);
+        const std::unique_ptr<Sent> applied = send("POST", apply, applyBody());
         QStringList seen;
         bool after = false;
+        bool released = false;
+        // The read pairs answered while the apply was worked out.
+        int working = 0;
         while (!applied->finished()) {
+            const bool held = m_run->server.heldApart();
             const std::unique_ptr<Sent> history = send(
                 "GET", QStringLiteral("/api/v1/stock/movements?page=1&page_size=1"), {}, &m_reader);
             const std::unique_ptr<Sent> product = send("GET", card(kProducts), {}, &m_reader);
@@ -317,8 +327,18 @@ private slots:
             QVERIFY2(total == before || total == before + kProducts, QByteArray::number(total));
             const QString stock = stockOf(product->object());
             QVERIFY2(stock == stockBefore || !after, qPrintable(stock));
+            if (!released) {
+                QCOMPARE(total, before);
+                QCOMPARE(stock, stockBefore);
+            }
             after = after || stock != stockBefore;
             seen << stock;
+            if (held) {
+                m_run->server.releaseApart();
+                released = true;
+            } else if (!released) {
+                ++working;
+            }
         }
         QVERIFY(awaited(*applied));
         QCOMPARE(applied->status(), 200);
@@ -327,7 +347,11 @@ private slots:
                                     .value("counted_quantity")
                                     .toString();
         QCOMPARE(stockOf(call("GET", card(kProducts)).object).toDouble(), counted.toDouble());
+        // A pair before the apply was held, and one while it was.
         QVERIFY2(seen.size() >= 2, qPrintable(seen.join(QLatin1Char(' '))));
+        const QString measured
+            = QStringLiteral("%1 read pairs answered while the apply was worked out").arg(working);
+        QVERIFY2(TestSupport::inTime(working >= 2, measured), qPrintable(measured));
     }
 
     // Twenty writers sending one change on one version at once: one is
@@ -386,8 +410,12 @@ private slots:
         QFETCH(bool, onTheCount);
         QFETCH(int, applyStatus);
         const int before = movements();
-        const std::unique_ptr<Sent> applied = send(
-            "POST", QStringLiteral("/api/v1/stock-counts/%1/apply").arg(m_count), applyBody());
+        const QString apply = QStringLiteral("/api/v1/stock-counts/%1/apply").arg(m_count);
+        m_run->server.holdApart("POST", apply);
+        const std::unique_ptr<Sent> applied = send("POST", apply, applyBody());
+        // The apply worked out on its copy of the store, and held there.
+        QVERIFY(TestSupport::waitUntil(
+            [this] { return m_run->server.heldApart(); }, std::numeric_limits<int>::max()));
         const std::unique_ptr<Sent> between = onTheCount
             ? send("POST", QStringLiteral("/api/v1/stock-counts/%1/entries").arg(m_count),
                 { { "expected_revision", 1 }, { "product_id", DevWholeWarehouse::productId(7) },
@@ -400,6 +428,7 @@ private slots:
             between->body().left(400).constData());
         // The long write was still at work when the other was answered.
         QVERIFY(!applied->finished());
+        m_run->server.releaseApart();
         QVERIFY(awaited(*applied));
         QVERIFY2(applied->status() == applyStatus, applied->body().left(400).constData());
         QCOMPARE(movements(), before + (onTheCount ? 0 : 1) + (applyStatus == 200 ? kProducts : 0));

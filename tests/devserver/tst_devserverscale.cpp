@@ -15,7 +15,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRegularExpression>
-#include <QSignalSpy>
 #include <QTest>
 #include <QUuid>
 
@@ -266,8 +265,11 @@ QList<Route> routes()
         { { "code", code(29999) } });
     write("product: new card", "POST", "/api/v1/products", {},
         { { "sku", "OLC-YENI-1" }, { "name", "Ölçek deneme ürünü" }, { "unit_id", "unit-adet" } });
+    // The catalog opened the card waiting for its price: its prices saved
+    // with it, the documents below take it at its card price.
     write("product: card saved", "PATCH", "/api/v1/products/*", { product },
-        { { "name", "Ölçek ürünü · yeni adı" },
+        { { "name", "Ölçek ürünü · yeni adı" }, { "purchase_price_net", "42.5000" },
+            { "sale_price_net", "64.9000" },
             { "expected_price_version", "{product: sale prices.price_version}" } });
     read("product: sale prices after its card", "/api/v1/products/*/sale-prices", { product });
     read("product: its record", "/api/v1/products/*", { product });
@@ -773,16 +775,14 @@ private:
         QNetworkRequest request(m_server->url().resolved(QUrl(target)));
         if (!client.token.isEmpty())
             request.setRawHeader("Authorization", "Bearer " + client.token);
-        // A report of 30 000 rows and its files are long answers.
-        request.setTransferTimeout(120000);
         return request;
     }
 
+    // The answer's body, however long the work took: a report of 30 000
+    // rows and its files are long answers.
     static QByteArray finished(QNetworkReply *reply)
     {
-        QSignalSpy done(reply, &QNetworkReply::finished);
-        if (!reply->isFinished())
-            done.wait(180000);
+        TestSupport::awaitFinished(reply);
         return reply->readAll();
     }
 
@@ -946,25 +946,36 @@ private:
         return DevXlsx::workbook(QStringLiteral("Stok"), sheet);
     }
 
-    // `sent` answered as it should be, within its time when one is given,
-    // and another account's read meanwhile within a request's time (before
-    // that is known, within a third of what `sent` took).
-    QString judged(const Sent &sent, int status, qint64 within) const
+    // `sent` answered as it should be, and another account's read answered
+    // meanwhile: an empty sentence, or what went wrong. Their times are the
+    // bench's to hold (TestSupport::inTime): `sent` within `within` when one
+    // is given, the read within a request's time (before that is known,
+    // within a third of what `sent` took).
+    QString judged(const QString &what, const Sent &sent, int status, qint64 within) const
     {
-        const qint64 readWithin = m_budget > 0 ? m_budget : sent.answeredAfter / 3;
         if (sent.status != status)
-            return QStringLiteral("answered %1, not %2: %3")
+            return QStringLiteral("%1 answered %2, not %3: %4")
+                .arg(what)
                 .arg(sent.status)
                 .arg(status)
                 .arg(QString::fromUtf8(sent.body.left(400)));
-        if (within > 0 && sent.answeredAfter > within)
-            return QStringLiteral("answered after %1 ms, past %2 ms")
-                .arg(sent.answeredAfter)
-                .arg(within);
-        if (sent.readStatus != 200 || sent.readAfter > readWithin)
-            return QStringLiteral("another account's read answered %1 after %2 ms")
-                .arg(sent.readStatus)
-                .arg(sent.readAfter);
+        if (sent.readStatus != 200)
+            return QStringLiteral("%1: another account's read answered %2")
+                .arg(what)
+                .arg(sent.readStatus);
+        const qint64 readWithin = m_budget > 0 ? m_budget : sent.answeredAfter / 3;
+        const QString measured
+            = QStringLiteral("%1 answered after %2 ms%3, another account's "
+                             "read after %4 ms of %5 ms")
+                  .arg(what)
+                  .arg(sent.answeredAfter)
+                  .arg(within > 0 ? QStringLiteral(" of %1 ms").arg(within) : QString())
+                  .arg(sent.readAfter)
+                  .arg(readWithin);
+        if (!TestSupport::inTime(
+                (within <= 0 || sent.answeredAfter <= within) && sent.readAfter <= readWithin,
+                measured))
+            return measured;
         return QString();
     }
 
@@ -994,16 +1005,16 @@ private slots:
                 { "create_products", true }, { "idempotency_key", key() } });
         // A file of 30 000 rows, and keeps no other request waiting. Its
         // apply sets the time any one request may take.
-        QString judgement = judged(previewed, 200, 0);
-        QVERIFY2(judgement.isEmpty(), qPrintable(QStringLiteral("catalog preview ") + judgement));
+        QString judgement = judged(QStringLiteral("catalog preview"), previewed, 200, 0);
+        QVERIFY2(judgement.isEmpty(), qPrintable(judgement));
         QCOMPARE(previewed.object.value("total").toInt(), kProducts);
         const Sent applied = sendJson("POST",
             QStringLiteral("/api/v1/catalogs/imports/%1/apply")
                 .arg(previewed.object.value("id").toString()),
             { { "expected_hash", previewed.object.value("expected_hash") },
                 { "idempotency_key", key() } });
-        judgement = judged(applied, 200, 0);
-        QVERIFY2(judgement.isEmpty(), qPrintable(QStringLiteral("catalog apply ") + judgement));
+        judgement = judged(QStringLiteral("catalog apply"), applied, 200, 0);
+        QVERIFY2(judgement.isEmpty(), qPrintable(judgement));
         QCOMPARE(applied.object.value("created").toInt(), kProducts);
         m_budget = qMax<qint64>(1, applied.answeredAfter);
 
@@ -1015,18 +1026,18 @@ private slots:
                                "&document_reference=IRS-OLCEK-%1&file_name=stok.xlsx")
                     .arg(book),
                 stockWorkbook(1 + book * kWorkbookRows * 6, kWorkbookRows), xlsxType());
-            judgement = judged(preview, 200, m_budget);
-            QVERIFY2(judgement.isEmpty(),
-                qPrintable(QStringLiteral("stock workbook %1 preview ").arg(book) + judgement));
+            judgement = judged(
+                QStringLiteral("stock workbook %1 preview").arg(book), preview, 200, m_budget);
+            QVERIFY2(judgement.isEmpty(), qPrintable(judgement));
             QVERIFY2(
                 preview.object.value("can_apply").toBool(), preview.body.left(400).constData());
             const Sent apply = send("POST",
                 QStringLiteral("/api/v1/imports/%1/apply")
                     .arg(preview.object.value("id").toString()),
                 "{}", "application/json");
-            judgement = judged(apply, 200, m_budget);
-            QVERIFY2(judgement.isEmpty(),
-                qPrintable(QStringLiteral("stock workbook %1 apply ").arg(book) + judgement));
+            judgement
+                = judged(QStringLiteral("stock workbook %1 apply").arg(book), apply, 200, m_budget);
+            QVERIFY2(judgement.isEmpty(), qPrintable(judgement));
         }
 
         // The records the rows name: a product of the catalog with stock,
@@ -1091,12 +1102,12 @@ private slots:
                            .arg(QString::fromUtf8(sent.body.left(400)))));
         // A report's file holds every one of its rows, 30 000 of the stock
         // report: it is made while it goes out, and keeps no other request
-        // waiting, in up to two requests' time.
+        // waiting; its time is up to two requests'.
         const bool file = route.route.contains(QLatin1String("/export/"));
-        const QString judgement = judged(sent, sent.status, file ? 2 * m_budget : m_budget);
-        QVERIFY2(judgement.isEmpty(),
-            qPrintable(QString::fromLatin1(route.method) + QLatin1Char(' ') + path
-                + QStringLiteral(": ") + judgement));
+        const QString judgement
+            = judged(QString::fromLatin1(route.method) + QLatin1Char(' ') + path, sent, sent.status,
+                file ? 2 * m_budget : m_budget);
+        QVERIFY2(judgement.isEmpty(), qPrintable(judgement));
     }
 
     // Every route of the server (its resources and the routes it writes

@@ -1,7 +1,9 @@
 #include "DevFixtures.h"
+#include "DevSampleFiles.h"
 #include "DevServer.h"
 #include "DevServerCalls.h"
 #include "DevVersions.h"
+#include "DevXlsx.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -16,7 +18,8 @@
 // every version changes with every write, no two writes share a stamp, a
 // write the client sends with a version is refused without it, and a
 // stale one is refused before anything else of the body is looked at. An
-// idempotency key is a text; a sale has one invoice.
+// idempotency key is a text, in a body or in the query of a file; a sale
+// has one invoice.
 class TestDevServerVersions : public QObject
 {
     Q_OBJECT
@@ -506,6 +509,113 @@ private slots:
             QCOMPARE(fieldsOf(answer), QJsonArray { "idempotency_key" });
         }
         QCOMPARE(calls.get(sales).body, before);
+    }
+
+    // A file sent as the body carries its idempotency key, and the
+    // version it is made on, in its query, held to the rules of a JSON
+    // body: an empty key or one of blanks is refused naming it, as often as
+    // it is sent, and so is a version left out, empty or no number (not
+    // taken for a version that moved). The file as the client sends it is
+    // taken. Nothing of the gallery changes by a refusal.
+    void aQueryKeepsTheRulesOfABody_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QByteArray>("type");
+        QTest::addColumn<QString>("field");
+        const QByteArray xlsx("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
+        const QJsonArray catalogs { DevSampleFiles::catalogJson(QStringLiteral("NOAS"),
+            QStringLiteral("Paket"),
+            QJsonArray { DevSampleFiles::catalogItem(QStringLiteral("NS-PKT-1"),
+                QStringLiteral("Paket ürünü"), QStringLiteral("10,00")) }) };
+        const struct
+        {
+            const char *name;
+            const char *path;
+            const char *query;
+            QByteArray file;
+            QByteArray type;
+        } files[] = {
+            { "photo upload", "/api/v1/products/prd-cat6/photos",
+                "idempotency_key={key}&expected_version={version}&filename=raf.jpg",
+                DevSampleFiles::picture(64, 48), "application/octet-stream" },
+            { "photo archive preview", "/api/v1/photo-import/preview", "idempotency_key={key}",
+                DevSampleFiles::photoArchive({ { QStringLiteral("prd-cat6"), 1 } }),
+                "application/zip" },
+            { "catalog workbook preview", "/api/v1/catalogs/imports/xlsx",
+                "idempotency_key={key}&filename=tedarik.xlsx&mode=CATALOG",
+                DevSampleFiles::supplierWorkbook(
+                    { { "Tedarikçi", "Ürün kodu", "Ürün adı", "Kategori", "Fiyat", "Döviz", "Not" },
+                        { "Marmara Kablo ve Elektrik Malz. Ltd. Şti.", "KBL-NYM-325",
+                            "NYM kablo 3x2,5 mm²", "Kablo", "19,40", "TRY", "" } }),
+                xlsx },
+            { "catalog price list preview", "/api/v1/catalogs/imports/pdf",
+                "idempotency_key={key}&manufacturer_code=NOAS&filename=liste.pdf&price_basis=NET",
+                DevSampleFiles::priceList({ QStringLiteral("NOAS 2026 Mart Fiyat Listesi"),
+                    QStringLiteral("NS-LP6060-40  LED Panel 60x60 40W Beyaz Işık  14,90 $") }),
+                "application/pdf" },
+            { "catalog package preview", "/api/v1/catalogs/packages/preview",
+                "idempotency_key={key}",
+                DevSampleFiles::catalogPackage(QStringLiteral("1"), catalogs), "application/zip" },
+            { "stock workbook preview", "/api/v1/imports/preview",
+                "kind=STOCK&mode=RECEIPT&document_reference=IRS-77&idempotency_key={key}",
+                DevXlsx::workbook(QStringLiteral("Stok"),
+                    { { "Stok kodu", "Depo kodu", "Miktar" }, { "KBL-NYM-325", "MERKEZ", "5" } }),
+                xlsx },
+        };
+        for (const auto &file : files) {
+            const QString query = QString::fromUtf8(file.query);
+            const auto row = [&](const char *what, const QString &sent, const char *field) {
+                QTest::addRow("%s: %s", file.name, what)
+                    << QString::fromUtf8(file.path) << sent << file.file << file.type
+                    << QString::fromUtf8(field);
+            };
+            row("as the client sends it", query, "");
+            row("an empty key", QString(query).replace("{key}", ""), "idempotency_key");
+            row("a key of blanks", QString(query).replace("{key}", "%20%20"), "idempotency_key");
+            if (!query.contains(QLatin1String("{version}")))
+                continue;
+            row("no version", QString(query).remove("&expected_version={version}"),
+                "expected_version");
+            row("an empty version", QString(query).replace("{version}", ""), "expected_version");
+            row("a version of blanks", QString(query).replace("{version}", "%20"),
+                "expected_version");
+            row("a version that is no number", QString(query).replace("{version}", "bir"),
+                "expected_version");
+        }
+    }
+
+    void aQueryKeepsTheRulesOfABody()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, query);
+        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, type);
+        QFETCH(QString, field);
+        const auto run = DevServerRun::start();
+        QVERIFY(run);
+        DevServerCalls &calls = *run->calls;
+        const QString gallery = QStringLiteral("/api/v1/products/prd-cat6/photos");
+        const Answer before = calls.get(gallery);
+        QCOMPARE(before.status, 200);
+        const QString target = path + QLatin1Char('?')
+            + QString(query)
+                  .replace("{key}", newKey())
+                  .replace(
+                      "{version}", QString::number(before.object.value("version").toInteger()));
+        if (field.isEmpty()) {
+            const Answer taken = calls.sendBytes("POST", target, file, type);
+            QVERIFY2(taken.status >= 200 && taken.status < 300, taken.body.constData());
+            return;
+        }
+        for (int send = 0; send < 2; ++send) {
+            const Answer answer = calls.sendBytes("POST", target, file, type);
+            QVERIFY2(answer.status == 422, answer.body.constData());
+            QCOMPARE(fieldsOf(answer), QJsonArray { field });
+            QVERIFY(!messageOf(answer).isEmpty());
+        }
+        QCOMPARE(calls.get(gallery).body, before.body);
     }
 
     // A sale has at most one invoice: a second, from another account with

@@ -1,6 +1,7 @@
 #include "ClientWindow.h"
 
 #include "FitCheck.h"
+#include "QmlWarningCheck.h"
 #include "TestSupport.h"
 
 #include "AppController.h"
@@ -31,6 +32,8 @@ ClientWindow::~ClientWindow() = default;
 
 bool ClientWindow::load(QString *error)
 {
+    // A warning of the window's QML that a test did not expect fails it.
+    QmlWarningCheck::watch(&m_engine);
     Startup::loadMain(m_engine, Startup::mainComponentUrl());
     const QList<QObject *> roots = m_engine.rootObjects();
     m_window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.constFirst());
@@ -43,6 +46,9 @@ bool ClientWindow::load(QString *error)
         *error = QStringLiteral("the main window holds no application object");
         return false;
     }
+    // The work of a request takes this build's time, the client's deadline
+    // with it.
+    m_backend->api()->setTimeScale(TestSupport::timeScale());
     return true;
 }
 
@@ -90,6 +96,18 @@ bool ClientWindow::signInThroughPage(const QUrl &server, const QString &username
     }
     click(button);
     return waitForSession(timeoutMs, error);
+}
+
+bool ClientWindow::endSession(int timeoutMs)
+{
+    SessionManager *session = m_backend->session();
+    session->logout();
+    return TestSupport::waitUntil(
+        [this, session] {
+            QQuickItem *login = item(QStringLiteral("loginButton"));
+            return !session->authenticated() && login && login->isVisible();
+        },
+        timeoutMs);
 }
 
 bool ClientWindow::waitForSession(int timeoutMs, QString *error)

@@ -36,6 +36,9 @@ public:
     // into its fields and presses its sign-in button. Waits as `signIn` does.
     bool signInThroughPage(const QUrl &server, const QString &username, const QString &password,
         int timeoutMs, QString *error);
+    // Ends the session as its time running out does, whatever is open, and
+    // waits until the sign-in page shows; false when it does not come.
+    bool endSession(int timeoutMs = 10000);
     // Shows page slot `slot` and lets the layouts settle.
     void showSlot(int slot);
     // Lets the window render at least one frame of what it now shows.

@@ -26,14 +26,16 @@
 // (size-WxH-vehicle-ledger.png) at each size.
 // With --expect-day DAY the client's own date ("today" of its finance
 // controller, which its date fields propose) must be DAY once signed in.
-// Checks on the way that the window title names the screen shown; exits 1 on
-// the first failed sign-in or on any failed check. Meant to run on a real
+// Checks on the way that the window title names the screen shown, and that
+// the window's QML warns of nothing (a script error, a binding loop: QML
+// WARNING lines); exits 1 on the first failed sign-in or on any failed check. Meant to run on a real
 // display (Xvfb).
 #include "AppController.h"
 #include "CatalogController.h"
 #include "FieldController.h"
 #include "ClientWindow.h"
 #include "FitCheck.h"
+#include "QmlWarningCheck.h"
 #include "TestSupport.h"
 #include "WalkSupport.h"
 
@@ -497,6 +499,14 @@ int main(int argc, char **argv)
 
     if (g_unfit > 0) {
         err() << "FAILED: " << g_unfit << " texts that do not fit, overlap or are hard to read" << Qt::endl;
+        ++failures;
+    }
+    // The window's QML warned of nothing on the way.
+    const QStringList warnings = QmlWarningCheck::unexpected();
+    for (const QString &warning : warnings)
+        err() << "QML WARNING: " << warning << Qt::endl;
+    if (!warnings.isEmpty()) {
+        err() << "FAILED: " << warnings.size() << " warnings of the window's QML (QML WARNING lines above)" << Qt::endl;
         ++failures;
     }
     out() << (failures == 0 ? "all checks passed" : "checks failed: ") << (failures ? QString::number(failures) : QString()) << Qt::endl;

@@ -18,13 +18,17 @@
 // printed again, with the stop shown at the time, and counted. A stop
 // reached after the GUI thread went a second or longer without coming back
 // to its event loop is named on a STALL line, and the longest such time of
-// the walk is printed at its end. Exits 0 when
+// the walk is printed at its end. The walk ends with the session's end,
+// every dialog it opened built; a warning of the window's QML on the way
+// (a script error, a binding loop) is printed on a QML WARNING line and
+// fails the walk. Exits 0 when
 // the walk ends with every step done, every text fit and every control in
-// reach, 1 when a step, the fit check or the reach failed, and dies with
+// reach, 1 when a step, the fit check, the reach or the QML failed, and dies with
 // the client when the client crashes.
 #include "AppController.h"
 #include "ClientWindow.h"
 #include "FitCheck.h"
+#include "QmlWarningCheck.h"
 #include "StallMeter.h"
 #include "StressWalk.h"
 #include "WalkSupport.h"
@@ -175,6 +179,12 @@ int main(int argc, char **argv)
         passed = walk.walk();
     }
     g_walk = nullptr;
+    // The session ends with every dialog the walk opened built and bound,
+    // and the last stop shown.
+    if (!client.endSession()) {
+        out() << "FAILED: the sign-in page did not come when the session ended" << Qt::endl;
+        passed = false;
+    }
 
     out() << "walked " << walk.stops() << " stops as " << parser.value(username) << "; "
           << g_layoutWarnings << " warnings about a layout or a null item" << Qt::endl;
@@ -187,6 +197,15 @@ int main(int argc, char **argv)
         out() << "FAILED: " << unfit
               << " texts that do not fit, overlap or are hard to read (UNFIT lines above)"
               << Qt::endl;
+        passed = false;
+    }
+    // The window's QML warned of nothing on the way.
+    const QStringList qmlWarnings = QmlWarningCheck::unexpected();
+    for (const QString &warning : qmlWarnings)
+        out() << "QML WARNING: " << warning << Qt::endl;
+    if (!qmlWarnings.isEmpty()) {
+        out() << "FAILED: " << qmlWarnings.size()
+              << " warnings of the window's QML (QML WARNING lines above)" << Qt::endl;
         passed = false;
     }
     if (outOfReach > 0) {

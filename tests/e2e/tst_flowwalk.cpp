@@ -1752,6 +1752,10 @@ private slots:
             QVERIFY(call(QStringLiteral("quoteProduct"), "choose", { record }));
             QVERIFY2(pricesOf(id), qPrintable(id));
             QVERIFY(setShownText(QStringLiteral("quoteLineQuantity"), QStringLiteral("2")));
+            // A card waiting for its catalog price has no card price: its
+            // line goes at a price typed for it.
+            if (record.toMap().value(QStringLiteral("catalog_pending")).toBool())
+                QVERIFY(setShownText(QStringLiteral("quoteLinePrice"), QStringLiteral("120")));
             QVERIFY(press(QStringLiteral("addQuoteLineButton")));
             QTRY_COMPARE(productIds(controller->property("lines").toList()).constLast(), id);
             change(int(controller->property("lines").toList().size()) - 1, QStringLiteral("3"));

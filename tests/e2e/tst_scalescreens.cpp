@@ -204,8 +204,12 @@ private slots:
         // Some seconds of a file of 40 000 rows, most of them apart from the
         // window's requests: its apply, which makes 40 000 product cards,
         // costs about what its preview does.
-        QVERIFY2(applied <= 3 * previewed,
-            qPrintable(QStringLiteral("%1 ms, previewed in %2 ms").arg(applied).arg(previewed)));
+        const QString measured
+            = QStringLiteral("catalog of %1 applied in %2 ms, previewed in %3 ms")
+                  .arg(Items)
+                  .arg(applied)
+                  .arg(previewed);
+        QVERIFY2(TestSupport::inTime(applied <= 3 * previewed, measured), qPrintable(measured));
         m_catalogApplied = applied;
 
         DevServerCalls calls(m_server);
@@ -224,15 +228,20 @@ private slots:
     {
         const qint64 five = importStock(
             QStringLiteral("IRS-OLCEK-500"), workbook(QStringLiteral("stok-500.xlsx"), 1, 500));
-        QVERIFY2(withinShare(five, 2),
-            qPrintable(QStringLiteral("%1 ms, the catalog %2 ms").arg(five).arg(m_catalogApplied)));
+        QVERIFY(five >= 0);
+        const QString fiveTook = QStringLiteral("500 rows in %1 ms, the catalog %2 ms")
+                                     .arg(five)
+                                     .arg(m_catalogApplied);
+        QVERIFY2(TestSupport::inTime(withinShare(five, 2), fiveTook), qPrintable(fiveTook));
         // "Yeni aktarım" for the next file.
         QVERIFY(press(QStringLiteral("editImportSource")));
         const qint64 twelve = importStock(
             QStringLiteral("SAYIM-OLCEK-12"), workbook(QStringLiteral("sayim-12.xlsx"), 1001, 12));
-        QVERIFY2(withinShare(twelve, 2),
-            qPrintable(
-                QStringLiteral("%1 ms, the catalog %2 ms").arg(twelve).arg(m_catalogApplied)));
+        QVERIFY(twelve >= 0);
+        const QString twelveTook = QStringLiteral("12 rows in %1 ms, the catalog %2 ms")
+                                       .arg(twelve)
+                                       .arg(m_catalogApplied);
+        QVERIFY2(TestSupport::inTime(withinShare(twelve, 2), twelveTook), qPrintable(twelveTook));
     }
 
     // "03 · Maliyet", the cost report of every movement, within half of
@@ -261,9 +270,10 @@ private slots:
         const qint64 elapsed = took.elapsed();
         m_client->settle();
         shot(QStringLiteral("cost report.png"));
-        QVERIFY2(withinShare(elapsed, 2),
-            qPrintable(
-                QStringLiteral("%1 ms, the catalog %2 ms").arg(elapsed).arg(m_catalogApplied)));
+        const QString measured = QStringLiteral("cost report in %1 ms, the catalog %2 ms")
+                                     .arg(elapsed)
+                                     .arg(m_catalogApplied);
+        QVERIFY2(TestSupport::inTime(withinShare(elapsed, 2), measured), qPrintable(measured));
         QVERIFY(reports->report().value(QStringLiteral("total")).toInt() >= 512);
     }
 

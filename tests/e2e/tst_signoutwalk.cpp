@@ -93,7 +93,9 @@ QList<Stop> stops()
 // dialogs, signs out through the sidebar, and the next accounts (the
 // seller, the store keeper, the manager again) sign in through the sign-in
 // page and find every field as a new session has it. The sign-in page's
-// user name is the one field kept.
+// user name is the one field kept. Then the session ends with each dialog
+// open, as its time running out does: the dialog goes with it, and the
+// window's QML warns of nothing.
 class TestSignOutWalk : public QObject, public WindowFixture
 {
     Q_OBJECT
@@ -270,6 +272,32 @@ private:
                            .arg(faults.size())));
     }
 
+    // Ends the session as its time running out or the server ending it
+    // does, whatever is open: the sign-in page comes and no dialog of the
+    // session stays over it.
+    void endSession(const QString &where)
+    {
+        QVERIFY2(m_client->endSession(), qPrintable(where));
+        QTRY_VERIFY2(openPopups().isEmpty(),
+            qPrintable(where + QStringLiteral(": ") + openPopups().join(QStringLiteral(", "))));
+    }
+
+    // The repricing by rate of the product card's product, previewed and
+    // applied with its buttons: its outcome shows in the dialog.
+    void applyPricesByRate()
+    {
+        QVERIFY(reach({ 17, "kur ile fiyat", { QStringLiteral("productPriceButton") } }));
+        QVERIFY(pick(QStringLiteral("fxPriceMethod"),
+            QStringLiteral("Mevcut TRY fiyat / eski kur × yeni kur")));
+        QVERIFY(fill(QStringLiteral("fxPriceOldRate"), QStringLiteral("30")));
+        QVERIFY(press(QStringLiteral("fxPricePreviewButton")));
+        QVERIFY(waitShown(QStringLiteral("fxPriceApplyButton")));
+        QVERIFY(press(QStringLiteral("fxPriceApplyButton")));
+        QVERIFY(press(QStringLiteral("fxPriceConfirmAccept")));
+        QVERIFY(waitShown(QStringLiteral("fxPriceOutcome")));
+        QVERIFY(WalkSupport::idle(backend()->fx()));
+    }
+
     std::unique_ptr<SessionTraces> m_traces;
     QVariantMap m_product;
     // The slots shown in this session.
@@ -335,6 +363,26 @@ private slots:
         signIn(QStringLiteral("yonetici"), QStringLiteral("depo"));
         lookEverywhere(QStringLiteral("yonetici again"));
         QCOMPARE(m_again, m_traces->changed());
+    }
+
+    // The session ends while a dialog is open, in every dialog of the
+    // stops, and in the repricing by rate with its outcome shown: each
+    // closes with the session, and nothing of the window's QML fails on the
+    // way (a script error or any other warning fails the test).
+    void sessionEndsWithADialogOpen()
+    {
+        int dialogs = 0;
+        for (const Stop &stop : stops()) {
+            if (!reach(stop) || openPopups().isEmpty())
+                continue;
+            ++dialogs;
+            qInfo("%s: %s open", qPrintable(place(stop)), qPrintable(openPopups().join(", ")));
+            endSession(place(stop));
+            signIn(QStringLiteral("yonetici"), QStringLiteral("yonetici"));
+        }
+        QVERIFY(dialogs > 10);
+        applyPricesByRate();
+        endSession(QStringLiteral("slot 17 · kur ile fiyat, uygulandı"));
     }
 };
 

@@ -184,6 +184,9 @@ void TestWriteOutcomes::addWrites()
                         { DevStockImports::headings(), { "KBL-NYM-325", "MERKEZ", "2" } })));
                 app.imports()->preview(QUrl::fromLocalFile(file), QStringLiteral("STOCK"),
                     QStringLiteral("RECEIPT"), QStringLiteral("IRS-2026-1"));
+                // The workbook is read off the window's thread before it leaves.
+                QVERIFY(TestSupport::waitUntil(
+                    [&app] { return app.imports()->canApply(); }, 15000));
             },
             [](AppController &app) { app.imports()->apply(); },
             [](AppController &app) -> QObject * { return app.imports(); },

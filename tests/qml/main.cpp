@@ -4,6 +4,7 @@
 #include "FrameWait.h"
 #include "PendingWriteAccess.h"
 #include "QmlSignInBackend.h"
+#include "QmlWarningCheck.h"
 #include "QmlTestBackend.h"
 #include "StepIncubation.h"
 #include "Startup.h"
@@ -48,7 +49,8 @@ public:
 // `StepIncubation`, which makes what is built in frames a piece at a time,
 // and `Frames`, which waits for a window's next frame (Qt's own
 // `TestCase.waitForRendering` is not safe with the threaded render loop of a
-// real window).
+// real window). A warning of the QML under test that the test did not
+// expect (TestCase.ignoreWarning) fails it (QmlWarningCheck).
 class QmlTestSetup : public QObject
 {
     Q_OBJECT
@@ -73,6 +75,8 @@ public slots:
     }
     void qmlEngineAvailable(QQmlEngine *engine)
     {
+        // A warning of the QML under test that the test did not expect fails it.
+        QmlWarningCheck::watch(engine);
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         engine->rootContext()->setContextProperty(QStringLiteral("testFixtures"),
                                                   QStringLiteral(YARNELIT_TEST_FIXTURES));

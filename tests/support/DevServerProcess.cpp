@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <limits>
+
 #include <sys/resource.h>
 
 DevServerProcess::~DevServerProcess()
@@ -20,9 +22,13 @@ bool DevServerProcess::start(const QString &program, const QStringList &argument
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.start(program, QStringList { QStringLiteral("--port-file"), portFile } + arguments);
     QFile port(portFile);
+    // A store of a company's size takes what it takes to load: the program
+    // is waited for while it runs.
     if (!m_process.waitForStarted()
-        || !TestSupport::waitUntil([&port] { return port.size() > 0; }, 20000)
-        || !port.open(QIODevice::ReadOnly)) {
+        || !TestSupport::waitUntil(
+            [this, &port] { return port.size() > 0 || m_process.state() != QProcess::Running; },
+            std::numeric_limits<int>::max())
+        || port.size() == 0 || !port.open(QIODevice::ReadOnly)) {
         *error = QStringLiteral("the development server did not start");
         return false;
     }

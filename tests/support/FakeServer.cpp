@@ -350,6 +350,8 @@ constexpr qsizetype kTrimBytes = 1024 * 1024;
 constexpr qint64 kReadBufferBytes = 256 * 1024;
 // Requests read ahead of their answers on one connection.
 constexpr qsizetype kMostQueued = 16;
+// A body longer than this goes out a piece of this size at a time.
+constexpr qsizetype kPieceBytes = 256 * 1024;
 // A body's bytes are first made room for in a piece of this size.
 constexpr qint64 kFirstBodyBytes = 16 * 1024;
 // How long a refused connection reads on what its client still sends.
@@ -1331,6 +1333,10 @@ void FakeServer::writeBody(Connection *connection, const FakeResponse &response)
                 QByteArray::number(response.body.size(), 16) + "\r\n" + response.body + "\r\n");
         socket->write("0\r\n\r\n");
     } else if (response.announcedLength < 0 || response.announcedLength == response.body.size()) {
+        if (response.body.size() > kPieceBytes) {
+            pace(connection, response.body);
+            return;
+        }
         socket->write(response.body);
     } else {
         // A length that does not match the body: send what there is and close.
@@ -1377,6 +1383,37 @@ void FakeServer::flood(Connection *connection, const FakeResponse &response)
     };
     *pumping = connect(connection->socket, &QTcpSocket::bytesWritten, connection->socket, pump);
     pump();
+}
+
+void FakeServer::pace(Connection *connection, const QByteArray &body)
+{
+    // Megabytes written at once were copied and sent while every other
+    // connection waited; a piece at a time, the others are answered between
+    // the pieces.
+    auto written = std::make_shared<qsizetype>(0);
+    auto pacing = std::make_shared<QMetaObject::Connection>();
+    const auto next = [this, connection, body, written, pacing] {
+        QTcpSocket *socket = connection->socket;
+        if (!socket || socket->state() == QAbstractSocket::UnconnectedState) {
+            QObject::disconnect(*pacing);
+            return;
+        }
+        // A connection that closes once its answer is written (its client
+        // sent all it will) takes the rest at once.
+        const qsizetype piece
+            = socket->state() == QAbstractSocket::ConnectedState ? kPieceBytes : body.size();
+        while (*written < body.size() && socket->bytesToWrite() < piece) {
+            const qsizetype size = qMin(piece, body.size() - *written);
+            socket->write(body.constData() + *written, size);
+            *written += size;
+        }
+        if (*written == body.size()) {
+            QObject::disconnect(*pacing);
+            finishExchange(connection);
+        }
+    };
+    *pacing = connect(connection->socket, &QTcpSocket::bytesWritten, connection->socket, next);
+    next();
 }
 
 void FakeServer::make(Connection *connection, const FakeResponse &response)

@@ -170,10 +170,12 @@ struct FakeResponse
 // its client does not take stop the reading of its further requests once
 // they pass AnswerBacklogBytes (or the answers waiting on all connections
 // pass AnswersCeiling), and the connection is ended when its client took
-// nothing for the idle limit. The connections kept at once have a
-// ceiling below the process's descriptor limit (setMaxConnections): past it
-// a new connection is answered 503 and closed at once, while the others are
-// served. A client that closes its sending side after its requests (a
+// nothing for the idle limit. A long answer goes out a piece at a time,
+// each once its client took most of the one before, so that the other
+// connections are answered between its pieces. The connections kept at
+// once have a ceiling below the process's descriptor limit
+// (setMaxConnections): past it a new connection is answered 503 and closed
+// at once, while the others are served. A client that closes its sending side after its requests (a
 // half-close) still gets their answers, and then the connection closes.
 class FakeServer : public QObject
 {
@@ -363,6 +365,9 @@ private:
     void writeBody(Connection *connection, const FakeResponse &response);
     void flood(Connection *connection, const FakeResponse &response);
     void make(Connection *connection, const FakeResponse &response);
+    // Writes a long body a piece at a time, the next once its client has
+    // taken most of the one before.
+    void pace(Connection *connection, const QByteArray &body);
     void finishExchange(Connection *connection);
     // Answers the next request that waits, or closes or reads on.
     void answerNext(Connection *connection);

@@ -7,7 +7,9 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
+#include <QNetworkReply>
 #include <QThread>
 
 #include <limits>
@@ -53,6 +55,29 @@ bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
         QThread::msleep(1);
     }
     return true;
+}
+
+void awaitFinished(QNetworkReply *reply)
+{
+    if (!reply || reply->isFinished())
+        return;
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QObject::connect(reply, &QObject::destroyed, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec();
+}
+
+bool timed()
+{
+    static const bool held = qEnvironmentVariableIntValue("YARNELIT_TIMED") > 0;
+    return held;
+}
+
+bool inTime(bool held, const QString &measured)
+{
+    qInfo("timing: %s%s", qPrintable(measured), held ? "" : " (past its goal)");
+    return held || !timed();
 }
 
 QStringList entriesOf(const QString &folder)

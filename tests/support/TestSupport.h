@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class QNetworkReply;
+
 namespace TestSupport {
 
 // Absolute path of a file under tests/fixtures.
@@ -26,6 +28,21 @@ int timeScale();
 // Runs the event loop until `condition` holds or the time is up (`timeoutMs`
 // as the plain build needs it, see `patience`).
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 5000);
+
+// Runs the event loop until `reply` has finished, however long the work
+// behind it takes: a test of work at a company's scale waits for its
+// answer, and the suite's own time limit ends one whose answer never comes.
+void awaitFinished(QNetworkReply *reply);
+
+// Whether this run holds the work it measures to its times. Only the
+// bench's runs of the tests do (scripts/bench.sh sets YARNELIT_TIMED): a
+// time, or a ratio of two times measured in one run, fails when the
+// machine's load changes, so the suite asserts only what holds whatever
+// the timing, and prints its figures.
+bool timed();
+// `held` in a timed run, true in any other; `measured` (what took how long
+// against what) is printed either way, marked when it is past its goal.
+bool inTime(bool held, const QString &measured);
 
 // Files a test saves: the names in a folder (hidden ones too), a file written
 // whole, and a file's bytes ("<none>" when it cannot be read).

@@ -5,7 +5,8 @@ import YarnelitTest
 import "../support/Settle.js" as Settle
 
 // Pictures of the quotes page: the list, a saved quote with its totals, the
-// line dialog for a material and a labour line, and the delivery of an
+// line dialog for a material line (also of a card waiting for its catalog
+// price) and a labour line, and the delivery of an
 // accepted quote before and after it is recorded, wide and in a narrow
 // window, saved in the artifacts folder.
 Rectangle {
@@ -74,6 +75,10 @@ Rectangle {
         "cash_price_gross": "5130.00", "purchase_tax_percent": "20", "sale_tax_percent": "20",
         "catalog_prices": [] })
     readonly property var cashlessPrices: Object.assign({}, prices, { "cash_price_net": null, "cash_price_gross": null })
+    // A card waiting for its catalog price: no card or cash price.
+    readonly property var pendingPrices: Object.assign({}, prices, {
+        "catalog_pending": true, "price_version": 0, "card_price_net": null, "card_price_gross": null,
+        "cash_price_net": null, "cash_price_gross": null })
     readonly property var delivery: ({
         "delivery_no": "TSL-2025-0012", "revision": 1, "warehouse_code": "MRK", "warehouse_name": "Merkez depo",
         "reference_number": "IRS-58120", "note": "Müşteri deposuna teslim edildi.",
@@ -191,6 +196,22 @@ Rectangle {
                 scroll.contentY = Math.max(0, Math.min(scroll.contentHeight - scroll.height,
                     messageShown.mapToItem(scroll.contentItem, 0, 0).y - scroll.height / 2))
             save("quotes-line-cash-missing" + suffix)
+            dialog.close()
+            tryCompare(dialog, "opened", false)
+            // A card waiting for its catalog price: "Fiyat bekliyor" in the
+            // pricing and the price facts, the line only at a typed price.
+            backend.route("GET", "/api/v1/products/prd-md080/sale-prices", scene.pendingPrices)
+            page.editLine(0, backend.commerce.calculation.lines[0])
+            tryCompare(dialog, "opened", true)
+            tryVerify(() => backend.catalogs.prices.product_id === "prd-md080"
+                      && backend.catalogs.prices.catalog_pending === true, 15000)
+            const pendingLine = findChild(dialog.contentItem, "quoteLineCardPrice")
+            tryCompare(pendingLine, "visible", true)
+            verify(pendingLine.text.startsWith("Kart satış fiyatı: Fiyat bekliyor"))
+            if (scroll)
+                scroll.contentY = Math.max(0, Math.min(scroll.contentHeight - scroll.height,
+                    pendingLine.mapToItem(scroll.contentItem, 0, 0).y - 40))
+            save("quotes-line-pending-card" + suffix)
             dialog.close()
             tryCompare(dialog, "opened", false)
             backend.route("GET", "/api/v1/products/prd-md080/sale-prices", scene.prices)

@@ -295,6 +295,82 @@ Item {
             compare(backend.purchases.lines.length, 1)
         }
 
+        // A card waiting for its catalog price has no purchase price: the
+        // editor says "Fiyat bekliyor", offers no card price and takes the
+        // line only at the price typed.
+        function test_pendingCardGoesAtATypedPrice() {
+            page.beginFromStock({ "id": "p-led", "name": "Downlight 12W", "purchase_price_net": "0.0000",
+                                  "catalog_pending": true })
+            tryCompare(page, "editing", true)
+            page.beginLine()
+            tryCompare(lineEditor(), "opened", true)
+            const cardPrice = lineField("purchaseCardPrice")
+            verify(cardPrice.visible)
+            verify(cardPrice.text.startsWith("Kart alış fiyatı: Fiyat bekliyor"), cardPrice.text)
+            compare(lineField("purchasePrice").placeholderText, "Net alış birim fiyatı (TRY) *")
+            lineField("purchaseQuantity").text = "2"
+            compare(lineEditor().valid, false, "no line without a typed price")
+            lineField("purchasePrice").text = "12,5"
+            compare(lineEditor().valid, true)
+            Clicks.at(this, findChild(lineEditor().footer, "addPurchaseLineButton"))
+            tryCompare(lineEditor(), "opened", false)
+            const line = backend.purchases.lines[0]
+            compare(line.unit_price_net, "12.5")
+            compare(line.price_shown, undefined)
+        }
+
+        // A line left to the card's purchase price while the card was
+        // priced, whose card waits for its catalog price by the calculation:
+        // the refusal is told at that line, and nothing is recorded.
+        function test_cardFoundWaitingAtTheCalculation() {
+            const sentence = "BY-15 kartı katalog fiyatını bekliyor; kartın fiyatı yok. Satırın fiyatını yazın."
+            fillDraft()
+            backend.route("POST", "/api/v1/purchase-receipts/calculate",
+                          { "error": { "code": "VALIDATION_ERROR", "message": sentence,
+                                       "fields": ["lines.0.unit_price_net"] } }, { "status": 422 })
+            press(item("calculatePurchaseButton"))
+            settle()
+            const row = findChild(item("purchaseLines"), "documentLine0")
+            const note = findChild(row, "documentLineNote")
+            tryCompare(note, "visible", true, 15000)
+            verify(note.text.indexOf(sentence) >= 0, note.text)
+            compare(findChild(findChild(row, "documentLineCell1"), "documentLineValue").text, "Fiyat bekliyor")
+            compare(backend.requestsTo("/api/v1/purchase-receipts").filter(request => request.method === "POST").length, 0)
+        }
+
+        // The editor's banner tells only what the values now in the fields
+        // are refused for: the field fixed by typing takes its refusal off,
+        // another field's stays.
+        function test_bannerTellsOnlyTheCurrentRefusal_data() {
+            return [
+                { tag: "the quantity, fixed", quantity: "1,2345", discount: "0", typed: "purchaseQuantity",
+                  text: " 2,5 ", left: "" },
+                { tag: "the discount, fixed", quantity: "1", discount: "100,5", typed: "purchaseDiscount",
+                  text: "10", left: "" },
+                { tag: "the quantity refused, the discount typed", quantity: "0", discount: "0",
+                  typed: "purchaseDiscount", text: "5", left: "Miktar: Bu değer sıfırdan büyük olmalı." }
+            ]
+        }
+        function test_bannerTellsOnlyTheCurrentRefusal(data) {
+            page.beginFromStock({ "id": "p-boya", "name": "Plastik boya 15 L" })
+            tryCompare(page, "editing", true)
+            page.beginLine()
+            tryCompare(lineEditor(), "opened", true)
+            lineField("purchaseQuantity").text = data.quantity
+            lineField("purchaseDiscount").text = data.discount
+            Clicks.at(this, findChild(lineEditor().footer, "addPurchaseLineButton"))
+            verify(page.lineError !== "")
+            const field = lineField(data.typed)
+            field.forceActiveFocus()
+            field.selectAll()
+            for (const character of data.text)
+                keyClick(character)
+            compare(field.errorText, "")
+            compare(page.lineError, data.left)
+            // A refusal that stands is told under its own field.
+            compare(lineEditor().errorText, "")
+        }
+
         function test_foreignCurrencyLineNeedsAPrice() {
             page.beginFromStock({ "id": "p-boya", "name": "Plastik boya 15 L" })
             tryCompare(page, "editing", true)

@@ -223,6 +223,122 @@ Item {
             backend.route("GET", "/api/v1/products/prd-md080/sale-prices", prices({}))
         }
 
+        // A card waiting for its catalog price, as the picked record or the
+        // prices read say: the picker, the pricing and the price facts say
+        // "Fiyat bekliyor", no card or cash price is offered, and the line
+        // goes only at the price typed, with no price mode.
+        function test_pendingCardGoesAtATypedPrice_data() {
+            const none = { "card_price_net": null, "card_price_gross": null, "cash_price_net": null,
+                           "cash_price_gross": null, "purchase_price_net": null }
+            return [
+                { tag: "the picked record says so",
+                  record: Object.assign({}, product, { "catalog_pending": true, "sale_price_net": "0.0000" }),
+                  prices: prices({ "card_price_net": "0.0000", "card_price_gross": "0.00", "cash_price_net": null,
+                                   "cash_price_gross": null, "price_version": 0 }) },
+                { tag: "the prices say so", record: product,
+                  prices: prices(Object.assign({ "catalog_pending": true, "price_version": 0 }, none)) }
+            ]
+        }
+        function test_pendingCardGoesAtATypedPrice(data) {
+            backend.route("GET", "/api/v1/products/prd-md080/sale-prices", data.prices)
+            beginLine()
+            control("quoteProduct").choose(data.record)
+            tryCompare(dialog(), "pricesReady", true, 15000)
+            compare(dialog().pricePending, true)
+            verify(control("quoteLineCardPrice").visible)
+            verify(control("quoteLineCardPrice").text.startsWith("Kart satış fiyatı: Fiyat bekliyor"))
+            compare(control("quoteLinePriceMode").parent.visible, false, "no card or cash price to choose")
+            compare(findChild(control("quoteLinePriceFacts"), "priceFactsAmount_card").text, "Fiyat bekliyor")
+            if (data.record.catalog_pending === true)
+                verify(control("quoteProductOpen").text.endsWith(" · Fiyat bekliyor"),
+                       control("quoteProductOpen").text)
+            typeInto("quoteLineQuantity", "2")
+            compare(control("addQuoteLineButton").enabled, false, "no line without a typed price")
+            typeInto("quoteLinePrice", "3950")
+            compare(control("quoteLineTax").enabled, true, "a typed price takes the chosen tax")
+            submit()
+            tryCompare(dialog(), "opened", false)
+            const line = backend.commerce.lines[0]
+            compare(line.unit_price_net, "3950")
+            compare(line.price_mode, undefined)
+            compare(line.expected_price_version, undefined)
+            compare(line.price_shown, undefined)
+            backend.route("GET", "/api/v1/products/prd-md080/sale-prices", prices({}))
+        }
+
+        // A line taken at the card price while the card was priced, whose
+        // card waits for its catalog price by the calculation: the server's
+        // refusal is told at that line, the quote is not saved, and a price
+        // typed for the line takes the note away.
+        function test_cardFoundWaitingAtTheCalculation() {
+            const sentence = "MD-080 kartı katalog fiyatını bekliyor; kartın fiyatı yok. Satırın fiyatını yazın."
+            backend.route("POST", "/api/v1/quotes/calculate",
+                          { "error": { "code": "VALIDATION_ERROR", "message": sentence,
+                                       "fields": ["lines.0.unit_price_net"] } }, { "status": 422 })
+            beginLine()
+            chooseMaterial()
+            typeInto("quoteLineQuantity", "2")
+            submit()
+            tryCompare(dialog(), "opened", false)
+            compare(backend.commerce.lines[0].price_mode, "CARD")
+            const lines = findChild(page, "quoteLines")
+            const calculate = findChild(page, "calculateQuoteButton")
+            tryVerify(() => calculate.enabled, 15000)
+            calculate.clicked()
+            settle()
+            const row = findChild(lines, "documentLine0")
+            const note = findChild(row, "documentLineNote")
+            tryCompare(note, "visible", true, 15000)
+            verify(note.text.indexOf(sentence) >= 0, note.text)
+            compare(findChild(findChild(row, "documentLineCell1"), "documentLineValue").text, "Fiyat bekliyor")
+            compare(backend.requestsTo("/api/v1/quotes").filter(request => request.method === "POST").length, 0)
+
+            page.editLine(0, lines.lines[0])
+            tryCompare(dialog(), "opened", true)
+            tryCompare(dialog(), "pricesReady", true, 15000)
+            control("quoteLinePriceMode").currentIndex = 2
+            typeInto("quoteLinePrice", "3950")
+            submit()
+            tryCompare(dialog(), "opened", false)
+            compare(backend.commerce.lines[0].unit_price_net, "3950")
+            tryCompare(findChild(findChild(lines, "documentLine0"), "documentLineNote"), "visible", false)
+        }
+
+        // The banner above the fields tells only what the values now in them
+        // are refused for: a quantity fixed by typing takes its refusal off
+        // the banner, while a refusal of another field stays.
+        function test_bannerTellsOnlyTheCurrentRefusal_data() {
+            return [
+                { tag: "the quantity, fixed", quantity: "1,2345", cash: false, fixed: " 2,5 ",
+                  refused: "Miktar: En fazla 3 ondalık basamak kullanın; binlik ayırıcı eklemeyin.", left: "" },
+                { tag: "the cash price, the quantity typed", quantity: "2", cash: true, fixed: "3",
+                  refused: "Peşin fiyat için ürün kartında satış vergisi belirleyin.",
+                  left: "Peşin fiyat için ürün kartında satış vergisi belirleyin." }
+            ]
+        }
+        function test_bannerTellsOnlyTheCurrentRefusal(data) {
+            if (data.cash)
+                backend.route("GET", "/api/v1/products/prd-md080/sale-prices", prices({ "sale_tax_rate_id": null }))
+            beginLine()
+            control("quoteProduct").choose(product)
+            tryCompare(dialog(), "pricesReady", true, 15000)
+            if (data.cash)
+                control("quoteLinePriceMode").currentIndex = 1
+            typeInto("quoteLineQuantity", data.quantity)
+            submit()
+            compare(dialog().lineError, data.refused)
+            compare(dialog().opened, true)
+            const field = control("quoteLineQuantity")
+            field.selectAll()
+            typeInto("quoteLineQuantity", data.fixed)
+            compare(field.errorText, "")
+            compare(dialog().errorText, data.left)
+            const banner = findChild(dialog().contentItem, "entryErrorBanner")
+                           || findChild(dialog().header, "entryErrorBanner")
+            compare(banner.visible, data.left !== "")
+            backend.route("GET", "/api/v1/products/prd-md080/sale-prices", prices({}))
+        }
+
         function test_quantity_data() {
             return [
                 { tag: "comma", text: "2,5", error: "" },

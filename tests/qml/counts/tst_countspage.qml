@@ -342,6 +342,83 @@ Item {
             compare(quantityField().text, "8.500")
         }
 
+        // `count` lines of products "p-0" … whose counts are as the ledger's.
+        function manyLines(count) {
+            const lines = []
+            for (let i = 0; i < count; ++i)
+                lines.push(Object.assign({}, counted, { "product_id": "p-" + i, "sku_snapshot": "S-" + i,
+                                                        "name_snapshot": "Ürün " + i,
+                                                        "counted_quantity": "10.000", "difference": "0.000" }))
+            return lines
+        }
+        // The keyboard is in the list named `name` (on it, or on its current row).
+        function focusIn(name) {
+            return item(name).activeFocus
+        }
+        function tabUntil(name, most) {
+            for (let i = 0; i < most && !focusIn(name); ++i)
+                keyClick(Qt.Key_Tab)
+            return focusIn(name)
+        }
+
+        // However long a count, each of its lists is one stop of the Tab order
+        // with the buttons below it a Tab away: the arrows move within the
+        // lines and Return or Space opens the current one as a click does.
+        function test_theListsAreOneTabStopEach() {
+            root.height = 700
+            openCount(countDocument("WAREHOUSE", manyLines(60)))
+            item("countCode").forceActiveFocus(Qt.TabFocusReason)
+            verify(tabUntil("countLines", 6), "the lines a few Tabs after the code field")
+            compare(item("countLines").currentIndex, 0)
+            keyClick(Qt.Key_Tab)
+            verify(item("previewCountButton").activeFocus, "the next Tab leaves the lines")
+            keyClick(Qt.Key_Tab, Qt.ShiftModifier)
+            verify(focusIn("countLines"), "Shift+Tab comes back to them")
+
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Down)
+            compare(item("countLines").currentIndex, 3)
+            keyClick(Qt.Key_End)
+            compare(item("countLines").currentIndex, 59)
+            tryVerify(() => item("countLines").itemAtIndex(59) !== null, 3000,
+                      "the last line is drawn once it is the current one")
+            keyClick(Qt.Key_PageUp)
+            verify(item("countLines").currentIndex < 59)
+            keyClick(Qt.Key_Home)
+            compare(item("countLines").currentIndex, 0)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Return)
+            editorOpened()
+            compare(page.controller.product.product_id, "p-1")
+            editor().close()
+            tryCompare(editor(), "visible", false)
+            item("countLines").forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Space)
+            editorOpened()
+            compare(page.controller.product.product_id, "p-2")
+            editor().close()
+            tryCompare(editor(), "visible", false)
+
+            backend.route("POST", "/api/v1/stock-counts/cnt-1/preview", {
+                "can_apply": true, "revision": 3, "expected_hash": "h-3", "errors": [],
+                "lines": manyLines(40).map(line => Object.assign({ "current_quantity": "10.000" }, line)) })
+            item("previewCountButton").forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Space)
+            settle()
+            compare(item("countDifferences").count, 40)
+            item("previewCountButton").forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Tab)
+            verify(focusIn("countDifferences"), "the review's lines after the preview button")
+            keyClick(Qt.Key_End)
+            compare(item("countDifferences").currentIndex, 39)
+            keyClick(Qt.Key_Tab)
+            verify(item("applyCountButton").activeFocus, "the apply button a Tab past the review")
+            keyClick(Qt.Key_Tab)
+            verify(item("cancelCountButton").activeFocus)
+        }
+
         function test_uncertainSaveKeepsTheEditor() {
             openCount(countDocument("WAREHOUSE", [counted]))
             page.controller.select(counted)

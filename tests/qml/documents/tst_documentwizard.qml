@@ -393,6 +393,82 @@ Item {
             compare(page.lines[0].input.quantity, data.sent)
         }
 
+        // A card waiting for its catalog price, on a sale and a purchase
+        // line: the editor says "Fiyat bekliyor" for the card's sale or
+        // purchase price, offers none, and takes the line only at the price
+        // typed.
+        function test_pendingCardGoesAtATypedPrice_data() {
+            return [
+                { tag: "sales order", kind: "SALES_ORDER", party: customer,
+                  price: "Kart satış fiyatı: Fiyat bekliyor", picker: true },
+                { tag: "purchase order", kind: "PURCHASE_ORDER", party: supplier,
+                  price: "Kart alış fiyatı: Fiyat bekliyor", picker: false }
+            ]
+        }
+        function test_pendingCardGoesAtATypedPrice(data) {
+            const card = Object.assign({}, product, { "sale_price_net": "0.0000", "purchase_price_net": "0.0000",
+                                                      "catalog_pending": true })
+            begin(data.kind)
+            pick("documentPartyPicker", data.party)
+            page.beginLine()
+            tryCompare(editor(), "opened", true, 15000)
+            field("documentProductPicker").choose(card)
+            const priceLine = field("documentLineCardPrice")
+            verify(priceLine.visible)
+            verify(priceLine.text.startsWith(data.price), priceLine.text)
+            compare(field("documentLinePriceMode").parent.visible, false)
+            if (data.picker)
+                verify(field("documentProductPickerOpen").text.endsWith(" · Fiyat bekliyor"))
+            compare(field("addAccountingLine").enabled, false, "no line without a typed price")
+            field("documentLinePrice").text = "3950"
+            verify(field("addAccountingLine").enabled)
+            Clicks.at(this, field("addAccountingLine"))
+            tryCompare(editor(), "opened", false, 15000)
+            compare(page.lines[0].input.unit_price_net, "3950")
+            compare(control("accountingDraftLines").lines[0].unit_price_net, "3950")
+        }
+
+        // A line taken at the card price while the card was priced, whose
+        // card waits for its catalog price by the calculation: the refusal
+        // is told at that line, and nothing is saved.
+        function test_cardFoundWaitingAtTheCalculation() {
+            const sentence = "MD-080 kartı katalog fiyatını bekliyor; kartın fiyatı yok. Satırın fiyatını yazın."
+            begin("SALES_ORDER")
+            pick("documentPartyPicker", customer)
+            addLine("3")
+            backend.route("POST", "/api/v1/documents/forms/calculate",
+                          { "error": { "code": "VALIDATION_ERROR", "message": sentence,
+                                       "fields": ["lines.0.unit_price_net"] } }, { "status": 422 })
+            next()
+            verify(page.step !== 2, "no review of a refused calculation")
+            const row = findChild(control("accountingDraftLines"), "documentLine0")
+            const note = findChild(row, "documentLineNote")
+            tryCompare(note, "visible", true, 15000)
+            verify(note.text.indexOf(sentence) >= 0, note.text)
+            compare(findChild(findChild(row, "documentLineCell1"), "documentLineValue").text, "Fiyat bekliyor")
+            compare(backend.requestsTo("/api/v1/documents/forms").length, 0)
+        }
+
+        // The editor's banner tells only what the values now in the fields
+        // are refused for: a quantity fixed by typing takes its refusal off.
+        function test_bannerTellsOnlyTheCurrentRefusal() {
+            begin("SALES_ORDER")
+            page.beginLine()
+            tryCompare(editor(), "opened", true, 15000)
+            field("documentProductPicker").choose(product)
+            field("documentQuantity").text = "1.2345"
+            page.addLine()
+            compare(page.lineError, "Miktar: En fazla 3 ondalık basamak kullanın; binlik ayırıcı eklemeyin.")
+            const quantity = field("documentQuantity")
+            quantity.forceActiveFocus()
+            quantity.selectAll()
+            for (const character of " 2,5 ")
+                keyClick(character)
+            compare(quantity.errorText, "")
+            compare(page.lineError, "")
+            compare(editor().errorText, "")
+        }
+
         function test_hundredLines() {
             begin("SALES_ORDER")
             addLine("3")

@@ -302,6 +302,41 @@ Item {
             verify(field("workEntryPricingValidationMessage").text.indexOf("Birim fiyat: ") === 0)
         }
 
+        // Material used in the work from a card waiting for its catalog
+        // price: no card sale price is offered ("Fiyat bekliyor" at the
+        // picker and the pricing), and the use goes only at the price typed.
+        function test_pendingCardUseGoesAtATypedPrice() {
+            begin("USE")
+            pick("workEntryVehicle", vanWithStore)
+            pick("workEntryProduct", Object.assign({}, pipe, { "sale_price_net": "0.0000", "catalog_pending": true }))
+            formField("reason").text = "Dış ünite bağlantısı"
+            verify(field("workEntryProductOpen").text.endsWith(" · Fiyat bekliyor"), field("workEntryProductOpen").text)
+            const priceLine = field("workEntryPricingCardPrice")
+            verify(priceLine.visible)
+            verify(priceLine.text.startsWith("Kart satış fiyatı: Fiyat bekliyor"), priceLine.text)
+            compare(field("workEntryPricingPriceMode").parent.visible, false)
+            verify(!submit().enabled, "a typed price is required")
+            field("workEntryPricingPrice").text = "12,5"
+            preview()
+            compare(previews().length, 1)
+            compare(lastPreview().unit_price_net, "12.5")
+        }
+
+        // A use at the card price whose card waits for its catalog price by
+        // the preview: the server's sentence is told in the dialog, no review
+        // opens and nothing is saved.
+        function test_cardFoundWaitingAtThePreview() {
+            const sentence = "BKR-14 kartı katalog fiyatını bekliyor; kartın fiyatı yok. Satırın fiyatını yazın."
+            backend.route("POST", orderPath + "/entries/preview",
+                          { "error": { "code": "VALIDATION_ERROR", "message": sentence,
+                                       "fields": ["unit_price_net"] } }, { "status": 422 })
+            prepared("USE")
+            preview()
+            tryVerify(() => dialog().errorText.indexOf(sentence) >= 0, 15000, dialog().errorText)
+            verify(part("workReview") === null || !part("workReview").opened)
+            compare(backend.requestsTo(orderPath + "/entries").filter(request => request.method === "POST").length, 0)
+        }
+
         function test_vehicleWithoutWarehouse() {
             prepared("USE")
             pick("workEntryVehicle", vanWithoutStore)

@@ -19,6 +19,9 @@ Rectangle {
     readonly property var products: [
         { id: "p1", name: "Pamuk ipliği Ne 30/1 penye", sku: "IP-3001", barcode: "8690000000011", sale_price_net: "182.40" },
         { id: "p2", name: "<b>Polyester</b> dikiş ipliği 40/2", sku: "DK-4002", barcode: "8690000000028" },
+        // A card opened by a supplier's price list, waiting for its price.
+        { id: "p7", name: "Bambu iplik 30/1 (katalogdan)", sku: "BM-3001", sale_price_net: "0.0000",
+          catalog_pending: true },
         { id: "p3", name: "Viskon karışım 70/30 ham", code: "VK-7030", tax_number: "", sale_price_net: "96.75" },
         { id: "p4", name: "Akrilik fantezi iplik, çok renkli ve çok uzun bir adla listelenen ürün kaydı",
           sku: "AK-FANT-0001-UZUN-KOD", barcode: "8690000000042", tax_number: "", sale_price_net: "1250.00" },

@@ -74,6 +74,8 @@ Item {
         property int page: 1
         property int pages: 1
         property int total: 0
+        property int sent: 0
+        property bool read: false
         signal changed()
         signal sessionEnded()
         function search(kind, text, page, scope) {}

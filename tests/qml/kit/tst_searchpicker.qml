@@ -345,6 +345,12 @@ Item {
                 { tag: "product", record: { id: "1", name: "Vida M8", sku: "VD-8", code: "X", barcode: "869000001",
                                             tax_number: "", sale_price_net: "12.50" },
                   name: "Vida M8", detail: "VD-8 · 869000001", price: "Satış: 12.50 TRY / temel birim · KDV hariç" },
+                // A card waiting for its catalog price: the zero it was
+                // opened with is no sale price.
+                { tag: "product awaiting its catalog price",
+                  record: { id: "9", name: "Downlight 12W", sku: "NS-DL-12", sale_price_net: "0.0000",
+                            catalog_pending: true },
+                  name: "Downlight 12W", detail: "NS-DL-12", price: "Satış: Fiyat bekliyor" },
                 { tag: "customer", kind: "hrCustomers", path: "hr/customers",
                   record: { id: "2", name: "Ak Tekstil", code: "C-01", tax_number: "1234567890" },
                   name: "Ak Tekstil", detail: "C-01 · 1234567890", price: "Satış fiyatı yok" },

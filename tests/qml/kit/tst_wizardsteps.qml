@@ -225,11 +225,22 @@ Item {
             compare(leave.title, "İşlem sürerken ekrandan çık")
             compare(leave.confirmText, "Ekrandan çık")
             compare(leave.confirmObjectName, "confirmReviewButton")
-            // The card under "KONTROL EDİN" names what is held.
-            compare(leave.heading, "Sonucu beklenen işlem")
-            compare(leave.amount, "")
-            compare(leave.facts.length, 0)
             compare(leave.notice, "İstek gönderilmiş olabilir. Ekrandan çıkmak sunucudaki kaydı, stok hareketini veya cihaz işlemini iptal etmez. Taslak ve aynı işlem anahtarı korunur; geri dönerek sonucu kontrol edebilirsiniz.")
+            // A question, not a review: the person reads its title, the
+            // notice and the two buttons; no heading, badge, icon or facts.
+            const card = findChild(leave.contentItem, "reviewCard")
+            verify(card !== null)
+            const shown = function(name) {
+                const item = findChild(card, name)
+                return item !== null && item.visible
+            }
+            for (const name of ["outcomeBadge", "outcomeTitle", "outcomeSubtitle", "outcomeIconTile",
+                                "outcomeAmountBlock", "outcomeFacts", "outcomeTotals", "outcomeNoteTitle"])
+                verify(!shown(name), name + " is shown")
+            verify(shown("outcomeNoteText"))
+            compare(findChild(card, "outcomeNoteText").text, leave.notice)
+            compare(findChild(leave.footer, "reviewBackButton").text, "Geri dön")
+            compare(findChild(leave.footer, "confirmReviewButton").text, "Ekrandan çık")
             keyClick(Qt.Key_Escape)
             tryCompare(leave, "visible", false)
             wizard.cancelBusy = false

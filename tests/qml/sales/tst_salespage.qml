@@ -577,6 +577,82 @@ Item {
             compare(page.lines[0].input.quantity, data.stored)
         }
 
+        // A card waiting for its catalog price, in a sale and a proforma:
+        // the editor says "Fiyat bekliyor" at the pricing and the price
+        // facts, offers no card or cash price, and takes the line only at
+        // the price typed.
+        function test_pendingCardGoesAtATypedPrice_data() {
+            return [{ tag: "sale", kind: "SALE" }, { tag: "proforma", kind: "PROFORMA" }]
+        }
+        function test_pendingCardGoesAtATypedPrice(data) {
+            const card = Object.assign({}, cable, { "sale_price_net": "0.0000", "cash_sale_price_net": null,
+                                                    "price_version": 0, "catalog_pending": true })
+            const waiting = Object.assign({}, cablePrices, { "price_version": 0, "catalog_pending": true,
+                                                             "card_price_net": null, "card_price_gross": null,
+                                                             "cash_price_net": null, "cash_price_gross": null })
+            startDraft(data.kind)
+            routePrices(card, waiting)
+            page.selectProduct(card)
+            tryVerify(() => page.productPrices.product_id === "prd-nym", 15000)
+            editor().open()
+            const priceLine = inEditor("saleCardPrice")
+            verify(priceLine.visible)
+            verify(priceLine.text.startsWith("Kart satış fiyatı: Fiyat bekliyor"), priceLine.text)
+            compare(inEditor("salePriceMode").parent.visible, false)
+            compare(findChild(editor().contentItem, "priceFactsAmount_card").text, "Fiyat bekliyor")
+            compare(findChild(editor().contentItem, "priceFactsAmount_cash").text, "Fiyat bekliyor")
+            verify(!editor().valid, "no line without a typed price")
+            page.addLine()
+            compare(page.lines.length, 0)
+            inEditor("salePrice").text = "25,5"
+            verify(editor().valid)
+            page.addLine()
+            compare(page.lines.length, 1)
+            const input = page.lines[0].input
+            compare(input.unit_price_net, "25.5")
+            verify(!("price_mode" in input))
+            verify(!("expected_price_version" in input))
+        }
+
+        // A line taken at the card price while the card was priced, whose
+        // card waits for its catalog price by the calculation: the refusal
+        // is told at that line, and nothing is saved.
+        function test_cardFoundWaitingAtTheCalculation() {
+            const sentence = "KBL-NYM-325 kartı katalog fiyatını bekliyor; kartın fiyatı yok. Satırın fiyatını yazın."
+            startDraft("SALE")
+            addLine(cable, cablePrices, "2")
+            compare(page.lines.length, 1)
+            backend.route("POST", "/api/v1/sales/calculate",
+                          { "error": { "code": "VALIDATION_ERROR", "message": sentence,
+                                       "fields": ["lines.0.unit_price_net"] } }, { "status": 422 })
+            next()
+            idle()
+            const row = findChild(part("saleDraftLines"), "documentLine0")
+            const note = findChild(row, "documentLineNote")
+            tryCompare(note, "visible", true, 15000)
+            verify(note.text.indexOf(sentence) >= 0, note.text)
+            compare(findChild(findChild(row, "documentLineCell1"), "documentLineValue").text, "Fiyat bekliyor")
+            compare(posts("/api/v1/sales").length, 0)
+            verify(page.step !== 3, "no review of a refused calculation")
+        }
+
+        // The editor's banner tells only what the values now in the fields
+        // are refused for: a quantity fixed by typing takes its refusal off.
+        function test_bannerTellsOnlyTheCurrentRefusal() {
+            startDraft("SALE")
+            addLine(cable, cablePrices, "1.2345")
+            compare(page.lineError, "Miktar: En fazla 3 ondalık basamak kullanın; binlik ayırıcı eklemeyin.")
+            verify(editor().opened)
+            const quantity = inEditor("saleQuantity")
+            quantity.forceActiveFocus()
+            quantity.selectAll()
+            for (const character of " 2,5 ")
+                keyClick(character)
+            compare(quantity.errorText, "")
+            compare(page.lineError, "")
+            compare(editor().errorText, "")
+        }
+
         function test_priceModes() {
             startDraft("SALE")
             const untaxed = Object.assign({}, cablePrices, { "sale_tax_rate_id": null })

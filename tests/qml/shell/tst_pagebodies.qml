@@ -119,6 +119,7 @@ Item {
 
         function cleanup() {
             incubation.release()
+            Theme.inWorkspace = false
         }
 
         function hiddenPage() {
@@ -224,6 +225,34 @@ Item {
             tryVerify(() => later.y === 30 && inner.height === 50, 2000,
                       "shown below the grown item at 30, the inner layout 50 high; at "
                       + later.y + ", " + inner.height + " high")
+        }
+
+        // A body still being made in frames when the session ends is left
+        // unmade: the window drops the ended session's workspace with its
+        // pages, and a body finished after that would find its page gone.
+        function test_bodyBeingMadeIsLeftWhenTheSessionEnds() {
+            Theme.inWorkspace = true
+            const area = createTemporaryObject(pageAreaComponent, scene)
+            verify(incubation.hold(area))
+            const page = pageComponent.createObject(area, { visible: false })
+            page.visible = true
+            incubation.step()
+            verify(!page.body.built)
+            Theme.inWorkspace = false
+            // Whatever the frames that follow would have made of it.
+            for (let step = 0; step < 1000 && !page.body.built; ++step)
+                incubation.step()
+            incubation.release()
+            verify(!page.body.built)
+            compare(findChild(page, "probeBody"), null)
+
+            // A body already made stays as it is.
+            Theme.inWorkspace = true
+            const shown = pageComponent.createObject(area, { visible: false })
+            shown.visible = true
+            tryVerify(() => shown.body.built, 5000)
+            Theme.inWorkspace = false
+            verify(shown.body.built)
         }
 
         function test_lazyDialog() {
