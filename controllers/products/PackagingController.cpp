@@ -248,6 +248,18 @@ void PackagingController::sendDefinition(const Definition &definition)
     send("POST", packagingsPath(definition.productId), definition.body,
         [this, definition, sentAt](const ApiResult &result) {
             const ApiResult answer = AnswerReader::written(result);
+            const bool notSentBefore = m_notSent.productId == definition.productId
+                && codeOf(m_notSent.body) == codeOf(definition.body);
+            m_notSent = WriteOutcome::of(answer) == WriteOutcome::Kind::NotSent ? definition
+                                                                                : Definition();
+            if (notSentBefore && WriteOutcome::of(answer) == WriteOutcome::Kind::Refused) {
+                // No send of it reached the server before: what stands under
+                // its code is another's, read and told so.
+                writeAnswered();
+                m_refusal = answer.message;
+                lookFor(definition, Look::AfterRefused);
+                return;
+            }
             if (answer.ok)
                 forget(definition);
             else if (WriteOutcome::unknown(answer) && !remembers(definition))
@@ -314,6 +326,23 @@ void PackagingController::lookFor(const Definition &definition, Look look)
                 emit changed();
                 return;
             }
+            if (look == Look::AfterRefused) {
+                const QString refusal = std::exchange(m_refusal, QString());
+                if (result.ok)
+                    storeList(productId, AnswerReader::records(result.data.toArray()).toVariantList());
+                const bool listed = result.ok
+                    && m_definitions
+                            .compare(definition.body, AnswerReader::records(result.data.toArray()))
+                            .found
+                        != CreateCheck::Found::Missing;
+                tell(productId, true,
+                    !result.ok ? refusal + QStringLiteral(" Ambalaj listesi okunamadı: ")
+                            + result.message
+                        : listed ? kDefinitionAnother.arg(code)
+                                 : refusal);
+                emit changed();
+                return;
+            }
             if (!result.ok) {
                 // Not known either way, and nothing is sent: what was said
                 // stays, the list's failure after it.
@@ -371,6 +400,8 @@ void PackagingController::lookFor(const Definition &definition, Look look)
                 return;
             case Look::AfterUnknown:
                 m_definitionSentence += QLatin1Char(' ') + kDefinitionMissing.arg(code);
+                break;
+            case Look::AfterRefused:
                 break;
             case Look::AskedAgain:
                 // It is not sent; the define dialog offers the choice.
@@ -605,6 +636,8 @@ void PackagingController::dropSessionState()
     m_uncertainDefinition.clear();
     m_unknownDefinitions.clear();
     m_definitions.clear();
+    m_notSent = Definition();
+    m_refusal.clear();
     m_unresolved = Definition();
     m_stateEdit = StateEdit();
     m_requestCount = 0;

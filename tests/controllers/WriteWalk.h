@@ -113,6 +113,9 @@ struct Subject
     // A create's "send it again", which looks for the record first; none
     // where the page's advice is to save it again, which looks first too.
     const char *sendAgain = nullptr;
+    // Whether the page offers `sendAgain` now; unset: whenever a create is
+    // held. Where it is not offered, the person saves again, which looks.
+    std::function<bool(QObject *controller)> offersAgain;
     // The path written to, where the row's braces stand for more than one
     // id; empty for the row's own path with the walk's ids.
     QString path;

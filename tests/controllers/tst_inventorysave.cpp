@@ -578,6 +578,23 @@ private slots:
         rig->server.on("PATCH", path, FakeResponse::error(409, conflict));
         QVERIFY(rig->settle([this] { inventory->retryProduct(); }));
         QCOMPARE(rig->server.requestsTo(path).size(), 2);
+        if (server == QLatin1String("unread")) {
+            // A read that failed proves nothing: the change stays held, and
+            // its retry reads again, sending nothing.
+            QVERIFY(inventory->productPending());
+            QVERIFY(inventory->notificationError());
+            QCOMPARE(inventory->notification(),
+                conflict
+                    + QStringLiteral(" Önceki gönderimin kaydedilip kaydedilmediği okunamadı; "
+                                     "sonuç hâlâ bilinmiyor ve hiçbir şey yeniden gönderilmedi. "
+                                     "“Yeniden dene” ürünü yeniden okur."));
+            const int reads = rig->server.requestCount("GET", kProducts);
+            QVERIFY(rig->settle([this] { inventory->retryProduct(); }));
+            QCOMPARE(rig->server.requestsTo(path).size(), 2);
+            QCOMPARE(rig->server.requestCount("GET", kProducts), reads + 1);
+            QVERIFY(inventory->productPending());
+            return;
+        }
         QVERIFY(!inventory->productPending());
         QVERIFY(!inventory->saving());
         QCOMPARE(inventory->notificationContext(), QStringLiteral("product-edit"));

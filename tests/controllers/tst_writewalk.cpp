@@ -403,7 +403,7 @@ private slots:
             rig.server.carryOutLate();
             QTRY_COMPARE(bodyRuns, 1);
             if (create) {
-                if (walk.sendAgain)
+                if (walk.sendAgain && (!walk.offersAgain || walk.offersAgain(controller)))
                     QVERIFY(QMetaObject::invokeMethod(controller, walk.sendAgain));
                 else
                     walk.send(controller, read, walk.personal);
@@ -651,11 +651,33 @@ private slots:
             // The person's retry while nothing can be read.
             run.retry();
             QVERIFY(run.rig.idle());
+            if (walk.fixed) {
+                // What no other account changes (the day's rates) goes again
+                // at once, and its answer tells.
+                QCOMPARE(run.sends(), 2);
+                QVERIFY2(!flag(controller, "pending"), qPrintable(run.said()));
+                break;
+            }
             QVERIFY2(controller->property("resendQuestion").toString().isEmpty(),
                 qPrintable(run.said()));
             oneKey();
-            if (run.keyed || run.sentKeyed()) {
+            if ((run.keyed || run.sentKeyed()) && run.sends() == 2) {
                 // Answered by its key as first saved: the key proves it.
+                QVERIFY2(!flag(controller, "pending"), qPrintable(run.said()));
+                break;
+            }
+            if (run.keyed || run.sentKeyed()) {
+                // A keyed write whose retry reads its record first (an
+                // invoice of a sale, made once): held while nothing can be
+                // read, and sent by its key once the read tells nothing
+                // stands in its way.
+                QCOMPARE(run.sends(), 1);
+                unproven("looked at before its resend while nothing can be read");
+                QVERIFY2(run.said().contains(QStringLiteral("bilinmiyor")), qPrintable(run.said()));
+                run.unreadable = false;
+                run.retry();
+                QVERIFY(run.rig.idle());
+                oneKey();
                 QCOMPARE(run.sends(), 2);
                 QVERIFY2(!flag(controller, "pending"), qPrintable(run.said()));
                 break;
@@ -680,10 +702,20 @@ private slots:
                 QVERIFY2(run.sends() <= sendsBefore + 1, qPrintable(run.said()));
             else
                 QCOMPARE(run.sends(), sendsBefore);
-            if (row.unreadable.isEmpty() && !row.proof().anyone && !run.create) {
+            // A value sent that no read shows again (a password) leaves the
+            // write unproven; one the row may carry but this write did not
+            // send proves nothing either way.
+            bool sentUnreadable = false;
+            for (const FakeRequest &request : run.rig.server.requestsTo(run.path)) {
+                for (const QString &key : row.unreadable)
+                    sentUnreadable = sentUnreadable
+                        || (request.method == run.method
+                            && request.json().toObject().contains(key));
+            }
+            if (!sentUnreadable && !row.proof().anyone && !run.create) {
                 QVERIFY2(!flag(controller, "failed") && !flag(controller, "pending"),
                     qPrintable(run.said()));
-            } else if (!row.unreadable.isEmpty() || row.proof().anyone) {
+            } else if (sentUnreadable || row.proof().anyone) {
                 QVERIFY2(!claimsSaved(run.said()), qPrintable(run.said()));
             } else {
                 QVERIFY2(!flag(controller, "failed"), qPrintable(run.said()));
@@ -776,7 +808,8 @@ private slots:
                 break;
             }
             QVERIFY2(run.sends() <= 2, qPrintable(said));
-            if (run.sends() == 2 && guarded()) {
+            const bool refused = run.lastStatus < 200 || run.lastStatus > 299;
+            if (run.sends() == 2 && guarded() && refused) {
                 // Refused when sent again: read, and told by the record.
                 if (!walk.recordless)
                     QVERIFY2(run.reads() > readsBefore, qPrintable(said));

@@ -146,6 +146,7 @@ QList<Subject> inventorySubjects()
         static_cast<InventoryController *>(controller)->saveProduct({}, values);
     };
     newProduct.sendAgain = "sendProductAgain";
+    newProduct.again = product.again;
     all.append(newProduct);
 
     // An issue of three from a stock of ten, kept under its key until the
@@ -217,6 +218,10 @@ QList<Subject> inventorySubjects()
         return FakeResponse::json(store.exists ? QJsonArray { store.record } : QJsonArray {});
     };
     packaging.sendAgain = "sendDefinitionAgain";
+    // Offered once the packaging was asked for again and not listed.
+    packaging.offersAgain = [](QObject *controller) {
+        return static_cast<PackagingController *>(controller)->definitionUnresolved();
+    };
     all.append(packaging);
 
     // A category renamed, its write carrying a key: sent again, the server
