@@ -675,8 +675,20 @@ void BusinessController::sendPending()
             // nothing, and the sales list is read as it now stands.
             if (path == kSales && resent) {
                 finish();
-                readRefused(kSales + QStringLiteral("?page=1"), result,
-                    AnswerReader::Shape::Envelope);
+                readRefused(kSales + QStringLiteral("?search=&page=1&page_size=")
+                        + QString::number(PageSize),
+                    result, AnswerReader::Shape::Envelope, [this](const QJsonObject &page) {
+                        // The sales as they now stand replace the list shown.
+                        const std::optional<ListEnvelope> list
+                            = AnswerReader::envelope(page, PageSize);
+                        if (!list)
+                            return;
+                        ++m_generation;
+                        m_documents = list->items.toVariantList();
+                        m_page = list->page.value_or(1);
+                        m_total = list->total;
+                        m_documentsSent = list->sent;
+                    });
                 return;
             }
             // An invoice refused because the sale has one: that invoice is
