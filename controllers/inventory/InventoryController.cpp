@@ -1238,19 +1238,18 @@ void InventoryController::readRefusedCreate(const QJsonObject &sent, const ApiRe
     const auto read = [this](const QString &path, std::function<void(const ApiResult &)> answer) {
         requestForView("GET", path, QJsonObject(), this, answer);
     };
-    m_productCreates.look(sent, read,
-        [this, sent, refusal](const ApiResult &look, const HeldWrite::Found &raw) {
+    m_productCreates.look(
+        sent, read, [this, sent, refusal](const ApiResult &look, const HeldWrite::Found &raw) {
             if (!look.ok) {
-                endProductCheck(refusal.message + kProductRefusedUnread.arg(look.message), true,
-                    false);
+                endProductCheck(
+                    refusal.message + kProductRefusedUnread.arg(look.message), true, false);
                 return;
             }
             HeldWrite::Why why;
             why.refusal = refusal;
             const HeldWrite::Found found = HeldWrite::settled(raw, why);
-            endProductCheck(found.missing
-                    ? refusal.message
-                    : m_productCreates.told(found, sent, refusal.message),
+            endProductCheck(found.missing ? refusal.message
+                                          : m_productCreates.told(found, sent, refusal.message),
                 true, false);
             loadProducts();
         });

@@ -329,15 +329,16 @@ void PackagingController::lookFor(const Definition &definition, Look look)
             if (look == Look::AfterRefused) {
                 const QString refusal = std::exchange(m_refusal, QString());
                 if (result.ok)
-                    storeList(productId, AnswerReader::records(result.data.toArray()).toVariantList());
+                    storeList(
+                        productId, AnswerReader::records(result.data.toArray()).toVariantList());
                 const bool listed = result.ok
                     && m_definitions
                             .compare(definition.body, AnswerReader::records(result.data.toArray()))
                             .found
                         != CreateCheck::Found::Missing;
                 tell(productId, true,
-                    !result.ok ? refusal + QStringLiteral(" Ambalaj listesi okunamadı: ")
-                            + result.message
+                    !result.ok
+                        ? refusal + QStringLiteral(" Ambalaj listesi okunamadı: ") + result.message
                         : listed ? kDefinitionAnother.arg(code)
                                  : refusal);
                 emit changed();

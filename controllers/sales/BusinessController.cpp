@@ -813,9 +813,8 @@ void BusinessController::checkResentCompany(const QJsonObject &sent)
                 m_newerCompany = settings.toVariantMap();
                 m_newerCompanyUnknown = false;
                 setOutcome(true,
-                    (judged.verdict == SentEdit::Verdict::Saved
-                            ? kCompanyNotSentSame
-                            : kCompanyResentNotSaved
+                    (judged.verdict == SentEdit::Verdict::Saved ? kCompanyNotSentSame
+                                                                : kCompanyResentNotSaved
                                 + kCompanyDiffers.arg(companyLabels(judged.lacking)))
                         + kCompanyOpenNewer);
                 return;
