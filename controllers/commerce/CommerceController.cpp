@@ -957,7 +957,7 @@ void CommerceController::answered(QuoteWrite kind, const QString &path,
             break;
         }
         reloadQuotes();
-    } else if (result.status == 409 && kind == QuoteWrite::Save
+    } else if (result.status == 409 && (kind == QuoteWrite::Save || kind == QuoteWrite::Create)
         && checkPricesAtSave(sent, result.message)) {
         // A line's card price moved after the save's calculation: it is
         // told at the line once the calculation answers.
