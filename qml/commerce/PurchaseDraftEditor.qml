@@ -414,15 +414,15 @@ ColumnLayout {
         visible: text !== ""
         severity: "warning"
         title: "Belge başka bir alışla kayıtlı"
-        text: editor.draft && editor.present(editor.controller.foundReceipt.id)
+        text: editor.draft && editor.page.present(editor.controller.foundReceipt.id)
               ? [editor.controller.foundReceipt.receipt_no, editor.controller.foundReceipt.supplier_name,
                  editor.controller.foundReceipt.reference_number, editor.controller.foundReceipt.grand_total]
-                .filter(value => editor.present(value)).map(value => String(value)).join(" · ")
+                .filter(value => editor.page.present(value)).map(value => String(value)).join(" · ")
               : ""
     }
     ActionButton {
         objectName: "openFoundReceipt"
-        visible: editor.draft && editor.present(editor.controller.foundReceipt.id)
+        visible: editor.draft && editor.page.present(editor.controller.foundReceipt.id)
         iconName: "search"
         text: "Kayıtlı alışı aç"
         enabled: !editor.controller.busy && !editor.controller.pending
