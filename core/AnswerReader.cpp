@@ -5,9 +5,11 @@
 #include <QByteArray>
 #include <QDate>
 #include <QList>
+#include <QLocale>
 #include <QStringList>
 #include <QtConcurrent/QtConcurrentMap>
 #include <QThreadPool>
+#include <QVariant>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -123,6 +125,24 @@ std::optional<QString> decimal(const QJsonValue &value)
     if (at != text.size())
         return std::nullopt;
     return text;
+}
+
+std::optional<QString> figureText(const QJsonValue &value)
+{
+    if (value.isString())
+        return decimal(value);
+    if (!value.isDouble())
+        return std::nullopt;
+    // A whole number the parser kept whole is written with every digit.
+    const QVariant held = value.toVariant();
+    if (held.typeId() == QMetaType::LongLong)
+        return QString::number(held.toLongLong());
+    const double number = value.toDouble();
+    if (!std::isfinite(number))
+        return std::nullopt;
+    if (std::trunc(number) == number && std::fabs(number) < 9007199254740992.0)
+        return QString::number(qint64(number));
+    return QString::number(number, 'f', QLocale::FloatingPointShortest);
 }
 
 std::optional<QString> rate(const QJsonValue &value)
@@ -354,8 +374,12 @@ bool isKind(const QJsonValue &value, Kind kind, const QStringList &codes)
     case Kind::FigureOrRecord:
         return value.isObject() || decimal(value).has_value();
     case Kind::Share:
-        return value.isDouble() && std::isfinite(value.toDouble()) && value.toDouble() >= 0
-            && value.toDouble() <= 100;
+        return decimalWithin(value, QStringLiteral("0"), QStringLiteral("100"), 12);
+    case Kind::List:
+        return value.isArray();
+    case Kind::Cell:
+        return value.isString() || value.isBool()
+            || (value.isDouble() && std::isfinite(value.toDouble()));
     case Kind::TextOrNumber:
         return value.isString() || (value.isDouble() && std::isfinite(value.toDouble()));
     case Kind::Counts:
@@ -411,6 +435,62 @@ Field mayHaveCode(const QByteArray &key, const QStringList &codes)
 Field shownCode(const QByteArray &key, const QStringList &codes)
 {
     return { key, Kind::Code, true, codes, true };
+}
+
+Field counted(const QByteArray &key)
+{
+    return { key, Kind::Count, true, {}, false, Taken::EmptyWhenMissing };
+}
+
+Field emptyWhenMissing(const QByteArray &key, Kind kind)
+{
+    return { key, kind, true, {}, false, Taken::EmptyWhenMissing };
+}
+
+Field noneWhenEmpty(const QByteArray &key, Kind kind)
+{
+    return { key, kind, true, {}, false, Taken::NoneWhenEmpty };
+}
+
+Field shownFigure(const QByteArray &key, Kind kind)
+{
+    return { key, kind, true, {}, true, Taken::TextOfNumber };
+}
+
+QJsonValue takenAs(const Field &field, const QJsonValue &value)
+{
+    switch (field.taken) {
+    case Taken::AsItStands:
+        return value;
+    case Taken::EmptyWhenMissing:
+        if (!value.isUndefined() && !value.isNull())
+            return value;
+        switch (field.kind) {
+        case Kind::Records:
+        case Kind::List:
+        case Kind::Texts:
+            return QJsonArray();
+        case Kind::Record:
+        case Kind::Counts:
+        case Kind::Labels:
+            return QJsonObject();
+        case Kind::Count:
+        case Kind::Integer:
+            return 0;
+        default:
+            return value;
+        }
+    case Taken::NoneWhenEmpty:
+        return value.isObject() && value.toObject().isEmpty() ? QJsonValue(QJsonValue::Undefined)
+                                                              : value;
+    case Taken::TextOfNumber:
+        if (!value.isDouble())
+            return value;
+        if (const std::optional<QString> text = figureText(value))
+            return *text;
+        return value;
+    }
+    return value;
 }
 
 namespace {
@@ -554,6 +634,12 @@ FieldTree::FieldTree(const Fields &fields)
         path.constLast()->here.append(field);
         if (!field.optional)
             requiredPaths.append({ path, listed });
+        if (field.taken != Taken::AsItStands) {
+            for (Node *node : std::as_const(path))
+                node->takes = true;
+        }
+        if (!m_order.contains(field.key))
+            m_order.insert(field.key, int(m_order.size()));
     }
     // A required field makes the nodes on its path required up to the
     // nearest list it is in, or the nearest record declared as one that may
@@ -595,6 +681,70 @@ void FieldTree::index(Node &node)
 bool FieldTree::holds(const QJsonValue &root) const
 {
     return holds(root, *m_root);
+}
+
+QJsonValue FieldTree::taken(const QJsonValue &root, const JsonParts::ListPlace *takenList) const
+{
+    if (!m_root->takes)
+        return root;
+    bool changed = false;
+    const QJsonValue made
+        = taken(root, *m_root, &changed, takenList ? entriesAt(*takenList) : nullptr);
+    return changed ? made : root;
+}
+
+QJsonValue FieldTree::taken(
+    const QJsonValue &value, const Node &node, bool *changed, const Node *skip)
+{
+    QJsonValue held = value;
+    for (const Field &field : node.here) {
+        if (field.taken == Taken::AsItStands)
+            continue;
+        QJsonValue made = takenAs(field, held);
+        if (made != held || made.isUndefined() != held.isUndefined()) {
+            held = std::move(made);
+            *changed = true;
+        }
+    }
+    if (node.each && node.each->takes && node.each.get() != skip && held.isArray()) {
+        QJsonArray entries = held.toArray();
+        bool any = false;
+        for (qsizetype at = 0; at < entries.size(); ++at) {
+            bool entryChanged = false;
+            QJsonValue made = taken(entries.at(at), *node.each, &entryChanged, skip);
+            if (entryChanged) {
+                entries.replace(at, made);
+                any = true;
+            }
+        }
+        if (any) {
+            held = entries;
+            *changed = true;
+        }
+    }
+    if (!node.children.empty() && held.isObject()) {
+        QJsonObject record = held.toObject();
+        bool any = false;
+        for (const auto &[key, child] : node.children) {
+            if (!child->takes)
+                continue;
+            const QString name = QString::fromLatin1(key);
+            bool childChanged = false;
+            const QJsonValue made = taken(record.value(name), *child, &childChanged, skip);
+            if (!childChanged)
+                continue;
+            if (made.isUndefined())
+                record.remove(name);
+            else
+                record.insert(name, made);
+            any = true;
+        }
+        if (any) {
+            held = record;
+            *changed = true;
+        }
+    }
+    return held;
 }
 
 const FieldTree::Node *FieldTree::named(const Node &node, const QString &key)
@@ -861,7 +1011,15 @@ bool FieldTree::takeEntries(const JsonParts::ListPlace &place, QJsonArray &entri
     QJsonArray made = entries;
     RowShape shape;
     for (qsizetype at = 0; at < made.size(); ++at) {
-        const QJsonValue entry = made.at(at);
+        QJsonValue entry = made.at(at);
+        if (node->takes) {
+            bool changed = false;
+            QJsonValue takenEntry = taken(entry, *node, &changed, nullptr);
+            if (changed) {
+                entry = std::move(takenEntry);
+                made[at] = entry;
+            }
+        }
         if (inner && !entry.isObject())
             continue;
         QJsonValue kept;
@@ -962,48 +1120,66 @@ QByteArray joined(const QByteArray &path, const QByteArray &step)
 
 std::optional<Break> FieldTree::firstBreak(const QJsonValue &root) const
 {
-    return firstBreak(root, *m_root, {});
+    const QList<Break> found = breaks(root);
+    if (found.isEmpty())
+        return std::nullopt;
+    return found.constFirst();
 }
 
-std::optional<Break> FieldTree::firstBreak(
-    const QJsonValue &value, const Node &node, const QByteArray &path)
+QList<Break> FieldTree::breaks(const QJsonValue &root) const
+{
+    QList<Break> found;
+    breaksAt(root, *m_root, {}, found);
+    const auto order = [this](const Break &broken) {
+        return broken.field ? m_order.value(broken.field->key, int(m_order.size())) : 0;
+    };
+    std::stable_sort(found.begin(), found.end(),
+        [&order](const Break &a, const Break &b) { return order(a) < order(b); });
+    return found;
+}
+
+void FieldTree::breaksAt(
+    const QJsonValue &value, const Node &node, const QByteArray &path, QList<Break> &found)
 {
     if (value.isUndefined() || value.isNull()) {
-        if (!node.required)
-            return std::nullopt;
-        return Break { firstField(node, true), Break::Why::Missing, path, value };
+        if (node.required)
+            found.append({ firstField(node, true), Break::Why::Missing, path, value });
+        return;
     }
     for (const Field &field : node.here) {
         if (isKind(value, field.kind, field.codes))
             continue;
         const bool code
             = (field.kind == Kind::Code || field.kind == Kind::Currency) && value.isString();
-        return Break { &field, code ? Break::Why::UnknownCode : Break::Why::Wrong, path, value };
+        found.append({ &field, code ? Break::Why::UnknownCode : Break::Why::Wrong, path, value });
+        return;
     }
-    if (node.each && !value.isArray() && node.here.isEmpty())
-        return Break { firstField(node, false), Break::Why::Wrong, path, value };
+    if (node.each && !value.isArray() && node.here.isEmpty()) {
+        found.append({ firstField(node, false), Break::Why::Wrong, path, value });
+        return;
+    }
     if (node.each && value.isArray()) {
         const QJsonArray entries = value.toArray();
         const bool inner = !node.each->children.empty() || node.each->each;
         for (qsizetype at = 0; at < entries.size(); ++at) {
             if (inner && !entries.at(at).isObject())
                 continue;
-            if (std::optional<Break> found
-                = firstBreak(entries.at(at), *node.each, joined(path, QByteArray::number(at))))
-                return found;
+            const qsizetype before = found.size();
+            breaksAt(entries.at(at), *node.each, joined(path, QByteArray::number(at)), found);
+            // The first entry that breaks names what its list lacks.
+            if (found.size() > before)
+                break;
         }
     }
-    if (!node.children.empty() && !value.isObject() && node.here.isEmpty())
-        return Break { firstField(node, false), Break::Why::Wrong, path, value };
+    if (!node.children.empty() && !value.isObject() && node.here.isEmpty()) {
+        found.append({ firstField(node, false), Break::Why::Wrong, path, value });
+        return;
+    }
     if (!node.children.empty() && value.isObject()) {
         const QJsonObject record = value.toObject();
-        for (const auto &[key, child] : node.children) {
-            if (std::optional<Break> found
-                = firstBreak(record.value(QLatin1StringView(key)), *child, joined(path, key)))
-                return found;
-        }
+        for (const auto &[key, child] : node.children)
+            breaksAt(record.value(QLatin1StringView(key)), *child, joined(path, key), found);
     }
-    return std::nullopt;
 }
 
 bool hasFields(const QJsonObject &record, const Fields &fields)

@@ -5,6 +5,7 @@
 #include "ListEnvelope.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -65,6 +66,11 @@ inline constexpr QLatin1String SentKey("items_sent");
 // nothing for anything else, numbers included: amounts never pass through a
 // binary floating point.
 std::optional<QString> decimal(const QJsonValue &value);
+// A figure that may come as a decimal string or as a number, as its decimal
+// text: a decimal string as it stands, a finite number written once in its
+// shortest decimal form without an exponent ("12.5", "1000000"). Nothing for
+// anything else. From there it is shown and drawn as the text it is.
+std::optional<QString> figureText(const QJsonValue &value);
 // A decimal string above zero, as a currency's rate is ("36.4215"), or
 // nothing for anything else: zero and below would price nothing.
 std::optional<QString> rate(const QJsonValue &value);
@@ -140,8 +146,30 @@ enum class Kind {
     Labels,
     // A text, or a number shown as it is written (a record's number).
     TextOrNumber,
-    // A part of a whole in percent, drawn as a bar: a number from 0 to 100.
+    // A part of a whole in percent, drawn as a bar: a decimal text from 0
+    // to 100 (a number is taken as its text first, `Taken::TextOfNumber`).
     Share,
+    // A list of any entries: where records are read from it, the entries
+    // that are no records are left out.
+    List,
+    // What a table's cell shows as it comes: a text, a number or a flag.
+    Cell,
+};
+
+// How a value in a form other than its kind is taken before it is checked,
+// as the answer's own rules take it: what they read as empty, as none, or
+// as a text is so for every page that reads it.
+enum class Taken {
+    AsItStands,
+    // Missing or null: the empty value of its kind, an empty list or record,
+    // or 0 of a count ("0 when absent", "missing: empty").
+    EmptyWhenMissing,
+    // An empty record is none, as if it were missing ("missing or an empty
+    // map").
+    NoneWhenEmpty,
+    // A number is its decimal text (`figureText`), taken once: a figure that
+    // comes as a string or as a number is the same text for every page.
+    TextOfNumber,
 };
 
 // One field that a record must carry with its kind. `key` is a key of the
@@ -165,6 +193,8 @@ struct Field
     // kept out of every total and every send (`withoutBroken`). Otherwise
     // it makes the whole answer unusable.
     bool unknown = false;
+    // How a value of another form is taken before it is checked.
+    Taken taken = Taken::AsItStands;
 };
 using Fields = QList<Field>;
 
@@ -189,6 +219,20 @@ Field mayHaveCode(const QByteArray &key, const QStringList &codes);
 // A code of `codes` that is only shown: one the client does not know is
 // taken away, and shown as missing.
 Field shownCode(const QByteArray &key, const QStringList &codes);
+// A count that is 0 when the answer does not give it: a count of things the
+// record has none of when it names none.
+Field counted(const QByteArray &key);
+// A list or a record that is empty when the answer does not give it.
+Field emptyWhenMissing(const QByteArray &key, Kind kind);
+// A record that may be missing, and is none when it is empty.
+Field noneWhenEmpty(const QByteArray &key, Kind kind = Kind::Record);
+// A figure only shown, that may come as a decimal string or as a number:
+// taken as its decimal text, and as `shown` takes it.
+Field shownFigure(const QByteArray &key, Kind kind = Kind::Decimal);
+
+// `value` as `field` takes a value of another form (`Field::taken`); the
+// undefined value when it is none.
+QJsonValue takenAs(const Field &field, const QJsonValue &value);
 
 // Whether `value` is of `kind`; a `Kind::Code` is one of `codes`.
 bool isKind(const QJsonValue &value, Kind kind, const QStringList &codes = {});
@@ -215,6 +259,12 @@ class FieldTree
 {
 public:
     explicit FieldTree(const Fields &fields);
+    // `root` with each value of another form taken as its field takes it
+    // (`Field::taken`): a missing list given as empty, a count as 0, an
+    // empty record as none, a number as its text. `root` itself when no
+    // field takes anything. `taken`: a list whose entries went through
+    // `takeEntries`, which are not walked again.
+    QJsonValue taken(const QJsonValue &root, const JsonParts::ListPlace *taken = nullptr) const;
     // Whether every field is in `root` with its kind.
     bool holds(const QJsonValue &root) const;
     // `root` with only the keys of the fields: what nobody declared is left
@@ -231,8 +281,13 @@ public:
     // `takeEntries` whole: its entries are not walked again.
     bool holds(const QJsonValue &root, const JsonParts::ListPlace &taken) const;
     QJsonValue cut(const QJsonValue &root, const JsonParts::ListPlace &taken) const;
-    // Where `root` first breaks the fields, or nothing when it holds them.
+    // Where `root` first breaks the fields (the first of `breaks`), or
+    // nothing when it holds them.
     std::optional<Break> firstBreak(const QJsonValue &root) const;
+    // Every place where `root` breaks the fields, in the order the fields
+    // were declared: what a record lacks is named whole, as it is declared,
+    // not as its keys happen to sort.
+    QList<Break> breaks(const QJsonValue &root) const;
 
 private:
     struct Node
@@ -248,6 +303,8 @@ private:
         std::shared_ptr<Node> each;
         // A field at this node or under it must be there.
         bool required = false;
+        // A field at this node or under it takes a value of another form.
+        bool takes = false;
     };
     // Fills `named` and `requiredChildren` of `node` and the nodes under it.
     static void index(Node &node);
@@ -285,9 +342,16 @@ private:
     static QJsonObject keptOf(QJsonObject record, const QVarLengthArray<char, 64> &declared,
         QVarLengthArray<std::pair<qsizetype, QJsonValue>, 8> &below);
     static QJsonArray cutEach(const QJsonArray &entries, const Node &node, bool *changed);
-    static std::optional<Break> firstBreak(
-        const QJsonValue &value, const Node &node, const QByteArray &path);
+    // Every break under `node`, into `found`.
+    static void breaksAt(
+        const QJsonValue &value, const Node &node, const QByteArray &path, QList<Break> &found);
+    // `value` taken as the fields at `node` and under it take it; `changed`
+    // tells whether anything was taken otherwise. `skip`: entries not walked.
+    static QJsonValue taken(
+        const QJsonValue &value, const Node &node, bool *changed, const Node *skip);
     std::shared_ptr<Node> m_root;
+    // The place of each field's key among the declared fields.
+    QHash<QByteArray, int> m_order;
 };
 
 // Whether every field of `fields` is in `record` with its kind.

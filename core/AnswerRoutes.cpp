@@ -4,9 +4,12 @@
 #include <QJsonArray>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 
@@ -15,12 +18,14 @@ namespace AnswerRoutes {
 namespace {
 
 // What every paged list says of its page beside its rows. One that is no
-// count is read as not said: a total of 0, the page asked for.
+// count is read as not said: a total of 0, the page asked for. Rows that
+// are not given are an empty list (`rowsOf` says when they may not be).
 const AnswerReader::Fields &pageFields()
 {
     using AnswerReader::Kind;
-    static const AnswerReader::Fields fields { { "total", Kind::Count, true, {}, true },
-        { "page", Kind::Count, true, {}, true }, { "page_size", Kind::Count, true, {}, true } };
+    static const AnswerReader::Fields fields { AnswerReader::emptyWhenMissing("items", Kind::List),
+        { "total", Kind::Count, true, {}, true }, { "page", Kind::Count, true, {}, true },
+        { "page_size", Kind::Count, true, {}, true } };
     return fields;
 }
 
@@ -137,6 +142,55 @@ std::shared_ptr<const AnswerReader::FieldTree> treeOf(const Route &route)
                                 : std::make_shared<const AnswerReader::FieldTree>(route.fields);
 }
 
+// For a list whose rows keep the keys its descriptors name, one field shown
+// as it comes for each such key of `answer` that `route` does not declare.
+AnswerReader::Fields namedFields(const Route &route, const QJsonValue &answer)
+{
+    if (route.namedBy.isEmpty())
+        return {};
+    QSet<QByteArray> declared;
+    for (const AnswerReader::Field &field : route.fields)
+        declared.insert(field.key);
+    AnswerReader::Fields fields = route.fields;
+    // The names found at `path[at..]` under `value`.
+    std::function<void(const QJsonValue &, const QList<QByteArray> &, qsizetype)> collect
+        = [&](const QJsonValue &value, const QList<QByteArray> &path, qsizetype at) {
+              if (at == path.size()) {
+                  const QString name = value.toString();
+                  // A name is one key of a row, in the letters keys are made of.
+                  static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_]+$"));
+                  if (!value.isString() || !plain.match(name).hasMatch())
+                      return;
+                  const QByteArray key = route.rows + '.' + name.toLatin1();
+                  if (declared.contains(key))
+                      return;
+                  declared.insert(key);
+                  fields.append({ key, AnswerReader::Kind::Cell, true, {}, true,
+                      AnswerReader::Taken::TextOfNumber });
+                  return;
+              }
+              if (path.at(at) == "*") {
+                  const QJsonArray entries = value.toArray();
+                  for (const QJsonValue &entry : entries)
+                      collect(entry, path, at + 1);
+                  return;
+              }
+              collect(value.toObject().value(QString::fromLatin1(path.at(at))), path, at + 1);
+          };
+    for (const QByteArray &names : route.namedBy)
+        collect(answer, names.split('.'), 0);
+    return fields.mid(route.fields.size());
+}
+
+// The fields of `route` for `answer`: its own, and `named` beside them.
+std::shared_ptr<const AnswerReader::FieldTree> treeFor(
+    const Route &route, const AnswerReader::Fields &named)
+{
+    if (named.isEmpty())
+        return treeOf(route);
+    return std::make_shared<const AnswerReader::FieldTree>(route.fields + named);
+}
+
 // `taken`: a list of the answer checked and cut already (`entryWork`).
 bool holds(const Route &route, const AnswerReader::FieldTree &tree, const QJsonValue &answer,
     const QJsonObject &sent, const JsonParts::ListPlace *taken = nullptr)
@@ -219,6 +273,27 @@ QString answerLabel(const QString &key)
         { QStringLiteral("payment_terms"), QStringLiteral("Ödeme koşulları") },
         { QStringLiteral("document_date"), QStringLiteral("Belge tarihi") },
         { QStringLiteral("stock_effect"), QStringLiteral("Stok etkisi") },
+        { QStringLiteral("work_no"), QStringLiteral("İş dosyası numarası") },
+        { QStringLiteral("dispatch_no"), QStringLiteral("Görev numarası") },
+        { QStringLiteral("quote_no"), QStringLiteral("Teklif numarası") },
+        { QStringLiteral("receipt_no"), QStringLiteral("Fiş numarası") },
+        { QStringLiteral("delivery"), QStringLiteral("Teslim kaydı") },
+        { QStringLiteral("delivery_no"), QStringLiteral("Teslim numarası") },
+        { QStringLiteral("visits"), QStringLiteral("Ziyaret sayıları") },
+        { QStringLiteral("visits.total"), QStringLiteral("Ziyaret") },
+        { QStringLiteral("visits.PLANNED"), QStringLiteral("Planlanan ziyaret") },
+        { QStringLiteral("visits.IN_PROGRESS"), QStringLiteral("Sahadaki ziyaret") },
+        { QStringLiteral("visits.COMPLETED"), QStringLiteral("Biten ziyaret") },
+        { QStringLiteral("visits.CANCELLED"), QStringLiteral("İptal edilen ziyaret") },
+        { QStringLiteral("unreturned_groups"), QStringLiteral("Araçta kalan ürün grubu") },
+        { QStringLiteral("billable_lines"), QStringLiteral("Faturalanacak kalem") },
+        { QStringLiteral("departments"), QStringLiteral("KDV / kısım eşleştirmeleri") },
+        { QStringLiteral("section_no"), QStringLiteral("Kısım") },
+        { QStringLiteral("enabled"), QStringLiteral("Yazarkasaya gönderim") },
+        { QStringLiteral("hr_access"), QStringLiteral("İK erişimi") },
+        { QStringLiteral("columns"), QStringLiteral("Rapor sütunları") },
+        { QStringLiteral("summary"), QStringLiteral("Rapor özeti") },
+        { QStringLiteral("state"), QStringLiteral("Durum") },
     };
     return labels.value(key);
 }
@@ -238,7 +313,11 @@ QString labelOf(const AnswerReader::Break &broken)
         if (isIndex(*step) || step->isEmpty())
             continue;
         const QString key = QString::fromLatin1(*step);
-        label = ApiResult::fieldLabel(key);
+        // A key named within the record it is in ("visits.total") first.
+        if (step + 1 != steps.crend() && !isIndex(*(step + 1)))
+            label = answerLabel(QString::fromLatin1(*(step + 1)) + QLatin1Char('.') + key);
+        if (label.isEmpty())
+            label = ApiResult::fieldLabel(key);
         if (label.isEmpty())
             label = answerLabel(key);
         // A field without a name of the person's is named as the server
@@ -257,27 +336,57 @@ QString labelOf(const AnswerReader::Break &broken)
     return label;
 }
 
+// `labels` as one list: "A, B ve C"; past a few, how many more.
+QString joinedLabels(QStringList labels)
+{
+    labels.removeDuplicates();
+    constexpr qsizetype named = 4;
+    if (labels.size() > named + 1) {
+        const qsizetype more = labels.size() - named;
+        labels = labels.mid(0, named);
+        labels.append(QStringLiteral("%1 alan daha").arg(more));
+    }
+    if (labels.size() < 2)
+        return labels.value(0);
+    const QString last = labels.takeLast();
+    return labels.join(QStringLiteral(", ")) + QStringLiteral(" ve ") + last;
+}
+
 // What was wrong with an answer that breaks its declaration, in the
-// person's words.
+// person's words: the record as its page names it, and every field it lacks.
 QString wrongOf(const Route &route, const AnswerReader::FieldTree &tree, const QJsonValue &answer,
     const QJsonObject &sent)
 {
     using Why = AnswerReader::Break::Why;
+    if (route.shape == AnswerReader::Shape::Envelope && answer.isObject()) {
+        if (rowsOf(answer) == Rows::NotAList)
+            return QStringLiteral("Sunucunun yanıtındaki liste satırları bir liste değil.");
+        if (rowsOf(answer) == Rows::Contradicted)
+            return QStringLiteral("Sunucunun yanıtında liste satırları yok, ama toplam kayıt "
+                                  "sayısı sıfırdan büyük: ikisi birbirini tutmuyor.");
+    }
     if (!route.shape || !AnswerReader::fits(answer, *route.shape))
         return QStringLiteral("Sunucunun yanıtı beklenen biçimde değil.");
-    if (const std::optional<AnswerReader::Break> broken = tree.firstBreak(answer)) {
+    const QList<AnswerReader::Break> broken = tree.breaks(answer);
+    if (!broken.isEmpty()) {
         // The value itself is not repeated: nothing of a broken answer is
         // shown as a value, not even in the sentence that refuses it.
-        const QString label = labelOf(*broken);
-        switch (broken->why) {
-        case Why::Missing:
-            return QStringLiteral("Sunucunun yanıtında %1 yok.").arg(label);
-        case Why::UnknownCode:
-            return QStringLiteral("Sunucunun yanıtındaki %1 istemcinin tanımadığı bir değer.")
-                .arg(label);
-        case Why::Wrong:
-            return QStringLiteral("Sunucunun yanıtındaki %1 geçerli bir değer değil.").arg(label);
+        const QString in = route.record
+            ? QStringLiteral("Sunucunun gönderdiği ") + QString::fromUtf8(route.record)
+            : QStringLiteral("Sunucunun yanıtında");
+        QStringList missing;
+        for (const AnswerReader::Break &each : broken) {
+            if (each.why == Why::Missing)
+                missing.append(labelOf(each));
         }
+        if (!missing.isEmpty())
+            return QStringLiteral("%1 %2 yok.").arg(in, joinedLabels(missing));
+        const AnswerReader::Break &first = broken.constFirst();
+        const QString label = labelOf(first);
+        const QString at = in + QStringLiteral("ki");
+        if (first.why == Why::UnknownCode)
+            return QStringLiteral("%1 %2 istemcinin tanımadığı bir değer.").arg(at, label);
+        return QStringLiteral("%1 %2 geçerli bir değer değil.").arg(at, label);
     }
     for (const Agreement &agreement : route.agreements) {
         if (!agreement.holds(answer, sent))
@@ -290,7 +399,27 @@ QString wrongOf(const Route &route, const AnswerReader::FieldTree &tree, const Q
 
 bool holds(const Route &route, const QJsonValue &answer, const QJsonObject &sent)
 {
-    return holds(route, *treeOf(route), answer, sent);
+    if (route.shape == AnswerReader::Shape::Envelope && rowsOf(answer) == Rows::Contradicted)
+        return false;
+    const std::shared_ptr<const AnswerReader::FieldTree> tree
+        = treeFor(route, namedFields(route, answer));
+    return holds(route, *tree, tree->taken(answer), sent);
+}
+
+Rows rowsOf(const QJsonValue &answer)
+{
+    if (!answer.isObject())
+        return Rows::NotAList;
+    const QJsonObject record = answer.toObject();
+    const QJsonValue items = record.value(QLatin1String("items"));
+    if (items.isArray())
+        return Rows::Listed;
+    if (!items.isUndefined() && !items.isNull())
+        return Rows::NotAList;
+    const QJsonValue total = record.value(QLatin1String("total"));
+    return AnswerReader::isKind(total, AnswerReader::Kind::Count) && total.toDouble() > 0
+        ? Rows::Contradicted
+        : Rows::NoneGiven;
 }
 
 QString unusableSentence(const QString &wrong)
@@ -308,7 +437,15 @@ ApiResult read(const Route *route, const ApiResult &result, const QJsonObject &s
     // What is not read as JSON (a file, a picture) is taken as it came.
     if (!route->shape)
         return result;
-    const std::shared_ptr<const AnswerReader::FieldTree> tree = treeOf(*route);
+    const AnswerReader::Fields named = namedFields(*route, result.data);
+    const std::shared_ptr<const AnswerReader::FieldTree> tree = treeFor(*route, named);
+    // What the answer gives in another form is taken as its fields take it,
+    // once, before it is judged: rows not given but counted are not taken
+    // for none.
+    const bool contradicted = route->shape == AnswerReader::Shape::Envelope
+        && rowsOf(result.data) == Rows::Contradicted;
+    const QJsonValue given
+        = contradicted ? result.data : tree->taken(result.data, taken ? &*taken : nullptr);
     // Only what was declared goes on: a key nobody checked reaches nobody.
     const auto cutTo = [&result](QJsonValue &&data) {
         ApiResult cut = result;
@@ -320,16 +457,17 @@ ApiResult read(const Route *route, const ApiResult &result, const QJsonObject &s
     // the rest of the answer is, with what it must agree in. Should that
     // fail, the whole answer is judged below, to say what was wrong or to
     // keep what may be shown.
-    if (taken && holds(*route, *tree, result.data, sent, &*taken))
-        return cutTo(tree->cut(result.data, *taken));
-    QJsonValue whole = result.data;
-    if (!holds(*route, *tree, whole, sent)) {
+    if (!contradicted && taken && holds(*route, *tree, given, sent, &*taken))
+        return cutTo(tree->cut(given, *taken));
+    QJsonValue whole = given;
+    if (contradicted || !holds(*route, *tree, whole, sent)) {
         // What may be unknown is taken away, so that the rest can be shown.
-        const bool marks = std::any_of(route->fields.cbegin(), route->fields.cend(),
+        const AnswerReader::Fields fields = route->fields + named;
+        const bool marks = std::any_of(fields.cbegin(), fields.cend(),
             [](const AnswerReader::Field &field) { return field.unknown; });
         const QJsonValue kept
-            = marks ? AnswerReader::withoutBroken(whole, route->fields) : QJsonValue();
-        if (!marks || !holds(*route, *tree, kept, sent)) {
+            = marks && !contradicted ? AnswerReader::withoutBroken(whole, fields) : QJsonValue();
+        if (!marks || contradicted || !holds(*route, *tree, kept, sent)) {
             ApiResult failed = AnswerReader::unusable(result);
             // A read says what was wrong; a write stays held as of unknown
             // outcome, with its retry.
@@ -344,7 +482,9 @@ ApiResult read(const Route *route, const ApiResult &result, const QJsonObject &s
 
 JsonParts::EntryWork entryWork(const Route *route)
 {
-    if (!route || !route->shape)
+    // A list whose rows keep what the answer names is read whole, with
+    // the names.
+    if (!route || !route->shape || !route->namedBy.isEmpty())
         return {};
     return [tree = treeOf(*route)](const JsonParts::ListPlace &place, QJsonArray &entries) {
         return tree->takeEntries(place, entries);

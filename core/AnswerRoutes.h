@@ -46,6 +46,24 @@ struct Route
     // rows of a paged list, "*.id" for those of a bare list.
     AnswerReader::Fields fields = {};
     QList<Agreement> agreements = {};
+    // What the person calls the record the answer holds, as its page names
+    // it ("İş dosyası"): a refused read says what that record lacks.
+    const char *record = nullptr;
+    // A list whose rows keep, beside their declared keys, every key that the
+    // answer's own descriptors name (a report's columns name the keys of its
+    // rows): `rows` is the rows' path ("items.*"), `namedBy` the paths of the
+    // names ("columns.*.key"). What such a key holds is shown as it comes
+    // (`Kind::Cell`), a number as its decimal text.
+    QByteArray rows = {};
+    QList<QByteArray> namedBy = {};
+
+    // The route with its record named.
+    Route about(const char *name) const
+    {
+        Route named = *this;
+        named.record = name;
+        return named;
+    }
 };
 using Routes = QList<Route>;
 
@@ -60,8 +78,17 @@ Routes handedIn();
 // it) call, or nothing.
 const Route *find(const QByteArray &method, const QString &path);
 
-// Whether `answer` holds what `route` declares, given the body `sent`.
+// Whether `answer` holds what `route` declares, given the body `sent`, once
+// what it gives in another form is taken as its fields take it.
 bool holds(const Route &route, const QJsonValue &answer, const QJsonObject &sent);
+
+// The rows of a paged list as the answer gives them. "items" missing or null
+// is an empty list, as the lists are read; but beside a "total" that counts
+// records it is two fields that disagree, and "items" that is there and no
+// list (a text, a number, a record) is no list: an empty list there would
+// tell a broken answer as a list without records.
+enum class Rows { Listed, NoneGiven, Contradicted, NotAList };
+Rows rowsOf(const QJsonValue &answer);
 
 // The result as the client takes it from `route`: a success whose answer
 // breaks the declaration becomes `AnswerReader::unusable` (a read's saying

@@ -15,9 +15,9 @@ AnswerRoutes::Routes routes()
         AnswerReader::shown("updated_at") };
     const Fields account = Fields { { "id", Kind::Id, true } } + values;
     return {
-        { "GET", "/api/v1/users", Shape::Envelope,
-            AnswerRoutes::rows(
-                Fields { { "id", Kind::Id }, { "username", Kind::Text } } + values) },
+        AnswerRoutes::Route { "GET", "/api/v1/users", Shape::Envelope,
+            AnswerRoutes::rows(Fields { { "id", Kind::Id }, { "username", Kind::Text } } + values) }
+            .about("kullanıcı listesinde"),
         { "POST", "/api/v1/users", Shape::Object, account },
         { "PATCH", "/api/v1/users/{}", Shape::Object, account },
         { "POST", "/api/v1/users/{}/password", Shape::Object, account },

@@ -34,7 +34,9 @@ Fields entryShown()
 {
     return shownTexts({ "category", "evidence", "manufacturer_code", "name", "price_basis",
                "product_name", "product_sku", "product_unit_id", "unit_code" })
-        + Fields { shown("page", Kind::Count), shown("warnings", Kind::Texts) };
+        // An entry's warnings go back as acknowledged: none when it names none.
+        + Fields { shown("page", Kind::Count),
+              { "warnings", Kind::Texts, true, {}, true, AnswerReader::Taken::EmptyWhenMissing } };
 }
 
 } // namespace
@@ -104,8 +106,9 @@ AnswerRoutes::Routes routes()
     // link. An entry's price is shown, and priced from, in its currency: a
     // price below zero or a currency the client does not know is shown as
     // missing, and nothing is priced from it.
+    // An entry never linked has no link revision: 0, as the next link sends it.
     const Fields entry = Fields { { "id", Kind::Text, true }, { "product_id", Kind::Text, true },
-        { "link_revision", Kind::Count, true }, shown("unit_price", Kind::Price),
+        AnswerReader::counted("link_revision"), shown("unit_price", Kind::Price),
         shown("currency", Kind::Currency) }
         + entryShown();
     // A catalog as the list shows it: its rows counted, and its discount,
@@ -119,7 +122,8 @@ AnswerRoutes::Routes routes()
     // A catalog's category, picked by its id as the worksheet's filter.
     const Fields category { { "id", Kind::Id }, { "name", Kind::Text, true } };
     // A link saved: the entry, its product and the revision the next link
-    // goes with; a link sent again is judged by them.
+    // goes with; a link sent again is judged by them. A revision it does not
+    // give proves nothing: it is not taken as 0.
     const Fields link = Fields { { "id", Kind::Id }, { "product_id", Kind::Text, true },
         { "link_revision", Kind::Count, true } }
         + Fields { shown("unit_price", Kind::Price), shown("currency", Kind::Currency) }
@@ -127,10 +131,12 @@ AnswerRoutes::Routes routes()
     // The supplier price worksheet and its rows: the rates the person edits
     // and saves with their revisions; the prices it only shows are left
     // empty when they are of another kind.
+    // A rule or a discount not saved yet has no revision: 0, as its first
+    // save sends it.
     const Fields worksheet = Fields { { "supplier_discount_rate", Kind::Percent, true },
-        { "supplier_discount_revision", Kind::Count, true },
+        AnswerReader::counted("supplier_discount_revision"),
         { "default_discount_rate", Kind::Percent, true }, { "general_rule", Kind::Record, true },
-        { "general_rule.revision", Kind::Count, true }, { "scope_revisions", Kind::Record, true },
+        AnswerReader::counted("general_rule.revision"), { "scope_revisions", Kind::Record, true },
         { "scope_revisions.supplier", Kind::Count, true },
         { "scope_revisions.general", Kind::Count, true },
         { "scope_revisions.catalog", Kind::Count, true },
@@ -145,7 +151,7 @@ AnswerRoutes::Routes routes()
             Fields { { "product_id", Kind::Text, true },
                 { "unit_price", Kind::Price, true, {}, true }, { "currency", Kind::Currency, true },
                 { "discount_rate", Kind::Percent, true }, { "markup_rate", Kind::Markup, true },
-                { "product_rule_revision", Kind::Count, true },
+                AnswerReader::counted("product_rule_revision"),
                 { "observed_quantity", Kind::Decimal, true },
                 { "product_unit_id", Kind::Text, true }, { "catalog_id", Kind::Text, true },
                 { "manufacturer_id", Kind::Text, true }, { "catalog_pending", Kind::Flag, true },
@@ -176,7 +182,7 @@ AnswerRoutes::Routes routes()
         // What a price plan's row had before, or a shelf count's stock.
         { "items.*.previous", Kind::FigureOrRecord, true }, { "items.*.rule", Kind::Record, true },
         { "items.*.rule.discount_rate", Kind::Percent, true },
-        { "items.*.rule.markup_rate", Kind::Markup, true }, { "total", Kind::Count, true },
+        { "items.*.rule.markup_rate", Kind::Markup, true }, AnswerReader::counted("total"),
         { "page", Kind::Count, true }, { "page_size", Kind::Count, true },
         { "warehouse_id", Kind::Text, true }, { "supplier_id", Kind::Text, true },
         { "catalog_id", Kind::Text, true } }
@@ -207,9 +213,11 @@ AnswerRoutes::Routes routes()
     const Fields applied
         = Fields { { "kind", Kind::Text, true }, shown("count_no", Kind::TextOrNumber) }
         + shownTexts({ "plan_id", "catalog_id" })
+        // What waits for a review is 0 when the apply names none.
+        + Fields { AnswerReader::counted("review") }
         + shownAs(Kind::Count,
-            { "created", "entries", "linked", "photos", "updated", "products", "review",
-                "suppliers", "catalogs", "skipped", "counted" })
+            { "created", "entries", "linked", "photos", "updated", "products", "suppliers",
+                "catalogs", "skipped", "counted" })
         + Fields { shown("already_imported", Kind::Flag), shown("catalog_ids", Kind::Texts) };
     // A rates snapshot: its flags, its texts and its rates. The rate card
     // shows every row as the server writes it, and an empty or missing list

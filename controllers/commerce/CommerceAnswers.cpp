@@ -52,8 +52,9 @@ const Fields &quote()
         { "visibility_revision", Kind::Count, true }, { "is_archived", Kind::Flag, true },
         { "subtotal", Kind::Decimal, true }, { "discount_total", Kind::Decimal, true },
         { "tax_total", Kind::Decimal, true }, { "customer_snapshot", Kind::Record, true },
-        { "title", Kind::Text, true }, { "delivery", Kind::Record, true },
-        { "currency", Kind::Currency, true } }
+        { "title", Kind::Text, true },
+        // A delivery that is missing or an empty record is none.
+        AnswerReader::noneWhenEmpty("delivery"), { "currency", Kind::Currency, true } }
         + header() + documentLines("lines") + AnswerRoutes::fxRecord("fx_snapshot")
         + under("delivery", delivery());
     return fields;
@@ -197,7 +198,8 @@ AnswerRoutes::Routes routes()
     const QList<AnswerRoutes::Agreement> &calculation = AnswerRoutes::Agree::calculation();
     AnswerRoutes::Routes routes {
         { "GET", "/api/v1/quotes", Shape::Envelope, AnswerRoutes::rows(quoteRow()) },
-        { "GET", "/api/v1/quotes/{}", Shape::Object, openedQuote(), document },
+        AnswerRoutes::Route { "GET", "/api/v1/quotes/{}", Shape::Object, openedQuote(), document }
+            .about("teklifte"),
         { "GET", "/api/v1/quotes/{}/revisions", Shape::List, AnswerRoutes::under("*", revision()) },
         { "GET", "/api/v1/quotes/{}/pdf", std::nullopt },
         { "POST", "/api/v1/quotes/calculate", Shape::Object, quoteCalculation(), calculation },
@@ -214,7 +216,9 @@ AnswerRoutes::Routes routes()
                 + shownTexts({ "created_at", "receipt_no", "reference_number", "supplier_name" })
                 + Fields { shown("document_date", Kind::Date) }
                 + AnswerRoutes::paymentTerms("payment_terms")) },
-        { "GET", "/api/v1/purchase-receipts/{}", Shape::Object, openedReceipt(), document },
+        AnswerRoutes::Route {
+            "GET", "/api/v1/purchase-receipts/{}", Shape::Object, openedReceipt(), document }
+            .about("alış belgesinde"),
         { "POST", "/api/v1/purchase-receipts/calculate", Shape::Object, receiptCalculation(),
             calculation },
         { "POST", "/api/v1/purchase-receipts", Shape::Object, receipt(), document },

@@ -165,7 +165,9 @@ AnswerRoutes::Routes routes()
                      { "name", Kind::Text, true }, { "title", Kind::Text, true },
                      { "state", Kind::Text, true }, { "revision", Kind::Count, true } }
                 + countShown()) },
-        { "GET", "/api/v1/stock-counts/{}", Shape::Object, document(), countLines() },
+        AnswerRoutes::Route {
+            "GET", "/api/v1/stock-counts/{}", Shape::Object, document(), countLines() }
+            .about("sayımda"),
         { "POST", "/api/v1/stock-counts", Shape::Object, written(), countLines() },
         { "POST", "/api/v1/stock-counts/{}/preview", Shape::Object, review(), countLines() },
         { "POST", "/api/v1/stock-counts/{}/entries", Shape::Object, entry(),

@@ -346,14 +346,16 @@ void CountController::open(const QString &id)
     emit changed();
     emit productSelected();
     ownedRequest("GET", kCounts + QLatin1Char('/') + segment, QJsonObject(), this,
-        [this](const ApiResult &reply) {
+        [this, id](const ApiResult &reply) {
             ApiResult result = AnswerReader::checked(reply, kDocumentFields);
             if (!result.ok) {
                 result.message = tooLargeSaid(result);
                 finish(result);
-                // A count that could not be read leaves none open: nothing
-                // may be entered into the one shown before.
-                clearDocument();
+                // The count on screen read again stays as it was last read;
+                // another count that could not be read leaves none open:
+                // nothing may be entered into the one shown before.
+                if (m_documentHeader.value(QStringLiteral("id")).toString() != id)
+                    clearDocument();
                 emit changed();
                 emit documentLoaded();
                 return;
@@ -539,7 +541,8 @@ void CountController::mutate(const QString &path, const QJsonObject &body)
 // or the whole count document of a creation, an apply or a cancel.
 AnswerReader::Fields CountController::answerFields(const QString &path)
 {
-    return path.endsWith(QLatin1String("/entries")) ? CountAnswers::entry() : CountAnswers::written();
+    return path.endsWith(QLatin1String("/entries")) ? CountAnswers::entry()
+                                                    : CountAnswers::written();
 }
 
 void CountController::handleWrite(const QString &path, const ApiResult &result, bool resent)

@@ -90,7 +90,8 @@ AnswerRoutes::Routes routes()
                     { "kind", Kind::Text, true } }
                 + shownTexts({ "created_at", "document_no", "kind_name", "party_name", "status" })
                 + Fields { shown("document_date", Kind::Date) }) },
-        { "GET", "/api/v1/documents/{}/{}", Shape::Object, document(), agree },
+        AnswerRoutes::Route { "GET", "/api/v1/documents/{}/{}", Shape::Object, document(), agree }
+            .about("belgede"),
         { "GET", "/api/v1/documents/{}/{}/pdf", std::nullopt },
         { "POST", "/api/v1/documents/forms/calculate", Shape::Object, calculation(),
             AnswerRoutes::Agree::calculation() },

@@ -72,9 +72,9 @@ Fields visitShown()
 
 // What the field records show of themselves beside what is decided by:
 // teams, vehicles, work orders, visits, ledger entries, employees and jobs
-// share one listing, and each shows its own of these.
-// A work order opened declares its visits' counts of its own.
-Fields recordShown(bool visits = true)
+// share one listing, and each shows its own of these. A work order's
+// counts are its own (`workCounts`).
+Fields recordShown()
 {
     return Fields { { "team_id", Kind::Text, true }, { "vehicle_id", Kind::Text, true },
         { "work_order_id", Kind::Text, true }, { "customer_id", Kind::Text, true },
@@ -90,9 +90,7 @@ Fields recordShown(bool visits = true)
         "created_at", "updated_at" })
         + shownAs(Kind::Date, { "start_date", "end_date", "occurred_on" })
         + shownAs(Kind::Decimal, { "distance_km", "start_km", "end_km" })
-        + shownAs(Kind::Count, { "member_count", "billable_lines", "unreturned_groups" })
-        // The visits of a work order counted by their states.
-        + (visits ? Fields { shown("visits", Kind::Counts) } : Fields {})
+        + shownAs(Kind::Count, { "member_count", "billable_lines" })
         + Fields { shown("billing", Kind::Record), shown("snapshot", Kind::Record),
               shown("snapshot.crew", Kind::Records), shown("events", Kind::Records) }
     + under("billing", shownTexts({ "invoice_id", "invoice_no", "sale_id", "sale_no" }))
@@ -101,6 +99,18 @@ Fields recordShown(bool visits = true)
                 "plate", "team_name", "work_no" }))
         + under("snapshot.crew.*", shownTexts({ "duty", "employee_no", "name" }))
         + under("events.*", shownTexts({ "created_at", "reason", "to_status" }));
+}
+
+// What a work order counts, listed, opened or answered by a write alike:
+// its visits by their states and the product groups still on vehicles. A
+// count it does not give is 0, as its pages count it; the visits it names
+// none of are none.
+Fields workCounts()
+{
+    return { AnswerReader::emptyWhenMissing("visits", Kind::Record),
+        AnswerReader::counted("visits.total"), AnswerReader::counted("visits.PLANNED"),
+        AnswerReader::counted("visits.IN_PROGRESS"), shown("visits.COMPLETED", Kind::Count),
+        shown("visits.CANCELLED", Kind::Count), AnswerReader::counted("unreturned_groups") };
 }
 
 // The answers of the field routes, made once.
@@ -120,20 +130,18 @@ struct Lists
         QStringLiteral("COMPLETED"), QStringLiteral("CANCELLED") };
     Fields listedWork = Fields { { "id", Kind::Id }, { "revision", Kind::Count, true },
         { "status", Kind::Code, true, workStates, true } }
-        + recordShown();
+        + recordShown() + workCounts();
     Fields listedDispatch = Fields { { "id", Kind::Id }, { "revision", Kind::Count, true },
         { "status", Kind::Code, true, visitStates, true } }
         + recordShown() + visitShown();
     // A work order as it is opened: every change of it goes with its
     // revision, and what it still has open (visits, materials on a vehicle,
-    // lines to bill) decides which of its steps are offered.
-    Fields openedWork = recordShown(false)
+    // lines to bill) decides which of its steps are offered. Lines to bill
+    // that it does not give offer no billing.
+    Fields openedWork = recordShown() + workCounts()
         + Fields { { "id", Kind::Id }, { "revision", Kind::Count },
-              { "status", Kind::Code, true, workStates, true }, { "visits", Kind::Record },
-              { "visits.total", Kind::Count }, { "visits.PLANNED", Kind::Count },
-              { "visits.IN_PROGRESS", Kind::Count }, { "billable_lines", Kind::Count },
-              { "unreturned_groups", Kind::Count }, shown("visits.COMPLETED", Kind::Count),
-              shown("visits.CANCELLED", Kind::Count) };
+              { "status", Kind::Code, true, workStates, true },
+              AnswerReader::mayHave("billable_lines", Kind::Count) };
     // A card, a dispatch or a work order as a write answers it.
     Fields card = Fields { { "id", Kind::Id }, { "name", Kind::Text, true },
         { "plate", Kind::Text, true }, { "is_active", Kind::Flag, true },
@@ -146,7 +154,7 @@ struct Lists
     Fields work = Fields { { "id", Kind::Id }, { "work_no", Kind::Text, true },
         { "title", Kind::Text, true }, { "status", Kind::Text, true },
         { "revision", Kind::Count, true } }
-        + recordShown();
+        + recordShown() + workCounts();
     // A membership as the members view lists it and its form edits and
     // sends it back: a duty the client does not know is never shown or sent
     // as another.
@@ -154,7 +162,7 @@ struct Lists
         { "revision", Kind::Count, true }, { "start_date", Kind::Date, true },
         { "end_date", Kind::Date, true },
         { "duty", Kind::Code, true, { QStringLiteral("MEMBER"), QStringLiteral("LEADER") } },
-        shown("name"), shown("employee_no"), shown("full_name") };
+        shown("name"), shown("employee_no"), shown("full_name"), shown("is_active", Kind::Flag) };
     // A work order's records. An entry is reversed by its id unless it is
     // reversed or a reversal already; its quantity and amount are shown, as
     // missing when they are no figures.
@@ -186,11 +194,12 @@ struct Lists
     Fields workEntry = Fields { { "entry", Kind::Record }, { "entry.id", Kind::Id },
         { "work_order", Kind::Record }, { "work_order.id", Kind::Id },
         { "work_order.revision", Kind::Count, true }, { "work_order.status", Kind::Text, true } }
-        + under("entry", entryRow) + under("work_order", recordShown());
+        + under("entry", entryRow) + under("work_order", recordShown() + workCounts());
     Fields vehicleEntry = Fields { { "entry", Kind::Record }, { "entry.id", Kind::Id },
         { "work_order", Kind::Record, true }, { "work_order.id", Kind::Id, true },
         { "work_order.revision", Kind::Count, true }, { "work_order.status", Kind::Text, true } }
-        + under("entry", recordShown() + entryRow) + under("work_order", recordShown());
+        + under("entry", recordShown() + entryRow)
+        + under("work_order", recordShown() + workCounts());
     // What the reviews show of each preview, and the hash a save carries.
     Fields hash { { "expected_hash", Kind::Text, true } };
     Fields dispatchPreview = hash
@@ -328,10 +337,18 @@ AnswerRoutes::Routes routes()
                     shownAs(Kind::Decimal, { "amount_total", "distance_km", "liters" })) });
         routes.append({ "GET", base + "/{}", Shape::Object, l.record });
     }
-    routes.append({ "GET", "/api/v1/field/dispatches", Shape::Envelope, rows(l.listedDispatch) });
-    routes.append({ "GET", "/api/v1/field/dispatches/{}", Shape::Object, l.listedDispatch });
-    routes.append({ "GET", "/api/v1/field/work-orders", Shape::Envelope, rows(l.listedWork) });
-    routes.append({ "GET", "/api/v1/field/work-orders/{}", Shape::Object, l.openedWork });
+    routes.append(AnswerRoutes::Route {
+        "GET", "/api/v1/field/dispatches", Shape::Envelope, rows(l.listedDispatch) }
+                      .about("saha görevi listesinde"));
+    routes.append(AnswerRoutes::Route {
+        "GET", "/api/v1/field/dispatches/{}", Shape::Object, l.listedDispatch }
+                      .about("saha görevinde"));
+    routes.append(AnswerRoutes::Route {
+        "GET", "/api/v1/field/work-orders", Shape::Envelope, rows(l.listedWork) }
+                      .about("iş dosyası listesinde"));
+    routes.append(
+        AnswerRoutes::Route { "GET", "/api/v1/field/work-orders/{}", Shape::Object, l.openedWork }
+            .about("iş dosyasında"));
     for (const QByteArray kind : { "teams", "vehicles" }) {
         const QByteArray base = "/api/v1/field/" + kind;
         routes.append({ "POST", base, Shape::Object, l.card });

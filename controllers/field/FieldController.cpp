@@ -61,6 +61,10 @@ const QString kBadVisitTimes = QStringLiteral("Tarihi GG.AA.YYYY, saatleri SS:DD
 const QString kDispatchHint
     = QStringLiteral("Ekip, müşteri, plaka, saat ve çakışmaları kontrol edin.");
 const QString kWorkHint = QStringLiteral("Önizlemeyi kontrol edip onaylayın.");
+// A read after a saved write failed: the record is shown as the write's
+// answer gave it.
+const QString kReadAfterSave
+    = QStringLiteral("Kayıt yeniden okunamadı, ekranda kaydedildiği hâliyle duruyor: %1");
 const QString kPdfNotSaved = QStringLiteral("PDF kaydedilemedi.");
 const QString kPdfSaved
     = QStringLiteral("Servis raporu PDF olarak kaydedildi. Dosyayı açarak yazdırabilirsiniz.");
@@ -160,7 +164,18 @@ void FieldController::ask(const QByteArray &method, const QString &channel, cons
             const ApiResult outcome = fields.isEmpty()
                 ? answer
                 : AnswerReader::checked(answer, shape, fields, FieldRules::PageSize);
+            // A read after a write that its answer proved keeps that write
+            // told as saved, and says apart that the record could not be
+            // read again.
+            const bool savedShown
+                = completesWrite && !outcome.ok && !pending() && !failed() && !message().isEmpty();
+            const QString saved = message();
             readAnswered(outcome);
+            if (savedShown)
+                setOutcome(false,
+                    saved.contains(outcome.message)
+                        ? saved
+                        : saved + QLatin1Char('\n') + kReadAfterSave.arg(outcome.message));
             // A good read of something else empties what the last write
             // or the saved report said; a held write's sentence stays.
             if (outcome.ok && !completesWrite && !pending())
@@ -252,17 +267,16 @@ void FieldController::open(const QString &kind, const QString &id)
             emit opened(kind);
         },
         AnswerReader::Shape::Object,
-        [this, kind] {
-            // The record asked for could not be read: the one shown before
-            // of that kind must not stay open under the error.
-            if (kind == QLatin1String("teams"))
-                m_team.clear();
-            else if (kind == QLatin1String("vehicles"))
-                m_vehicle.clear();
-            else if (kind == QLatin1String("work-orders"))
-                m_workOrder.clear();
-            else
-                m_dispatch.clear();
+        [this, kind, id] {
+            // The record asked for could not be read. Read again, the one on
+            // screen stays as it was last read; another one shown before of
+            // that kind must not stay open under the error.
+            QVariantMap &shown = kind == QLatin1String("teams") ? m_team
+                : kind == QLatin1String("vehicles")             ? m_vehicle
+                : kind == QLatin1String("work-orders")          ? m_workOrder
+                                                                : m_dispatch;
+            if (idOf(shown) != id)
+                shown.clear();
         },
         kRecordFields);
 }

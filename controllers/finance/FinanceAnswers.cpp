@@ -78,13 +78,14 @@ AnswerRoutes::Routes routes()
         { "treasury_effects.*.after", Kind::Decimal, true }, shown("kind") };
     // The result shows the operation's id, kind, date, ledger records and counts.
     // A write sent again is judged by what the operation carries back.
-    const Fields operation
-        = Fields { { "id", Kind::Id }, { "kind", Kind::Text }, { "entries", Kind::Records },
-              { "entries.*.id", Kind::Text, true }, { "created_at", Kind::Text, true },
-              { "amount", Kind::Decimal, true }, { "currency", Kind::Currency, true },
-              { "entry_date", Kind::Date, true }, { "description", Kind::Text, true },
-              { "rate", Kind::Rate, true }, { "allocation_count", Kind::Count, true },
-              { "instrument_event_count", Kind::Count, true }, shown("due_date", Kind::Date) }
+    const Fields operation = Fields { { "id", Kind::Id }, { "kind", Kind::Text },
+        // The ledger records it made: none when it names none.
+        AnswerReader::emptyWhenMissing("entries", Kind::Records),
+        { "entries.*.id", Kind::Text, true }, { "created_at", Kind::Text, true },
+        { "amount", Kind::Decimal, true }, { "currency", Kind::Currency, true },
+        { "entry_date", Kind::Date, true }, { "description", Kind::Text, true },
+        { "rate", Kind::Rate, true }, AnswerReader::counted("allocation_count"),
+        AnswerReader::counted("instrument_event_count"), shown("due_date", Kind::Date) }
         + shownTexts({ "account_id", "account_kind", "bank", "code", "contract_no",
             "destination_id", "direction", "drawer", "instrument_kind", "method", "name", "number",
             "payment_reference", "reference", "treasury_account_id" });

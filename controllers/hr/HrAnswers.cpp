@@ -82,7 +82,8 @@ AnswerRoutes::Routes routes()
                 + shownAs(
                     Kind::Date, { "start_date", "end_date", "sgk_start_date", "sgk_end_date" })
                 + Fields { shown("is_insured", Kind::Flag) }) },
-        { "GET", "/api/v1/hr/employees/{}", Shape::Object, employee },
+        AnswerRoutes::Route { "GET", "/api/v1/hr/employees/{}", Shape::Object, employee }.about(
+            "personel kartında"),
         { "POST", "/api/v1/hr/employees", Shape::Object, employee },
         { "PUT", "/api/v1/hr/employees/{}", Shape::Object, employee },
         { "GET", "/api/v1/hr/employees/{}/rates", Shape::Envelope,

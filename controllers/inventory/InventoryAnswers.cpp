@@ -116,9 +116,10 @@ const Fields &importPreview()
 
 const Fields &importApplied()
 {
-    // Of the movements written only how many they are is read.
+    // Of the movements written only how many they are is read; cards it
+    // names no count of are 0.
     static const Fields fields
-        = Fields { { "created", Kind::Count, true }, { "updated", Kind::Count, true },
+        = Fields { AnswerReader::counted("created"), AnswerReader::counted("updated"),
               { "replayed", Kind::Flag, true }, shown("movements", Kind::Records) }
         + shownTexts({ "id", "document_reference" })
         + under("movements.*",

@@ -53,8 +53,10 @@ AnswerRoutes::Routes routes()
     const Fields searchSettings { { "revision", Kind::Count, true },
         { "enabled", Kind::Flag, true }, { "folder_id", Kind::Text, true },
         shown("key_configured", Kind::Flag) };
-    // An image search: the images it found, each offered by its place.
-    const Fields search = Fields { { "id", Kind::Text, true }, { "items", Kind::Records, true } }
+    // An image search: the images it found, each offered by its place; one
+    // that names none found none.
+    const Fields search = Fields { { "id", Kind::Text, true },
+        AnswerReader::emptyWhenMissing("items", Kind::Records) }
         + shownTexts({ "provider", "query" }) + rows(photoShown + shownTexts({ "title" }));
     // A change of the gallery: the version a write sent again is judged by.
     const Fields photosChanged = Fields { { "version", Kind::Count, true } }
@@ -64,11 +66,11 @@ AnswerRoutes::Routes routes()
         { "folder_id", Kind::Text, true }, shown("key_configured", Kind::Flag), shown("kind"),
         shown("updated_at") };
     // A photo batch: applied by its id with its hash, only when it says it
-    // can be; its counts are shown and asked about before the apply, and
-    // its rows are shown.
+    // can be; its counts (0 when it gives none) are shown and asked about
+    // before the apply, and its rows are shown.
     const Fields batch = Fields { { "id", Kind::Id }, { "expected_hash", Kind::Text },
-        { "can_apply", Kind::Flag, true }, { "product_count", Kind::Count },
-        { "photo_count", Kind::Count }, { "total", Kind::Count, true },
+        { "can_apply", Kind::Flag, true }, AnswerReader::counted("product_count"),
+        AnswerReader::counted("photo_count"), { "total", Kind::Count, true },
         { "page", Kind::Count, true }, { "page_size", Kind::Count, true },
         { "errors", Kind::Records, true }, { "items", Kind::Records, true },
         { "items.*.status", Kind::Text, true }, { "items.*.product_id", Kind::Text, true } }

@@ -14,18 +14,23 @@ using AnswerRoutes::under;
 namespace {
 
 // The figures of each report's rows: shown in the table, the detail and
-// (for sales) the chart, as missing when they are no figures.
+// (for sales) the chart, as missing when they are no figures. The report is
+// kept as it comes: a figure may come as a decimal string or as a number,
+// and is taken once as its decimal text.
 Fields figures(const QByteArray &kind)
 {
     const auto shown = [](std::initializer_list<std::pair<QByteArray, Kind>> keys) {
         Fields fields;
         for (const auto &[key, kind] : keys)
-            fields.append({ key, kind, true, {}, true });
+            fields.append(kind == Kind::Count ? AnswerReader::shown(key, kind)
+                                              : AnswerReader::shownFigure(key, kind));
         return rows(fields);
     };
-    // The texts a row names itself by, which the columns show by their keys.
+    // The texts a row names itself by, which the columns show by their keys;
+    // a period may come as a number, and is its text.
     const auto texts = [](std::initializer_list<const char *> keys) {
-        return rows(shownTexts(keys) + shownTexts({ "period", "label", "note" }));
+        return rows(shownTexts(keys) + shownTexts({ "label", "note" })
+            + Fields { AnswerReader::shownFigure("period", Kind::TextOrNumber) });
     };
     if (kind == "sales")
         return shown({ { "document_count", Kind::Count }, { "customer_count", Kind::Count },
@@ -70,7 +75,9 @@ AnswerRoutes::Routes routes()
                                            QStringLiteral("movements") } },
         { "total", Kind::Count, true }, { "page", Kind::Count, true },
         { "pages", Kind::Count, true }, { "summary", Kind::Records, true },
-        { "summary.*.label", Kind::Text, true }, { "summary.*.value", Kind::Text, true },
+        // A summary's value is shown as it comes: a number as its text.
+        { "summary.*.label", Kind::Text, true },
+        AnswerReader::shownFigure("summary.*.value", Kind::Cell),
         { "summary.*.hint", Kind::Text, true }, { "columns", Kind::Records, true },
         { "detail_columns", Kind::Records, true }, { "comparison", Kind::Record, true },
         { "title", Kind::Text, true }, { "period_label", Kind::Text, true },
@@ -81,8 +88,13 @@ AnswerRoutes::Routes routes()
         + under("columns.*", columnFields()) + under("detail_columns.*", columnFields());
     AnswerRoutes::Routes routes;
     for (const QByteArray kind : { "sales", "stock", "movements" }) {
-        routes.append(
-            { "GET", "/api/v1/reports/" + kind, Shape::Envelope, report + figures(kind) });
+        // The columns are the server's: a row keeps every key they name.
+        AnswerRoutes::Route page = AnswerRoutes::Route { "GET", "/api/v1/reports/" + kind,
+            Shape::Envelope, report + figures(kind) }
+                                       .about("raporda");
+        page.rows = "items.*";
+        page.namedBy = { "columns.*.key", "detail_columns.*.key" };
+        routes.append(page);
         routes.append({ "GET", "/api/v1/reports/" + kind + "/export/{}", std::nullopt });
     }
     return routes;

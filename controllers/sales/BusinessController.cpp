@@ -942,10 +942,12 @@ void BusinessController::openDocument(const QString &id)
                 readEDocument(documentPath(QStringLiteral("/e-document")));
         },
         AnswerReader::Shape::Object,
-        [this] {
-            // The document asked for could not be read: the one shown before
+        [this, id] {
+            // The document asked for could not be read. Read again, the one
+            // on screen stays as it was last read; another one shown before
             // must not stay on screen with its actions under the error.
-            if (m_document.isEmpty() && m_eDocument.isEmpty())
+            if ((m_document.isEmpty() && m_eDocument.isEmpty())
+                || m_document.value(QStringLiteral("id")).toString() == id)
                 return;
             m_document.clear();
             m_eDocument.clear();

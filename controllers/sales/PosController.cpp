@@ -3,6 +3,7 @@
 #include "AnswerReader.h"
 #include "ApiClient.h"
 #include "ApiPath.h"
+#include "PosRows.h"
 #include "SalesAnswers.h"
 #include "SentEdit.h"
 #include "SessionManager.h"
@@ -251,8 +252,11 @@ QJsonObject PosController::fiscalDevice() const
         { QStringLiteral("terminal_id"), m_device.value(QStringLiteral("terminal_id")).toString() },
         { QStringLiteral("receipt_limit"),
             limit.isValid() ? QJsonValue::fromVariant(limit) : QJsonValue(QJsonValue::Null) },
+        // Each section as its row is sent: what else the bridge read stays.
         { QStringLiteral("sections"),
-            QJsonArray::fromVariantList(m_device.value(QStringLiteral("sections")).toList()) },
+            PosRows::cut(
+                QJsonArray::fromVariantList(m_device.value(QStringLiteral("sections")).toList()),
+                PosRows::deviceSection()) },
     };
 }
 
@@ -281,7 +285,9 @@ void PosController::saveSettings(
             m_settings.value(QStringLiteral("revision")).toInt() },
         { QStringLiteral("enabled"), enabled },
         { QStringLiteral("terminal_id"), terminal.trimmed().toUpper() },
-        { QStringLiteral("departments"), QJsonArray::fromVariantList(departments) },
+        // Each department as its row is sent, whatever the panel held.
+        { QStringLiteral("departments"),
+            PosRows::cut(QJsonArray::fromVariantList(departments), PosRows::department()) },
     };
     // The same settings saved again after a resend refused and a read that
     // failed: the settings are read again, nothing is sent.

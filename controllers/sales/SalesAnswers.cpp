@@ -1,5 +1,7 @@
 #include "SalesAnswers.h"
 
+#include "PosRows.h"
+
 namespace SalesAnswers {
 
 using AnswerReader::Fields;
@@ -150,13 +152,12 @@ const Fields &eDocument()
 
 namespace {
 
-// The departments of the device, each a tax rate and its section.
+// The departments of the device, each a tax rate and its section, as they
+// are sent back: a key beside them is the server's own and is cut here.
 Fields departments()
 {
-    return { { "departments", Kind::Records, true },
-        { "departments.*.tax_rate", Kind::Percent, true },
-        { "departments.*.section_no", Kind::Count, true },
-        { "departments.*.tax_rate_id", Kind::Text, true }, shown("departments.*.name") };
+    return Fields { { "departments", Kind::Records, true } }
+    + under("departments.*", PosRows::department());
 }
 
 } // namespace
@@ -218,10 +219,12 @@ AnswerRoutes::Routes routes()
         { "POST", "/api/v1/sales/calculate", Shape::Object, calculation(), calculationAgrees },
         { "POST", "/api/v1/sales", Shape::Object, document(), documentAgrees },
         { "POST", "/api/v1/sales/invoice", Shape::Object, document(), documentAgrees },
-        { "GET", "/api/v1/sales/{}", Shape::Object, document(), documentAgrees },
+        AnswerRoutes::Route { "GET", "/api/v1/sales/{}", Shape::Object, document(), documentAgrees }
+            .about("satış belgesinde"),
         { "POST", "/api/v1/sales/{}/invoice", Shape::Object, document(), documentAgrees },
         { "GET", "/api/v1/sales/{}/pdf", std::nullopt },
-        { "GET", "/api/v1/sales/{}/e-document", Shape::Object, eDocument() },
+        AnswerRoutes::Route { "GET", "/api/v1/sales/{}/e-document", Shape::Object, eDocument() }
+            .about("e-belgede"),
         { "POST", "/api/v1/sales/{}/e-document", Shape::Object, eDocument() },
         { "POST", "/api/v1/e-documents/{}/send", Shape::Object, eDocument() },
         { "POST", "/api/v1/e-documents/{}/query", Shape::Object, eDocument() },
@@ -237,7 +240,8 @@ AnswerRoutes::Routes routes()
                 shown("provider") } },
         { "GET", "/api/v1/pos/settings", Shape::Object, posSettingsRead() },
         { "PUT", "/api/v1/pos/settings", Shape::Object, posSettings() },
-        { "GET", "/api/v1/sales/{}/pos-receipt", Shape::Object, receipt() },
+        AnswerRoutes::Route { "GET", "/api/v1/sales/{}/pos-receipt", Shape::Object, receipt() }
+            .about("yazarkasa fişinde"),
         { "POST", "/api/v1/sales/{}/pos-receipt", Shape::Object, receipt() },
         { "POST", "/api/v1/pos/receipts/{}/claim", Shape::Object, receipt() },
         { "POST", "/api/v1/pos/receipts/{}/report", Shape::Object, receipt() },

@@ -1,5 +1,7 @@
 #include "SalesRequests.h"
 
+#include "PosRows.h"
+
 namespace SalesRequests {
 
 QList<WriteTable::Row> writes()
@@ -23,7 +25,7 @@ QList<WriteTable::Row> writes()
     // writes for the server to check; it is no part of the receipt.
     const QStringList device = QStringList { "device" }
         + under("device", { "terminal_id", "receipt_limit", "sections" })
-        + under("device.sections", { "sectionNo", "taxPercent" });
+        + under("device.sections", PosRows::keys(PosRows::deviceSection()));
     return {
         sale("sale-create", "/api/v1/sales",
             "BusinessController::sendPending DocumentsController::keepWrite"),
@@ -64,9 +66,9 @@ QList<WriteTable::Row> writes()
         change("pos-settings", "PUT", "/api/v1/pos/settings")
             .sentBy("PosController::saveSettings")
             .carries(QStringList { "enabled", "terminal_id", "departments" }
-                + under("departments", { "tax_rate", "section_no" }))
+                + under("departments", PosRows::keys(PosRows::department())))
             .expects("expected_revision")
-            .decimal({ "tax_rate", "section_no" })
+            .decimal(PosRows::keys(PosRows::department()))
             .anyCase({ "terminal_id" }),
         // A receipt is prepared once: it is the person's when it carries the
         // payment sent, is still prepared, and was made after the send.

@@ -353,8 +353,17 @@ void TestAccountsController::listAnswers_data()
                               << false;
     QTest::newRow("total as text")
         << QJsonValue(listAnswer(2, QStringLiteral("45"))) << 2 << 2 << 1 << false;
-    // Answers of the wrong shape fail and keep the rows shown before.
+    // Rows not given are none: the search found no account.
+    QTest::newRow("no items, total 0")
+        << QJsonValue(QJsonObject { { "total", 0 }, { "page", 1 } }) << 0 << 0 << 1 << false;
+    QTest::newRow("null items, no total")
+        << QJsonValue(QJsonObject { { "items", QJsonValue::Null } }) << 0 << 0 << 1 << false;
+    // Answers of the wrong shape fail and keep the rows shown before: rows
+    // not given beside a total that counts some disagree with it.
     QTest::newRow("no items") << QJsonValue(QJsonObject { { "total", 5 } }) << 3 << 3 << 1 << true;
+    QTest::newRow("null items beside a total")
+        << QJsonValue(QJsonObject { { "items", QJsonValue::Null }, { "total", 4 } }) << 3 << 3 << 1
+        << true;
     QTest::newRow("items not a list")
         << QJsonValue(QJsonObject { { "items", "x" }, { "total", 2 } }) << 3 << 3 << 1 << true;
     QTest::newRow("answer is a list")
@@ -1013,8 +1022,9 @@ void TestAccountsController::createWhoseOutcomeIsUnknown_data()
     QTest::newRow("answer lost, listed name unreadable")
         << "lost" << true << true
         << QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir. ali hesabı "
-                          "kullanıcı listesinde aranamadı: Sunucunun yanıtındaki Satır 1 · "
-                          "Kullanıcı adı geçerli bir değer değil. Yanıt kullanılmadı; yeniden "
+                          "kullanıcı listesinde aranamadı: Sunucunun gönderdiği kullanıcı "
+                          "listesindeki Satır 1 · Kullanıcı adı geçerli bir değer değil. Yanıt "
+                          "kullanılmadı; yeniden "
                           "denemek bunu düzeltmez, sunucu yöneticinize bildirin. “Hesabı yeniden "
                           "ara” ile yeniden bakın.")
         << true << true;
@@ -1069,10 +1079,11 @@ void TestAccountsController::aColleaguesAccountOfTheNameIsAnother_data()
     // Made before the send by the server's clock: a colleague's account.
     QTest::newRow("made before the send")
         << true
-        << QStringLiteral("Sunucuda “depo” kullanıcı adlı başka bir hesap zaten vardı (gönderimden önce "
-                          "oluşturulmuş); hesap bu gönderimle oluşturulmadı. Girdikleriniz "
-                          "düzenleyicide duruyor; başka bir kullanıcı adı seçin ya da hesabın "
-                          "sahibine sorun.");
+        << QStringLiteral(
+               "Sunucuda “depo” kullanıcı adlı başka bir hesap zaten vardı (gönderimden önce "
+               "oluşturulmuş); hesap bu gönderimle oluşturulmadı. Girdikleriniz "
+               "düzenleyicide duruyor; başka bir kullanıcı adı seçin ya da hesabın "
+               "sahibine sorun.");
     // The server's clock not known: whose account it is is not known. When
     // it was made tells the person; its password is set only by one who
     // knows it is theirs.

@@ -247,6 +247,34 @@ private slots:
         QCOMPARE(rig.log.count("documentLoaded"), 1);
     }
 
+    // The sale on screen read again and not read stays as it was last read,
+    // with its e-document: the failure is said beside it.
+    void aFailedReadOfTheOpenSaleKeepsIt_data()
+    {
+        QTest::addColumn<FakeResponse>("failure");
+        QTest::newRow("a server error") << FakeResponse::error(503, "Sunucu meşgul.");
+        QTest::newRow("an answer that cannot be used")
+            << FakeResponse::json(QJsonObject { { "kind", "SALE" } });
+    }
+
+    void aFailedReadOfTheOpenSaleKeepsIt()
+    {
+        QFETCH(FakeResponse, failure);
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        QVERIFY(rig.opened("s-1", "INVOICE",
+            FakeResponse::json(QJsonObject { { "id", "e-1" }, { "status", "PREPARED" } })));
+        const QVariantMap document = rig.business->document();
+        const QVariantMap eDocument = rig.business->eDocument();
+        rig.server.on("GET", kSales + "/s-1", failure);
+        rig.business->openDocument("s-1");
+        QVERIFY(rig.drained());
+        QVERIFY(rig.business->failed());
+        QCOMPARE(rig.business->document(), document);
+        QCOMPARE(rig.business->eDocument(), eDocument);
+        QCOMPARE(rig.log.count("documentLoaded"), 0);
+    }
+
     // A document opened shows none of the outcomes of another document, nor
     // those of its own earlier opening: an invoice sent, then another
     // document or the same one opened again.

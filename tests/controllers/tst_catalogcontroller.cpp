@@ -1661,7 +1661,10 @@ private slots:
         QCOMPARE(rig.log, QStringList({ "changed", "saved", "changed" }));
         QCOMPARE(rig.catalogs->message(), message);
         QVariantMap expected = shown;
-        expected.insert("result", answer.toVariantMap());
+        // What waits for a review is 0 where the apply names none.
+        QVariantMap result = answer.toVariantMap();
+        result.insert("review", 0);
+        expected.insert("result", result);
         expected.insert("can_apply", false);
         QCOMPARE(rig.catalogs->plan(), expected);
         QVERIFY(rig.quiet([&] { rig.catalogs->applyPlan(); }));

@@ -1739,6 +1739,46 @@ private slots:
         QCOMPARE(rig->server.requestCount(), 0);
     }
 
+    // A delivery that is an empty record is none: the accepted quote opens
+    // with nothing delivered and its delivery is offered; a revision saved
+    // and answered so is told saved, and the quote it answers has none.
+    void anEmptyDeliveryIsNone()
+    {
+        QVERIFY(signIn());
+        QJsonObject accepted = quoteRecord("q-1", 2, 2, "ACCEPTED");
+        accepted.insert("delivery", QJsonObject());
+        QVERIFY(open(accepted));
+        QVERIFY(!commerce->failed());
+        QVERIFY(!commerce->quote().contains("delivery"));
+        const QJsonObject delivery { { "delivery_no", "TES-2026-0004" }, { "revision", 2 },
+            { "warehouse_code", "MERKEZ" }, { "warehouse_name", "Merkez depo" },
+            { "lines",
+                QJsonArray {
+                    QJsonObject { { "sku", "MD-080" }, { "quantity", "2.000" }, { "unit", "Adet" },
+                        { "balance_before", "12.000" }, { "balance_after", "10.000" } } } } };
+        rig->server.on("POST", kQuotes + "/q-1/delivery", FakeResponse::json(delivery));
+        commerce->deliverQuote("wh-merkez", "", "");
+        QVERIFY(settle());
+        QCOMPARE(rig->server.requestsTo(kQuotes + "/q-1/delivery").size(), 1);
+        QCOMPARE(commerce->quote().value("delivery").toMap(), delivery.toVariantMap());
+
+        QJsonObject draft = quoteRecord("q-2", 2, 2);
+        draft.insert("delivery", QJsonObject());
+        QVERIFY(open(draft));
+        QJsonObject saved = quoteRecord("q-2", 3, 3);
+        saved.insert("delivery", QJsonObject());
+        rig->server.on("PATCH", kQuotes + "/q-2", FakeResponse::json(saved));
+        rig->server.on(
+            "GET", kQuotes + "/q-2/revisions", FakeResponse::json(revisionList({ 3, 2, 1 })));
+        commerce->invalidateCalculation();
+        commerce->saveQuote({ { "title", "Mutfak dolabı ve montaj" } });
+        QVERIFY(settle());
+        QVERIFY(!commerce->pending());
+        QVERIFY2(!commerce->failed(), qPrintable(commerce->message()));
+        QCOMPARE(commerce->quote().value("revision").toInt(), 3);
+        QVERIFY(!commerce->quote().contains("delivery"));
+    }
+
     void deliveryWithoutTermsSendsAnEmptyRecord()
     {
         QVERIFY(signIn("ADMIN"));

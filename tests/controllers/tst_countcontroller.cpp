@@ -343,6 +343,30 @@ private slots:
             rig.log, QStringList({ "changed", "productSelected", "changed", "documentLoaded" }));
     }
 
+    // The count on screen read again and not read stays as it was last read,
+    // whatever the read failed of; entries go on into it.
+    void aFailedReadOfTheOpenCountKeepsIt_data()
+    {
+        QTest::addColumn<FakeResponse>("failure");
+        QTest::newRow("a server error") << FakeResponse::error(503, "Sunucu hatası");
+        QTest::newRow("an answer that cannot be used")
+            << FakeResponse::json(QJsonObject { { "state", "OPEN" } });
+    }
+
+    void aFailedReadOfTheOpenCountKeepsIt()
+    {
+        QFETCH(FakeResponse, failure);
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        QVERIFY(rig.opened());
+        rig.server.on("GET", kCounts + "/c-1", failure);
+        rig.counts->open("c-1");
+        QVERIFY(rig.idle());
+        QVERIFY(rig.counts->failed());
+        QCOMPARE(rig.counts->document(), openCount().toVariantMap());
+        QVERIFY(rig.log.contains("documentLoaded"));
+    }
+
     // -- choosing the product --------------------------------------------------
 
     void selectTakesTheDocumentsLine_data()

@@ -1056,6 +1056,164 @@ private slots:
                     + "/memberships?page_number=1&page_size=20" }));
     }
 
+    // The record on screen read again and not read keeps what it showed,
+    // whatever the read failed of; another record that could not be opened
+    // leaves none of the one before.
+    void aFailedReadOfTheOpenRecordKeepsIt_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<FakeResponse>("failure");
+        for (const char *kind : { "work-orders", "dispatches" }) {
+            QTest::addRow("%s: a server error", kind) << QString::fromLatin1(
+                kind) << FakeResponse::error(503, QStringLiteral("Sunucu hatası"));
+            QTest::addRow("%s: an answer that cannot be used", kind) << QString::fromLatin1(
+                kind) << FakeResponse::json(QJsonObject { { "status", "OPEN" } });
+        }
+    }
+
+    void aFailedReadOfTheOpenRecordKeepsIt()
+    {
+        QFETCH(QString, kind);
+        QFETCH(FakeResponse, failure);
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        const bool work = kind == QLatin1String("work-orders");
+        const QString id = work ? kWork : kDispatch;
+        const QString other = work ? kOtherWork : kOtherDispatch;
+        const QJsonObject record = work
+            ? workOrder(id)
+            : QJsonObject { { "id", id }, { "status", "PLANNED" }, { "revision", 4 },
+                  { "dispatch_no", "SG-2025-0131" } };
+        QVERIFY(rig.opened(kind, record));
+        const auto shown
+            = [&rig, work] { return work ? rig.field->workOrder() : rig.field->dispatch(); };
+        const QVariantMap before = shown();
+        QCOMPARE(before.value("id").toString(), id);
+
+        rig.server.on("GET", kField + kind + "/" + id, failure);
+        rig.log.clear();
+        rig.field->open(kind, id);
+        QVERIFY(rig.idle());
+        QVERIFY(rig.field->failed());
+        QVERIFY(!rig.field->message().isEmpty());
+        QCOMPARE(shown(), before);
+        QVERIFY(!rig.log.contains("opened " + kind));
+
+        rig.server.on("GET", kField + kind + "/" + other, failure);
+        rig.field->open(kind, other);
+        QVERIFY(rig.idle());
+        QVERIFY(rig.field->failed());
+        QVERIFY(shown().isEmpty());
+    }
+
+    // A write whose answer proved it stays told as saved when the read that
+    // follows it fails: the record on screen is the saved one, and the
+    // read's failure is said on a line of its own.
+    void aSavedWriteStaysToldWhenItsReadFails()
+    {
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        QVERIFY(rig.opened("work-orders", workOrder(kWork)));
+        QVERIFY(rig.opened("dispatches",
+            QJsonObject { { "id", kDispatch }, { "status", "PLANNED" }, { "revision", 4 },
+                { "dispatch_no", "SG-2025-0131" } }));
+        // As the work orders page does after a visit's change.
+        FieldController *field = rig.field.get();
+        QObject::connect(field, &FieldController::saved, field, [field](const QString &kind) {
+            if (kind == QLatin1String("dispatches"))
+                field->open(QStringLiteral("work-orders"), kWork);
+        });
+        const QJsonObject answer { { "id", kDispatch }, { "status", "IN_PROGRESS" },
+            { "revision", 5 }, { "dispatch_no", "SG-2025-0131" } };
+        rig.server.on(
+            "POST", kField + "dispatches/" + kDispatch + "/status", FakeResponse::json(answer));
+        const QString failure = QStringLiteral("Sunucu hatası");
+        rig.server.on("GET", kField + "dispatches/" + kDispatch, FakeResponse::error(500, failure));
+        rig.server.on("GET", kField + "work-orders/" + kWork, FakeResponse::error(500, failure));
+        rig.field->setStatus("IN_PROGRESS", "Sahaya çıkıldı");
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.log.count("saved dispatches"), 1);
+        QVERIFY(!rig.field->failed());
+        const QStringList lines = rig.field->message().split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.first(), kSaved);
+        QVERIFY2(lines.last().contains(failure), qPrintable(lines.last()));
+        QCOMPARE(rig.field->dispatch(), answer.toVariantMap());
+        QCOMPARE(rig.field->workOrder().value("id").toString(), kWork);
+
+        // The record's own read, once it answers, shows it as it stands.
+        rig.server.on("GET", kField + "dispatches/" + kDispatch, FakeResponse::json(answer));
+        rig.field->open("dispatches", kDispatch);
+        QVERIFY(rig.idle());
+        QVERIFY(!rig.field->failed());
+        QCOMPARE(rig.field->dispatch().value("status").toString(), QStringLiteral("IN_PROGRESS"));
+    }
+
+    // A work order counts what it does not give as 0: its visits and the
+    // product groups still on vehicles, listed and opened alike, and a
+    // write's answer as well. Lines to bill it does not give are not
+    // counted: they offer no billing.
+    void workOrderCountsNotGivenAreZero()
+    {
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        QJsonObject work = workOrder(kWork);
+        work.remove("visits");
+        work.remove("unreturned_groups");
+        work.remove("billable_lines");
+        QVERIFY(rig.opened("work-orders", work));
+        // A count that is there, as a whole number.
+        const auto count = [](const QVariantMap &record, const QString &key) {
+            const QVariant value = record.value(key);
+            return value.isValid() ? value.toString() : QStringLiteral("missing");
+        };
+        const QVariantMap opened = rig.field->workOrder();
+        QCOMPARE(count(opened, "unreturned_groups"), QStringLiteral("0"));
+        const QVariantMap visits = opened.value("visits").toMap();
+        QCOMPARE(count(visits, "total"), QStringLiteral("0"));
+        QCOMPARE(count(visits, "PLANNED"), QStringLiteral("0"));
+        QCOMPARE(count(visits, "IN_PROGRESS"), QStringLiteral("0"));
+        QCOMPARE(count(opened, "billable_lines"), QStringLiteral("missing"));
+
+        QJsonObject row = work;
+        row.insert("visits", QJsonObject { { "PLANNED", 2 } });
+        rig.server.on("GET", kField + "work-orders",
+            FakeResponse::json(QJsonObject { { "items", QJsonArray { row } }, { "total", 1 } }));
+        rig.field->load("work-orders");
+        QVERIFY(rig.idle());
+        const QVariantMap listed = rig.field->directory().value("items").toList().value(0).toMap();
+        QCOMPARE(count(listed.value("visits").toMap(), "total"), QStringLiteral("0"));
+        QCOMPARE(count(listed.value("visits").toMap(), "PLANNED"), QStringLiteral("2"));
+        QCOMPARE(count(listed, "unreturned_groups"), QStringLiteral("0"));
+    }
+
+    // A membership keeps whether it is active, listed and saved, so that
+    // its card can say "Pasif".
+    void aMembershipKeepsItsActivity()
+    {
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        const QJsonObject membership { { "id", kMembership }, { "employee_id", "em-4" },
+            { "duty", "MEMBER" }, { "revision", 2 }, { "is_active", false } };
+        rig.server.on("GET", kField + "teams/" + kTeam + "/memberships",
+            FakeResponse::json(
+                QJsonObject { { "items", QJsonArray { membership } }, { "total", 1 } }));
+        rig.field->members(kTeam, 1);
+        QVERIFY(rig.idle());
+        QCOMPARE(
+            rig.field->memberships().value("items").toList().value(0).toMap().value("is_active"),
+            QVariant(false));
+
+        rig.server.on("PUT", kField + "teams/" + kTeam + "/memberships/" + kMembership,
+            FakeResponse::json(membership));
+        rig.field->saveMembership(kTeam,
+            QVariantMap {
+                { "employee_id", "em-4" }, { "duty", "MEMBER" }, { "expected_revision", 2 } },
+            kMembership);
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.field->lastSaved().value("is_active"), QVariant(false));
+    }
+
     void dispatchStatusChanges()
     {
         Rig rig;

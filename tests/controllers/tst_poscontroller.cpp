@@ -230,6 +230,45 @@ private slots:
         QCOMPARE(rig.log, QStringList({ "changed", "settingsLoaded", "changed" }));
     }
 
+    // Departments the server answers with keys of its own beside the rate
+    // and the section are read as the row is sent back: the panel hands the
+    // rows as loaded to the save, which sends only the rate and the section
+    // and is saved.
+    void departmentsAreSentBackAsTheirRow()
+    {
+        Rig rig;
+        QJsonObject withKeys = settingsOf(4);
+        withKeys.insert("departments",
+            QJsonArray { QJsonObject { { "tax_rate", "20" }, { "section_no", 1 },
+                             { "name", "KDV %20" }, { "tax_rate_id", "kdv-20" } },
+                QJsonObject { { "tax_rate", "10" }, { "section_no", 2 }, { "name", "KDV %10" },
+                    { "tax_rate_id", "kdv-10" } } });
+        rig.server.on("GET", kSettings, FakeResponse::json(withKeys));
+        QVERIFY(rig.signInAs());
+        const QJsonArray rows { QJsonObject { { "tax_rate", "20" }, { "section_no", 1 } },
+            QJsonObject { { "tax_rate", "10" }, { "section_no", 2 } } };
+        QCOMPARE(rig.pos->settings().value("departments").toList(), rows.toVariantList());
+
+        QJsonObject saved = withKeys;
+        saved.insert("revision", 5);
+        rig.server.on("PUT", kSettings, FakeResponse::json(saved));
+        // What the panel holds, and a row it was handed with more.
+        QVariantList departments = rig.pos->settings().value("departments").toList();
+        departments.append(
+            QVariantMap { { "tax_rate", "1" }, { "section_no", 3 }, { "tax_rate_id", "kdv-1" } });
+        rig.pos->saveSettings(true, "AV123", departments);
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.sent().count("PUT " + kSettings), 1);
+        QJsonArray sent = rows;
+        sent.append(QJsonObject { { "tax_rate", "1" }, { "section_no", 3 } });
+        QCOMPARE(rig.server.lastRequest().json().toObject().value("departments").toArray(), sent);
+        QVERIFY2(!rig.pos->failed(), qPrintable(rig.pos->message()));
+        QCOMPARE(rig.pos->message(),
+            QString("Yazarkasa ayarları kaydedildi. Fiş ayrıca onaylanarak gönderilir."));
+        QCOMPARE(rig.pos->settings().value("revision").toInt(), 5);
+        QCOMPARE(rig.pos->settings().value("departments").toList(), rows.toVariantList());
+    }
+
     void refusedSaveKeepsTheLoadedSettings()
     {
         Rig rig;
@@ -491,6 +530,15 @@ private slots:
                           "\n")
             << QJsonObject { { "terminal_id", "" }, { "receipt_limit", QJsonValue::Null },
                    { "sections", QJsonArray() } };
+        QTest::newRow("sections as their row")
+            << QByteArray(R"({"event":"device","connected":true,"terminal_id":"AV123",)"
+                          R"("receipt_limit":2000000,"sections":[{"sectionNo":1,"taxPercent":2000,)"
+                          R"("name":"KDV 20","vat":"x"}]})"
+                          "\n")
+            << QJsonObject { { "terminal_id", "AV123" }, { "receipt_limit", 2000000 },
+                   { "sections",
+                       QJsonArray {
+                           QJsonObject { { "sectionNo", 1 }, { "taxPercent", 2000 } } } } };
         QTest::newRow("values as they stand")
             << QByteArray(R"({"event":"device","connected":true,"terminal_id":77,)"
                           R"("receipt_limit":"150000.50"})"

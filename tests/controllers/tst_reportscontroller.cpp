@@ -119,34 +119,48 @@ private slots:
     // -- what a report may hold ------------------------------------------------
 
     // A row's figure that is no figure is shown as missing and the rest of
-    // the row kept; a report whose kind, count or comparison cannot be
-    // trusted is not shown at all, as a comparison without its percent says
-    // the period before sold nothing.
+    // the row kept; a figure that comes as a number, as a report may give
+    // it, is shown as its text. A report whose kind, count or comparison
+    // cannot be trusted is not shown at all, as a comparison without its
+    // percent says the period before sold nothing.
     void reportFiguresAreFiguresOrMissing_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QByteArray>("key");
         QTest::addColumn<QJsonValue>("value");
         QTest::addColumn<bool>("shown");
-        QTest::newRow("sales total as a number")
-            << "sales" << QByteArray("items.0.grand_total") << QJsonValue(1250) << true;
-        QTest::newRow("sales documents as text")
-            << "sales" << QByteArray("items.0.document_count") << QJsonValue("3") << true;
-        QTest::newRow("stock value as a number")
-            << "stock" << QByteArray("items.0.stock_value_net") << QJsonValue(10.5) << true;
-        QTest::newRow("stock cost below zero")
-            << "stock" << QByteArray("items.0.unit_cost_net") << QJsonValue("-1.0000") << true;
+        // What the row or the summary shows there: undefined when missing.
+        QTest::addColumn<QJsonValue>("taken");
+        const QJsonValue missing(QJsonValue::Undefined);
+        QTest::newRow("sales total as a number") << "sales" << QByteArray("items.0.grand_total")
+                                                 << QJsonValue(1250) << true << QJsonValue("1250");
+        QTest::newRow("sales bar as text") << "sales" << QByteArray("items.0.bar_percent")
+                                           << QJsonValue("45.5") << true << QJsonValue("45.5");
+        QTest::newRow("sales bar past 100 %")
+            << "sales" << QByteArray("items.0.bar_percent") << QJsonValue(150) << true << missing;
+        QTest::newRow("sales period as a number") << "sales" << QByteArray("items.0.period")
+                                                  << QJsonValue(2026) << true << QJsonValue("2026");
+        QTest::newRow("sales documents as text") << "sales" << QByteArray("items.0.document_count")
+                                                 << QJsonValue("3") << true << missing;
+        QTest::newRow("stock value as a number") << "stock" << QByteArray("items.0.stock_value_net")
+                                                 << QJsonValue(10.5) << true << QJsonValue("10.5");
+        QTest::newRow("stock cost below zero") << "stock" << QByteArray("items.0.unit_cost_net")
+                                               << QJsonValue("-1.0000") << true << missing;
         QTest::newRow("movement cost as a list")
             << "movements" << QByteArray("items.0.total_cost_net") << QJsonValue(QJsonArray())
-            << true;
+            << true << missing;
         QTest::newRow("a kind of no report")
-            << "sales" << QByteArray("kind") << QJsonValue("purchases") << false;
+            << "sales" << QByteArray("kind") << QJsonValue("purchases") << false << missing;
         QTest::newRow("total as text")
-            << "sales" << QByteArray("total") << QJsonValue("3") << false;
+            << "sales" << QByteArray("total") << QJsonValue("3") << false << missing;
         QTest::newRow("comparison percent as a number")
-            << "sales" << QByteArray("comparison.change_percent") << QJsonValue(12.5) << false;
+            << "sales" << QByteArray("comparison.change_percent") << QJsonValue(12.5) << false
+            << missing;
         QTest::newRow("summary value as a number")
-            << "sales" << QByteArray("summary.0.value") << QJsonValue(1250) << false;
+            << "sales" << QByteArray("summary.0.value") << QJsonValue(1250) << true
+            << QJsonValue("1250");
+        QTest::newRow("summary value as a record") << "sales" << QByteArray("summary.0.value")
+                                                   << QJsonValue(QJsonObject()) << true << missing;
     }
 
     void reportFiguresAreFiguresOrMissing()
@@ -155,6 +169,7 @@ private slots:
         QFETCH(QByteArray, key);
         QFETCH(QJsonValue, value);
         QFETCH(bool, shown);
+        QFETCH(QJsonValue, taken);
         QJsonObject report = reportOf(kind, 1);
         QJsonObject row = report.value("items").toArray().at(0).toObject();
         row.insert("document_count", 2);
@@ -192,9 +207,46 @@ private slots:
             return;
         }
         QVERIFY(!rig.reports->failed());
+        const QString field = QString::fromLatin1(path.last());
+        const QVariantMap holder = path.first() == "items"
+            ? rig.reports->report().value("items").toList().value(0).toMap()
+            : rig.reports->report().value("summary").toList().value(0).toMap();
+        if (taken.isUndefined())
+            QVERIFY(!holder.contains(field));
+        else
+            QCOMPARE(holder.value(field), taken.toVariant());
+        if (path.first() == "items" && field != QLatin1String("period"))
+            QCOMPARE(holder.value("period").toString(), row.value("period").toString());
+    }
+
+    // The columns are the server's: a row keeps every key they name, as it
+    // comes, beside those the client knows of; what no column names goes.
+    void rowsKeepWhatTheirColumnsName()
+    {
+        QJsonObject report = reportOf("sales", 1);
+        report.insert("columns",
+            QJsonArray { QJsonObject { { "key", "period" }, { "label", "DÖNEM" } },
+                QJsonObject { { "key", "quantity" }, { "label", "MİKTAR" } },
+                QJsonObject { { "key", "returned" }, { "label", "İADE" } } });
+        report.insert("detail_columns",
+            QJsonArray { QJsonObject { { "key", "channel" }, { "label", "KANAL" } } });
+        QJsonObject row = report.value("items").toArray().at(0).toObject();
+        row.insert("quantity", "12.000");
+        row.insert("returned", 2);
+        row.insert("channel", "Mağaza");
+        row.insert("internal_note", "kimse okumaz");
+        report.insert("items", QJsonArray { row });
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        rig.server.on("GET", kReports + "/sales", FakeResponse::json(report));
+        rig.reports->load("sales", pageDefaults(), 1);
+        QVERIFY(rig.idle());
+        QVERIFY2(!rig.reports->failed(), qPrintable(rig.reports->message()));
         const QVariantMap first = rig.reports->report().value("items").toList().value(0).toMap();
-        QVERIFY(!first.contains(QString::fromLatin1(path.last())));
-        QCOMPARE(first.value("period").toString(), row.value("period").toString());
+        QCOMPARE(first.value("quantity").toString(), QStringLiteral("12.000"));
+        QCOMPARE(first.value("returned").toString(), QStringLiteral("2"));
+        QCOMPARE(first.value("channel").toString(), QStringLiteral("Mağaza"));
+        QVERIFY(!first.contains("internal_note"));
     }
 
     // -- the query ------------------------------------------------------------
@@ -468,6 +520,14 @@ private slots:
         holes.insert("items", rows);
         QTest::newRow("rows that are no records")
             << holes << 2 << "Rapor hazır · 2 kayıt · Europe/Istanbul";
+        // Rows not given are none.
+        QJsonObject none = reportOf("sales", 0);
+        none.insert("items", QJsonValue::Null);
+        QTest::newRow("null rows") << none << 0 << "Rapor hazır · 0 kayıt · Europe/Istanbul";
+        none.remove("items");
+        none.remove("total");
+        QTest::newRow("no rows, no total")
+            << none << 0 << "Rapor hazır · 0 kayıt · Europe/Istanbul";
     }
 
     void answerShapes()

@@ -332,12 +332,11 @@ const QList<Case> &cases()
                     QJsonObject { { "total", 2 }, { "PLANNED", 0 }, { "IN_PROGRESS", 0 } } },
                 { "billable_lines", 2 }, { "unreturned_groups", 0 } },
             { { u"without its revision"_s, { u"revision"_s }, QJsonValue(QJsonValue::Undefined) },
-                { u"without what it has to bill"_s, { u"billable_lines"_s },
-                    QJsonValue(QJsonValue::Undefined) },
-                { u"without its open visits"_s, { u"visits"_s, u"PLANNED"_s },
-                    QJsonValue(QJsonValue::Undefined) },
-                { u"without what is left on a vehicle"_s, { u"unreturned_groups"_s },
-                    QJsonValue(QJsonValue::Undefined) } },
+                // A count it does not give is 0 (and lines to bill not
+                // given offer no billing); one given as text is no count.
+                { u"what it has to bill as text"_s, { u"billable_lines"_s }, u"2"_s },
+                { u"its open visits as text"_s, { u"visits"_s, u"PLANNED"_s }, u"1"_s },
+                { u"what is left on a vehicle as text"_s, { u"unreturned_groups"_s }, u"2"_s } },
             nullptr, [](Client &c) { c.backend.field()->open(u"work-orders"_s, kWork); },
             [](Client &c) { return message(c.backend.field()); },
             [](Client &c) { return !c.backend.field()->workOrder().isEmpty(); },

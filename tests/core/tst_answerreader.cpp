@@ -74,6 +74,12 @@ private slots:
     void entriesTakenAsWhole();
     void firstBreakNamesThePlace_data();
     void firstBreakNamesThePlace();
+    void figureText_data();
+    void figureText();
+    void takenForms_data();
+    void takenForms();
+    void takenWhereEntriesAreParsed();
+    void breaksNameWhatIsLackingInOrder();
 };
 
 void TestAnswerReader::shapes_data()
@@ -830,6 +836,158 @@ void TestAnswerReader::firstBreakNamesThePlace()
     QCOMPARE(broken->path, path);
     QCOMPARE(int(broken->why), why);
     QVERIFY(broken->field);
+}
+
+// A figure that may come as a decimal string or as a number is one text,
+// written once: never through a binary figure again, never with an exponent.
+void TestAnswerReader::figureText_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a decimal string as it stands") << QByteArray(R"({"v":"12.50"})") << "12.50";
+    QTest::newRow("a negative string") << QByteArray(R"({"v":"-3"})") << "-3";
+    QTest::newRow("a whole number") << QByteArray(R"({"v":12})") << "12";
+    QTest::newRow("a fraction") << QByteArray(R"({"v":12.5})") << "12.5";
+    QTest::newRow("a small fraction") << QByteArray(R"({"v":0.0001})") << "0.0001";
+    QTest::newRow("a tiny fraction, written out") << QByteArray(R"({"v":1e-7})") << "0.0000001";
+    QTest::newRow("a large number, written out")
+        << QByteArray(R"({"v":1e21})") << "1000000000000000000000";
+    QTest::newRow("a whole number past a double's digits")
+        << QByteArray(R"({"v":9007199254740993})") << "9007199254740993";
+    QTest::newRow("a negative fraction") << QByteArray(R"({"v":-45.25})") << "-45.25";
+    QTest::newRow("an exponent in a string") << QByteArray(R"({"v":"1e2"})") << QString();
+    QTest::newRow("a comma") << QByteArray(R"({"v":"1,5"})") << QString();
+    QTest::newRow("a flag") << QByteArray(R"({"v":true})") << QString();
+    QTest::newRow("null") << QByteArray(R"({"v":null})") << QString();
+    QTest::newRow("a record") << QByteArray(R"({"v":{}})") << QString();
+}
+
+void TestAnswerReader::figureText()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(QString, text);
+    const QJsonValue value = QJsonDocument::fromJson(answer).object().value(QLatin1String("v"));
+    const std::optional<QString> taken = AnswerReader::figureText(value);
+    QCOMPARE(taken.has_value(), !text.isEmpty());
+    if (taken)
+        QCOMPARE(*taken, text);
+}
+
+// A value the answer gives in another form is taken as its field takes it,
+// before it is checked: a list or a count not given is empty or 0, an empty
+// record is none, a number is its text. What is there in its own form stays.
+void TestAnswerReader::takenForms_data()
+{
+    QTest::addColumn<QJsonValue>("answer");
+    QTest::addColumn<QJsonValue>("taken");
+    QTest::addColumn<bool>("holds");
+    QTest::newRow("nothing given")
+        << json(R"({"id":"w"})") << json(R"({"id":"w","items":[],"visits":{"total":0},"lost":0})")
+        << true;
+    QTest::newRow("nulls") << json(R"({"id":"w","items":null,"visits":null,"lost":null})")
+                           << json(R"({"id":"w","items":[],"visits":{"total":0},"lost":0})")
+                           << true;
+    QTest::newRow("a record without its count")
+        << json(R"({"id":"w","items":[],"visits":{"done":2},"lost":1})")
+        << json(R"({"id":"w","items":[],"visits":{"done":2,"total":0},"lost":1})") << true;
+    QTest::newRow("given, as they are")
+        << json(R"({"id":"w","items":[{"a":1}],"visits":{"total":3},"lost":2})")
+        << json(R"({"id":"w","items":[{"a":1}],"visits":{"total":3},"lost":2})") << true;
+    QTest::newRow("an empty record is none")
+        << json(R"({"id":"w","delivery":{}})")
+        << json(R"({"id":"w","items":[],"visits":{"total":0},"lost":0})") << true;
+    QTest::newRow("a record with a key is one")
+        << json(R"({"id":"w","delivery":{"no":"T-1"}})")
+        << json(R"({"id":"w","delivery":{"no":"T-1"},"items":[],"visits":{"total":0},"lost":0})")
+        << true;
+    QTest::newRow("a record that lacks what it must have")
+        << json(R"({"id":"w","delivery":{"note":"x"}})")
+        << json(R"({"id":"w","delivery":{"note":"x"},"items":[],"visits":{"total":0},"lost":0})")
+        << false;
+    QTest::newRow("figures as numbers, in every row")
+        << json(R"({"id":"w","rows":[{"sum":12.5},{"sum":"3.00"},{"sum":7}]})")
+        << json(
+               R"({"id":"w","rows":[{"sum":"12.5"},{"sum":"3.00"},{"sum":"7"}],"items":[],"visits":{"total":0},"lost":0})")
+        << true;
+    // What is there and of another kind is not made good: it is judged.
+    QTest::newRow("a list that is no list")
+        << json(R"({"id":"w","items":"none"})")
+        << json(R"({"id":"w","items":"none","visits":{"total":0},"lost":0})") << false;
+    QTest::newRow("a count as text")
+        << json(R"({"id":"w","lost":"2"})")
+        << json(R"({"id":"w","lost":"2","items":[],"visits":{"total":0}})") << false;
+    QTest::newRow("a figure as a flag")
+        << json(R"({"id":"w","rows":[{"sum":true}]})")
+        << json(R"({"id":"w","rows":[{"sum":true}],"items":[],"visits":{"total":0},"lost":0})")
+        << false;
+}
+
+namespace {
+
+const Fields &takingFields()
+{
+    static const Fields fields { { "id", Kind::Id },
+        AnswerReader::emptyWhenMissing("items", Kind::List),
+        AnswerReader::emptyWhenMissing("visits", Kind::Record),
+        AnswerReader::counted("visits.total"), AnswerReader::counted("lost"),
+        AnswerReader::noneWhenEmpty("delivery"), { "delivery.no", Kind::Id },
+        { "rows.*.sum", Kind::Decimal, true, {}, false, AnswerReader::Taken::TextOfNumber } };
+    return fields;
+}
+
+} // namespace
+
+void TestAnswerReader::takenForms()
+{
+    QFETCH(QJsonValue, answer);
+    QFETCH(QJsonValue, taken);
+    QFETCH(bool, holds);
+    const AnswerReader::FieldTree tree(takingFields());
+    const QJsonValue made = tree.taken(answer);
+    QCOMPARE(made, taken);
+    QCOMPARE(tree.holds(made), holds);
+    // Taken once, the answer is taken as it is.
+    QCOMPARE(tree.taken(made), made);
+    // A tree that takes nothing gives the answer back as it came.
+    QCOMPARE(AnswerReader::FieldTree({ { "id", Kind::Id } }).taken(answer), answer);
+}
+
+// The rows of a long list taken where they are parsed are taken as the
+// whole answer takes them, and not walked again afterwards.
+void TestAnswerReader::takenWhereEntriesAreParsed()
+{
+    const AnswerReader::FieldTree tree(
+        { { "items.*.id", Kind::Id }, AnswerReader::counted("items.*.visits"),
+            { "items.*.sum", Kind::Decimal, true, {}, true, AnswerReader::Taken::TextOfNumber } });
+    const QJsonArray rows
+        = json(R"([{"id":"a","sum":2.5},{"id":"b","visits":3,"sum":"1.0"}])").toArray();
+    const QJsonValue expected
+        = json(R"([{"id":"a","sum":"2.5","visits":0},{"id":"b","visits":3,"sum":"1.0"}])");
+    QJsonArray entries = rows;
+    QVERIFY(tree.takeEntries({ "items", false }, entries));
+    QCOMPARE(QJsonValue(entries), expected);
+    const QJsonObject whole { { "items", rows } };
+    QCOMPARE(tree.cut(tree.taken(whole)), QJsonValue(QJsonObject { { "items", expected } }));
+    const JsonParts::ListPlace place { "items", false };
+    const QJsonObject parsed { { "items", entries } };
+    QCOMPARE(tree.taken(parsed, &place), QJsonValue(parsed));
+}
+
+// A record that lacks several fields is told by every one it lacks, in the
+// order they are declared, not by the first of its keys as they sort.
+void TestAnswerReader::breaksNameWhatIsLackingInOrder()
+{
+    const AnswerReader::FieldTree tree({ { "work_no", Kind::Text }, { "revision", Kind::Count },
+        { "billable_lines", Kind::Count }, { "id", Kind::Id } });
+    const QList<AnswerReader::Break> breaks = tree.breaks(json(R"({"revision":2})"));
+    QStringList paths;
+    for (const AnswerReader::Break &each : breaks) {
+        QCOMPARE(each.why, AnswerReader::Break::Why::Missing);
+        paths.append(QString::fromLatin1(each.path));
+    }
+    QCOMPARE(paths, (QStringList { "work_no", "billable_lines", "id" }));
+    QVERIFY(
+        tree.breaks(json(R"({"work_no":"İ","revision":1,"billable_lines":0,"id":"x"})")).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestAnswerReader)

@@ -32,8 +32,19 @@ using AnswerReader::Field;
 using AnswerReader::Kind;
 using AnswerRoutes::Route;
 
-// A value each kind takes.
+QJsonValue goodValueOfKind(const Field &field);
+
+// A value each kind takes, in the form its field keeps: a figure that may
+// come as a number as its text.
 QJsonValue goodValue(const Field &field)
+{
+    const QJsonValue value = goodValueOfKind(field);
+    if (field.taken == AnswerReader::Taken::TextOfNumber && value.isDouble())
+        return *AnswerReader::figureText(value);
+    return value;
+}
+
+QJsonValue goodValueOfKind(const Field &field)
 {
     switch (field.kind) {
     case Kind::Id:
@@ -83,7 +94,11 @@ QJsonValue goodValue(const Field &field)
     case Kind::TextOrNumber:
         return 42;
     case Kind::Share:
-        return 62.5;
+        return QStringLiteral("62.5");
+    case Kind::List:
+        return QJsonArray { QJsonObject() };
+    case Kind::Cell:
+        return QStringLiteral("Metin");
     }
     return QJsonValue();
 }
@@ -240,7 +255,8 @@ QJsonValue goodAnswer(const Route &route)
     // Lists and records first, so that the fields under them land in them.
     for (const bool containers : { true, false }) {
         for (const Field &field : route.fields) {
-            const bool container = field.kind == Kind::Record || field.kind == Kind::Records;
+            const bool container = field.kind == Kind::Record || field.kind == Kind::Records
+                || field.kind == Kind::List;
             if (container != containers)
                 continue;
             if (container && AnswerReader::hasFields(answer, { Field { field.key, field.kind } }))
@@ -316,12 +332,19 @@ QList<Breakage> breakagesOf(const Field &field)
         list.append({ QStringLiteral("a label as a number"), QJsonObject { { "LOW", 3 } } });
         break;
     case Kind::Share:
-        list.append({ QStringLiteral("text"), QStringLiteral("62.5") });
-        list.append({ QStringLiteral("negative"), -1 });
-        list.append({ QStringLiteral("past 100 %"), 150 });
+        list.append({ QStringLiteral("no figure"), QStringLiteral("abc") });
+        list.append({ QStringLiteral("negative"), QStringLiteral("-1") });
+        list.append({ QStringLiteral("past 100 %"), QStringLiteral("150") });
+        list.append({ QStringLiteral("negative number"), -1 });
+        list.append({ QStringLiteral("number past 100 %"), 150 });
         break;
     case Kind::TextOrNumber:
+    case Kind::Cell:
         list.append({ QStringLiteral("list"), QJsonArray() });
+        list.append({ QStringLiteral("record"), QJsonObject() });
+        break;
+    case Kind::List:
+        list.append({ QStringLiteral("text"), QStringLiteral("abc") });
         list.append({ QStringLiteral("record"), QJsonObject() });
         break;
     case Kind::Counts:
@@ -376,6 +399,14 @@ QList<Breakage> breakagesOf(const Field &field)
     default:
         break;
     }
+    // A figure that may come as a number is taken as its text: a number
+    // breaks it only where its text would.
+    if (field.taken == AnswerReader::Taken::TextOfNumber)
+        list.removeIf([&field](const Breakage &breakage) {
+            const std::optional<QString> text = AnswerReader::figureText(breakage.value);
+            return breakage.value.isDouble() && text
+                && AnswerReader::isKind(*text, field.kind, field.codes);
+        });
     return list;
 }
 
@@ -695,6 +726,48 @@ bool declaresRowKey(const Route &route, QByteArray key)
     return false;
 }
 
+// The value at `path` of `answer` ("*" or a number: an entry of a list, the
+// first for "*"); undefined where there is none.
+QJsonValue valueAt(const QJsonValue &answer, const QByteArray &path)
+{
+    QJsonValue value = answer;
+    for (const QByteArray &step : path.split('.')) {
+        bool index = false;
+        const int at = step == "*" ? 0 : step.toInt(&index);
+        if (step == "*" || index)
+            value = value.isArray() && at < value.toArray().size()
+                ? value.toArray().at(at)
+                : QJsonValue(QJsonValue::Undefined);
+        else
+            value = value.isObject() ? value.toObject().value(QString::fromLatin1(step))
+                                     : QJsonValue(QJsonValue::Undefined);
+    }
+    return value;
+}
+
+// The forms a field is given in that the answer's rules take otherwise
+// (`Field::taken`), each with the value it is taken as (undefined: none).
+QList<std::pair<Breakage, QJsonValue>> allowedFormsOf(const Field &field)
+{
+    using AnswerReader::Taken;
+    switch (field.taken) {
+    case Taken::AsItStands:
+        return {};
+    case Taken::EmptyWhenMissing: {
+        const QJsonValue empty = AnswerReader::takenAs(field, QJsonValue(QJsonValue::Undefined));
+        return { { { QStringLiteral("missing"), QJsonValue(QJsonValue::Undefined) }, empty },
+            { { QStringLiteral("null"), QJsonValue(QJsonValue::Null) }, empty } };
+    }
+    case Taken::NoneWhenEmpty:
+        return { { { QStringLiteral("an empty record"), QJsonObject() },
+            QJsonValue(QJsonValue::Undefined) } };
+    case Taken::TextOfNumber:
+        return { { { QStringLiteral("a whole number"), 42 }, QStringLiteral("42") },
+            { { QStringLiteral("a fraction"), 12.5 }, QStringLiteral("12.5") } };
+    }
+    return {};
+}
+
 QString routeName(const Route &route);
 
 // Each route whose answer is read as JSON, by its place in the table.
@@ -1001,11 +1074,288 @@ private slots:
             QCOMPARE(result.message, ApiResult::answerUnreadableMessage());
         } else {
             // A read says what was wrong, and that a retry would not mend it.
-            QVERIFY2(result.message.startsWith(QStringLiteral("Sunucunun yanıt")),
+            QVERIFY2(result.message.startsWith(QStringLiteral("Sunucunun ")),
                 qPrintable(result.message));
             QVERIFY2(result.message.endsWith(AnswerRoutes::unusableSentence(QString())),
                 qPrintable(result.message));
         }
+    }
+
+    // Every form the answer's rules take otherwise is taken so, on every
+    // route and in every record it is declared in: a list or a count the
+    // answer does not give is empty or 0 (and so is every count under it),
+    // an empty record is none, a figure given as a number is its text.
+    void allowedForms_data()
+    {
+        QTest::addColumn<int>("route");
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<QJsonValue>("value");
+        QTest::addColumn<QJsonValue>("taken");
+        int forms = 0;
+        forEachJsonRoute([&forms](int r, const Route &route) {
+            for (const Field &field : route.fields) {
+                // A paged list's rows go with its total (`listRows`).
+                if (route.shape == AnswerReader::Shape::Envelope && field.key == "items")
+                    continue;
+                for (const auto &[form, taken] : allowedFormsOf(field)) {
+                    const QByteArray name = (routeName(route) + QLatin1Char(' ')
+                        + QString::fromLatin1(field.key) + QLatin1String(": ") + form.name)
+                                                .toUtf8();
+                    QTest::newRow(name.constData()) << r << field.key << form.value << taken;
+                    ++forms;
+                }
+            }
+        });
+        QVERIFY(forms > 40);
+    }
+
+    void allowedForms()
+    {
+        QFETCH(int, route);
+        QFETCH(QByteArray, key);
+        QFETCH(QJsonValue, value);
+        QFETCH(QJsonValue, taken);
+        const Route &declared = AnswerRoutes::all().at(route);
+        const QJsonValue good = goodAnswer(declared);
+        const QJsonValue given = withValue(good, key, value);
+        const ApiResult result
+            = AnswerRoutes::read(&declared, answered(given, isWrite(declared)), sentFor(good));
+        QVERIFY2(result.ok, qPrintable(result.message));
+        const QJsonValue got = valueAt(result.data, key);
+        if (taken.isObject()) {
+            // An empty record: each count under it is 0.
+            QVERIFY(got.isObject());
+            for (const Field &field : declared.fields) {
+                if (field.key.startsWith(key + '.')
+                    && field.taken == AnswerReader::Taken::EmptyWhenMissing)
+                    QCOMPARE(valueAt(result.data, field.key),
+                        AnswerReader::takenAs(field, QJsonValue(QJsonValue::Undefined)));
+            }
+        } else {
+            QCOMPARE(got, taken);
+        }
+        // Everything else comes as it came.
+        QCOMPARE(withValue(result.data, key, QJsonValue(QJsonValue::Undefined)),
+            withValue(good, key, QJsonValue(QJsonValue::Undefined)));
+    }
+
+    // The rows of every paged list: rows not given are none, unless the
+    // total counts records; rows that are given and no list are refused.
+    // Each refusal says what was wrong in its own sentence.
+    void listRows_data()
+    {
+        QTest::addColumn<int>("route");
+        QTest::addColumn<QJsonValue>("items");
+        QTest::addColumn<QJsonValue>("total");
+        QTest::addColumn<QString>("refused");
+        const QString contradicted = QStringLiteral("Sunucunun yanıtında liste satırları yok");
+        const QString notAList
+            = QStringLiteral("Sunucunun yanıtındaki liste satırları bir liste değil.");
+        const QJsonValue undefined(QJsonValue::Undefined);
+        forEachJsonRoute([&](int r, const Route &route) {
+            if (route.shape != AnswerReader::Shape::Envelope)
+                return;
+            const QString name = routeName(route) + QLatin1String(": ");
+            QTest::newRow(qPrintable(name + QLatin1String("no rows, no total")))
+                << r << undefined << undefined << QString();
+            QTest::newRow(qPrintable(name + QLatin1String("null rows, a total of 0")))
+                << r << QJsonValue(QJsonValue::Null) << QJsonValue(0) << QString();
+            QTest::newRow(qPrintable(name + QLatin1String("no rows beside a total of 3")))
+                << r << undefined << QJsonValue(3) << contradicted;
+            QTest::newRow(qPrintable(name + QLatin1String("null rows beside a total of 3")))
+                << r << QJsonValue(QJsonValue::Null) << QJsonValue(3) << contradicted;
+            QTest::newRow(qPrintable(name + QLatin1String("rows as a text")))
+                << r << QJsonValue(QStringLiteral("none")) << QJsonValue(0) << notAList;
+            QTest::newRow(qPrintable(name + QLatin1String("rows as a record")))
+                << r << QJsonValue(QJsonObject { { "id", "x-1" } }) << QJsonValue(1) << notAList;
+        });
+    }
+
+    void listRows()
+    {
+        QFETCH(int, route);
+        QFETCH(QJsonValue, items);
+        QFETCH(QJsonValue, total);
+        QFETCH(QString, refused);
+        const Route &declared = AnswerRoutes::all().at(route);
+        const QJsonValue answer
+            = withValue(withValue(goodAnswer(declared), "items", items), "total", total);
+        const ApiResult result = AnswerRoutes::read(&declared, answered(answer, false), {});
+        QCOMPARE(AnswerRoutes::holds(declared, answer, {}), refused.isEmpty());
+        if (refused.isEmpty()) {
+            QVERIFY2(result.ok, qPrintable(result.message));
+            QCOMPARE(valueAt(result.data, "items"), QJsonValue(QJsonArray()));
+            return;
+        }
+        QVERIFY(!result.ok);
+        QVERIFY(result.uncertain);
+        QVERIFY2(result.message.startsWith(refused), qPrintable(result.message));
+    }
+
+    // A refused read names the record as its page names it and every field
+    // it lacks, as the person knows them, in the order they are declared.
+    void refusalsNameWhatIsLacking_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("a work order without its id and revision")
+            << QByteArray("GET") << QStringLiteral("/api/v1/field/work-orders/x-1")
+            << QByteArray(R"({"work_no":"IS-2025-0040","status":"OPEN"})")
+            << QStringLiteral(
+                   "Sunucunun gönderdiği iş dosyasında Kayıt kimliği ve Kayıt sürümü yok.");
+        QTest::newRow("a work order with a count of another kind")
+            << QByteArray("GET") << QStringLiteral("/api/v1/field/work-orders/x-1")
+            << QByteArray(R"({"id":"w","revision":1,"unreturned_groups":"2"})")
+            << QStringLiteral("Sunucunun gönderdiği iş dosyasındaki Araçta kalan ürün grubu "
+                              "geçerli bir değer değil.");
+        QTest::newRow("a quote's delivery without its number")
+            << QByteArray("GET") << QStringLiteral("/api/v1/quotes/x-1")
+            << QByteArray(
+                   R"({"id":"q","quote_no":"TKL-2026-0040","revision":2,"status":"ACCEPTED","grand_total":"10.00","lines":[],"delivery":{"note":"x"}})")
+            << QStringLiteral("Sunucunun gönderdiği teklifte Teslim numarası yok.");
+        QTest::newRow("a user row without its name")
+            << QByteArray("GET") << QStringLiteral("/api/v1/users")
+            << QByteArray(R"({"items":[{"id":"u-1"}],"total":1})")
+            << QStringLiteral(
+                   "Sunucunun gönderdiği kullanıcı listesinde Satır 1 · Kullanıcı adı yok.");
+    }
+
+    void refusalsNameWhatIsLacking()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, said);
+        const Route *route = AnswerRoutes::find(method, path);
+        QVERIFY(route);
+        const ApiResult result = AnswerRoutes::read(
+            route, answered(QJsonDocument::fromJson(answer).object(), false), {});
+        QVERIFY(!result.ok);
+        QCOMPARE(result.message, AnswerRoutes::unusableSentence(said));
+    }
+
+    // The answers as the pages read them: what a list, a record or a
+    // figure is taken as when the answer gives it in a form its rules
+    // allow, through the client as every answer comes.
+    void answersAsTheirPagesRead_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<QByteArray>("expected");
+        const auto row = [](const char *name, const char *method, const char *path,
+                             const char *answer, const char *key, const char *expected) {
+            QTest::newRow(name) << QByteArray(method) << QString::fromLatin1(path)
+                                << QByteArray(answer) << QByteArray(key) << QByteArray(expected);
+        };
+        // Lists whose rows are not given are none.
+        row("users searched: no rows", "GET", "/api/v1/users?search=x&page=1",
+            R"({"total":0,"page":1})", "items", "[]");
+        row("reference data: no rows", "GET", "/api/v1/reference-data/tax-rates?page=1",
+            R"({"total":0})", "items", "[]");
+        row("product picker: no rows", "GET", "/api/v1/products?page=1", R"({})", "items", "[]");
+        row("customers: no rows", "GET", "/api/v1/customers?page=1", R"({"total":0})", "items",
+            "[]");
+        row("suppliers: null rows", "GET", "/api/v1/suppliers?page=1", R"({"items":null})", "items",
+            "[]");
+        row("sales list: no rows", "GET", "/api/v1/sales?page=1", R"({"page":1})", "items", "[]");
+        row("document centre: no rows", "GET", "/api/v1/documents?page=1", R"({})", "items", "[]");
+        row("counts: no rows", "GET", "/api/v1/stock-counts?page=1", R"({})", "items", "[]");
+        row("employees: no rows", "GET", "/api/v1/hr/employees?page_number=1", R"({})", "items",
+            "[]");
+        row("an employee's statement: no rows", "GET", "/api/v1/hr/employees/e-1/statement",
+            R"({"balance":"0.00"})", "items", "[]");
+        row("work orders: no rows", "GET", "/api/v1/field/work-orders?page_number=1",
+            R"({"total":0})", "items", "[]");
+        row("a product's sales: no rows", "GET", "/api/v1/products/p-1/sales", R"({})", "items",
+            "[]");
+        row("a finance ledger: no rows", "GET", "/api/v1/finance/dues", R"({})", "items", "[]");
+        row("sales report: null rows", "GET", "/api/v1/reports/sales?page=1",
+            R"({"kind":"sales","items":null,"total":0})", "items", "[]");
+        row("photo search: no candidates", "POST", "/api/v1/products/p-1/photo-search",
+            R"({"id":"s-1"})", "items", "[]");
+        // Counts not given are 0.
+        row("a work order without its visits", "GET", "/api/v1/field/work-orders/w-1",
+            R"({"id":"w-1","revision":3,"status":"OPEN","unreturned_groups":0})", "visits",
+            R"({"total":0,"PLANNED":0,"IN_PROGRESS":0})");
+        row("a work order without its vehicle groups", "GET", "/api/v1/field/work-orders/w-1",
+            R"({"id":"w-1","revision":3,"status":"OPEN","visits":{"total":2,"PLANNED":1}})",
+            "unreturned_groups", "0");
+        row("a listed work order without its visits", "GET",
+            "/api/v1/field/work-orders?page_number=1",
+            R"({"items":[{"id":"w-1","status":"OPEN"}],"total":1})", "items.0.visits.total", "0");
+        row("a photo batch without its counts", "POST", "/api/v1/photo-import/preview",
+            R"({"id":"b-1","expected_hash":"h"})", "product_count", "0");
+        row("a finance operation without its records", "POST", "/api/v1/finance/operations",
+            R"({"id":"o-1","kind":"COLLECTION"})", "entries", "[]");
+        row("a stock import applied without its counts", "POST", "/api/v1/imports/i-1/apply",
+            R"({"replayed":true})", "created", "0");
+        row("a catalog entry never linked", "GET", "/api/v1/catalogs/c-1/entries?page=1",
+            R"({"items":[{"id":"e-1"}],"total":1})", "items.0.link_revision", "0");
+        // An empty delivery is none.
+        row("a quote with an empty delivery", "GET", "/api/v1/quotes/q-1",
+            R"({"id":"q-1","quote_no":"TKL-2026-0040","revision":2,"status":"ACCEPTED","grand_total":"10.00","lines":[],"delivery":{}})",
+            "delivery", "");
+        // Kept.
+        row("a membership's activity", "GET", "/api/v1/field/teams/t-1/memberships",
+            R"({"items":[{"id":"m-1","is_active":false}],"total":1})", "items.0.is_active",
+            "false");
+        // A report as it comes: every key its columns name, figures as
+        // strings or numbers taken as their text.
+        row("a report column outside the usual ones", "GET", "/api/v1/reports/sales?page=1",
+            R"({"kind":"sales","columns":[{"key":"quantity","label":"MİKTAR"}],"items":[{"quantity":"12.000"}],"total":1})",
+            "items.0.quantity", R"("12.000")");
+        row("a detail field outside the usual ones", "GET", "/api/v1/reports/stock?page=1",
+            R"({"kind":"stock","detail_columns":[{"key":"shelf","label":"RAF"}],"items":[{"shelf":7}],"total":1})",
+            "items.0.shelf", R"("7")");
+        row("a period as a number", "GET", "/api/v1/reports/sales?page=1",
+            R"({"kind":"sales","items":[{"period":2026}],"total":1})", "items.0.period",
+            R"("2026")");
+        row("a total as a number", "GET", "/api/v1/reports/sales?page=1",
+            R"({"kind":"sales","items":[{"grand_total":1250.5}],"total":1})", "items.0.grand_total",
+            R"("1250.5")");
+        row("a bar as a string", "GET", "/api/v1/reports/sales?page=1",
+            R"({"kind":"sales","items":[{"bar_percent":"45.5"}],"total":1})", "items.0.bar_percent",
+            R"("45.5")");
+        row("a summary's value as a number", "GET", "/api/v1/reports/sales?page=1",
+            R"({"kind":"sales","summary":[{"label":"Belge","value":12}],"items":[],"total":0})",
+            "summary.0.value", R"("12")");
+        // A row sent back is read as its row: the server's own keys are cut.
+        row("point-of-sale departments with the server's keys", "GET", "/api/v1/pos/settings",
+            R"({"revision":4,"enabled":true,"departments":[{"tax_rate":"20","section_no":1,"name":"KDV 20","tax_rate_id":"t-20"}]})",
+            "departments.0", R"({"tax_rate":"20","section_no":1})");
+    }
+
+    void answersAsTheirPagesRead()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(QByteArray, answer);
+        QFETCH(QByteArray, key);
+        QFETCH(QByteArray, expected);
+        FakeServer server;
+        QVERIFY(server.listen());
+        server.on(method, path.section(QLatin1Char('?'), 0, 0),
+            FakeResponse::json(QJsonDocument::fromJson(answer).object()));
+        ApiClient api;
+        QVERIFY(api.setServerUrl(server.address()));
+        api.setToken("token");
+        api.setDoorKept(false);
+        std::optional<ApiResult> got;
+        api.request(
+            method, path, QJsonObject(), this, [&got](const ApiResult &result) { got = result; });
+        QVERIFY(TestSupport::waitUntil([&got] { return got.has_value(); }));
+        QVERIFY2(got->ok, qPrintable(got->message));
+        const QJsonValue value = valueAt(got->data, key);
+        if (expected.isEmpty()) {
+            QVERIFY2(value.isUndefined(), key.constData());
+            return;
+        }
+        const QJsonValue wanted = QJsonDocument::fromJson("[" + expected + "]").array().first();
+        QCOMPARE(value, wanted);
     }
 
     // Two fields that disagree fail the read, and so does a calculation that
@@ -1168,8 +1518,11 @@ private slots:
         QCOMPARE(error.error, QJsonParseError::NoError);
         const QJsonValue parts
             = parsed.isArray() ? QJsonValue(parsed.array()) : QJsonValue(parsed.object());
+        // A list whose rows keep what the answer names is read whole, with
+        // the names; every other is worked on where it is parsed.
         if (key.isEmpty())
-            QVERIFY2(taken.has_value(), "a whole list was not worked on where it was parsed");
+            QVERIFY2(taken.has_value() == declared.namedBy.isEmpty(),
+                "a whole list was not worked on where it was parsed");
         const ApiResult inParts
             = AnswerRoutes::read(&declared, answered(parts, write), sent, taken);
         const ApiResult whole = AnswerRoutes::read(&declared, answered(answer, write), sent);

@@ -1,4 +1,5 @@
 #include "AnswerReader.h"
+#include "AnswerRoutes.h"
 #include "ListEnvelope.h"
 #include "LookupController.h"
 #include "LookupKind.h"
@@ -406,10 +407,23 @@ void TestLookupController::answers_data()
         << kUnusable << 0;
     QTest::newRow("items not an array is a failed search")
         << QJsonValue(QJsonObject { { "items", QJsonObject { { "id", "1" } } }, { "total", 2 } })
-        << 1 << 0 << 0 << 1 << 1 << kUnusable << 0;
-    QTest::newRow("items null is a failed search")
+        << 1 << 0 << 0 << 1 << 1
+        << AnswerRoutes::unusableSentence(
+               QStringLiteral("Sunucunun yanıtındaki liste satırları bir liste değil."))
+        << 0;
+    // Rows not given are none, unless the total counts some.
+    QTest::newRow("items null beside a total is a failed search")
         << QJsonValue(QJsonObject { { "items", QJsonValue() }, { "total", 2 } }) << 1 << 0 << 0 << 1
-        << 1 << kUnusable << 0;
+        << 1
+        << AnswerRoutes::unusableSentence(
+               QStringLiteral("Sunucunun yanıtında liste satırları yok, ama toplam kayıt sayısı "
+                              "sıfırdan büyük: ikisi birbirini tutmuyor."))
+        << 0;
+    QTest::newRow("items null, total 0")
+        << QJsonValue(QJsonObject { { "items", QJsonValue() }, { "total", 0 } }) << 1 << 0 << 0 << 1
+        << 1 << QString() << 0;
+    QTest::newRow("neither items nor total")
+        << QJsonValue(QJsonObject { { "page", 1 } }) << 1 << 0 << 0 << 1 << 1 << QString() << 0;
     // An entry that is no record is left out, and not counted.
     const QJsonArray mixed { QStringLiteral("adet"),
         QJsonObject { { "id", "r0" }, { "name", "Kayıt 0" } } };

@@ -196,11 +196,11 @@ private slots:
         QTest::newRow("a line's price below zero")
             << "price"
             << "quote-price-negative.png"
-            << "Sunucunun yanıtındaki Satır 1 · Net birim fiyat geçerli bir değer değil.";
+            << "Sunucunun gönderdiği teklifteki Satır 1 · Net birim fiyat geçerli bir değer değil.";
         QTest::newRow("a line without its price")
             << "no price"
             << "quote-price-missing.png"
-            << "Sunucunun yanıtında Satır 1 · Net birim fiyat yok.";
+            << "Sunucunun gönderdiği teklifte Satır 1 · Net birim fiyat yok.";
         QTest::newRow("USD without its currency record")
             << "fx"
             << "quote-usd-without-fx.png"

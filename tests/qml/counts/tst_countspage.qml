@@ -276,6 +276,30 @@ Item {
             compare(lineRow(0).Accessible.name, "Yeni ürün · sayım satırını seç")
         }
 
+        // The count on screen picked again while the server fails stays as
+        // it was last read, with its lines, and is still worked on; another
+        // count that cannot be read leaves none of it on screen.
+        function test_aFailedReadKeepsTheCountOnScreen() {
+            openCount(countDocument("WAREHOUSE", [counted, uncounted]))
+            tryCompare(item("countLines"), "count", 2)
+            backend.routeError("GET", "/api/v1/stock-counts/cnt-1", 500, "Sunucu hatası")
+            item("savedCount").picked({ "id": "cnt-1", "count_no": "SAY-2026-0001" })
+            settle()
+            verify(page.controller.failed)
+            compare(item("countDocumentCard").title, "SAY-2026-0001")
+            verify(page.openDocument)
+            compare(item("countLines").count, 2)
+            verify(item("countCodeRow").visible)
+
+            backend.routeError("GET", "/api/v1/stock-counts/cnt-2", 500, "Sunucu hatası")
+            item("savedCount").picked({ "id": "cnt-2", "count_no": "SAY-2026-0002" })
+            settle()
+            verify(page.controller.failed)
+            compare(item("countDocumentCard").title, "Sayım seçilmedi")
+            verify(!page.openDocument)
+            compare(item("countLines").count, 0)
+        }
+
         function test_scannedCodeGoesToResolve() {
             openCount(countDocument("WAREHOUSE", [counted, uncounted]))
             backend.route("POST", "/api/v1/products/resolve", { "id": "p-priz", "sku": "PRZ-1" })

@@ -60,6 +60,7 @@ Item {
         property var preview: ({})
         property var members: []
         property bool holdPost: false
+        property bool readFails: false
 
         function part(name) { return findChild(page, name) }
         function table() { return part("fieldTable") }
@@ -84,7 +85,8 @@ Item {
             backend.routeFunction("GET", "/api/v1/field/dispatches", list(plan))
             backend.routeFunction("GET", "/api/v1/field/teams", list(teams))
             backend.routeFunction("GET", "/api/v1/field/vehicles", list(vehicles))
-            backend.routeFunction("GET", "/api/v1/field/dispatches/c41d8e27-6f90-4a3b-b5c2-7e1f0a9d8c01", request => ({ "json": dispatch }))
+            backend.routeFunction("GET", "/api/v1/field/dispatches/c41d8e27-6f90-4a3b-b5c2-7e1f0a9d8c01", request => (
+                readFails ? { "status": 500, "error": "Sunucu hatası" } : { "json": dispatch }))
             backend.route("GET", "/api/v1/field/teams/3f6c1a52-8e0d-4b7a-9c21-5d4e3b2a1f01", teams[0])
             backend.route("GET", "/api/v1/field/teams/3f6c1a52-8e0d-4b7a-9c21-5d4e3b2a1f02", teams[1])
             backend.route("GET", "/api/v1/field/vehicles/7a2e9c04-1b3d-4f5a-8e6c-0d9b8a7f6e01", vehicles[0])
@@ -124,6 +126,7 @@ Item {
             preview = previewAnswer(true, "h-1")
             members = []
             holdPost = false
+            readFails = false
             page.visible = false
             signIn()
             backend.clearRequests()
@@ -491,6 +494,38 @@ Item {
             compare(backend.requestsTo("/api/v1/field/dispatches/c41d8e27-6f90-4a3b-b5c2-7e1f0a9d8c01/status")[0].json.status, "IN_PROGRESS")
             settle()
             compare(page.mode, "detail")
+        }
+
+        // A start the server saved stays saved on screen when the read that
+        // follows it fails: the task is shown in the field with its crew,
+        // the next status change is offered, and the failure is said on a
+        // line of its own beside the save.
+        function test_startSavedWhileItsReadFails() {
+            show()
+            page.refreshPage()
+            settle()
+            page.openRecord(plan[0])
+            tryCompare(page, "mode", "detail", 15000)
+            settle()
+            readFails = true
+            Clicks.at(this, part("fieldStartButton"))
+            const dialog = findChild(page, "fieldStatusDialog")
+            tryCompare(dialog, "opened", true)
+            dialog.note = "Ekip yola çıktı"
+            Clicks.at(this, findChild(dialog, "fieldPostStatusButton"))
+            tryVerify(() => backend.requestsTo("/api/v1/field/dispatches/c41d8e27-6f90-4a3b-b5c2-7e1f0a9d8c01/status").length === 1, 15000)
+            settle()
+            compare(page.mode, "detail")
+            compare(backend.field.dispatch.status, "IN_PROGRESS")
+            compare(backend.field.dispatch.snapshot.crew.length, 2)
+            compare(findChild(page, "pageHeader").title, "Saha görevi · Sahada")
+            compare(part("fieldStartButton").enabled, false)
+            compare(part("fieldCompleteButton").enabled, true)
+            compare(part("fieldCancelButton").enabled, true)
+            verify(!backend.field.failed, backend.field.message)
+            const lines = backend.field.message.split("\n")
+            compare(lines.length, 2)
+            verify(lines[1].indexOf("Sunucu hatası") >= 0, lines[1])
         }
 
         function test_timeline_data() {

@@ -186,24 +186,51 @@ Item {
                 compare(part(name).visible, data.result.indexOf(name) >= 0, name)
         }
 
-        // A work order that does not say what it still has open, or how
-        // many lines it has to bill, or its revision, does not open: no step
-        // is offered from counts it did not give.
-        function test_withoutItsCountsItDoesNotOpen_data() {
+        // A work order counts what it does not give as 0: its visits by their
+        // states and the product groups left on vehicles. It opens, its card
+        // says 0, and with nothing open it may go to review. Lines to bill it
+        // does not give show as missing and offer no billing.
+        function test_countsItDoesNotGiveAreZero_data() {
             return [
-                { tag: "no visits", key: "visits" },
-                { tag: "no planned visits", key: "visits", value: { "total": 3, "IN_PROGRESS": 0 } },
-                { tag: "nothing said of what is on a vehicle", key: "unreturned_groups" },
-                { tag: "nothing said of what it bills", key: "billable_lines" },
-                { tag: "no revision", key: "revision" }
+                { tag: "no visits", key: "visits", fact: "Ziyaret", shown: "0", ready: true },
+                { tag: "no planned visits", key: "visits", value: { "total": 3, "IN_PROGRESS": 0 },
+                  fact: "Ziyaret", shown: "3", ready: true },
+                { tag: "nothing said of what is on a vehicle", key: "unreturned_groups",
+                  fact: "Araçta kalan ürün grubu", shown: "0", ready: true },
+                { tag: "nothing said of what it bills", key: "billable_lines",
+                  fact: "Faturalanacak kalem", shown: "—", ready: true, status: "COMPLETED" }
             ]
         }
-        function test_withoutItsCountsItDoesNotOpen(data) {
-            const changed = Object.assign({}, order)
+        function test_countsItDoesNotGiveAreZero(data) {
+            const changed = Object.assign({}, order, { "status": data.status || "IN_PROGRESS" })
             if (data.value === undefined)
                 delete changed[data.key]
             else
                 changed[data.key] = data.value
+            opened = changed
+            ordersPage.openWork({ "id": "0b5e2c7a-1d4f-4c3e-9a61-7f2d8e4b9c10" })
+            tryVerify(() => ordersPage.detailMode, 15000)
+            fixture.settle(this)
+            verify(!backend.field.failed, backend.field.message)
+            const facts = part("workScope").facts
+            const fact = facts.filter(entry => entry && entry.label === data.fact)[0]
+            compare(String(fact.value), data.shown)
+            compare(ordersPage.readyForReview, data.ready)
+            ordersPage.chooseTab(4)
+            if (data.status === "COMPLETED") {
+                verify(part("workBill").visible)
+                verify(!part("workBill").enabled, "no billing from lines it did not count")
+            } else {
+                verify(part("workSubmitReview").visible)
+                verify(part("workSubmitReview").enabled)
+            }
+        }
+
+        // A work order without its revision does not open: nothing is sent
+        // from it.
+        function test_withoutItsRevisionItDoesNotOpen() {
+            const changed = Object.assign({}, order)
+            delete changed.revision
             opened = changed
             ordersPage.openWork({ "id": "0b5e2c7a-1d4f-4c3e-9a61-7f2d8e4b9c10" })
             fixture.settle(this)

@@ -369,9 +369,9 @@ Item {
             compare(backend.requestsTo("/api/v1/finance/accounts/a-cus").length, 1)
             verify(!page.editing)
             compare(child("financeResultCard").title, "Tahsilat / ödeme")
-            // What the answer counts, and as missing what it does not.
+            // What the answer counts, and 0 of what it does not count.
             const facts = child("financeResultCard").facts
-            compare(facts.map(fact => DateFormat.factValue(fact)).slice(2), ["2", "1", "—"])
+            compare(facts.map(fact => DateFormat.factValue(fact)).slice(2), ["2", "1", "0"])
             child("financeResultDialog").close()
         }
 

@@ -239,6 +239,28 @@ Item {
             compare(item("posTerminalId").text, "AT 77")
         }
 
+        // Departments the server gives with keys of its own beside the rate
+        // and the section are shown and saved as the two: "Kaydet" sends only
+        // "tax_rate" and "section_no" and is saved, every row kept.
+        function test_serversOwnDepartmentKeysAreNotSentBack() {
+            const withKeys = Object.assign({}, loaded, {
+                departments: [{ tax_rate: "20", section_no: 1, name: "KDV %20", tax_rate_id: "kdv-20" },
+                              { tax_rate: "10", section_no: 2, name: "KDV %10", tax_rate_id: "kdv-10" }]
+            })
+            setup("MASTER", withKeys)
+            settle()
+            compare(rowTexts().length, 2)
+            backend.route("PUT", settingsPath, Object.assign({}, withKeys, { revision: 7 }))
+            click(item("savePosSettingsButton"))
+            tryCompare(panel, "step", 3)
+            const body = backend.lastRequest().json
+            compare(body.departments.map(row => Object.keys(row).sort().join(",")),
+                    ["section_no,tax_rate", "section_no,tax_rate"])
+            compare(body.departments.map(row => row.tax_rate + "/" + row.section_no), ["20/1", "10/2"])
+            compare(item("posSettingsReview").badge, "AYARLAR KAYDEDİLDİ")
+            compare(item("posSettingsBanner").text, "Yazarkasa ayarları kaydedildi. Fiş ayrıca onaylanarak gönderilir.")
+        }
+
         function test_failedSaveStaysInTheForm() {
             setup()
             item("posTerminalId").text = "AV999"

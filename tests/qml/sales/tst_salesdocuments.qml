@@ -200,6 +200,30 @@ Item {
             compare(part("salePosReceipt").visible, true)
         }
 
+        // The sale on screen opened again while the server fails stays as it
+        // was last read, with its actions; another sale that cannot be read
+        // leaves none of it on screen.
+        function test_aFailedReadKeepsTheSaleOnScreen() {
+            openDocument(sale, {})
+            const card = part("saleResultCard")
+            tryCompare(card, "title", "SAT/2026/0041")
+            backend.routeError("GET", "/api/v1/sales/sat-0041", 500, "Sunucu hatası")
+            backend.business.openDocument("sat-0041")
+            idle()
+            verify(backend.business.failed)
+            compare(backend.business.document.id, "sat-0041")
+            compare(card.title, "SAT/2026/0041")
+            compare(card.facts.map(fact => fact.value), ["Anadolu Yapı Market Ltd. Şti.", "Merkez depo", "Tezgâh satışı"])
+            verify(part("invoiceSaleButton").enabled)
+
+            backend.routeError("GET", "/api/v1/sales/sat-0042", 500, "Sunucu hatası")
+            backend.business.openDocument("sat-0042")
+            idle()
+            verify(backend.business.failed)
+            compare(Object.keys(backend.business.document).length, 0)
+            verify(!part("invoiceSaleButton").enabled)
+        }
+
         function test_anotherSaleWhileAReceiptReadIsHeld() {
             openDocument(sale, {})
             verify(part("invoiceSaleButton").enabled)
