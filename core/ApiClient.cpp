@@ -278,6 +278,14 @@ void ApiClient::send(const QByteArray &method, const QString &path, const QByteA
         notSent(std::move(pending), refused->sentence());
         return;
     }
+    if (const qsizetype unsent
+        = m_unsent.indexOf(QPair<QByteArray, QString>(method, path.section(QLatin1Char('?'), 0, 0)));
+        unsent >= 0) {
+        m_unsent.removeAt(unsent);
+        // As the reply rules take a connection that failed: status 0.
+        notSent(std::move(pending), ApiResult::defaultMessage(0), true);
+        return;
+    }
 
     pending.declared = m_answersDeclared;
     if (pending.declared) {
@@ -397,11 +405,12 @@ void ApiClient::send(const QByteArray &method, const QString &path, const QByteA
         [this, reply, pending, taken] { handleFinished(reply, pending, *taken); });
 }
 
-void ApiClient::notSent(Pending &&pending, const QString &sentence)
+void ApiClient::notSent(Pending &&pending, const QString &sentence, bool failedConnection)
 {
     ApiResult result;
     result.records = pending.effect == ApiResult::Effect::Records;
     result.message = sentence;
+    result.uncertain = failedConnection && result.records;
     auto answer = std::make_shared<Answer>();
     answer->pending = std::move(pending);
     answer->result = std::move(result);

@@ -94,6 +94,13 @@ public:
     // of the program does. Off only for tests of the transport itself, whose
     // routes and bodies are made up.
     void setDoorKept(bool kept) { m_doorKept = kept; }
+    // The next request of `method` to `path` (its query ignored) never
+    // leaves: it fails as one the server could not be reached for (a test
+    // hook: a send that never reached the server, while the others do).
+    void failNextUnsent(const QByteArray &method, const QString &path)
+    {
+        m_unsent.append({ method, path });
+    }
 
     // The server's clock now, as the "Date" of its latest answer tells it
     // (never later than the server's own); invalid before any answer said,
@@ -155,7 +162,9 @@ private:
         const QJsonObject &sent, RequestDoor::Body how);
     // A request the door held back: its callback is told so on a later
     // turn, as a reply would be, with a failure that nothing was sent.
-    void notSent(Pending &&pending, const QString &sentence);
+    // `failedConnection`: told as a request whose connection failed (status
+    // 0) is, by the reply rules.
+    void notSent(Pending &&pending, const QString &sentence, bool failedConnection = false);
     // The result of `finished` as the caller takes it: by the reply rules,
     // then by the declaration of its route.
     // `uncut`, when given, keeps the answer as parsed before its cut.
@@ -205,4 +214,5 @@ private:
     int m_timeScale = 1;
     bool m_answersDeclared = true;
     bool m_doorKept = true;
+    QList<QPair<QByteArray, QString>> m_unsent;
 };

@@ -8,6 +8,7 @@
 #include "WriteOutcome.h"
 
 #include <QJsonArray>
+#include <QSignalBlocker>
 
 #include <algorithm>
 #include <utility>
@@ -36,6 +37,7 @@ QStringList refusedBy(const ApiResult &result)
 
 AreaController::AreaController(ApiClient *api, SessionManager *session, QObject *parent)
     : QObject(parent)
+    , m_held(heldPort())
     , m_api(api)
     , m_session(session)
 {
@@ -214,6 +216,131 @@ void AreaController::readAfterReplay(const QString &path, const AnswerReader::Fi
             }
             emit changed();
         });
+}
+
+// ---------------------------------------------------------------------------
+// The held write's cycle
+// ---------------------------------------------------------------------------
+
+HeldWrite::Port AreaController::heldPort()
+{
+    HeldWrite::Port port;
+    port.send = [this](const HeldWrite::Write &write, const Answer &answer) {
+        writeSent();
+        if (write.raw.isEmpty())
+            send(write.method, write.path, write.body, answer);
+        else
+            transfer(write.method, write.path, write.raw, write.contentType,
+                QByteArrayLiteral("application/json"), answer,
+                write.deadlineMs > 0 ? write.deadlineMs : ApiClient::DefaultDeadlineMs);
+    };
+    port.holding = [this](bool held) {
+        // The change is announced with what comes with it.
+        const QSignalBlocker quiet(this);
+        setPending(held);
+    };
+    port.tell = [this](const QString &said, bool unknown, const ApiResult &answer) {
+        writeAnswered();
+        if (said.isEmpty()) {
+            // What the area told stays the held write's sentence.
+            if (m_pending) {
+                m_heldSentence = m_message;
+                m_heldSentenceOwner = m_outcomeOwner;
+                m_outcomeRecord = m_writeRecord;
+            }
+        } else {
+            tellHeld(true, said);
+            takeRefusal(answer);
+        }
+        if (unknown)
+            markUnknown();
+    };
+    port.said = [this] { return m_heldSentence.isEmpty() ? m_message : m_heldSentence; };
+    port.changed = [this] { emit changed(); };
+    return port;
+}
+
+HeldWrite::Look AreaController::readLook(
+    const QString &path, const AnswerReader::Fields &fields, AnswerReader::Shape shape)
+{
+    return [this, path, fields, shape](const HeldWrite::Why &, const HeldWrite::Looked &looked) {
+        send(
+            "GET", path, QJsonObject(),
+            [looked, fields, shape](const ApiResult &answer) {
+                const ApiResult read = fields.isEmpty()
+                    ? AnswerReader::checked(answer, shape)
+                    : AnswerReader::checked(answer, shape, fields, 0);
+                HeldWrite::Found found;
+                found.verdict = SentEdit::Verdict::NotSaved;
+                if (read.ok && read.data.isObject())
+                    found.record = read.data.toObject();
+                looked(read, found);
+            },
+            shape);
+    };
+}
+
+QString AreaController::lookedSentence(const HeldWrite::Why &why, const HeldWrite::Found &found)
+{
+    if (found.verdict == SentEdit::Verdict::Saved)
+        return QStringLiteral("Önceki gönderim kaydedilmiş: kayıt sunucudaki şimdiki hâliyle "
+                              "gösteriliyor.");
+    const QString refusal = why.refusal.message.trimmed();
+    return (refusal.isEmpty() ? QStringLiteral("İşleminiz kaydedilmedi; ")
+                              : QStringLiteral("İşleminiz kaydedilmedi: yeniden gönderim "
+                                               "reddedildi (")
+                    + refusal + QStringLiteral("); "))
+        + QStringLiteral("önceki gönderim kayıt oluşturmamış. Kayıt sunucudaki şimdiki hâliyle "
+                         "gösteriliyor.");
+}
+
+void AreaController::readRefused(const QString &path, const ApiResult &refusal,
+    AnswerReader::Shape shape, const std::function<void(const QJsonObject &record)> &show)
+{
+    HeldWrite::Why why;
+    why.refusal = refusal;
+    why.keyRefused = true;
+    readLook(path, {}, shape)(
+        why, [this, why, show](const ApiResult &read, const HeldWrite::Found &found) {
+            writeAnswered();
+            if (!read.ok) {
+                // Refused under its key, it made nothing: only the record
+                // as it now stands could not be shown.
+                setOutcome(true,
+                    QStringLiteral("İşleminiz kaydedilmedi: yeniden gönderim reddedildi (")
+                        + why.refusal.message.trimmed()
+                        + QStringLiteral("). Kaydın şimdiki hâli okunamadı: ") + read.message);
+            } else {
+                if (show)
+                    show(found.record);
+                setOutcome(true, lookedSentence(why, found));
+            }
+            emit changed();
+        });
+}
+
+void AreaController::holdWrite(
+    const HeldWrite::Write &write, const HeldWrite::Steps &steps, bool sentBefore)
+{
+    writeFor(write.id, write.name);
+    m_held.start(write, steps, sentBefore);
+}
+
+void AreaController::retryHeld()
+{
+    if (!requesting())
+        m_held.retry();
+}
+
+void AreaController::sendHeldAnew()
+{
+    if (!requesting() && m_pending)
+        m_held.sendAnew();
+}
+
+void AreaController::dropHeld()
+{
+    m_held.drop();
 }
 
 bool AreaController::setPending(bool pending)
@@ -544,6 +671,8 @@ void AreaController::writeAnswered()
 
 void AreaController::endSession()
 {
+    // The held write was the session's: it goes with it.
+    m_held.drop();
     ++m_sessionNumber;
     m_nextSendTracked = false;
     m_heldSentence.clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AnswerReader.h"
+#include "HeldWrite.h"
 #include "RequestOwners.h"
 #include "SentEdit.h"
 
@@ -84,6 +85,14 @@ class AreaController : public QObject
     // it is told as its own, neither in the held write's tone nor under the
     // held record's name.
     Q_PROPERTY(bool outcomeBesideHeld READ outcomeBesideHeld NOTIFY changed)
+    // The held write is a create whose look found a record that may be the
+    // person's own, changed since, or another's (or found none yet): nothing
+    // sends it again but the person's word that the record is another
+    // (`sendHeldAnew`), said beside the record found (`heldFound`).
+    Q_PROPERTY(bool anewOffered READ anewOffered NOTIFY changed)
+    // The record the held write's last look found, as read, while the write
+    // stays held because it does not prove the outcome; empty otherwise.
+    Q_PROPERTY(QVariantMap heldFound READ heldFound NOTIFY changed)
 
 public:
     using Answer = std::function<void(const ApiResult &)>;
@@ -106,7 +115,12 @@ public:
     QVariantMap outcomeRecord() const;
     QVariantList movedPrices() const { return m_movedPrices; }
     int pricesToConfirm() const;
-    bool retryLooks() const { return m_pending && m_retryLooks; }
+    bool retryLooks() const { return m_pending && (m_retryLooks || m_held.retryLooks()); }
+    bool anewOffered() const { return m_pending && m_held.anewOffered(); }
+    QVariantMap heldFound() const
+    {
+        return m_pending ? m_held.found().toVariantMap() : QVariantMap();
+    }
     QString heldMessage() const { return m_pending ? m_heldSentence : QString(); }
     QString heldOwner() const { return m_pending ? m_heldSentenceOwner : QString(); }
     bool outcomeBesideHeld() const { return m_pending && m_outcomeBesideHeld; }
@@ -122,6 +136,9 @@ public:
     Q_INVOKABLE QString beginVisit(const QString &name);
     // The view of `tag` closed.
     Q_INVOKABLE void endVisit(const QString &tag);
+    // The person's word that the record the held create's look found is
+    // another: the create is sent anew, after one more look.
+    Q_INVOKABLE void sendHeldAnew();
     // The person takes the price the server gave line `index` of the
     // calculated draft in place of the one the line showed.
     Q_INVOKABLE void confirmPrice(int index);
@@ -287,6 +304,40 @@ protected:
     // sentence stays with its view. Announces it.
     void refuseWhileHeld(const QString &sentence);
 
+    // The one cycle of a write whose answer may not tell its outcome
+    // (core/HeldWrite): `write` is held and sent, about its record as
+    // `writeFor` names it; `steps` are the area's own. It stays held while
+    // its outcome is not known, and goes again only as the cycle allows.
+    // With `sentBefore`, the same write was sent before and its outcome is
+    // not known (a create whose editor was left unresolved): it is held as
+    // such, and goes only as its retry allows (a look first, for a write
+    // that might make a second record).
+    void holdWrite(
+        const HeldWrite::Write &write, const HeldWrite::Steps &steps, bool sentBefore = false);
+    // The person's retry of the held write: a look at its record, or the
+    // resend the cycle allows; nothing while one is out.
+    void retryHeld();
+    // The held write is let go without an outcome (its record replaced by
+    // the person, the session over). Announces nothing.
+    void dropHeld();
+    const HeldWrite &heldWrite() const { return m_held; }
+    // The look of a held write whose record is read at `path`, its answer
+    // of `shape` with `fields`: sent again under its key, or after sends
+    // that never reached the server, and refused, the write made nothing,
+    // and what the record holds is as others left it.
+    HeldWrite::Look readLook(const QString &path, const AnswerReader::Fields &fields = {},
+        AnswerReader::Shape shape = AnswerReader::Shape::Object);
+    // What a held write's look told, in the words every area shares: the
+    // record is shown as it now stands.
+    static QString lookedSentence(const HeldWrite::Why &why, const HeldWrite::Found &found);
+    // A write that went again under its key after its answer was not known,
+    // refused now: the key made nothing. Its record at `path` (of `shape`)
+    // is read as the cycle's look reads it and handed to `show`, and what it
+    // proves told; a read that fails is told as such. Announces it.
+    void readRefused(const QString &path, const ApiResult &refusal,
+        AnswerReader::Shape shape = AnswerReader::Shape::Object,
+        const std::function<void(const QJsonObject &record)> &show = {});
+
     // Whose outcome the controller shows in its `failed` and `message`. A
     // write's outcome (saved, refused, or not known) belongs to that write
     // and outlives the reads that follow it. A read's failure is shown until
@@ -340,6 +391,10 @@ private:
     // `answer` counted in `requesting` from now until it runs, as the
     // sender's; an answer of an earlier session never runs.
     Answer counted(const Answer &answer);
+
+    // How the held write's cycle reaches this controller.
+    HeldWrite::Port heldPort();
+    HeldWrite m_held;
 
     ApiClient *m_api = nullptr;
     SessionManager *m_session = nullptr;

@@ -20,7 +20,7 @@ int rank(CreateCheck::Found found)
         return 4;
     case CreateCheck::Found::Unconfirmed:
         return 3;
-    case CreateCheck::Found::Other:
+    case CreateCheck::Found::Changed:
         return 2;
     case CreateCheck::Found::Existing:
         return 1;
@@ -62,7 +62,7 @@ CreateCheck::Match CreateCheck::judge(const QJsonObject &sent, const QJsonObject
         break;
     }
     if (!judged.lacking.isEmpty())
-        return Match { Found::Other, record, judged.lacking };
+        return Match { Found::Changed, record, judged.lacking };
     return Match { Found::Unconfirmed, record, judged.unread };
 }
 
@@ -161,12 +161,19 @@ void CreateCheck::check(
     lookFor(sent, read,
         [this, sent, sendIfMissing, done](
             Found found, const QJsonObject &record, const QString &failure) {
-            // Found, or a record under its name: sent again it would make a
-            // second record or be refused, so it is no longer offered.
-            const bool settled = found != Found::Missing && found != Found::Unread;
+            // Found, a record that stood under its name before, or one that
+            // holds every value it shows: sent again it would make a second
+            // record or be refused, so it is no longer offered. One that may
+            // be its own changed since is not settled.
+            const bool settled = found == Found::Record || found == Found::Existing
+                || found == Found::Unconfirmed;
             if (settled)
                 forget(sent);
-            const bool sentNow = found == Found::Missing && sendIfMissing;
+            // On the person's word a record that may be theirs changed
+            // since is another: the create goes. One that holds every value
+            // it shows is no other by anyone's word.
+            const bool sentNow
+                = sendIfMissing && (found == Found::Missing || found == Found::Changed);
             m_unresolved = settled || sentNow ? QJsonObject() : sent;
             done(found, record, failure);
         });
@@ -179,13 +186,14 @@ QString CreateCheck::told(Found found, const QJsonObject &sent, const QJsonObjec
     switch (found) {
     case Found::Record:
         return m_rules.words.found.arg(named);
-    case Found::Other:
-        return m_rules.words.other.arg(named, labelled(judge(sent, record).keys));
+    case Found::Changed:
+        // Not known either way: what was said of the create comes first.
+        return (said.isEmpty() ? QString() : said + QLatin1Char(' '))
+            + m_rules.words.changed.arg(named, labelled(judge(sent, record).keys));
     case Found::Unconfirmed:
         return m_rules.words.unconfirmed.arg(named, labelled(judge(sent, record).keys));
     case Found::Existing:
-        return (m_rules.words.existing.isEmpty() ? m_rules.words.other : m_rules.words.existing)
-            .arg(named, labelled(judge(sent, record).keys));
+        return m_rules.words.existing.arg(named, labelled(judge(sent, record).keys));
     case Found::Missing:
     case Found::Unread:
         break;
@@ -199,6 +207,71 @@ QString CreateCheck::told(Found found, const QJsonObject &sent, const QJsonObjec
 QString CreateCheck::askedAgain(const QJsonObject &sent) const
 {
     return m_rules.words.askedAgain.arg(name(sent));
+}
+
+void CreateCheck::look(
+    const QJsonObject &sent, const Read &read, const HeldWrite::Looked &looked) const
+{
+    lookFor(sent, read,
+        [this, sent, looked](Found found, const QJsonObject &record, const QString &failure) {
+            HeldWrite::Found told;
+            told.record = record;
+            switch (found) {
+            case Found::Unread: {
+                ApiResult unread;
+                unread.message = failure;
+                looked(unread, told);
+                return;
+            }
+            case Found::Record:
+                told.verdict = SentEdit::Verdict::Saved;
+                break;
+            case Found::Existing:
+                told.verdict = SentEdit::Verdict::Other;
+                told.keys = judge(sent, record).keys;
+                break;
+            case Found::Changed:
+            case Found::Unconfirmed:
+                told.verdict = SentEdit::Verdict::Unknown;
+                told.keys = judge(sent, record).keys;
+                // One that holds every value it shows leaves nothing to send
+                // over it: told not known, and let go.
+                told.alike = found == Found::Unconfirmed;
+                told.moot = told.alike;
+                break;
+            case Found::Missing:
+                told.verdict = SentEdit::Verdict::NotSaved;
+                told.missing = true;
+                break;
+            }
+            ApiResult read;
+            read.ok = true;
+            looked(read, told);
+        });
+}
+
+QString CreateCheck::told(
+    const HeldWrite::Found &found, const QJsonObject &sent, const QString &said) const
+{
+    const QString named = name(sent);
+    if (found.missing)
+        return told(Found::Missing, sent, {}, said, QString());
+    switch (found.verdict) {
+    case SentEdit::Verdict::Saved:
+        return m_rules.words.found.arg(named);
+    case SentEdit::Verdict::Other:
+        if (found.unsent)
+            return m_rules.words.another.arg(named);
+        return m_rules.words.existing.arg(named, labelled(found.keys));
+    case SentEdit::Verdict::NotSaved:
+    case SentEdit::Verdict::Unknown:
+        break;
+    }
+    // Not proven: one that shows every value it holds, or one that holds
+    // another value.
+    const Match match = judge(sent, found.record);
+    return told(match.found == Found::Unconfirmed ? Found::Unconfirmed : Found::Changed, sent,
+        found.record, said, QString());
 }
 
 bool CreateCheck::leave()

@@ -2,6 +2,7 @@
 
 #include "AnswerReader.h"
 #include "ApiResult.h"
+#include "HeldWrite.h"
 #include "SentEdit.h"
 
 #include <QDateTime>
@@ -36,9 +37,10 @@ public:
         // is one it does not show (a password): whether this create made it
         // is not known, and nothing is sent over it.
         Unconfirmed,
-        // A listed record of its name holds other values: this create's
-        // record changed since, or another's; nothing is sent over it.
-        Other,
+        // A listed record of its name holds other values and did not stand
+        // before the send: this create's record changed since, or another's;
+        // which is not known, and nothing is sent over it.
+        Changed,
         Missing, // no such record is listed (yet: a slow server may still save it)
         Unread, // the list could not be read
         // A listed record of its name stood before the send (inactive where
@@ -51,7 +53,7 @@ public:
     {
         Found found = Found::Missing;
         QJsonObject record;
-        // The keys sent that the record holds otherwise (Other), does not
+        // The keys sent that the record holds otherwise (Changed), does not
         // show (Unconfirmed), or that show it stood before (Existing).
         QStringList keys;
     };
@@ -61,21 +63,24 @@ public:
         = std::function<void(Found found, const QJsonObject &record, const QString &failure)>;
 
     // What the person is told, each with the record's name as %1: it was
-    // found; another record stands under its name, with the names of what
-    // it holds otherwise as %2; one of its name shows all but what %2
-    // names; it is not listed yet; the list could not be read (its failure
-    // as %2); and a create asked for again while an earlier one's outcome
-    // is unknown. `existing`: a record of its name stood before the send,
-    // with what shows it as %2 (empty: told as `other`).
+    // found; a record of its name made after the send holds other values
+    // (the person's own changed since, or another's), with their names as
+    // %2; one of its name shows all but what %2 names; it is not listed yet;
+    // the list could not be read (its failure as %2); a create asked for
+    // again while an earlier one's outcome is unknown; a record of its name
+    // stood before the send, with what shows it as %2; and a record of its
+    // name that no send of the create can have made (none reached the
+    // server, or the server refused them).
     struct Words
     {
         QString found;
-        QString other;
+        QString changed;
         QString unconfirmed;
         QString missing;
         QString unread;
         QString askedAgain;
         QString existing;
+        QString another;
     };
 
     struct Rules
@@ -130,9 +135,10 @@ public:
     // anything else found is told once every page was looked at.
     using Pick = std::function<Match(const QJsonObject &sent, const QJsonArray &rows)>;
     void find(const QJsonObject &sent, const Pick &pick, const Read &read, const Done &done) const;
-    // `lookFor`, keeping the outcome: a record found (or another under its
-    // name) is forgotten, and one not found becomes the unresolved create
-    // unless `sendIfMissing` sends it now.
+    // `lookFor`, keeping the outcome: a record found (or another that stood
+    // under its name before) is forgotten, and one not found, or found
+    // changed since, becomes the unresolved create unless `sendIfMissing`
+    // (the person's word that a record found is another) sends it now.
     void check(const QJsonObject &sent, bool sendIfMissing, const Read &read, const Done &done);
 
     // What the person is told of a look for `sent` that ended in `found`
@@ -143,6 +149,13 @@ public:
     // A create of `sent` asked for while its earlier create's outcome is
     // unknown: it was not sent.
     QString askedAgain(const QJsonObject &sent) const;
+
+    // The held write's look for `sent`, through `read`: what it found, as
+    // the cycle takes it. A list that could not be read is a failed read.
+    void look(const QJsonObject &sent, const Read &read, const HeldWrite::Looked &looked) const;
+    // What the person is told of what the cycle settled of `sent`, after
+    // `said` when it is not found.
+    QString told(const HeldWrite::Found &found, const QJsonObject &sent, const QString &said) const;
 
     // The create looked for and not found, empty when none.
     const QJsonObject &unresolved() const { return m_unresolved; }

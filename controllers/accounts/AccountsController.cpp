@@ -33,11 +33,19 @@ const char kResetAdvice[] = "Yeni parola geçerli olabilir; gerekirse parolayı 
 // What a look for a new account of unknown outcome found, by its user name.
 const char kCreateFound[]
     = "%1 hesabı oluşturulmuş; kullanıcı listesinde görünüyor. Yeniden oluşturmayın.";
-const char kCreateOther[]
-    = "Sunucuda “%1” kullanıcı adlı bir hesap var, ama bilgileri gönderilenden farklı (%2): "
-      "önceki gönderim kaydedilip sonra değiştirilmiş ya da bu ad başka bir hesapta olabilir. "
-      "Hesap yeniden gönderilmedi; girdikleriniz düzenleyicide duruyor. Listede bu hesabı açıp "
-      "kontrol edin ya da başka bir kullanıcı adı seçin.";
+// An account of the name made after the send that holds another value: the
+// person's own changed since, or another's. Nothing tells which.
+const char kCreateChanged[]
+    = "Sunucuda “%1” kullanıcı adlı bir hesap var, ama bilgileri gönderilenden farklı (%2). "
+      "Bu sizin hesabınız olup sonradan değiştirilmiş de "
+      "olabilir, başka bir hesap da: sonuç bilinmiyor. Hesap yeniden gönderilmedi; girdikleriniz "
+      "düzenleyicide duruyor. Bulunan hesabı açıp kontrol edin; başka bir hesapsa “Yeniden "
+      "gönder…” ile kendi hesabınızı gönderin.";
+// No send of the create reached the server, or the server refused it.
+const char kCreateAnother[]
+    = "Sunucuda “%1” kullanıcı adlı bir hesap var, ama gönderiminiz onu oluşturmadı: bu başka "
+      "bir işlemle oluşturulmuş bir hesap. Hesabınız kaydedilmedi; girdikleriniz düzenleyicide "
+      "duruyor; başka bir kullanıcı adı seçin ya da hesabın sahibine sorun.";
 // The password sent is never shown again: an account of the name with the
 // role sent may be this create's or a colleague's, and nothing the person is
 // told to do may change a colleague's account.
@@ -133,7 +141,8 @@ CreateCheck::Rules accountCreateRules()
         = { { "username", AnswerReader::Kind::Text }, { "role", AnswerReader::Kind::Text, true } };
     rules.pageSize = AccountsController::PageSize;
     rules.words.found = text(kCreateFound);
-    rules.words.other = text(kCreateOther);
+    rules.words.changed = text(kCreateChanged);
+    rules.words.another = text(kCreateAnother);
     rules.words.unconfirmed = text(kCreateUnconfirmed);
     rules.words.existing = text(kCreateExisting);
     const WriteTable::Row &row = WriteTable::row(QStringLiteral("account-create"));
@@ -341,9 +350,20 @@ void AccountsController::sendCreate(const QJsonObject &body)
 
 void AccountsController::finishCreate(const QJsonObject &body, const ApiResult &result)
 {
+    // The same create refused after its earlier send never reached the
+    // server: the account of its name that stands is another's, whatever
+    // it holds. The list shows it.
+    if (WriteOutcome::of(result) == WriteOutcome::Kind::Refused
+        && std::exchange(m_unsentCreate, QJsonObject()) == body) {
+        lookAfterRefusal(body, result);
+        return;
+    }
     if (!WriteOutcome::unknown(result)) {
         if (result.ok)
             m_accountCreates.forget(body);
+        // Never sent: nothing was made, and it may go again as it was.
+        m_unsentCreate
+            = WriteOutcome::of(result) == WriteOutcome::Kind::NotSent ? body : QJsonObject();
         finishWrite(result, QString());
         return;
     }
@@ -361,7 +381,9 @@ void AccountsController::checkCreate(
         [this, sent, sendIfMissing, said](
             CreateCheck::Found found, const QJsonObject &account, const QString &failure) {
             using Found = CreateCheck::Found;
-            if (found == Found::Missing && sendIfMissing) {
+            // On the person's word, a record that may be theirs changed
+            // since is another.
+            if (sendIfMissing && (found == Found::Missing || found == Found::Changed)) {
                 sendCreate(sent);
                 return;
             }
@@ -372,10 +394,15 @@ void AccountsController::checkCreate(
                 emit saved();
                 load(m_state.searchText, m_state.page);
                 return;
-            case Found::Other:
             case Found::Existing:
                 // Another account: what was entered stays in the editor.
                 endWithOutcome(true, sentence, false, true);
+                return;
+            case Found::Changed:
+                // The person's own changed since, or another's: not known,
+                // and not sent. The account is offered to open beside it.
+                m_foundAccount = account.toVariantMap();
+                endWithOutcome(true, sentence, true, true);
                 return;
             case Found::Unconfirmed: {
                 // Not known, and not sent. When it was made tells the person
@@ -405,6 +432,35 @@ void AccountsController::checkCreate(
                 endWithOutcome(true, sentence, true, false);
                 return;
             }
+        });
+}
+
+void AccountsController::lookAfterRefusal(const QJsonObject &sent, const ApiResult &refusal)
+{
+    const auto read = [this](const QString &path, std::function<void(const ApiResult &)> answer) {
+        ask("GET", path, QJsonObject(), std::move(answer));
+    };
+    m_accountCreates.lookFor(sent, read,
+        [this, sent, refusal](
+            CreateCheck::Found found, const QJsonObject &account, const QString &failure) {
+            if (found == CreateCheck::Found::Unread) {
+                ApiResult look;
+                look.message = failure;
+                endWithOutcome(true,
+                    WriteOutcome::lookFailed(refusal.message, look, QString(), QString()), true,
+                    false);
+                return;
+            }
+            if (found == CreateCheck::Found::Missing) {
+                endWithOutcome(true, refusal.message, false, true);
+                return;
+            }
+            HeldWrite::Found another;
+            another.verdict = SentEdit::Verdict::Other;
+            another.unsent = true;
+            another.record = account;
+            m_foundAccount = account.toVariantMap();
+            endWithOutcome(true, m_accountCreates.told(another, sent, QString()), false, true);
         });
 }
 
@@ -755,6 +811,7 @@ void AccountsController::reset()
     m_accountCreates.clear();
     m_passwordUnknown = false;
     m_edit = Edit();
+    m_unsentCreate = QJsonObject();
     m_foundAccount.clear();
     setState(next);
 }

@@ -216,6 +216,9 @@ private:
     void sendCreate(const QJsonObject &body);
     // The answer of a new account's write; one whose outcome is unknown is
     // looked for in the list.
+    // A create refused after its earlier send never reached the server:
+    // the account of its name is looked for and told as another's.
+    void lookAfterRefusal(const QJsonObject &sent, const ApiResult &refusal);
     void finishCreate(const QJsonObject &body, const ApiResult &result);
     // Looks for the account of `sent` in the list, then tells it as made,
     // sends it (`sendIfMissing`), or keeps it unresolved; `said` leads what
@@ -240,6 +243,9 @@ private:
     // The server's clock when the last new account was sent.
     QDateTime m_createSentAt;
     QVariantMap m_foundAccount;
+    // The last create never reached the server: sent again as it was, a
+    // refusal of it is judged by the account that stands.
+    QJsonObject m_unsentCreate;
     // The own password's last change may have been carried out.
     bool m_passwordUnknown = false;
     Edit m_edit;

@@ -24,10 +24,11 @@ const QByteArray kJson = QByteArrayLiteral("application/json");
 
 const QString kUncertain = QStringLiteral(" Sonuç belirsiz; aynı işlemle tekrar kontrol edin.");
 const QString kDiscountSaved = QStringLiteral("Tedarikçinin güncel iskontosu kaydedildi.");
-// The same discount refused as a conflict when sent again: another change
-// came between.
-const QString kDiscountHeld
-    = QStringLiteral("Tedarikçinin iskontosu sunucuda girdiğiniz oranla kayıtlı: %%1.");
+// The same discount refused as a conflict when sent again: its key made
+// nothing, so a discount at the rate typed was set so by another change.
+const QString kDiscountHeld = QStringLiteral(
+    "İskontonuz kaydedilmedi: tedarikçinin iskontosu başka bir işlemle girdiğiniz orana "
+    "getirilmiş. Şimdiki hâli: %%1.");
 const QString kDiscountNotSaved = QStringLiteral(
     "İskontonuz kaydedilmedi: siz düzenlerken tedarikçinin iskontosu başka bir işlemle değişti. "
     "Şimdiki hâli: %%1. Girdiğiniz oran alanda duruyor.");
@@ -1000,6 +1001,16 @@ void CatalogController::handleWrite(const ApiResult &result)
         if (result.uncertain && result.records) {
             setMessage(message() + kUncertain);
             m_write.uncertain = true;
+        } else if (m_write.uncertain && result.records) {
+            // Sent again under its key and refused: the key made nothing, and
+            // what the write is about is read as it now stands.
+            const QString reread = m_write.reread.isEmpty() ? kBase : m_write.reread;
+            dropWrite();
+            readRefused(reread, result,
+                reread.contains(QLatin1Char('?')) || reread == kBase
+                    ? AnswerReader::Shape::Envelope
+                    : AnswerReader::Shape::Object);
+            return;
         } else {
             dropWrite();
         }
@@ -1114,8 +1125,10 @@ void CatalogController::checkDiscountConflict(const QJsonObject &sent, const QJs
             // The sheet shows the discount as it stands now; the rate typed
             // stays in its field.
             showDiscount(now.toVariantMap());
+            // Refused under its key, the save made nothing: a discount at
+            // the rate sent is another's.
             if (judged.verdict == SentEdit::Verdict::Saved)
-                setOutcome(false, kDiscountHeld.arg(percentText(now)));
+                setOutcome(true, kDiscountHeld.arg(percentText(now)));
             else if (judged.verdict == SentEdit::Verdict::NotSaved)
                 setOutcome(true, kDiscountNotSaved.arg(percentText(now)));
             else

@@ -446,6 +446,19 @@ void FxController::handleWrite(const ApiResult &result)
         // new one.
         m_plan.clear();
         setMessage(kPlanGone);
+    } else if (replayed && result.records && !keep) {
+        // Sent again under its key and refused: the key made nothing. What
+        // the write is about is read as it now stands: the basis, or the
+        // plan's prices.
+        setMessage(result.message);
+        readRefused(kind == kBasisWrite ? path : path.section(QLatin1Char('/'), 0, -2), result,
+            AnswerReader::Shape::Object, [this, kind](const QJsonObject &record) {
+                if (kind == kBasisWrite && !record.isEmpty()) {
+                    m_basis = record.toVariantMap();
+                    emit basisLoaded();
+                }
+            });
+        return;
     } else {
         setMessage(result.message);
         if (keep)

@@ -72,6 +72,14 @@ const QString kQuoteFollowed
 const QString kResentRefused
     = QStringLiteral("Önceki gönderim kaydedilmemiş; teklif sizin gördüğünüz sürümde duruyor. "
                      "Yeniden gönderim de reddedildi: %1");
+// A delivery made by another account, read after the person's was refused.
+const QString kDeliveredByAnother
+    = QStringLiteral("Teklif başka bir işlemle teslim edilmiş (%1); teslim sizin gönderiminizle "
+                     "kaydedilmedi. Teklifin teslim kaydı aşağıda.");
+// A delivery not recorded, the quote moved on: it is opened as it stands.
+const QString kDeliveryNotSavedOpened
+    = QStringLiteral("Teklif siz teslim ederken başka bir işlemle değişti (sürüm %1); teslim "
+                     "kaydedilmedi. Teklif son hâliyle açıldı; kontrol edin.");
 const QString kResentVisibilityNotSaved
     = QStringLiteral("Teklif başka bir işlemle değişti; arşiv değişikliği kaydedilmedi. Listede "
                      "teklifin durumunu kontrol edin.");
@@ -542,52 +550,8 @@ void CommerceController::setStatus(const QString &status)
     const QJsonObject body { { QStringLiteral("status"), status },
         { QStringLiteral("expected_revision"),
             m_quote.value(QStringLiteral("revision")).toInt() } };
-    send("PATCH", kQuotes + QLatin1Char('/') + segment + QStringLiteral("/status"), body,
-        [this, body](const ApiResult &answer) {
-            const ApiResult result = AnswerReader::written(answer, kQuoteFields);
-            applyOutcome(result);
-            if (result.ok) {
-                acceptQuote(result.data.toObject());
-                reloadQuotes();
-            } else if (WriteOutcome::unknown(result)) {
-                // The status may have changed: the quote shows what it holds
-                // now, and what that proves of the change is told.
-                markUnknown();
-                checkStatus(body);
-                reloadQuotes();
-            }
-            emit changed();
-        });
-}
-
-void CommerceController::checkStatus(const QJsonObject &sent)
-{
-    const QString segment = ApiPath::segment(m_quote.value(QStringLiteral("id")).toString());
-    const QString quotePath = kQuotes + QLatin1Char('/') + segment;
-    const QString said = message();
-    send("GET", quotePath, QJsonObject(), [this, quotePath, sent, said](const ApiResult &answer) {
-        const ApiResult result = AnswerReader::checked(answer, kOpenedQuoteFields);
-        if (!result.ok) {
-            // What was said stays; the read's failure follows it.
-            setOutcome(true, said + QLatin1Char(' ') + result.message);
-            markUnknown();
-            emit changed();
-            return;
-        }
-        const QJsonObject quote = result.data.toObject();
-        acceptQuote(quote);
-        // The quote shows no one who set its status: at best not known.
-        const SentEdit::Judgement judged = SentEdit::judgeCreate(
-            QJsonObject { { QStringLiteral("status"), sent.value(QLatin1String("status")) } },
-            quote, WriteTable::row(QStringLiteral("quote-status")).proof());
-        const int revision = quote.value(QLatin1String("revision")).toVariant().toInt();
-        setOutcome(true,
-            said + QLatin1Char(' ')
-                + (judged.lacking.isEmpty() ? kStatusHeld : kStatusOther).arg(revision));
-        markUnknown();
-        readRevisions(quotePath);
-        emit changed();
-    });
+    keepWrite(QuoteWrite::Status, "PATCH",
+        kQuotes + QLatin1Char('/') + segment + QStringLiteral("/status"), body);
 }
 
 // ---------------------------------------------------------------------------
@@ -784,34 +748,59 @@ void CommerceController::acceptQuote(const QJsonObject &quote)
 // Kept writes: save, delivery, visibility
 // ---------------------------------------------------------------------------
 
-void CommerceController::keepWrite(const QByteArray &method, const QString &path,
-    const QJsonObject &body, bool delivery, const QVariantMap &quote)
+QString CommerceController::quotePathOf(const QString &path)
 {
-    m_pendingMethod = method;
-    m_pendingPath = path;
-    m_pendingBody = body;
-    m_pendingIsDelivery = delivery;
-    m_pendingResent = false;
+    // The quote a write is about, whatever its action.
+    QString quotePath = path;
+    for (const char *action : { "/delivery", "/visibility", "/status" }) {
+        if (quotePath.endsWith(QLatin1String(action)))
+            quotePath.chop(qsizetype(qstrlen(action)));
+    }
+    return quotePath;
+}
+
+void CommerceController::keepWrite(
+    QuoteWrite kind, const QByteArray &method, const QString &path, const QJsonObject &body,
+    const QVariantMap &quote)
+{
+    static const QHash<QuoteWrite, QString> rows {
+        { QuoteWrite::Create, QStringLiteral("quote-create") },
+        { QuoteWrite::Save, QStringLiteral("quote-revision") },
+        { QuoteWrite::Status, QStringLiteral("quote-status") },
+        { QuoteWrite::Delivery, QStringLiteral("quote-delivery") },
+        { QuoteWrite::Visibility, QStringLiteral("quote-visibility") },
+    };
     // The quote it writes: the one open, or the row archived or restored.
     const QVariantMap &record = quote.isEmpty() ? m_quote : quote;
     const QString number = record.value(QStringLiteral("quote_no")).toString();
-    writeFor(record.value(QStringLiteral("id")).toString(),
-        !number.isEmpty() ? number : body.value(QLatin1String("title")).toString());
-    setPending(true);
-    sendPending();
-}
-
-void CommerceController::sendPending()
-{
-    writeSent();
-    send(m_pendingMethod, m_pendingPath, m_pendingBody,
-        [this](const ApiResult &result) { handlePending(result); });
-}
-
-void CommerceController::dropPending()
-{
-    m_pendingBody = QJsonObject();
-    setPending(false);
+    const QString quotePath = quotePathOf(path);
+    HeldWrite::Steps steps;
+    steps.answer = kind == QuoteWrite::Visibility ? kVisibilityFields
+        : kind == QuoteWrite::Delivery            ? kDeliveryFields
+                                                  : kQuoteFields;
+    steps.answered = [this, kind, path, body](const ApiResult &result, bool resent) {
+        answered(kind, path, body, result, resent);
+    };
+    steps.look = [this, kind, quotePath, body](
+                     const HeldWrite::Why &, const HeldWrite::Looked &looked) {
+        lookAtQuote(kind, quotePath, body, looked);
+    };
+    steps.told = [this, kind, quotePath, body](
+                     const HeldWrite::Why &why, const HeldWrite::Found &found, bool held) {
+        told(kind, quotePath, body, why, found, held);
+    };
+    steps.advice = kind == QuoteWrite::Delivery ? kDeliveryUncertain.trimmed()
+        : kind == QuoteWrite::Status            ? QString()
+                                                : kQuoteUncertain.trimmed();
+    steps.notSentAdvice = steps.advice;
+    steps.lookAgain = QStringLiteral("Teklifi yeniden kontrol et");
+    // A status change is no write the page offers again: its quote is read
+    // at once, and told.
+    steps.once = kind == QuoteWrite::Status;
+    holdWrite(HeldWrite::Write { rows.value(kind), method, path, body,
+                  record.value(QStringLiteral("id")).toString(),
+                  !number.isEmpty() ? number : body.value(QLatin1String("title")).toString() },
+        steps);
 }
 
 void CommerceController::saveQuote(const QVariantMap &fields)
@@ -858,7 +847,7 @@ void CommerceController::sendQuote(const QJsonObject &draft)
     const QString id = m_quote.value(QStringLiteral("id")).toString();
     if (id.isEmpty()) {
         body.insert(QStringLiteral("idempotency_key"), newKey());
-        keepWrite("POST", kQuotes, body, false);
+        keepWrite(QuoteWrite::Create, "POST", kQuotes, body);
         return;
     }
     const QString segment = ApiPath::segment(id);
@@ -866,15 +855,24 @@ void CommerceController::sendQuote(const QJsonObject &draft)
         return;
     body.insert(
         QStringLiteral("expected_revision"), m_quote.value(QStringLiteral("revision")).toInt());
-    keepWrite("PATCH", kQuotes + QLatin1Char('/') + segment, body, false);
+    keepWrite(QuoteWrite::Save, "PATCH", kQuotes + QLatin1Char('/') + segment, body);
 }
 
 void CommerceController::retryQuote()
 {
-    if (busy() || !pending() || m_pendingBody.isEmpty())
+    if (busy() || !quoteHeld())
         return;
-    m_pendingResent = true;
-    sendPending();
+    retryHeld();
+}
+
+bool CommerceController::quoteHeld() const
+{
+    return heldWrite().held() && heldWrite().write().row.startsWith(QLatin1String("quote-"));
+}
+
+bool CommerceController::deliveryPending() const
+{
+    return pending() && heldWrite().write().row == QLatin1String("quote-delivery");
 }
 
 void CommerceController::deliverQuote(const QString &warehouseId, const QString &referenceNumber,
@@ -901,8 +899,8 @@ void CommerceController::deliverQuote(const QString &warehouseId, const QString 
         { QStringLiteral("note"), trimmedOrNull(note) },
         { QStringLiteral("idempotency_key"), newKey() },
     };
-    keepWrite(
-        "POST", kQuotes + QLatin1Char('/') + segment + QStringLiteral("/delivery"), body, true);
+    keepWrite(QuoteWrite::Delivery, "POST",
+        kQuotes + QLatin1Char('/') + segment + QStringLiteral("/delivery"), body);
 }
 
 void CommerceController::setQuoteArchived(const QVariantMap &record, bool archived)
@@ -920,20 +918,18 @@ void CommerceController::setQuoteArchived(const QVariantMap &record, bool archiv
             record.value(QStringLiteral("visibility_revision")).toInt() },
         { QStringLiteral("idempotency_key"), newKey() },
     };
-    keepWrite("PATCH", kQuotes + QLatin1Char('/') + segment + QStringLiteral("/visibility"), body,
-        false, record);
+    keepWrite(QuoteWrite::Visibility, "PATCH",
+        kQuotes + QLatin1Char('/') + segment + QStringLiteral("/visibility"), body, record);
 }
 
-void CommerceController::handlePending(const ApiResult &answer)
+void CommerceController::answered(QuoteWrite kind, const QString &path,
+    const QJsonObject &sent, const ApiResult &result, bool resent)
 {
-    const bool visibility = m_pendingPath.endsWith(QLatin1String("/visibility"));
-    const ApiResult result = AnswerReader::written(answer,
-        visibility ? kVisibilityFields : (m_pendingIsDelivery ? kDeliveryFields : kQuoteFields));
     applyOutcome(result);
     if (result.ok) {
-        dropPending();
         const QJsonObject record = result.data.toObject();
-        if (visibility) {
+        switch (kind) {
+        case QuoteWrite::Visibility: {
             const QVariant id = record.value(QLatin1String("id")).toVariant();
             if (!id.isNull() && id == m_quote.value(QStringLiteral("id")))
                 m_quote = record.toVariantMap();
@@ -941,47 +937,34 @@ void CommerceController::handlePending(const ApiResult &answer)
             emit visibilitySaved();
             // Sent again, the answer may be the one the server kept under
             // its key since the first send: what came after it is told.
-            if (m_pendingResent)
+            if (resent)
                 tellSinceVisibility(record);
-        } else if (m_pendingIsDelivery) {
+            break;
+        }
+        case QuoteWrite::Delivery:
             m_quote.insert(QStringLiteral("delivery"), record.toVariantMap());
             setMessage(kDelivered);
             emit delivered();
-        } else {
+            break;
+        case QuoteWrite::Create:
+        case QuoteWrite::Save:
+        case QuoteWrite::Status:
             acceptQuote(record);
             // A new quote answered to a resend may be the one its key kept
             // since the first send: what came after it is told.
-            if (m_pendingResent && m_pendingPath == kQuotes)
+            if (resent && kind == QuoteWrite::Create)
                 tellSinceCreated(record);
+            break;
         }
-        m_pendingIsDelivery = false;
         reloadQuotes();
-    } else if (result.uncertain) {
-        setMessage(message() + (m_pendingIsDelivery ? kDeliveryUncertain : kQuoteUncertain));
-    } else {
-        const QJsonObject sent = m_pendingBody;
-        const bool delivery = m_pendingIsDelivery;
-        dropPending();
-        m_pendingIsDelivery = false;
-        if (m_pendingResent && m_pendingPath != kQuotes) {
-            // Refused when sent again, for whatever reason: the send before
-            // may have been saved. The quote read again tells.
-            checkResent(delivery ? Resent::Delivery
-                    : visibility ? Resent::Visibility
-                                 : Resent::Save,
-                sent, result.status == 409 ? QString() : result.message);
-        } else if (result.status == 409 && m_pendingResent && m_pendingPath == kQuotes) {
-            // It went with its key, which the server answers again once it
-            // saved: refused, nothing was saved.
-            setMessage(kResentCreateRefused);
-        } else if (result.status == 409 && !visibility && !delivery
-            && checkPricesAtSave(sent, result.message)) {
-            // A line's card price moved after the save's calculation: it is
-            // told at the line once the calculation answers.
-        } else if (result.status == 409) {
-            setMessage(m_pendingResent ? kResentConflict : message() + kConflict);
-        }
+    } else if (result.status == 409 && (kind == QuoteWrite::Save || kind == QuoteWrite::Create)
+        && checkPricesAtSave(sent, result.message)) {
+        // A line's card price moved after the save's calculation: it is
+        // told at the line once the calculation answers.
+    } else if (result.status == 409 && kind != QuoteWrite::Status) {
+        setMessage(message() + kConflict);
     }
+    Q_UNUSED(path)
     emit changed();
 }
 
@@ -1016,78 +999,151 @@ bool CommerceController::checkPricesAtSave(const QJsonObject &sent, const QStrin
     return true;
 }
 
-void CommerceController::checkResent(Resent kind, const QJsonObject &sent, const QString &refusal)
+void CommerceController::lookAtQuote(QuoteWrite kind, const QString &quotePath,
+    const QJsonObject &sent, const HeldWrite::Looked &looked)
 {
-    // The quote the write was for, whatever its action.
-    QString quotePath = m_pendingPath;
-    for (const char *action : { "/delivery", "/visibility" }) {
-        if (quotePath.endsWith(QLatin1String(action)))
-            quotePath.chop(qsizetype(qstrlen(action)));
+    if (kind == QuoteWrite::Create) {
+        // A new quote has no record to read until it is made: its list is
+        // read, and, a key refused having made nothing, nothing of it is
+        // the person's.
+        send(
+            "GET", kQuotes + QStringLiteral("?search=&page=1&is_archived=false"), QJsonObject(),
+            [looked](const ApiResult &answer) {
+                HeldWrite::Found found;
+                found.verdict = SentEdit::Verdict::NotSaved;
+                looked(AnswerReader::checkedRows(
+                           answer, AnswerReader::Shape::Envelope, CommerceAnswers::quoteRow()),
+                    found);
+            },
+            AnswerReader::Shape::Envelope);
+        return;
     }
-    setOutcome(true, kResentConflict);
     send("GET", quotePath, QJsonObject(),
-        [this, kind, sent, quotePath, refusal](const ApiResult &answer) {
+        [this, kind, quotePath, sent, looked](const ApiResult &answer) {
             const ApiResult result = AnswerReader::checked(answer, kOpenedQuoteFields);
+            HeldWrite::Found found;
             if (!result.ok) {
-                // Nothing tells whether the edit was saved: it stays as it is.
-                setOutcome(true, kResentConflict + QLatin1Char(' ') + result.message);
-                emit changed();
+                looked(result, found);
                 return;
             }
             const QJsonObject quote = result.data.toObject();
-            const int revision = quote.value(QLatin1String("revision")).toVariant().toInt();
-            const bool open = !m_quote.isEmpty()
-                && quote.value(QLatin1String("id")).toVariant()
-                    == m_quote.value(QStringLiteral("id"));
-            const SentEdit::Verdict recorded = kind == Resent::Delivery
-                ? judgeDelivery(quote, sent)
-                : SentEdit::Verdict::NotSaved;
-            if (recorded == SentEdit::Verdict::Unknown) {
-                // A delivery of the revision is recorded, but nothing it shows
-                // tells whether it is the person's: the quote is shown as it
-                // stands, and nothing offers the delivery again.
-                acceptQuote(quote);
-                m_saveOffered = true;
-                setOutcome(true, kResentDeliveryUnknown.arg(revision));
-                markUnknown();
-                readRevisions(quotePath);
-                reloadQuotes();
-                emit changed();
-                return;
+            found.record = quote;
+            switch (kind) {
+            case QuoteWrite::Delivery:
+                found.verdict = judgeDelivery(quote, sent);
+                break;
+            case QuoteWrite::Visibility:
+            case QuoteWrite::Status: {
+                const QString key = kind == QuoteWrite::Status ? QStringLiteral("status")
+                                                               : QStringLiteral("is_archived");
+                const SentEdit::Judgement judged
+                    = SentEdit::judgeCreate(QJsonObject { { key, sent.value(key) } }, quote,
+                        WriteTable::row(kind == QuoteWrite::Status
+                                ? QStringLiteral("quote-status")
+                                : QStringLiteral("quote-visibility"))
+                            .proof());
+                found.verdict = judged.lacking.isEmpty() ? judged.verdict
+                    : kind == QuoteWrite::Status         ? SentEdit::Verdict::Unknown
+                                                         : SentEdit::Verdict::NotSaved;
+                break;
             }
-            // An archive goes with its key: had an earlier send saved it, the
-            // server would have answered the resend with that record. Refused,
-            // the key saved nothing, whatever the quote shows now (another's
-            // archive reads the same as the person's).
-            const bool saved = kind == Resent::Save ? holdsSave(quote, sent)
-                : kind == Resent::Delivery          ? recorded == SentEdit::Verdict::Saved
-                                                    : false;
-            if (saved) {
-                // The send whose answer was lost made the revision: the quote is
-                // shown as it is saved, and nothing offers to save it once more.
-                acceptQuote(quote);
-                m_saveOffered = kind != Resent::Save;
-                setOutcome(false, kResentSaved.arg(revision));
-                readRevisions(quotePath);
-                if (kind == Resent::Delivery)
-                    emit delivered();
-            } else if (!refusal.isEmpty() && !movedOn(quote, sent, kind == Resent::Delivery)) {
-                // Nothing came between: the refusal of the send is the outcome,
-                // and the edit stays as it is.
-                setOutcome(true, kResentRefused.arg(refusal));
-            } else if (kind == Resent::Visibility) {
-                setOutcome(true, kResentVisibilityNotSaved);
-            } else if (kind == Resent::Save && open
-                && revision > sent.value(QLatin1String("expected_revision")).toInt() + 1) {
-                // More than one revision came after the one the edit was made
-                // on: the first of them may be the person's own.
-                checkFollowedSave(quotePath, quote, sent);
-            } else {
-                tellNotSaved(kind, quotePath, quote, open);
+            case QuoteWrite::Save: {
+                const int base = sent.value(QLatin1String("expected_revision")).toInt();
+                const int revision = quote.value(QLatin1String("revision")).toVariant().toInt();
+                if (holdsSave(quote, sent)) {
+                    found.verdict = SentEdit::Verdict::Saved;
+                } else if (revision > base + 1) {
+                    // More than one revision came after the one the edit was
+                    // made on: the first of them may be the person's own.
+                    lookAtFollowed(quotePath, quote, sent, looked);
+                    return;
+                } else {
+                    found.verdict = SentEdit::Verdict::NotSaved;
+                }
+                break;
             }
-            reloadQuotes();
-            emit changed();
+            case QuoteWrite::Create:
+                break;
+            }
+            looked(result, found);
         });
+}
+
+void CommerceController::told(QuoteWrite kind, const QString &quotePath, const QJsonObject &sent,
+    const HeldWrite::Why &why, const HeldWrite::Found &found, bool held)
+{
+    const QJsonObject &quote = found.record;
+    const int revision = quote.value(QLatin1String("revision")).toVariant().toInt();
+    const bool open = !m_quote.isEmpty()
+        && quote.value(QLatin1String("id")).toVariant() == m_quote.value(QStringLiteral("id"));
+    const bool saved = found.verdict == SentEdit::Verdict::Saved;
+    const QString refusal = why.refusal.status == 409 ? QString() : why.refusal.message;
+    switch (kind) {
+    case QuoteWrite::Create:
+        setOutcome(true, kResentCreateRefused);
+        break;
+    case QuoteWrite::Status:
+        // The quote shows no one who set its status: at best not known.
+        if (open || !quote.isEmpty())
+            acceptQuote(quote);
+        setOutcome(true,
+            message() + QLatin1Char(' ')
+                + (found.keys.isEmpty() && found.verdict != SentEdit::Verdict::NotSaved
+                        ? kStatusHeld
+                        : kStatusOther)
+                      .arg(revision));
+        readRevisions(quotePath);
+        break;
+    case QuoteWrite::Visibility:
+        if (open)
+            m_quote = quote.toVariantMap();
+        setOutcome(!saved, saved ? kResentSaved.arg(revision) : kResentVisibilityNotSaved);
+        break;
+    case QuoteWrite::Delivery:
+        // The quote as it now stands, the delivery it holds shown (whoever
+        // made it), and no delivery form under it.
+        acceptQuote(quote);
+        readRevisions(quotePath);
+        if (saved) {
+            setOutcome(false, kResentSaved.arg(revision));
+            emit delivered();
+        } else if (held) {
+            setOutcome(true, kResentDeliveryUnknown.arg(revision));
+        } else if (quote.value(QLatin1String("delivery")).isObject()) {
+            setOutcome(true,
+                kDeliveredByAnother.arg(quote.value(QLatin1String("delivery"))
+                                            .toObject()
+                                            .value(QLatin1String("delivery_no"))
+                                            .toVariant()
+                                            .toString()));
+        } else {
+            setOutcome(true,
+                refusal.isEmpty() ? kDeliveryNotSavedOpened.arg(revision)
+                                  : kResentRefused.arg(refusal));
+        }
+        break;
+    case QuoteWrite::Save:
+        if (saved) {
+            // The send whose answer was lost made the revision: the quote is
+            // shown as it is saved, and nothing offers to save it again.
+            acceptQuote(quote);
+            m_saveOffered = false;
+            setOutcome(false,
+                m_followedRevision > 0 ? kResentFollowed.arg(m_followedRevision).arg(revision)
+                                       : kResentSaved.arg(revision));
+            readRevisions(quotePath);
+        } else if (!refusal.isEmpty() && !movedOn(quote, sent, false)) {
+            // Nothing came between: the refusal of the send is the outcome,
+            // and the edit stays as it is.
+            setOutcome(true, kResentRefused.arg(refusal));
+        } else {
+            tellNotSaved(QuoteWrite::Save, quotePath, quote, open);
+        }
+        break;
+    }
+    m_followedRevision = 0;
+    reloadQuotes();
+    emit changed();
 }
 
 void CommerceController::tellSinceCreated(const QJsonObject &answer)
@@ -1147,7 +1203,7 @@ void CommerceController::tellSinceVisibility(const QJsonObject &answer)
 }
 
 void CommerceController::tellNotSaved(
-    Resent kind, const QString &quotePath, const QJsonObject &quote, bool open)
+    QuoteWrite kind, const QString &quotePath, const QJsonObject &quote, bool open)
 {
     // Another change came between: the person's edit stays on the screen,
     // and the newest revision is offered beside it.
@@ -1156,27 +1212,24 @@ void CommerceController::tellNotSaved(
         readRevisions(quotePath);
     }
     setOutcome(true,
-        (kind == Resent::Save ? kResentNotSaved : kResentDeliveryNotSaved)
+        (kind == QuoteWrite::Save ? kResentNotSaved : kResentDeliveryNotSaved)
             .arg(quote.value(QLatin1String("revision")).toVariant().toInt()));
 }
 
-void CommerceController::checkFollowedSave(
-    const QString &quotePath, const QJsonObject &newest, const QJsonObject &sent)
+void CommerceController::lookAtFollowed(const QString &quotePath, const QJsonObject &newest,
+    const QJsonObject &sent, const HeldWrite::Looked &looked)
 {
     const int base = sent.value(QLatin1String("expected_revision")).toInt();
     const int newestRevision = newest.value(QLatin1String("revision")).toVariant().toInt();
-    const auto unread = [this](const ApiResult &result) {
-        // Nothing tells whether the edit was saved: it stays as it is.
-        setOutcome(true, kResentConflict + QLatin1Char(' ') + result.message);
-        emit changed();
-    };
     send(
         "GET", quotePath + QStringLiteral("/revisions"), QJsonObject(),
-        [this, unread, quotePath, newest, sent, base, newestRevision](const ApiResult &answer) {
+        [this, quotePath, newest, sent, base, newestRevision, looked](const ApiResult &answer) {
             const ApiResult listed
                 = AnswerReader::checkedRows(answer, AnswerReader::Shape::List, kRevisionFields);
+            HeldWrite::Found found;
+            found.record = newest;
             if (!listed.ok) {
-                unread(listed);
+                looked(listed, found);
                 return;
             }
             // A save carries the revision it was made on and is refused on
@@ -1188,31 +1241,23 @@ void CommerceController::checkFollowedSave(
                     first = number;
             }
             if (first == 0) {
-                tellNotSaved(Resent::Save, quotePath, newest, true);
-                emit changed();
+                found.verdict = SentEdit::Verdict::NotSaved;
+                looked(listed, found);
                 return;
             }
             send("GET", quotePath + QStringLiteral("?revision=") + QString::number(first),
-                QJsonObject(),
-                [this, unread, quotePath, newest, sent, first, newestRevision](
-                    const ApiResult &reply) {
+                QJsonObject(), [this, found, sent, first, looked](const ApiResult &reply) {
                     const ApiResult result = AnswerReader::checked(reply, kOpenedQuoteFields);
-                    if (!result.ok) {
-                        unread(result);
-                        return;
+                    HeldWrite::Found told = found;
+                    if (result.ok && holdsSave(result.data.toObject(), sent)) {
+                        // Saved, and followed: the quote is shown as it
+                        // stands now.
+                        told.verdict = SentEdit::Verdict::Saved;
+                        m_followedRevision = first;
+                    } else {
+                        told.verdict = SentEdit::Verdict::NotSaved;
                     }
-                    if (!holdsSave(result.data.toObject(), sent)) {
-                        tellNotSaved(Resent::Save, quotePath, newest, true);
-                        emit changed();
-                        return;
-                    }
-                    // Saved, and followed: the quote is shown as it stands
-                    // now, and nothing offers to save the edit once more.
-                    acceptQuote(newest);
-                    m_saveOffered = false;
-                    setOutcome(false, kResentFollowed.arg(first).arg(newestRevision));
-                    readRevisions(quotePath);
-                    emit changed();
+                    looked(result, told);
                 });
         },
         AnswerReader::Shape::List);
@@ -1259,10 +1304,8 @@ void CommerceController::dropSessionState()
     m_quote.clear();
     m_newerQuote.clear();
     m_calculation.clear();
-    m_pendingBody = QJsonObject();
     m_dirty = false;
     m_saveOffered = true;
-    m_pendingIsDelivery = false;
     m_failedRevision = 0;
     ContactController::dropSessionState();
     emit changed();

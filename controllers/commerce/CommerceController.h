@@ -89,7 +89,7 @@ public:
     QVariantMap quote() const { return m_quote; }
     QVariantMap calculation() const { return m_calculation; }
     bool busy() const { return requesting(); }
-    bool deliveryPending() const { return pending() && m_pendingIsDelivery; }
+    bool deliveryPending() const;
     bool dirty() const { return m_dirty; }
     bool saveOffered() const { return m_saveOffered; }
     QVariantMap newerQuote() const { return m_newerQuote; }
@@ -201,43 +201,48 @@ private:
     void closeQuote();
     void changeLines(const std::function<void()> &change);
 
-    // Keeps and sends a write of `quote` (a list row), or of the open quote
-    // when it is empty.
-    void keepWrite(const QByteArray &method, const QString &path, const QJsonObject &body,
-        bool delivery, const QVariantMap &quote = {});
-    void sendPending();
-    void handlePending(const ApiResult &result);
-    void dropPending();
-    // What a held write was, when its resend is refused as a conflict.
-    enum class Resent { Save, Delivery, Visibility };
-    // Reads the quote of the held write again after its resend was refused
-    // (as a conflict, or with `refusal` for any other reason): the earlier
-    // send was saved when the quote holds what was `sent`; otherwise another
-    // change came between, and the edit stays on the screen, not saved; or
-    // nothing moved, and the refusal stands.
-    void checkResent(Resent kind, const QJsonObject &sent, const QString &refusal = {});
+    // The quote writes, each a row of the write table.
+    enum class QuoteWrite { Create, Save, Status, Delivery, Visibility };
+    // The quote a write to `path` is about.
+    static QString quotePathOf(const QString &path);
+    // Holds and sends a write of `quote` (a list row), or of the open quote
+    // when it is empty, through the cycle of held writes.
+    void keepWrite(QuoteWrite kind, const QByteArray &method, const QString &path,
+        const QJsonObject &body, const QVariantMap &quote = {});
+    // A quote write is held.
+    bool quoteHeld() const;
+    // The answer to a quote write `sent` to `path`: a success, or its
+    // first send's refusal.
+    void answered(QuoteWrite kind, const QString &path, const QJsonObject &sent,
+        const ApiResult &result, bool resent);
+    // Reads the quote a held write `sent` is about and judges it: a save by
+    // the revision it made (the first after its base, where more followed),
+    // a delivery by the one the quote records, an archive or a status by
+    // what the quote holds. A new quote's list is read.
+    void lookAtQuote(QuoteWrite kind, const QString &quotePath, const QJsonObject &sent,
+        const HeldWrite::Looked &looked);
+    // More than one revision followed the one a save was made on: the first
+    // of them tells whether it was the save's.
+    void lookAtFollowed(const QString &quotePath, const QJsonObject &newest,
+        const QJsonObject &sent, const HeldWrite::Looked &looked);
+    // What the quote read proved of a held write, shown with the quote as
+    // it now stands.
+    void told(QuoteWrite kind, const QString &quotePath, const QJsonObject &sent,
+        const HeldWrite::Why &why, const HeldWrite::Found &found, bool held);
     // A save `sent` was refused with `refusal` as a conflict: when a line of
     // it goes at a card or cash price, the calculation is asked again, and a
     // price that moved after the save's own calculation is told at the line
     // (whether one does). Any other conflict is told as such.
     bool checkPricesAtSave(const QJsonObject &sent, const QString &refusal);
-    // The resent write of kind `kind` was not carried out: the quote as the
-    // server holds it now (`quote`) is offered beside the edit, when open.
     // An archive or a restore `answer` came back to a resend: the quote is
     // read, and a change made since the answer was first kept is told.
     void tellSinceVisibility(const QJsonObject &answer);
     // A new quote `answer` came back to a resend: the quote is read, and a
     // change made since the answer was first kept is told.
     void tellSinceCreated(const QJsonObject &answer);
-    void tellNotSaved(Resent kind, const QString &quotePath, const QJsonObject &quote, bool open);
-    // The newest revision `newest` does not hold the save `sent`, and more
-    // than one revision followed the one it was made on: the revision right
-    // after that one is read, and tells whether the save was carried out.
-    void checkFollowedSave(
-        const QString &quotePath, const QJsonObject &newest, const QJsonObject &sent);
-    // Reads the open quote again after a status change `sent` whose answer
-    // was lost, shows it, and tells what it proves of the change.
-    void checkStatus(const QJsonObject &sent);
+    // A save was not carried out: the quote as the server holds it now
+    // (`quote`) is offered beside the edit, when open.
+    void tellNotSaved(QuoteWrite kind, const QString &quotePath, const QJsonObject &quote, bool open);
     void readRevisions(const QString &quotePath);
 
     FileSaver *m_saver = nullptr;
@@ -250,13 +255,9 @@ private:
     QString m_quoteStatus;
     QString m_quoteArchive = QStringLiteral("false");
     QString m_quoteSearch;
-    QString m_pendingPath;
-    QByteArray m_pendingMethod;
-    QJsonObject m_pendingBody;
     bool m_dirty = false;
     bool m_saveOffered = true;
-    bool m_pendingIsDelivery = false;
-    // The held write went out again: an earlier send of it may have been saved.
-    bool m_pendingResent = false;
     int m_failedRevision = 0;
+    // The revision a save made that another followed, found by a look.
+    int m_followedRevision = 0;
 };

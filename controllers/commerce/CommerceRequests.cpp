@@ -12,14 +12,14 @@ QList<WriteTable::Row> writes()
             "address", "city", "district", "country", "is_active" };
         return QList<Row> {
             create(kind + QStringLiteral("-create"), "POST", path)
-                .sentBy("ContactController::sendCard")
+                .sentBy("ContactController::holdCard")
                 .names("name")
                 .carries(fields)
                 .fills(QJsonObject { { "is_active", true } })
                 .stamped("created_at")
                 .anyCase({ "email" }),
             change(kind + QStringLiteral("-update"), "PATCH", path + QStringLiteral("/{id}"))
-                .sentBy("ContactController::sendCard")
+                .sentBy("ContactController::holdCard")
                 .names("id")
                 .carries(fields)
                 .expects("expected_updated_at")
@@ -71,7 +71,7 @@ QList<WriteTable::Row> writes()
             .carries({ "is_archived" })
             .expects("expected_visibility_revision"),
         keyed("purchase-receipt", "POST", "/api/v1/purchase-receipts")
-            .sentBy("PurchaseController::retry")
+            .sentBy("PurchaseController::receive")
             .names("id")
             .carries(QStringList { "supplier_id", "warehouse_id", "reference_number", "note",
                          "document_date", "lines" }

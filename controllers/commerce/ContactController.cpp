@@ -8,9 +8,17 @@
 #include "ListEnvelope.h"
 #include "WriteOutcome.h"
 
+#include <optional>
+#include <utility>
+
 namespace {
 
 const QString kDone = QStringLiteral("İşlem tamamlandı.");
+// No send of a change reached the server, or the server refused it: what the
+// card holds came from another change.
+const QString kChangeNotSaved = QStringLiteral(
+    "“%1” kartındaki düzenlemeniz kaydedilmedi: kart başka bir işlemle değişti. Düzenlemeniz "
+    "düzenleyicide duruyor; kartın güncel hâlini açmak düzenlemenizi bırakır.");
 // A change of a card keeps nothing; it carries the card's version, so sent
 // again after it was carried out it is refused, and the card then tells.
 const QString kChangeAdvice = QStringLiteral(
@@ -33,8 +41,11 @@ ContactController::ContactController(ApiClient *api, SessionManager *session, co
     : AreaController(api, session, parent)
     , m_path(path)
     , m_advice(kChangeAdvice.arg(noun.left(1).toUpper() + noun.mid(1)))
+    , m_createRow(path.section(QLatin1Char('/'), -1) + QStringLiteral("-create"))
+    , m_updateRow(path.section(QLatin1Char('/'), -1) + QStringLiteral("-update"))
     , m_creates(path, noun)
     , m_updates(path, noun)
+    , m_cardWrite(cardPort())
 {
 }
 
@@ -61,10 +72,53 @@ void ContactController::reloadCards()
     loadCards(m_search, m_cards.page, m_activity);
 }
 
+HeldWrite::Port ContactController::cardPort()
+{
+    // A card's write is held apart from the controller's own held write
+    // (a quote, a receipt): its outcome is told as its own, beside that one.
+    HeldWrite::Port port;
+    port.send = [this](const HeldWrite::Write &write, const Answer &answer) {
+        send(write.method, write.path, write.body, answer);
+    };
+    port.holding = [](bool) { };
+    port.tell = [this](const QString &said, bool unknown, const ApiResult &) {
+        writeAnswered();
+        if (!said.isEmpty())
+            setOutcome(true, said);
+        if (unknown)
+            markUnknown();
+    };
+    port.said = [this] { return message(); };
+    port.changed = [this] { emit changed(); };
+    return port;
+}
+
+bool ContactController::cardHeld() const
+{
+    return m_cardWrite.held();
+}
+
+bool ContactController::cardUnresolved() const
+{
+    return m_cardWrite.held() && m_cardWrite.retryLooks();
+}
+
 void ContactController::saveCard(const QString &id, const QVariantMap &values)
 {
     if (!id.isEmpty() && ApiPath::segment(id).isEmpty())
         return;
+    // A card's write is held: saving it again is its retry, and what goes
+    // is what was held, never what the form holds since.
+    if (cardHeld()) {
+        if (m_cardWrite.write().id != id || requesting())
+            return;
+        // A new card saved again is looked for first, and says why it was
+        // not sent.
+        if (id.isEmpty() && m_cardWrite.retryLooks())
+            m_lookSaid = ContactCreateCheck::earlier(m_cardWrite.write().body);
+        m_cardWrite.retry();
+        return;
+    }
     QJsonObject body = QJsonObject::fromVariantMap(values);
     // These go as null when blank, whatever the form left out.
     for (const char *key : { "tax_office", "tax_number", "phone", "email", "address" }) {
@@ -76,61 +130,106 @@ void ContactController::saveCard(const QString &id, const QVariantMap &values)
     if (id.isEmpty())
         body.remove(QLatin1String("is_active"));
     m_creates.leave();
-    // The same card's earlier create may have been carried out.
-    if (id.isEmpty() && m_creates.remembers(body)) {
-        checkCreate(body, false, ContactCreateCheck::earlier(body));
-        return;
-    }
-    sendCard(id, body);
+    holdCard(id, body);
 }
 
-void ContactController::sendCard(const QString &id, const QJsonObject &body)
+void ContactController::holdCard(const QString &id, const QJsonObject &body)
 {
-    const QString path = id.isEmpty() ? m_path : m_path + QLatin1Char('/') + ApiPath::segment(id);
-    // The card as listed before the edit: what the person changed is told
-    // from it, should the answer be lost.
-    QJsonObject base;
-    for (const QVariant &row : m_cards.items) {
-        if (!id.isEmpty() && row.toMap().value(QStringLiteral("id")).toString() == id)
-            base = QJsonObject::fromVariantMap(row.toMap());
+    const bool create = id.isEmpty();
+    const QString path = create ? m_path : m_path + QLatin1Char('/') + ApiPath::segment(id);
+    // The same card's earlier create may have been carried out: it is
+    // looked for before anything goes.
+    const bool sentBefore = create && m_creates.remembers(body);
+    if (create && !sentBefore) {
+        // The server's clock at the send: a card it made earlier is another.
+        m_creates.remember(body, api()->serverNow());
+    } else if (!create) {
+        // The card as listed before the edit: what the person changed is
+        // told from it, should the answer be lost.
+        QJsonObject base;
+        for (const QVariant &row : m_cards.items) {
+            if (row.toMap().value(QStringLiteral("id")).toString() == id)
+                base = QJsonObject::fromVariantMap(row.toMap());
+        }
+        m_updates.remember(id, body, base);
     }
-    // The server's clock at the send: a card it made earlier is another.
-    const QDateTime sentAt = api()->serverNow();
-    send(id.isEmpty() ? "POST" : "PATCH", path, body,
-        [this, id, body, base, sentAt](const ApiResult &reply) {
-        const ApiResult result = AnswerReader::written(reply, kCardFields);
-        const bool unknown = WriteOutcome::unknown(result);
-        if (unknown && id.isEmpty()) {
-            // The card may exist: it is looked for before anything goes again.
-            m_creates.remember(body, sentAt);
-            checkCreate(body, false, WriteOutcome::sentence(result, QString()));
-            return;
-        }
-        // The card's earlier change may have been saved: the card tells.
-        if (result.status == 409 && m_updates.remembers(id, body)) {
-            checkUpdate(id, body);
-            return;
-        }
-        if (unknown)
-            m_updates.remember(id, body, base);
-        if (result.ok) {
-            m_updates.forget(id);
-            m_newerCard.clear();
-        }
-        tellCardWrite(result, m_advice);
-        if (unknown)
-            markUnknown();
-        emit changed();
-        // A card that may have been saved shows in the list read again.
-        if (unknown)
-            reloadCards();
-        if (!result.ok)
-            return;
+    HeldWrite::Steps steps;
+    steps.answer = kCardFields;
+    steps.answered = [this, id, body](const ApiResult &result, bool) {
         if (id.isEmpty())
             m_creates.forget(body);
+        else
+            m_updates.forget(id);
+        if (result.ok)
+            m_newerCard.clear();
+        tellCardWrite(result, m_advice);
+        emit changed();
+        if (!result.ok)
+            return;
         cardSaved(result.data.toObject().toVariantMap());
         reloadCards();
-    });
+    };
+    if (create) {
+        steps.look = [this, body](const HeldWrite::Why &, const HeldWrite::Looked &looked) {
+            m_creates.look(body, readCards(), looked);
+        };
+    } else {
+        steps.look = [this, id, body](const HeldWrite::Why &, const HeldWrite::Looked &looked) {
+            m_updates.check(id, body, readCards(),
+                [this, looked](ContactUpdateCheck::Found found, const QJsonObject &card,
+                    const QString &failure) {
+                    using Found = ContactUpdateCheck::Found;
+                    m_updateFound = found;
+                    HeldWrite::Found told;
+                    told.record = card;
+                    ApiResult read;
+                    read.ok = found != Found::Unread;
+                    read.message = failure;
+                    told.verdict = found == Found::Saved || found == Found::SavedFollowed
+                        ? SentEdit::Verdict::Saved
+                        : found == Found::EarlierSaved ? SentEdit::Verdict::NotSaved
+                                                       : SentEdit::Verdict::Unknown;
+                    looked(read, told);
+                });
+        };
+    }
+    steps.told = [this, id, body](
+                     const HeldWrite::Why &, const HeldWrite::Found &found, bool held) {
+        const bool saved = found.verdict == SentEdit::Verdict::Saved;
+        QString said;
+        if (id.isEmpty()) {
+            said = m_creates.told(found, body, std::exchange(m_lookSaid, std::nullopt).value_or(message()));
+            if (!held)
+                m_creates.forget(body);
+        } else {
+            // A record no send of the change can have made holds another's.
+            said = found.unsent
+                ? kChangeNotSaved.arg(found.record.value(QLatin1String("name")).toString())
+                : m_updates.told(m_updateFound, body, found.record, QString());
+            if (!held)
+                m_updates.forget(id);
+        }
+        setOutcome(!saved, said);
+        // The card as it is now is offered beside what was sent, which it
+        // does not hold.
+        m_newerCard = saved ? QVariantMap() : found.record.toVariantMap();
+        emit changed();
+        if (saved)
+            cardSaved(found.record.toVariantMap());
+        reloadCards();
+    };
+    // A changed card that may have been saved shows in the list read again;
+    // a new one is looked for.
+    if (!create)
+        steps.kept = [this](const ApiResult &) { reloadCards(); };
+    steps.advice = create ? QString() : m_advice;
+    steps.lookAgain = QStringLiteral("Kartı yeniden ara");
+    const QString name = body.value(QLatin1String("name")).toVariant().toString();
+    if (sentBefore)
+        setOutcome(true, ContactCreateCheck::earlier(body));
+    m_cardWrite.start(HeldWrite::Write { create ? m_createRow : m_updateRow,
+                          create ? "POST" : "PATCH", path, body, id, name },
+        steps, sentBefore);
 }
 
 ContactCreateCheck::Read ContactController::readCards()
@@ -140,73 +239,30 @@ ContactCreateCheck::Read ContactController::readCards()
     };
 }
 
-void ContactController::checkUpdate(const QString &id, const QJsonObject &sent)
-{
-    m_updates.check(id, sent, readCards(),
-        [this, sent](
-            ContactUpdateCheck::Found found, const QJsonObject &card, const QString &failure) {
-            using Found = ContactUpdateCheck::Found;
-            writeAnswered();
-            const bool saved = found == Found::Saved || found == Found::SavedFollowed;
-            setOutcome(!saved, m_updates.told(found, sent, card, failure));
-            if (found == Found::Unconfirmed || found == Found::Unknown
-                || found == Found::Unlisted)
-                markUnknown();
-            // The card as it is now is offered beside an edit it does not hold.
-            m_newerCard = saved ? QVariantMap() : card.toVariantMap();
-            emit changed();
-            if (saved)
-                cardSaved(card.toVariantMap());
-            if (found != Found::Unread)
-                reloadCards();
-        });
-}
-
-void ContactController::checkCreate(
-    const QJsonObject &sent, bool sendIfMissing, const QString &said)
-{
-    m_creates.check(sent, sendIfMissing, readCards(),
-        [this, sent, sendIfMissing, said](
-            ContactCreateCheck::Found found, const QJsonObject &card, const QString &failure) {
-            using Found = ContactCreateCheck::Found;
-            writeAnswered();
-            if (found == Found::Missing && sendIfMissing) {
-                sendCard(QString(), sent);
-                emit changed();
-                return;
-            }
-            const bool saved = found == Found::Record;
-            setOutcome(!saved, m_creates.told(found, sent, card, said, failure));
-            // Another card of the name is told as such: what the person
-            // entered stays in the editor, and nothing of it is unknown.
-            if (!saved && found != Found::Other)
-                markUnknown();
-            emit changed();
-            if (saved)
-                cardSaved(card.toVariantMap());
-            if (found != Found::Unread)
-                reloadCards();
-        });
-}
-
 void ContactController::lookForCard()
 {
-    if (m_creates.unresolved().isEmpty())
+    if (!cardUnresolved() || requesting())
         return;
-    checkCreate(m_creates.unresolved(), false, QString());
+    m_lookSaid = QString();
+    m_cardWrite.retry();
 }
 
 void ContactController::sendCardAgain()
 {
-    if (m_creates.unresolved().isEmpty())
+    if (!cardHeld() || requesting())
         return;
-    checkCreate(m_creates.unresolved(), true, QString());
+    m_lookSaid = QString();
+    m_cardWrite.sendAnew();
 }
 
 void ContactController::leaveUnresolvedCard()
 {
-    if (m_creates.leave())
-        emit changed();
+    // The editor of a held card closed: the card stays remembered, and a
+    // create of it again looks for it first.
+    if (!cardHeld())
+        return;
+    m_cardWrite.drop();
+    emit changed();
 }
 
 void ContactController::cardSaved(const QVariantMap &) { }
@@ -222,6 +278,7 @@ void ContactController::dropSessionState()
     m_cards.clear();
     m_creates.clear();
     m_updates.clear();
+    m_cardWrite.drop();
     m_newerCard.clear();
     AreaController::dropSessionState();
 }

@@ -32,11 +32,20 @@ QString nameOf(const QJsonObject &card)
 }
 
 const QString kFound = QStringLiteral("“%1” kartı kaydedilmiş; %2 listesinde görünüyor.");
-const QString kOther = QStringLiteral(
-    "“%1” adlı bir kart %3 listesinde var, ama bilgileri gönderilenden farklı (%2): önceki "
-    "gönderim kaydedilip sonra değiştirilmiş ya da bu başka bir kart olabilir. Kart yeniden "
-    "gönderilmedi; girdikleriniz düzenleyicide duruyor. Listede bu kartı açıp kontrol edin; aynı "
-    "adla yeni bir kart istiyorsanız yeniden kaydedin.");
+// A card of the name made after the send that holds another value: the
+// person's own changed since, or another's. Nothing tells which.
+const QString kChanged = QStringLiteral(
+    "“%1” adlı bir kart %3 listesinde var, ama bilgileri gönderilenden farklı (%2). Bu sizin "
+    "kartınız olup sonradan değiştirilmiş de olabilir, başka "
+    "bir kart da: sonuç bilinmiyor. Kart yeniden gönderilmedi; girdikleriniz düzenleyicide "
+    "duruyor. Bulunan kartı kontrol edin; başka bir kartsa “Yeniden gönder…” ile kendi kartınızı "
+    "gönderin.");
+// No send of the create reached the server, or the server refused it: the
+// card of the name is another's, however alike.
+const QString kAnother = QStringLiteral(
+    "“%1” adlı bir kart %2 listesinde var, ama gönderiminiz onu oluşturmadı: bu başka bir işlemle "
+    "oluşturulmuş bir kart. Kartınız kaydedilmedi; girdikleriniz düzenleyicide duruyor. Bulunan "
+    "kartı listede açıp kontrol edin.");
 const QString kUnconfirmed = QStringLiteral(
     "“%1” adlı bir kart %3 listesinde var, ama listede her bilgisi görünmüyor (%2); önceki "
     "gönderimin bu kartı oluşturup oluşturmadığı bilinmiyor. Kart yeniden gönderilmedi; "
@@ -83,7 +92,8 @@ CreateCheck::Rules contactRules(const QString &listPath, const QString &listName
     const QString name = QStringLiteral("%1");
     const QString second = QStringLiteral("%2");
     rules.words.found = kFound.arg(name, listName);
-    rules.words.other = kOther.arg(name, second, listName);
+    rules.words.changed = kChanged.arg(name, second, listName);
+    rules.words.another = kAnother.arg(name, listName);
     rules.words.unconfirmed = kUnconfirmed.arg(name, second, listName);
     rules.words.missing = kMissing.arg(name, listName);
     rules.words.unread = kUnread.arg(name, second, listName);

@@ -33,6 +33,14 @@ const QString kPreview
     = QStringLiteral("Önizleme hazır. Henüz alış, stok veya ödeme kaydedilmedi.");
 const QString kReceived = QStringLiteral("Alış teslimi kaydedildi. Stoklar güncellendi.");
 const QString kUncertain = QStringLiteral(" Sonuç belirsiz. Aynı alış teslimini yeniden deneyin.");
+// A recording sent again under its key and refused: the key made nothing.
+const QString kNotRecorded = QStringLiteral(
+    "Alış teslimi kaydedilmedi: yeniden gönderim reddedildi ve önceki gönderim kayıt "
+    "oluşturmamış (%1). Taslak ekranda duruyor.");
+// The supplier's document is recorded under another receipt.
+const QString kRecordedByAnother = QStringLiteral(
+    "Bu tedarikçinin %1 numaralı belgesi başka bir işlemin %2 numaralı alışında kayıtlı; sizin "
+    "gönderiminiz kaydedilmedi. Taslağınız ekranda duruyor; kayıtlı alış yanında.");
 // A recording answered by its key after a resend: the receipt changed since.
 const QString kChangedSince
     = QStringLiteral(" Alış teslimi ardından başka bir işlemle değişti; şu an: %1.");
@@ -170,6 +178,7 @@ void PurchaseController::openReceipt(const QString &id)
             writeOutcome(answer, kDone);
             if (answer.ok) {
                 m_lines.clear();
+                m_foundReceipt.clear();
                 acceptReceipt(answer.data.toObject());
             }
             emit changed();
@@ -183,6 +192,7 @@ void PurchaseController::newReceipt()
     if (!idle())
         return;
     m_receipt.clear();
+    m_foundReceipt.clear();
     m_calculation.clear();
     clearMovedPrices();
     m_lines.clear();
@@ -327,34 +337,40 @@ void PurchaseController::receive(const QVariantMap &fields)
     body.insert(QStringLiteral("expected_calculation_hash"), hash);
     body.insert(
         QStringLiteral("idempotency_key"), QUuid::createUuid().toString(QUuid::WithoutBraces));
-    m_pendingBody = body;
-    m_recordingSent = false;
+    m_foundReceipt.clear();
     // A new receipt, named by the supplier's document it records.
     const QString reference = body.value(QLatin1String("reference_number")).toString().trimmed();
-    writeFor(QString(),
-        reference.isEmpty() ? QStringLiteral("Alış teslimi")
-                            : QStringLiteral("Alış teslimi · ") + reference);
-    setPending(true);
-    retry();
+    HeldWrite::Steps steps;
+    steps.answer = kReceiptFields;
+    steps.answered
+        = [this](const ApiResult &answer, bool resent) { handleRecording(answer, resent); };
+    steps.look = [this, body](const HeldWrite::Why &, const HeldWrite::Looked &looked) {
+        lookForReceipt(body, looked);
+    };
+    steps.told = [this, body](const HeldWrite::Why &why, const HeldWrite::Found &found, bool) {
+        toldReceipt(body, why, found);
+    };
+    steps.advice = kUncertain.trimmed();
+    steps.notSentAdvice = kUncertain.trimmed();
+    steps.lookAgain = QStringLiteral("Alışı yeniden kontrol et");
+    holdWrite(HeldWrite::Write { QStringLiteral("purchase-receipt"), "POST", kReceipts, body,
+                  QString(),
+                  reference.isEmpty() ? QStringLiteral("Alış teslimi")
+                                      : QStringLiteral("Alış teslimi · ") + reference },
+        steps);
 }
 
 void PurchaseController::retry()
 {
-    if (busy() || !pending() || m_pendingBody.isEmpty() || !canPurchase())
+    if (busy() || !pending() || !canPurchase())
         return;
-    writeSent();
-    const bool resent = std::exchange(m_recordingSent, true);
-    send("POST", kReceipts, m_pendingBody,
-        [this, resent](const ApiResult &answer) { handleRecording(answer, resent); });
+    retryHeld();
 }
 
-void PurchaseController::handleRecording(const ApiResult &reply, bool resent)
+void PurchaseController::handleRecording(const ApiResult &answer, bool resent)
 {
-    const ApiResult answer = AnswerReader::written(reply, kReceiptFields);
     writeOutcome(answer, kDone);
     if (answer.ok) {
-        m_pendingBody = QJsonObject();
-        setPending(false);
         setMessage(kReceived);
         acceptReceipt(answer.data.toObject());
         // Sent again, the answer may be the receipt its key kept since the
@@ -368,17 +384,66 @@ void PurchaseController::handleRecording(const ApiResult &reply, bool resent)
         loadReceipts(m_receiptSearch, m_receipts.page);
         return;
     }
-    if (answer.uncertain) {
-        setMessage(message() + kUncertain);
+    m_calculation.clear();
+    // Refused because the receipt changed after its calculation: a price
+    // confirmed on it says so at its line until a new calculation.
+    if (answer.status != 409 || !withdrawConfirmations())
+        clearMovedPrices();
+    emit changed();
+}
+
+void PurchaseController::lookForReceipt(const QJsonObject &sent, const HeldWrite::Looked &looked)
+{
+    const QString reference = sent.value(QLatin1String("reference_number")).toString().trimmed();
+    const QString supplier = sent.value(QLatin1String("supplier_id")).toVariant().toString();
+    send(
+        "GET",
+        kReceipts + QStringLiteral("?search=") + ApiPath::queryValue(reference)
+            + QStringLiteral("&page=1"),
+        QJsonObject(),
+        [looked, reference, supplier](const ApiResult &reply) {
+            const ApiResult read = AnswerReader::checkedRows(reply, AnswerReader::Shape::Envelope,
+                { { "id", Kind::Id }, { "supplier_id", Kind::Text, true },
+                    { "reference_number", Kind::Text, true } });
+            HeldWrite::Found found;
+            found.verdict = SentEdit::Verdict::NotSaved;
+            if (read.ok && !reference.isEmpty()) {
+                // The receipt that records this supplier's document, whoever
+                // recorded it.
+                for (const QJsonValue &row :
+                    read.data.toObject().value(QLatin1String("items")).toArray()) {
+                    const QJsonObject receipt = row.toObject();
+                    if (receipt.value(QLatin1String("supplier_id")).toVariant().toString()
+                            == supplier
+                        && receipt.value(QLatin1String("reference_number")).toString().trimmed()
+                            == reference) {
+                        found.verdict = SentEdit::Verdict::Saved;
+                        found.record = receipt;
+                        break;
+                    }
+                }
+            }
+            looked(read, found);
+        },
+        AnswerReader::Shape::Envelope);
+}
+
+void PurchaseController::toldReceipt(
+    const QJsonObject &sent, const HeldWrite::Why &why, const HeldWrite::Found &found)
+{
+    // Refused under its key, the recording made nothing: a receipt found
+    // under the supplier's document is another's. The draft stays, unlocked.
+    m_calculation.clear();
+    clearMovedPrices();
+    m_foundReceipt = found.record.toVariantMap();
+    const QString reference = sent.value(QLatin1String("reference_number")).toString().trimmed();
+    if (found.record.isEmpty()) {
+        setOutcome(true, kNotRecorded.arg(why.refusal.message));
     } else {
-        m_pendingBody = QJsonObject();
-        setPending(false);
-        m_calculation.clear();
-        // Refused because the receipt changed after its calculation: a price
-        // confirmed on it says so at its line until a new calculation.
-        if (answer.status != 409 || !withdrawConfirmations())
-            clearMovedPrices();
+        const QString number = found.record.value(QLatin1String("receipt_no")).toVariant().toString();
+        setOutcome(true, kRecordedByAnother.arg(reference, number));
     }
+    loadReceipts(m_receiptSearch, m_receipts.page);
     emit changed();
 }
 
@@ -420,7 +485,7 @@ void PurchaseController::dropSessionState()
     m_lines.clear();
     m_calculation.clear();
     m_receipt.clear();
-    m_pendingBody = QJsonObject();
+    m_foundReceipt.clear();
     ContactController::dropSessionState();
     emit changed();
     emit receiptLoaded();

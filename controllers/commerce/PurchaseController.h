@@ -54,6 +54,11 @@ class PurchaseController : public ContactController
     // which was not saved, until a change of a card is saved. Empty
     // otherwise.
     Q_PROPERTY(QVariantMap newerSupplier READ newerSupplier NOTIFY changed)
+    // The receipt recorded under the supplier's document that a held
+    // recording sent again was refused over, as its list shows it: another
+    // recording's, offered beside the draft, which was not recorded. Empty
+    // otherwise.
+    Q_PROPERTY(QVariantMap foundReceipt READ foundReceipt NOTIFY changed)
 
 public:
     static constexpr int MaxLines = 100;
@@ -79,6 +84,7 @@ public:
     int receiptsSent() const { return m_receipts.sent; }
     bool supplierUnresolved() const { return cardUnresolved(); }
     QVariantMap newerSupplier() const { return newerCard(); }
+    QVariantMap foundReceipt() const { return m_foundReceipt; }
 
     // Supplier cards. An empty activity lists active and archived cards.
     // Shown again after its last read failed, the list "suppliers" or
@@ -113,8 +119,10 @@ public:
     Q_INVOKABLE void invalidateCalculation();
     Q_INVOKABLE void calculate(const QVariantMap &fields);
 
-    // Records the calculated draft; the write is kept until the server
-    // answers definitely and `retry` sends it again unchanged.
+    // Records the calculated draft; the write is held until its outcome is
+    // known, and `retry` sends it again unchanged, under its key. Sent again
+    // and refused, the receipts recorded under the supplier's document are
+    // read: the one found is another recording's.
     Q_INVOKABLE void receive(const QVariantMap &fields);
     Q_INVOKABLE void retry();
 
@@ -144,6 +152,11 @@ private:
     void acceptReceipt(const QJsonObject &record);
     // `resent`: the recording went before, and its key may have kept it.
     void handleRecording(const ApiResult &result, bool resent);
+    // Reads the receipts recorded under the supplier's document of `sent`.
+    void lookForReceipt(const QJsonObject &sent, const HeldWrite::Looked &looked);
+    // What that read proved, with the receipt found offered beside the draft.
+    void toldReceipt(const QJsonObject &sent, const HeldWrite::Why &why,
+        const HeldWrite::Found &found);
     // A receipt `answer` came back to a resend: it is read, and a change
     // made since the answer was first kept is told.
     void tellSinceRecorded(const QJsonObject &answer);
@@ -152,8 +165,6 @@ private:
     QVariantList m_lines;
     QVariantMap m_calculation;
     QVariantMap m_receipt;
-    QJsonObject m_pendingBody;
-    // The held recording went out at least once.
-    bool m_recordingSent = false;
+    QVariantMap m_foundReceipt;
     QString m_receiptSearch;
 };

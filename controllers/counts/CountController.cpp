@@ -46,9 +46,24 @@ const QString kCancelResentNotSaved
 const QString kCancelResentUnknown = QStringLiteral(
     "Sayım iptal edilmiş, ama iptalin sizin gönderiminizle mi başka bir işlemle mi yapıldığı "
     "bilinmiyor: sayım iptal edeni göstermiyor. Sayım sunucudaki son hâliyle gösteriliyor.");
-const QString kCancelResentUnread
-    = QStringLiteral(" Önceki gönderimin kaydedilip kaydedilmediği okunamadı; sayımı yeniden "
-                     "açıp kontrol edin.");
+// A write sent again under its key and refused: the key made nothing, and
+// the count as it is now is shown.
+const QString kEntryNotSaved = QStringLiteral(
+    "Sayım başka bir işlemle değişti; girişiniz kaydedilmedi. Ürünün sayımda şimdi görünen "
+    "miktarı: %1. Sayım sunucudaki son hâliyle gösteriliyor; miktarı güncel sayımda yeniden "
+    "girin.");
+const QString kEntryResentSaved = QStringLiteral(
+    "Önceki gönderim kaydedilmiş: ürünün sayımda görünen miktarı %1. Sayım sunucudaki son "
+    "hâliyle gösteriliyor.");
+const QString kApplyNotSaved = QStringLiteral(
+    "Sayım başka bir işlemle değişti; farklar uygulanmadı. Satırlar sunucudaki hâliyle "
+    "gösteriliyor; farkları yeniden önizleyin.");
+const QString kAppliedByAnother = QStringLiteral(
+    "Sayım başka bir işlemle tamamlanmış; sizin onayınız kaydedilmedi. Sayım sunucudaki son "
+    "hâliyle gösteriliyor.");
+const QString kStartNotSaved = QStringLiteral(
+    "Sayım başlatılmadı: yeniden gönderim reddedildi ve önceki gönderim sayım açmamış (%1). "
+    "Sayım listesi yeniden okundu.");
 
 // A write sent again, answered by its key with the first send's record,
 // after which the count changed again: what it holds now is shown.
@@ -261,7 +276,7 @@ bool CountController::roleGatePasses() const
 
 bool CountController::idle() const
 {
-    return !busy() && m_pendingPath.isEmpty();
+    return !busy() && !pending();
 }
 
 QString CountController::documentPath() const
@@ -485,42 +500,41 @@ void CountController::cancel()
 
 void CountController::retry()
 {
-    if (busy() || m_pendingPath.isEmpty() || !roleGatePasses())
+    if (busy() || !pending() || !roleGatePasses())
         return;
-    m_pendingResent = true;
-    sendPending();
+    retryHeld();
 }
 
 void CountController::mutate(const QString &path, const QJsonObject &body)
 {
-    m_pendingPath = path;
-    m_pendingBody = body;
-    m_pendingResent = false;
+    const bool entry = path.endsWith(QLatin1String("/entries"));
+    const QString row = path == kCounts         ? QStringLiteral("count-start")
+        : entry                                 ? QStringLiteral("count-entry")
+        : path.endsWith(QLatin1String("/apply")) ? QStringLiteral("count-apply")
+                                                : QStringLiteral("count-cancel");
     // The count it writes: the one open, or a new one by its title.
-    if (path == kCounts) {
-        writeFor(QString(), body.value(QLatin1String("title")).toString());
-    } else {
+    QString id;
+    QString name = body.value(QLatin1String("title")).toString();
+    if (path != kCounts) {
         const QString number = m_documentHeader.value(QStringLiteral("count_no")).toString();
-        writeFor(m_documentHeader.value(QStringLiteral("id")).toString(),
-            number.isEmpty() ? m_documentHeader.value(QStringLiteral("title")).toString() : number);
+        id = m_documentHeader.value(QStringLiteral("id")).toString();
+        name = number.isEmpty() ? m_documentHeader.value(QStringLiteral("title")).toString()
+                                : number;
     }
-    sendPending();
-}
-
-void CountController::sendPending()
-{
-    writeSent();
-    m_busy = true;
-    {
-        // The shared flag follows the held path; `changed` below announces both.
-        const QSignalBlocker quiet(this);
-        setPending(true);
-    }
-    emit changed();
-    const QString path = m_pendingPath;
-    ownedRequest("POST", path, m_pendingBody, this, [this, path](const ApiResult &result) {
-        handleWrite(path, AnswerReader::written(result, answerFields(path)));
-    });
+    HeldWrite::Steps steps;
+    steps.answer = answerFields(path);
+    steps.answered = [this, path](const ApiResult &result, bool resent) {
+        handleWrite(path, result, resent);
+    };
+    steps.look = [this, path, body](const HeldWrite::Why &, const HeldWrite::Looked &looked) {
+        lookAtCount(path, body, looked);
+    };
+    steps.told = [this, path, body](const HeldWrite::Why &why, const HeldWrite::Found &found,
+                     bool) { toldCount(path, body, why, found); };
+    steps.advice = (entry ? kEntryRetryHint : kRetryHint).trimmed();
+    steps.notSentAdvice = steps.advice;
+    steps.lookAgain = QStringLiteral("Aynı isteği tekrar dene");
+    holdWrite(HeldWrite::Write { row, "POST", path, body, id, name }, steps);
 }
 
 // What the page shows of a write's answer: an entry's new revision and line,
@@ -531,16 +545,9 @@ AnswerReader::Fields CountController::answerFields(const QString &path)
                                                     : CountAnswers::written();
 }
 
-void CountController::handleWrite(const QString &path, const ApiResult &result)
+void CountController::handleWrite(const QString &path, const ApiResult &result, bool resent)
 {
-    const bool resent = m_pendingResent;
     finishWrite(result);
-    if (!result.uncertain)
-        dropPending();
-    if (result.status == 409 && resent && path.endsWith(QLatin1String("/cancel"))) {
-        checkResentCancel(path.chopped(qsizetype(qstrlen("/cancel"))), result.message);
-        return;
-    }
     if (result.ok && resent) {
         // Sent again, the write may be answered by its key with the record
         // its first send made: the count read now tells whether it changed
@@ -566,49 +573,127 @@ void CountController::handleWrite(const QString &path, const ApiResult &result)
                 readList(m_page);
             });
         }
-    } else if (result.uncertain) {
-        setMessage(tooLargeSaid(result)
-            + (path.endsWith(QLatin1String("/entries")) ? kEntryRetryHint : kRetryHint));
     } else {
         clearReview();
     }
     emit changed();
 }
 
-void CountController::checkResentCancel(const QString &countPath, const QString &said)
+void CountController::lookAtCount(
+    const QString &path, const QJsonObject &sent, const HeldWrite::Looked &looked)
 {
+    // A new count has no record to read until it is made: the list is read,
+    // and a key refused made nothing of it.
+    if (path == kCounts) {
+        m_busy = true;
+        emit changed();
+        ownedRequest("GET", kCounts + QStringLiteral("?page=") + QString::number(m_page),
+            QJsonObject(), this, [this, looked](const ApiResult &reply) {
+                m_busy = false;
+                HeldWrite::Found found;
+                found.verdict = SentEdit::Verdict::NotSaved;
+                looked(AnswerReader::checked(reply, AnswerReader::Shape::Envelope), found);
+            });
+        return;
+    }
+    const QString countPath = path.left(path.lastIndexOf(QLatin1Char('/')));
+    const QString productId = sent.value(kProductId).toString();
     m_busy = true;
     emit changed();
-    ownedRequest("GET", countPath, QJsonObject(), this, [this, said](const ApiResult &reply) {
-        const ApiResult result = AnswerReader::checked(reply, kDocumentFields);
-        m_busy = false;
-        if (!result.ok) {
-            setOutcome(true, said + kCancelResentUnread);
-            emit changed();
-            return;
-        }
-        // The count as it is now: nothing of the person's stays unsaved.
-        setDocument(split(result.data.toObject(), true));
-        m_product.clear();
-        clearReview();
-        // A cancelled count stays cancelled: one in another state was not
-        // cancelled by anyone, the person included.
-        const QJsonObject sent { { kState, QStringLiteral("CANCELLED") } };
-        const SentEdit::Judgement judged = SentEdit::judgeCreate(
-            sent, result.data.toObject(), WriteTable::row(QStringLiteral("count-cancel")).proof());
-        if (!judged.lacking.isEmpty()) {
-            setOutcome(true, kCancelResentNotSaved);
-        } else if (judged.verdict == SentEdit::Verdict::Saved) {
-            setOutcome(false, kCancelResentSaved);
-        } else {
-            setOutcome(true, kCancelResentUnknown);
-            markUnknown();
-        }
-        emit changed();
-        emit documentLoaded();
-        emit productSelected();
+    ownedRequest("GET", countPath, QJsonObject(), this,
+        [this, path, sent, productId, looked](const ApiResult &reply) {
+            m_busy = false;
+            const ApiResult result = AnswerReader::checked(reply, kDocumentFields);
+            HeldWrite::Found found;
+            if (!result.ok) {
+                looked(result, found);
+                return;
+            }
+            const QJsonObject count = result.data.toObject();
+            found.record = count;
+            if (path.endsWith(QLatin1String("/entries"))) {
+                // The product's line holds what was entered, or another value.
+                QJsonObject line;
+                for (const QJsonValue &each : count.value(kLines).toArray()) {
+                    if (each.toObject().value(kProductId).toVariant().toString() == productId)
+                        line = each.toObject();
+                }
+                const QJsonValue counted = line.value(QLatin1String("counted_quantity"));
+                const bool holds = sent.value(QLatin1String("mode")).toString()
+                        == QLatin1String("RECOUNT")
+                    ? !line.isEmpty() && (counted.isNull() || counted.isUndefined())
+                    : counted.isString()
+                        && SentEdit::sameDecimal(counted.toString(),
+                            sent.value(QLatin1String("quantity")).toString());
+                found.verdict = holds ? SentEdit::Verdict::Saved : SentEdit::Verdict::NotSaved;
+            } else if (path.endsWith(QLatin1String("/apply"))) {
+                found.verdict = count.value(kState).toString() == QLatin1String("APPLIED")
+                    ? SentEdit::Verdict::Saved
+                    : SentEdit::Verdict::NotSaved;
+            } else {
+                // A cancelled count stays cancelled: one in another state was
+                // not cancelled by anyone, the person included. One cancelled
+                // shows nobody who cancelled it: not known, and nothing is
+                // left for the cancel to do.
+                const QJsonObject cancelled { { kState, QStringLiteral("CANCELLED") } };
+                const SentEdit::Judgement judged = SentEdit::judgeCreate(
+                    cancelled, count, WriteTable::row(QStringLiteral("count-cancel")).proof());
+                found.verdict = !judged.lacking.isEmpty() ? SentEdit::Verdict::NotSaved
+                                                          : judged.verdict;
+                found.moot = true;
+            }
+            looked(result, found);
+        });
+}
+
+void CountController::toldCount(const QString &path, const QJsonObject &sent,
+    const HeldWrite::Why &why, const HeldWrite::Found &found)
+{
+    clearReview();
+    if (path == kCounts) {
+        setOutcome(true, kStartNotSaved.arg(why.refusal.message));
         readList(m_page);
-    });
+        emit changed();
+        return;
+    }
+    // The count as the server holds it now: its lines, and, for an entry,
+    // the product's line, which the line editor shows until the person
+    // enters again on it.
+    setDocument(split(found.record, true));
+    const bool entry = path.endsWith(QLatin1String("/entries"));
+    QJsonObject line;
+    if (entry) {
+        for (const QJsonValue &each : found.record.value(kLines).toArray()) {
+            if (each.toObject().value(kProductId).toVariant().toString()
+                == sent.value(kProductId).toString())
+                line = each.toObject();
+        }
+    }
+    m_product = line.toVariantMap();
+    const bool saved = found.verdict == SentEdit::Verdict::Saved;
+    if (entry) {
+        const QJsonValue counted = line.value(QLatin1String("counted_quantity"));
+        setOutcome(!saved,
+            (saved ? kEntryResentSaved : kEntryNotSaved)
+                .arg(counted.isString() && !counted.toString().isEmpty() ? counted.toString()
+                                                                         : QStringLiteral("yok")));
+    } else if (path.endsWith(QLatin1String("/apply"))) {
+        setOutcome(!saved,
+            saved                                       ? kApplied
+                : found.verdict == SentEdit::Verdict::Other ? kAppliedByAnother
+                                                         : kApplyNotSaved);
+        if (saved)
+            emit applied();
+    } else {
+        setOutcome(!saved,
+            saved                                              ? kCancelResentSaved
+                : found.verdict == SentEdit::Verdict::NotSaved ? kCancelResentNotSaved
+                                                               : kCancelResentUnknown);
+    }
+    emit changed();
+    emit documentLoaded();
+    emit productSelected();
+    readList(m_page);
 }
 
 namespace {
@@ -734,14 +819,6 @@ void CountController::takeEntry(const QJsonObject &answer)
     emit productSelected();
 }
 
-void CountController::dropPending()
-{
-    m_pendingPath.clear();
-    m_pendingBody = QJsonObject();
-    const QSignalBlocker quiet(this);
-    setPending(false);
-}
-
 // ---------------------------------------------------------------------------
 // End of a session
 // ---------------------------------------------------------------------------
@@ -757,7 +834,6 @@ void CountController::dropSessionState()
     clearDocument();
     clearReview();
     m_product.clear();
-    dropPending();
     writeAnswered();
     m_page = 1;
     m_total = 0;

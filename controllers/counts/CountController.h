@@ -75,7 +75,7 @@ public:
     // The product being counted: a product record, or its count line.
     QVariantMap product() const { return m_product; }
     // A request runs, or its answer is being made ready.
-    bool busy() const { return m_busy || m_preparing; }
+    bool busy() const { return m_busy || m_preparing || requesting(); }
     int page() const { return m_page; }
     int pages() const;
 
@@ -145,20 +145,25 @@ private:
     void finishWrite(const ApiResult &result);
     void readList(int page);
     void choose(const QVariantMap &product);
-    // Stores a write as the pending write and sends it.
+    // Holds a write and sends it, through the cycle of held writes.
     void mutate(const QString &path, const QJsonObject &body);
-    void sendPending();
-    void handleWrite(const QString &path, const ApiResult &result);
-    // A cancel sent again was refused as a conflict (`said`): the count read
-    // again at `countPath` tells whether the earlier send cancelled it.
-    void checkResentCancel(const QString &countPath, const QString &said);
+    // A write's answer: a success (`resent`: after a send again), or its
+    // first send's refusal.
+    void handleWrite(const QString &path, const ApiResult &result, bool resent);
+    // Reads the count a held write `sent` to `path` is about, and judges it:
+    // an entry by its product's line, an apply by the count's state, a
+    // cancel by it too; a new count's list is read.
+    void lookAtCount(const QString &path, const QJsonObject &sent, const HeldWrite::Looked &looked);
+    // What the count read proved, shown with its lines as the server holds
+    // them.
+    void toldCount(const QString &path, const QJsonObject &sent, const HeldWrite::Why &why,
+        const HeldWrite::Found &found);
     // The held write `path`, sent again, was answered with `answer`, which
     // may be its first send's record: the count read again tells whether
     // another change followed it.
     void checkReplayedCount(const QString &path, const QJsonObject &answer);
     static AnswerReader::Fields answerFields(const QString &path);
     void takeEntry(const QJsonObject &answer);
-    void dropPending();
 
     QVariantList m_documents;
     QVariantMap m_documentHeader;
@@ -168,10 +173,6 @@ private:
     bool m_reviewListed = false;
     CountLinesModel *m_reviewLines = nullptr;
     QVariantMap m_product;
-    QJsonObject m_pendingBody;
-    QString m_pendingPath;
-    // The held write went out again: an earlier send of it may have been saved.
-    bool m_pendingResent = false;
     bool m_busy = false;
     // An answer's lines are being made ready.
     bool m_preparing = false;

@@ -7,19 +7,19 @@ QList<WriteTable::Row> writes()
     using namespace WriteTable;
     return {
         keyed("count-start", "POST", "/api/v1/stock-counts")
-            .sentBy("CountController::sendPending")
+            .sentBy("CountController::mutate")
             .names("id")
             .carries({ "warehouse_id", "status", "title", "scope" })
             .stamped("created_at"),
         keyed("count-entry", "POST", "/api/v1/stock-counts/{id}/entries")
-            .sentBy("CountController::sendPending")
+            .sentBy("CountController::mutate")
             .names("id")
             .carries({ "product_id", "quantity" })
             .expects("expected_revision")
             .decimal({ "quantity" })
             .ignores({ "mode" }),
         keyed("count-apply", "POST", "/api/v1/stock-counts/{id}/apply")
-            .sentBy("CountController::sendPending")
+            .sentBy("CountController::mutate")
             .names("id")
             .carries({ "status" })
             .expects("expected_revision"),
@@ -27,7 +27,7 @@ QList<WriteTable::Row> writes()
         // nor when: its state alone cannot tell the person's cancel from
         // another's.
         action("count-cancel", "POST", "/api/v1/stock-counts/{id}/cancel")
-            .sentBy("CountController::sendPending")
+            .sentBy("CountController::mutate")
             .names("id")
             .carries({ "state" })
             .fills(QJsonObject { { "state", "CANCELLED" } })

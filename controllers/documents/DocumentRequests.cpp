@@ -10,7 +10,7 @@ QList<WriteTable::Row> writes()
         // order its party, warehouse and lines, a dispatch note its source and
         // shipment, a receipt its amount and payment.
         keyed("document-create", "POST", "/api/v1/documents/forms")
-            .sentBy("DocumentsController::sendPending")
+            .sentBy("DocumentsController::keepWrite")
             .names("id")
             .carries(
                 QStringList { "kind", "customer_id", "supplier_id", "warehouse_id", "title",
@@ -22,7 +22,7 @@ QList<WriteTable::Row> writes()
             .decimal({ "quantity", "unit_price_net", "discount_rate", "amount" }),
         // A receipt reversed: it shows its reversal, and not the reason given.
         keyed("document-reverse", "POST", "/api/v1/documents/forms/{id}/reverse")
-            .sentBy("DocumentsController::sendPending")
+            .sentBy("DocumentsController::keepWrite")
             .names("id")
             .carries({ "status", "reversed_by" })
             .unread({ "reason" }),

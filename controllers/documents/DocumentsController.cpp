@@ -324,8 +324,7 @@ void DocumentsController::save()
                               .toString();
     if (!party.isEmpty())
         name += QStringLiteral(" · ") + party;
-    writeFor(QString(), name);
-    keepWrite(m_draftPath, body);
+    keepWrite(m_draftPath, body, QString(), name);
 }
 
 void DocumentsController::reverse(const QString &reason)
@@ -339,51 +338,73 @@ void DocumentsController::reverse(const QString &reason)
     const QString segment = ApiPath::segment(m_document.value(QStringLiteral("id")).toString());
     if (segment.isEmpty())
         return;
-    writeFor(m_document.value(QStringLiteral("id")).toString(),
-        m_document.value(QStringLiteral("document_no")).toString());
     keepWrite(kForms + QLatin1Char('/') + segment + QStringLiteral("/reverse"),
         QJsonObject {
             { QStringLiteral("reason"), reason },
             { QStringLiteral("idempotency_key"), newKey() },
-        });
+        },
+        m_document.value(QStringLiteral("id")).toString(),
+        m_document.value(QStringLiteral("document_no")).toString());
 }
 
 void DocumentsController::retry()
 {
-    if (busy() || !pending() || m_pendingPath.isEmpty() || !session()->authenticated())
+    if (busy() || !pending() || !session()->authenticated())
         return;
-    m_resent = true;
-    sendPending();
+    retryHeld();
 }
 
-void DocumentsController::keepWrite(const QString &path, const QJsonObject &body)
+void DocumentsController::keepWrite(
+    const QString &path, const QJsonObject &body, const QString &id, const QString &name)
 {
-    m_pendingPath = path;
-    m_pendingBody = body;
-    m_resent = false;
-    sendPending();
-}
-
-void DocumentsController::sendPending()
-{
-    writeSent();
-    const bool formsPath = m_pendingPath.startsWith(kForms);
-    const QString path = m_pendingPath;
-    const bool resent = m_resent;
-    const WriteTable::Row *row = WriteTable::rowFor("POST", path);
-    notePending();
-    send("POST", m_pendingPath, m_pendingBody,
-        [this, formsPath, path, resent, row](const ApiResult &result) {
-            handlePending(result, formsPath, path);
-            // Sent again, the answer may be the one its key kept since the
-            // first send: what came after it is told.
-            if (result.ok && resent && !pending())
-                tellSince(row, path, m_document);
-            // A reversal refused: the receipt is read again and shown as it
-            // stands, with what it allows now.
-            if (!result.ok && !result.uncertain && path.endsWith(QLatin1String("/reverse")))
-                rereadReversed(path.chopped(int(qstrlen("/reverse"))), resent);
-        });
+    const bool formsPath = path.startsWith(kForms);
+    const WriteTable::Row *row = WriteTable::rowFor("POST", path, body);
+    const bool reversal = path.endsWith(QLatin1String("/reverse"));
+    using AnswerReader::Kind;
+    HeldWrite::Steps steps;
+    // The saved document as the detail card shows it.
+    steps.answer = { { "id", Kind::Id }, { "kind", Kind::Text }, { "document_no", Kind::Text },
+        { "grand_total", Kind::Decimal }, { "family", Kind::Text, true },
+        { "reversed_by", Kind::Text, true }, { "snapshot", Kind::Record, true } };
+    steps.answered = [this, formsPath, path, row, reversal](
+                         const ApiResult &result, bool resent) {
+        handlePending(result, formsPath, path);
+        // Sent again, the answer may be the one its key kept since the
+        // first send: what came after it is told.
+        if (result.ok && resent)
+            tellSince(row, path, m_document);
+        // A reversal refused: the receipt is read again and shown as it
+        // stands, with what it allows now.
+        if (!result.ok && reversal)
+            rereadReversed(path.chopped(int(qstrlen("/reverse"))), resent);
+    };
+    // What the write is about, as it now stands: the receipt reversed, the
+    // sale invoiced, a new document's list.
+    if (reversal)
+        steps.look = readLook(path.chopped(int(qstrlen("/reverse"))), kDocumentFields);
+    else
+        steps.look = readLook(m_listingQuery.asked().isEmpty()
+                ? kDocuments + QStringLiteral("?page=1")
+                : m_listingQuery.asked(),
+            {}, AnswerReader::Shape::Envelope);
+    steps.told = [this, reversal](
+                     const HeldWrite::Why &why, const HeldWrite::Found &found, bool) {
+        const QString by = found.record.value(QLatin1String("reversed_by")).toString();
+        if (reversal && !found.record.isEmpty()) {
+            // The receipt as it now stands, and the reversal that exists.
+            m_document = found.record.toVariantMap();
+            emit documentLoaded();
+        }
+        setOutcome(found.verdict != SentEdit::Verdict::Saved,
+            reversal && !by.isEmpty() ? why.refusal.message + kReceiptReversedResent.arg(by)
+                                      : lookedSentence(why, found));
+        emit changed();
+    };
+    steps.advice = kUnknownAdvice;
+    steps.notSentAdvice = kUnknownAdvice;
+    steps.lookAgain = QStringLiteral("Yeniden dene");
+    holdWrite(
+        HeldWrite::Write { row ? row->name : QString(), "POST", path, body, id, name }, steps);
 }
 
 void DocumentsController::rereadReversed(const QString &documentPath, bool resent)
@@ -444,14 +465,8 @@ void DocumentsController::tellSince(
 }
 
 void DocumentsController::handlePending(
-    const ApiResult &answer, bool formsPath, const QString &path)
+    const ApiResult &result, bool formsPath, const QString &path)
 {
-    using AnswerReader::Kind;
-    // The saved document as the detail card shows it.
-    const ApiResult result = AnswerReader::written(answer,
-        { { "id", Kind::Id }, { "kind", Kind::Text }, { "document_no", Kind::Text },
-            { "grand_total", Kind::Decimal }, { "family", Kind::Text, true },
-            { "reversed_by", Kind::Text, true }, { "snapshot", Kind::Record, true } });
     writeOutcome(result, kSaved, kUnknownAdvice);
     if (result.ok) {
         m_document = result.data.toObject().toVariantMap();
@@ -463,34 +478,18 @@ void DocumentsController::handlePending(
         clearMovedPrices();
         m_exportResult.clear();
         ++m_exportGeneration;
-        dropPending();
         emit documentLoaded();
         emit saved();
-    } else if (!result.uncertain) {
-        // The draft and its calculation stay, so the page shows what it tried.
-        dropPending();
-        // Refused because the document changed after its calculation (a
-        // card price moved, say): neither the draft nor a price confirmed on
-        // it is offered for saving again until a new calculation.
-        if (result.status == 409 && path == m_draftPath && !m_draft.isEmpty()) {
-            calculationOutdated();
-            withdrawConfirmations();
-        }
+    } else if (result.status == 409 && path == m_draftPath && !m_draft.isEmpty()) {
+        // The draft and its calculation stay, so the page shows what it
+        // tried. Refused because the document changed after its
+        // calculation (a card price moved, say): neither the draft nor a
+        // price confirmed on it is offered for saving again until a new
+        // calculation.
+        calculationOutdated();
+        withdrawConfirmations();
     }
     emit changed();
-}
-
-void DocumentsController::dropPending()
-{
-    m_pendingBody = QJsonObject();
-    m_pendingPath.clear();
-    notePending();
-}
-
-void DocumentsController::notePending()
-{
-    const QSignalBlocker quiet(this);
-    setPending(!m_pendingPath.isEmpty());
 }
 
 // ---------------------------------------------------------------------------
@@ -585,11 +584,8 @@ void DocumentsController::dropSessionState()
     m_exportResult.clear();
     m_draft = QJsonObject();
     m_shown = QJsonObject();
-    m_pendingBody = QJsonObject();
     m_draftPath.clear();
-    m_pendingPath.clear();
     writeAnswered();
-    notePending();
     emit changed();
     emit reset();
 }

@@ -128,8 +128,11 @@ private:
         AnswerReader::Shape shape = AnswerReader::Shape::Object,
         const AnswerReader::Fields &fields = {}, const std::function<void()> &failed = {},
         bool list = false);
-    void keepWrite(const QString &path, const QJsonObject &body);
-    void sendPending();
+    // Holds and sends a write of `body` to `path` about the record `id`
+    // named `name`, through the cycle of held writes.
+    void keepWrite(
+        const QString &path, const QJsonObject &body, const QString &id, const QString &name);
+    // A write's answer: a success, or its first send's refusal.
     void handlePending(const ApiResult &result, bool formsPath, const QString &path);
     // Asks the server for the calculation of `shown` (the draft as the page
     // holds it) of `kind`; `again` after a confirmation, which keeps the
@@ -138,15 +141,11 @@ private:
     // The document `saved` came back to a resend of the write to `path`: it
     // is read, and a change made since the answer was first kept is told.
     void tellSince(const WriteTable::Row *row, const QString &path, const QVariantMap &saved);
-    void dropPending();
     // Reads the receipt at `documentPath` again after its reversal was
     // refused (`resent`: on a send after the first) and shows it as it is.
     void rereadReversed(const QString &documentPath, bool resent);
     // Checks the downloaded bytes and writes them to `url`.
     void handlePdf(const ApiResult &result, const QUrl &url, const QString &documentNo);
-    // The shared pending flag follows `m_pendingPath` without a signal of its
-    // own; the caller announces the state once it is complete.
-    void notePending();
 
     FileSaver *m_saver = nullptr;
     FileOpener *m_opener = nullptr;
@@ -163,11 +162,7 @@ private:
     // That draft as the page held it: its lines at a card price with the
     // price they showed.
     QJsonObject m_shown;
-    QJsonObject m_pendingBody;
-    // The pending write went out before: its key may have kept it.
-    bool m_resent = false;
     QString m_draftPath;
-    QString m_pendingPath;
     // Raised at every sign-out; an answer of an older session is ignored.
     int m_listGeneration = 0;
     int m_openGeneration = 0;

@@ -45,6 +45,17 @@ const QString kHoldsNow = QStringLiteral(" Şimdiki hâli: %1.");
 const QString kEntryReversedSince
     = QStringLiteral("Saha kaydı kaydedilmiş; ardından başka bir işlemle ters kayıtla "
                      "düzeltildi. Kayıt şimdiki hâliyle gösteriliyor.");
+// A write sent again under its key and refused: the key made nothing, and
+// the record is read as it now stands.
+const QString kNotSavedRead = QStringLiteral(
+    "Saha kaydı kaydedilmedi: yeniden gönderim reddedildi (%1) ve önceki gönderim kayıt "
+    "oluşturmamış. Kayıt sunucudaki şimdiki hâliyle gösteriliyor.");
+const QString kBilledByAnother = QStringLiteral(
+    "İş emri başka bir işlemle belgelendirilmiş (%1); sizin faturalamanız yapılmadı. İş emri "
+    "sunucudaki şimdiki hâliyle gösteriliyor.");
+const QString kReversedByAnother = QStringLiteral(
+    "Ters kaydınız kaydedilmedi: yeniden gönderim reddedildi (%1). Kayıt başka bir işlemle ters "
+    "kaydedilmiş olabilir; defter sunucudaki şimdiki hâliyle yeniden okundu.");
 const QString kBadVisitTimes = QStringLiteral("Tarihi GG.AA.YYYY, saatleri SS:DD biçiminde girin. "
                                               "Bitiş aynı gün içinde başlangıçtan sonra olmalı.");
 const QString kDispatchHint
@@ -129,14 +140,6 @@ bool FieldController::roleGatePasses() const
 QString FieldController::workOrderSegment() const
 {
     return ApiPath::segment(idOf(m_workOrder));
-}
-
-bool FieldController::syncPending()
-{
-    if (pending() == holdsWrite())
-        return false;
-    setPending(holdsWrite());
-    return true;
 }
 
 // ---- Reads ---------------------------------------------------------------
@@ -354,19 +357,32 @@ void FieldController::mutate(
         return;
     body.insert(
         QStringLiteral("idempotency_key"), QUuid::createUuid().toString(QUuid::WithoutBraces));
-    m_writeUncertain = false;
     m_replayed = QJsonObject();
-    m_pendingKind = kind;
-    m_pendingMethod = method;
-    m_pendingPath = path;
-    m_pendingBody = body;
-    const QVariantMap record = writtenRecord(kind, body);
-    writeFor(record.value(QStringLiteral("id")).toString(),
-        record.value(QStringLiteral("name")).toString());
-    sendPending();
+    const QVariantMap record = writtenRecord(kind, method, path, body);
+    const WriteTable::Row *row = WriteTable::rowFor(method, path, body);
+    const QString rowName = row ? row->name : QString();
+    HeldWrite::Steps steps;
+    steps.answer = answerFields(kind);
+    steps.answered = [this, kind, rowName, body](const ApiResult &outcome, bool resent) {
+        handleWrite(kind, rowName, body, outcome, resent);
+    };
+    steps.look = [this, kind, path, body](
+                     const HeldWrite::Why &, const HeldWrite::Looked &looked) {
+        lookAtWritten(kind, path, body, looked);
+    };
+    steps.told = [this, kind, body](const HeldWrite::Why &why, const HeldWrite::Found &found,
+                     bool) { toldWritten(kind, body, why, found); };
+    steps.advice = kUncertain.trimmed();
+    steps.notSentAdvice = kUncertain.trimmed();
+    steps.lookAgain = QStringLiteral("Aynı kaydı kontrol et / tekrar dene");
+    holdWrite(HeldWrite::Write { rowName, method, path, body,
+                  record.value(QStringLiteral("id")).toString(),
+                  record.value(QStringLiteral("name")).toString() },
+        steps);
 }
 
-QVariantMap FieldController::writtenRecord(const QString &kind, const QJsonObject &body) const
+QVariantMap FieldController::writtenRecord(const QString &kind, const QByteArray &method,
+    const QString &path, const QJsonObject &body) const
 {
     const auto named = [](const QVariantMap &record, const char *key) {
         return QVariantMap { { QStringLiteral("id"), idOf(record) },
@@ -386,10 +402,10 @@ QVariantMap FieldController::writtenRecord(const QString &kind, const QJsonObjec
     if (kind == QLatin1String("vehicle-entry"))
         id = body.value(QLatin1String("vehicle_id")).toString();
     else if (kind == QLatin1String("vehicle-warehouse"))
-        id = m_pendingPath.section(QLatin1Char('/'), -2, -2);
+        id = path.section(QLatin1Char('/'), -2, -2);
     else if ((kind == QLatin1String("vehicles") || kind == QLatin1String("teams"))
-        && m_pendingMethod == "PUT")
-        id = m_pendingPath.section(QLatin1Char('/'), -1);
+        && method == "PUT")
+        id = path.section(QLatin1Char('/'), -1);
     if (kind == QLatin1String("vehicles") || kind == QLatin1String("teams"))
         return { { QStringLiteral("id"), id },
             { QStringLiteral("name"),
@@ -405,21 +421,9 @@ QVariantMap FieldController::writtenRecord(const QString &kind, const QJsonObjec
 
 void FieldController::retry()
 {
-    if (busy() || !holdsWrite() || !roleGatePasses())
+    if (busy() || !pending() || !roleGatePasses())
         return;
-    sendPending();
-}
-
-void FieldController::sendPending()
-{
-    writeSent();
-    {
-        // `send` announces the held write with the request.
-        const QSignalBlocker quiet(this);
-        syncPending();
-    }
-    send(m_pendingMethod, m_pendingPath, m_pendingBody,
-        [this](const ApiResult &outcome) { handleWrite(outcome); });
+    retryHeld();
 }
 
 AnswerReader::Fields FieldController::answerFields(const QString &kind)
@@ -427,40 +431,26 @@ AnswerReader::Fields FieldController::answerFields(const QString &kind)
     return FieldAnswers::written(kind);
 }
 
-void FieldController::handleWrite(const ApiResult &answer)
+void FieldController::handleWrite(const QString &kind, const QString &rowName,
+    const QJsonObject &sent, const ApiResult &outcome, bool resent)
 {
     // The reads that the saved record's pages send now complete the write.
     const QScopedValueRollback completing(m_completingWrite, true);
-    const QString kind = m_pendingKind;
-    const ApiResult outcome = AnswerReader::written(answer, answerFields(kind));
     writeOutcome(outcome, kSaved);
     const QStringList differing
-        = outcome.ok ? notAsSent(kind, outcome.data.toObject(), m_pendingBody) : QStringList();
-    const bool resent = std::exchange(m_writeUncertain, outcome.uncertain);
-    const WriteTable::Row *row = WriteTable::rowFor(m_pendingMethod, m_pendingPath);
-    const QString rowName = row ? row->name : QString();
+        = outcome.ok ? notAsSent(kind, outcome.data.toObject(), sent) : QStringList();
     if (!differing.isEmpty()) {
         // Not known to be the person's: nothing of it is taken as saved. The
         // key is spent; sent again it is answered the same.
         setOutcome(true, kNotAsSent.arg(differing.join(QStringLiteral(", "))));
         markUnknown();
     }
-    if (outcome.ok || !outcome.uncertain) {
-        m_pendingKind.clear();
-        m_pendingMethod.clear();
-        m_pendingPath.clear();
-        m_pendingBody = QJsonObject();
-        // A saved or refused write leaves nothing prepared to post again.
-        dropPrepared();
-    } else {
-        setMessage(message() + kUncertain);
-    }
-    // Handlers of `saved` already see that no write is held.
-    syncPending();
+    // A saved or refused write leaves nothing prepared to post again.
+    dropPrepared();
     // An entry or a billing refused because the work order moved on since
     // it was read: the order is read again, so that the entry still in its
     // dialog is checked again on the order as it stands now.
-    if (!outcome.ok && !outcome.uncertain && outcome.status == 409
+    if (!outcome.ok && outcome.status == 409
         && (kind == QLatin1String("work-entry") || kind == QLatin1String("work-billing")))
         open(QStringLiteral("work-orders"), idOf(m_workOrder));
     if (outcome.ok && differing.isEmpty()) {
@@ -470,6 +460,96 @@ void FieldController::handleWrite(const ApiResult &answer)
             readAfterReplay(kind, rowName, outcome.data.toObject());
     }
     emit changed();
+}
+
+void FieldController::lookAtWritten(
+    const QString &kind, const QString &path, const QJsonObject &sent, const HeldWrite::Looked &looked)
+{
+    // The record the write is about, as it now stands: its work order, its
+    // vehicle, its team, its dispatch, or its card; a new one's list.
+    QString recordPath;
+    if (kind == QLatin1String("work-status") || kind == QLatin1String("work-entry")
+        || kind == QLatin1String("work-billing")) {
+        recordPath = kWorkOrders + workOrderSegment();
+    } else if (kind == QLatin1String("vehicle-entry")) {
+        const QString vehicle = ApiPath::segment(sent.value(QLatin1String("vehicle_id")).toString());
+        recordPath = vehicle.isEmpty() ? QString() : kBase + QStringLiteral("vehicles/") + vehicle;
+    } else if (kind == QLatin1String("vehicle-warehouse")) {
+        recordPath = path.section(QLatin1Char('/'), 0, -2);
+    } else if (kind == QLatin1String("memberships")) {
+        recordPath = kBase + QStringLiteral("teams/") + ApiPath::segment(m_membershipTeam);
+    } else if (kind == QLatin1String("dispatches") && sent.contains(QLatin1String("status"))) {
+        recordPath = path.section(QLatin1Char('/'), 0, -2);
+    } else if (path != kBase + kind) {
+        // A card changed: its own path.
+        recordPath = path;
+    }
+    const bool list = recordPath.isEmpty() || recordPath.endsWith(QLatin1Char('/'));
+    if (list)
+        recordPath = FieldRules::listPath(
+            kind == QLatin1String("vehicle-entry") ? QStringLiteral("vehicle-entries")
+                : kind == QLatin1String("work-orders") || kind.startsWith(QLatin1String("work-"))
+                ? QStringLiteral("work-orders")
+                : FieldRules::validKind(kind) ? kind
+                                              : QStringLiteral("work-orders"),
+            {}, 1);
+    send(
+        "GET", recordPath, QJsonObject(),
+        [looked, list](const ApiResult &answer) {
+            const ApiResult read = list
+                ? AnswerReader::checked(answer, AnswerReader::Shape::Envelope)
+                : AnswerReader::checked(answer, kRecordFields);
+            // Refused under its key, the write made nothing: the record read
+            // is as others left it.
+            HeldWrite::Found found;
+            found.verdict = SentEdit::Verdict::NotSaved;
+            if (!list)
+                found.record = read.data.toObject();
+            looked(read, found);
+        },
+        list ? AnswerReader::Shape::Envelope : AnswerReader::Shape::Object);
+}
+
+void FieldController::toldWritten(const QString &kind, const QJsonObject &sent,
+    const HeldWrite::Why &why, const HeldWrite::Found &found)
+{
+    // The reads sent now complete the write: they keep what is said of it.
+    const QScopedValueRollback completing(m_completingWrite, true);
+    dropPrepared();
+    const QVariantMap record = found.record.toVariantMap();
+    QString said = kNotSavedRead.arg(why.refusal.message);
+    // The record as it now stands takes the place of the one shown.
+    if (kind == QLatin1String("work-status") || kind == QLatin1String("work-entry")
+        || kind == QLatin1String("work-billing")) {
+        if (!record.isEmpty())
+            m_workOrder = record;
+        // A work order billed by another write: its invoice, not the person's.
+        const QVariantMap billing = record.value(QStringLiteral("billing")).toMap();
+        const QString invoice = billing.value(QStringLiteral("invoice_no")).toString();
+        if (kind == QLatin1String("work-billing") && !invoice.isEmpty())
+            said = kBilledByAnother.arg(invoice);
+        loadWorkRecords(QStringLiteral("entries"), 1);
+    } else if (kind == QLatin1String("vehicle-entry") || kind == QLatin1String("vehicles")
+        || kind == QLatin1String("vehicle-warehouse")) {
+        if (!record.isEmpty() && idOf(record) == idOf(m_vehicle))
+            m_vehicle = record;
+        if (kind == QLatin1String("vehicle-entry")
+            && !sent.value(QLatin1String("reversal_of_id")).toString().isEmpty())
+            said = kReversedByAnother.arg(why.refusal.message);
+    } else if (kind == QLatin1String("teams") && !record.isEmpty()
+        && idOf(record) == idOf(m_team)) {
+        m_team = record;
+    } else if (kind == QLatin1String("dispatches") && !record.isEmpty()
+        && idOf(record) == idOf(m_dispatch)) {
+        m_dispatch = record;
+    } else if (kind == QLatin1String("memberships")) {
+        members(m_membershipTeam, 1);
+    }
+    setOutcome(true, said);
+    emit changed();
+    // The list shown (a vehicle's ledger among them) is read again, so that
+    // what another write made shows.
+    reload();
 }
 
 void FieldController::readAfterReplay(
@@ -887,11 +967,6 @@ void FieldController::dropSessionState()
     m_preparedBody = QJsonObject();
     m_preparedPath.clear();
     m_preparedKind.clear();
-    m_pendingBody = QJsonObject();
-    m_pendingMethod.clear();
-    m_pendingPath.clear();
-    m_pendingKind.clear();
-    m_writeUncertain = false;
     m_replayed = QJsonObject();
     m_replayedRow.clear();
     m_replayedKind.clear();

@@ -139,7 +139,7 @@ private:
     using Handler = std::function<void(const QJsonObject &)>;
 
     bool roleGatePasses() const;
-    bool holdsWrite() const { return !m_pendingPath.isEmpty(); }
+    bool holdsWrite() const { return pending(); }
     // Reads `path` on `channel` behind the role gate; as `ask` does, an
     // answer that lacks `fields` with their kinds is a failed read.
     void get(const QString &channel, const QString &path, Handler handler,
@@ -161,14 +161,25 @@ private:
         std::function<void()> onFailure = {}, const AnswerReader::Fields &fields = {});
     // Whether a new write may start now.
     bool writeAllowed() const;
-    // Starts a write of `kind` and holds it as the pending write.
-    // The record a write of `kind` with `body` is about, {"id", "name"}:
-    // the work order, vehicle, team or dispatch it writes; empty for a new one.
-    QVariantMap writtenRecord(const QString &kind, const QJsonObject &body) const;
+    // The record a write of `kind` with `body` to `method` `path` is about,
+    // {"id", "name"}: the work order, vehicle, team or dispatch it writes;
+    // empty for a new one.
+    QVariantMap writtenRecord(const QString &kind, const QByteArray &method, const QString &path,
+        const QJsonObject &body) const;
+    // Starts a write of `kind` and holds it through the cycle of held writes.
     void mutate(
         const QString &kind, const QByteArray &method, const QString &path, QJsonObject body);
-    void sendPending();
-    void handleWrite(const ApiResult &answer);
+    // A write's answer: a success (`resent`: after a send again), or its
+    // first send's refusal.
+    void handleWrite(const QString &kind, const QString &rowName, const QJsonObject &sent,
+        const ApiResult &outcome, bool resent);
+    // Reads the record a held write is about as it now stands.
+    void lookAtWritten(const QString &kind, const QString &path, const QJsonObject &sent,
+        const HeldWrite::Looked &looked);
+    // What that read proved: the record shown as it now stands, the list
+    // shown read again.
+    void toldWritten(const QString &kind, const QJsonObject &sent, const HeldWrite::Why &why,
+        const HeldWrite::Found &found);
     // What a write's answer must carry for the page to show it, by write kind.
     static AnswerReader::Fields answerFields(const QString &kind);
     void applySaved(const QString &kind);
@@ -188,9 +199,6 @@ private:
     static QJsonObject preparedBody(QJsonObject sent, const QJsonObject &answer);
     // The open work order's id as a path segment; "" when none is open.
     QString workOrderSegment() const;
-    // Brings the shared pending flag in line with the held write; true when
-    // that changed it, which announces the state through `changed`.
-    bool syncPending();
 
     FileSaver *m_saver = nullptr;
     QVariantMap m_directory;
@@ -209,20 +217,14 @@ private:
     ListQuery m_workRecordsQuery;
     QHash<QString, int> m_channels;
     QJsonObject m_preparedBody;
-    QJsonObject m_pendingBody;
-    QByteArray m_pendingMethod;
     QString m_listKind;
     QString m_today;
-    QString m_pendingKind;
-    QString m_pendingPath;
     QString m_membershipTeam;
     QString m_preparedPath;
     QString m_preparedKind;
     // A write's answer, or a read that completes it, is being handled: the
     // reads sent now keep what the write said.
     bool m_completingWrite = false;
-    // The held write's outcome was not known when it was sent again.
-    bool m_writeUncertain = false;
     // The record a write sent again was answered with (as first saved), the
     // row of that write and the kind of record it is, until the record is
     // read after it.

@@ -325,7 +325,7 @@ void FinanceController::dropListing()
 
 void FinanceController::preview(const QVariantMap &fields)
 {
-    if (busy() || !m_pendingBody.isEmpty() || !roleGatePasses())
+    if (busy() || pending() || !roleGatePasses())
         return;
     m_draft = QJsonObject::fromVariantMap(fields);
     // Only the server's preview answer gives the hash a save may carry.
@@ -363,18 +363,98 @@ void FinanceController::preview(const QVariantMap &fields)
 
 void FinanceController::save(const QString &name)
 {
-    if (busy() || !m_pendingBody.isEmpty() || !hasHash(m_draft) || !roleGatePasses())
+    if (busy() || pending() || !hasHash(m_draft) || !roleGatePasses())
         return;
-    m_pendingBody = m_draft;
-    writeFor(m_draft.value(QLatin1String("account_id")).toString(), name);
-    sendPending();
+    const QJsonObject body = m_draft;
+    const QString account = body.value(QLatin1String("account_id")).toString();
+    HeldWrite::Steps steps;
+    using AnswerReader::Kind;
+    // The result shows the operation's id, kind, date, ledger records and counts.
+    steps.answer = { { "id", Kind::Id }, { "kind", Kind::Text }, { "entries", Kind::Records },
+        { "created_at", Kind::Text, true }, { "allocation_count", Kind::Count, true },
+        { "instrument_event_count", Kind::Count, true } };
+    steps.answered
+        = [this, body](const ApiResult &outcome, bool) { handleOperation(outcome, body); };
+    // What the operation is about, as it now stands: a cheque's or note's
+    // event the instrument's row in the list shown, any other the account
+    // it is booked on.
+    const bool instrument
+        = body.value(QLatin1String("kind")).toString() == QLatin1String("INSTRUMENT_EVENT");
+    if (instrument && m_listingPath == QLatin1String("instruments")
+        && !m_listingQuery.asked().isEmpty())
+        steps.look = [this, body](const HeldWrite::Why &, const HeldWrite::Looked &looked) {
+            lookAtInstrument(body, looked);
+        };
+    else if (!ApiPath::segment(account).isEmpty())
+        steps.look = readLook(m_basePath + QStringLiteral("accounts/") + ApiPath::segment(account));
+    steps.told = [this, account, body, instrument](
+                     const HeldWrite::Why &why, const HeldWrite::Found &found, bool) {
+        m_draft = QJsonObject();
+        m_calculation.clear();
+        if (instrument)
+            setOutcome(true, why.refusal.message + instrumentMoved(body, found.record));
+        else
+            setOutcome(found.verdict != SentEdit::Verdict::Saved, lookedSentence(why, found));
+        emit changed();
+        if (!instrument && !account.isEmpty()
+            && m_account.value(QStringLiteral("id")).toString() == account)
+            openAccount(account, {}, 1);
+    };
+    steps.advice = kUnknownAdvice;
+    steps.notSentAdvice = kUnknownAdvice;
+    steps.lookAgain = QStringLiteral("Yeniden dene");
+    holdWrite(HeldWrite::Write { QStringLiteral("finance-operation"), "POST",
+                  m_basePath + QStringLiteral("operations"), body, account, name },
+        steps);
 }
 
 void FinanceController::retry()
 {
-    if (busy() || m_pendingBody.isEmpty() || !roleGatePasses())
+    if (busy() || !pending() || !roleGatePasses())
         return;
-    sendPending();
+    retryHeld();
+}
+
+void FinanceController::lookAtInstrument(const QJsonObject &sent, const HeldWrite::Looked &looked)
+{
+    const QString path = m_listingQuery.asked();
+    const int generation = ++m_listGeneration;
+    m_listingQuery.ask(path);
+    send(
+        "GET", path, QJsonObject(),
+        [this, generation, sent, looked](const ApiResult &answer) {
+            const ApiResult read = AnswerReader::checkedRows(
+                answer, AnswerReader::Shape::Envelope, kRowFields);
+            HeldWrite::Found found;
+            found.verdict = SentEdit::Verdict::NotSaved;
+            if (read.ok && generation == m_listGeneration) {
+                const QJsonObject list = read.data.toObject();
+                m_listing = onePage(list);
+                m_listingQuery.answered();
+                const QString target = sent.value(QLatin1String("target_id")).toString();
+                for (const QJsonValue &item : list.value(QLatin1String("items")).toArray()) {
+                    if (item.toObject().value(QLatin1String("id")).toString() == target)
+                        found.record = item.toObject();
+                }
+            }
+            looked(read, found);
+        },
+        AnswerReader::Shape::Envelope);
+}
+
+QString FinanceController::instrumentMoved(const QJsonObject &sent, const QJsonObject &row)
+{
+    const QJsonValue revision = row.value(QLatin1String("revision"));
+    if (row.isEmpty() || !revision.isDouble())
+        return QString();
+    const qint64 since
+        = revision.toInteger() - sent.value(QLatin1String("expected_revision")).toInteger();
+    // Nothing moved: the refusal is the outcome as it came.
+    if (since <= 0)
+        return QString();
+    const bool asSent = row.value(QLatin1String("status")).toString()
+        == statusAfter(sent.value(QLatin1String("transition")).toString());
+    return since > 1 ? kInstrumentMovedMore : asSent ? kInstrumentAsSent : kInstrumentMoved;
 }
 
 void FinanceController::checkInstrument(const QJsonObject &sent, const QString &refused)
@@ -421,65 +501,40 @@ void FinanceController::checkInstrument(const QJsonObject &sent, const QString &
         true, kRowFields);
 }
 
-void FinanceController::sendPending()
+void FinanceController::handleOperation(const ApiResult &outcome, const QJsonObject &sent)
 {
-    writeSent();
-    {
-        // `send` announces the held write with the request.
-        const QSignalBlocker quiet(this);
-        setPending(!m_pendingBody.isEmpty());
-    }
-    send("POST", m_basePath + QStringLiteral("operations"), m_pendingBody,
-        [this](const ApiResult &answer) { handleOperation(answer); });
-}
-
-void FinanceController::handleOperation(const ApiResult &answer)
-{
-    using AnswerReader::Kind;
-    // The result shows the operation's id, kind, date, ledger records and counts.
-    const ApiResult outcome = AnswerReader::written(answer,
-        { { "id", Kind::Id }, { "kind", Kind::Text }, { "entries", Kind::Records },
-            { "created_at", Kind::Text, true }, { "allocation_count", Kind::Count, true },
-            { "instrument_event_count", Kind::Count, true } });
     writeOutcome(outcome, kSaved, kUnknownAdvice);
     const QStringList differing
-        = outcome.ok ? notAsSent(outcome.data.toObject(), m_pendingBody) : QStringList();
+        = outcome.ok ? notAsSent(outcome.data.toObject(), sent) : QStringList();
     if (!differing.isEmpty()) {
         // The key is spent: sent again it is answered the same. The draft
         // stays in view beside the record the server showed.
         setOutcome(true, kNotAsSent.arg(labelled(differing)));
         markUnknown();
         m_result = outcome.data.toObject().toVariantMap();
-        m_pendingBody = QJsonObject();
-        if (!setPending(false))
-            emit changed();
+        emit changed();
         return;
     }
-    // An unknown outcome keeps the write, its draft and its calculation for a retry.
-    if (outcome.ok || !outcome.uncertain) {
-        if (outcome.ok)
-            m_result = outcome.data.toObject().toVariantMap();
-        // A cheque's or note's event refused: the instrument is read again,
-        // and what moved since the send is told.
-        if (!outcome.ok
-            && m_pendingBody.value(QLatin1String("kind")).toString()
-                == QLatin1String("INSTRUMENT_EVENT"))
-            checkInstrument(m_pendingBody, outcome.message);
-        m_pendingBody = QJsonObject();
-        m_draft = QJsonObject();
-        m_calculation.clear();
-    }
-    // Handlers of `saved` already see that no write is held.
-    const bool announced = setPending(!m_pendingBody.isEmpty());
     if (outcome.ok)
-        emit saved();
-    if (outcome.ok || !announced)
+        m_result = outcome.data.toObject().toVariantMap();
+    // A cheque's or note's event refused: the instrument is read again,
+    // and what moved since the send is told.
+    if (!outcome.ok
+        && sent.value(QLatin1String("kind")).toString() == QLatin1String("INSTRUMENT_EVENT"))
+        checkInstrument(sent, outcome.message);
+    m_draft = QJsonObject();
+    m_calculation.clear();
+    // Handlers of `saved` already see that no write is held.
+    if (outcome.ok) {
         emit changed();
+        emit saved();
+    }
+    emit changed();
 }
 
 void FinanceController::clearDraft()
 {
-    if (busy() || !m_pendingBody.isEmpty())
+    if (busy() || pending())
         return;
     m_draft = QJsonObject();
     m_calculation.clear();
@@ -498,7 +553,6 @@ void FinanceController::dropSessionState()
     m_events.clear();
     m_eventsQuery.clear();
     m_draft = QJsonObject();
-    m_pendingBody = QJsonObject();
     const bool announced = pending();
     AreaController::dropSessionState();
     if (!announced)

@@ -126,8 +126,14 @@ private:
     void readPage(
         const QString &path, int &newest, QVariantMap &page, ListQuery &query, bool list = false);
     void dropListing();
-    void sendPending();
-    void handleOperation(const ApiResult &outcome);
+    // Reads the instruments' list shown again after a cheque's or note's
+    // event `sent` was refused when sent again, and finds its row.
+    void lookAtInstrument(const QJsonObject &sent, const HeldWrite::Looked &looked);
+    // What the instrument's row `row` tells of the event `sent`: moved on
+    // since the event was made on it, and how ("" when nothing moved).
+    static QString instrumentMoved(const QJsonObject &sent, const QJsonObject &row);
+    // An operation's answer: a success, or its first send's refusal.
+    void handleOperation(const ApiResult &outcome, const QJsonObject &sent);
     // A cheque's or note's event `sent` was refused with `refused`: the
     // instruments listed are read again, and the instrument's row tells
     // whether it moved since the send (by the person's earlier send or by
@@ -152,7 +158,6 @@ private:
     QVariantMap m_events;
     // The page's fields, the idempotency key and, once previewed, the expected hash.
     QJsonObject m_draft;
-    QJsonObject m_pendingBody;
     // Raised at every sign-out; an answer counts only under the number of its request.
     // Raised by every list load and account opening.
     int m_listGeneration = 0;

@@ -10,7 +10,7 @@ QList<WriteTable::Row> writes()
         // settles, schedules or classifies is applied to other records and
         // not read back with it; the records it acts on are named, not kept.
         keyed("finance-operation", "POST", "/api/v1/{finance,treasury}/operations")
-            .sentBy("FinanceController::sendPending")
+            .sentBy("FinanceController::save")
             .names("id")
             .carries({ "kind", "amount", "currency", "entry_date", "description", "direction",
                 "method", "due_date", "instrument_kind", "number", "bank", "drawer", "contract_no",

@@ -42,6 +42,11 @@ const QString kNotAsSent
                      "gönderdiğinizden farklı. Kaydı kontrol edin; yeni kayıt girmeyin.");
 const QString kPreviewReady
     = QStringLiteral("Önizleme hazır; kişi, dönem, net tutar ve bakiyeyi kontrol edin.");
+// A write sent again under its key and refused: the key made nothing, and
+// the records are read as they now stand.
+const QString kNotSavedRead = QStringLiteral(
+    "İK kaydı kaydedilmedi: yeniden gönderim reddedildi (%1) ve önceki gönderim kayıt "
+    "oluşturmamış. Kayıtlar sunucudaki şimdiki hâliyle gösteriliyor; gerekirse yeniden girin.");
 // Names the retry button of the HR page and its operation dialog.
 const QString kRetryAdvice
     = QStringLiteral(" “Aynı kaydı kontrol et / tekrar dene” ile tamamlayın; yeni kayıt girmeyin.");
@@ -114,7 +119,7 @@ bool HrController::allowed() const
 
 bool HrController::writeBlocked() const
 {
-    return m_writing || pending();
+    return pending();
 }
 
 bool HrController::idle() const
@@ -652,48 +657,55 @@ void HrController::startWrite(
 {
     body.insert(
         QLatin1String("idempotency_key"), QUuid::createUuid().toString(QUuid::WithoutBraces));
-    m_write = Write { kind, method, path, body };
     // A job's card is the job's; every other write is the open employee's
     // (a new card, of no one yet).
     const bool job = kind == QLatin1String("job");
     const QVariantMap &record = job ? m_job : m_employee;
     const bool created = (kind == QLatin1String("employee") || job) && method == "POST";
-    writeFor(created ? QString() : record.value(QStringLiteral("id")).toString(),
-        created ? body.value(QLatin1String(job ? "name" : "full_name")).toString()
-                : record.value(QLatin1String(job ? "name" : "full_name")).toString());
-    m_writeUncertain = false;
     m_replayedKind.clear();
     m_replayed = QJsonObject();
     m_changedSince = false;
-    setPending(true);
-    retry();
+    const WriteTable::Row *taken = WriteTable::rowFor(method, path, body);
+    const QString row = rowOf(kind, taken);
+    HeldWrite::Steps steps;
+    steps.answer = { { "id", AnswerReader::Kind::Id } };
+    steps.answered = [this, kind, row, body](const ApiResult &result, bool resent) {
+        handleWrite(kind, row, body, result, resent);
+    };
+    steps.look = [this, kind, created](const HeldWrite::Why &, const HeldWrite::Looked &looked) {
+        lookAtWritten(kind, created, looked);
+    };
+    steps.told = [this, kind](const HeldWrite::Why &why, const HeldWrite::Found &found, bool) {
+        toldWritten(kind, why, found);
+    };
+    steps.advice = kRetryAdvice.trimmed();
+    steps.notSentAdvice = kRetryAdvice.trimmed();
+    steps.lookAgain = QStringLiteral("Aynı kaydı kontrol et / tekrar dene");
+    holdWrite(HeldWrite::Write { row, method, path, body,
+                  created ? QString() : record.value(QStringLiteral("id")).toString(),
+                  created ? body.value(QLatin1String(job ? "name" : "full_name")).toString()
+                          : record.value(QLatin1String(job ? "name" : "full_name")).toString() },
+        steps);
 }
 
 void HrController::retry()
 {
-    if (busy() || m_write.path.isEmpty() || !allowed())
+    if (busy() || !pending() || !allowed())
         return;
-    writeSent();
-    m_writing = true;
-    const QString kind = m_write.kind;
-    send(m_write.method, m_write.path, m_write.body,
-        [this, kind](const ApiResult &result) { handleWrite(kind, result); });
+    retryHeld();
 }
 
-void HrController::handleWrite(const QString &kind, const ApiResult &answer)
+void HrController::handleWrite(const QString &kind, const QString &row, const QJsonObject &sent,
+    const ApiResult &result, bool resent)
 {
-    // Every write answers with the record it wrote; the result shows its id.
-    const ApiResult result = AnswerReader::written(answer, { { "id", AnswerReader::Kind::Id } });
-    m_writing = false;
     writeOutcome(result, kSaved);
     // What the record answered carries back of what was sent, as the server
     // keeps it: another value leaves the write not known to be the person's.
     QStringList differing;
     if (result.ok) {
-        const WriteTable::Row &row
-            = WriteTable::row(rowOf(kind, WriteTable::rowFor(m_write.method, m_write.path)));
+        const WriteTable::Row &written = WriteTable::row(row);
         for (const QString &key : SentEdit::answeredOtherwise(
-                 result.data.toObject(), m_write.body, row.carried, row.values())) {
+                 result.data.toObject(), sent, written.carried, written.values())) {
             const QString label = ApiResult::fieldLabel(key);
             differing.append(label.isEmpty() ? key : label);
         }
@@ -705,21 +717,17 @@ void HrController::handleWrite(const QString &kind, const ApiResult &answer)
     // Sent again by its key, a card's, an entry's, an assignment's or a void's write is
     // answered as first saved: the record read next tells whether it changed
     // since.
-    if (std::exchange(m_writeUncertain, result.uncertain) && result.ok && differing.isEmpty()
+    if (resent && result.ok && differing.isEmpty()
         && (kind == QLatin1String("employee") || kind == QLatin1String("job")
             || kind == QLatin1String("attendance") || kind == QLatin1String("payroll")
             || kind == QLatin1String("assignment") || kind == QLatin1String("void"))) {
         m_replayedKind = kind;
         m_replayed = result.data.toObject();
     }
-    if (!result.uncertain) {
-        m_write = Write();
-        setPending(false);
-    }
 
+    dropPrepared();
+    emit changed();
     if (result.ok) {
-        dropPrepared();
-        emit changed();
         const QVariantMap record = result.data.toObject().toVariantMap();
         const QString recordId = record.value(QStringLiteral("id")).toString();
         // A saved card opens as the server wrote it; whatever else is open is read again.
@@ -738,12 +746,55 @@ void HrController::handleWrite(const QString &kind, const ApiResult &answer)
         // What the server showed is read again, but not taken as the person's.
         if (differing.isEmpty())
             emit saved(kind, record);
-    } else if (result.uncertain) {
-        // The write may have taken effect: only the same request may complete it.
-        setMessage(message() + kRetryAdvice);
-    } else {
-        dropPrepared();
-        emit changed();
+    }
+    emit changed();
+}
+
+void HrController::lookAtWritten(
+    const QString &kind, bool created, const HeldWrite::Looked &looked)
+{
+    // The record the write is about, as it stands: the open job for a job's
+    // write, else the open employee; a new card's list.
+    const bool job = kind == QLatin1String("job") || kind == QLatin1String("assignment");
+    const QString id = job ? jobId() : employeeId();
+    QString path = created || id.isEmpty()
+        ? kBase + (job ? QStringLiteral("/jobs") : QStringLiteral("/employees"))
+            + QStringLiteral("?page_number=1")
+        : withSegment(kBase + (job ? QStringLiteral("/jobs") : QStringLiteral("/employees")), id);
+    const bool list = path.contains(QLatin1Char('?'));
+    send(
+        "GET", path, QJsonObject(),
+        [looked, list](const ApiResult &answer) {
+            const ApiResult result = list
+                ? AnswerReader::checked(answer, AnswerReader::Shape::Envelope)
+                : AnswerReader::checked(answer, kCardFields);
+            // Refused under its key, the write made nothing: the record
+            // read is as others left it.
+            HeldWrite::Found found;
+            found.verdict = SentEdit::Verdict::NotSaved;
+            if (!list)
+                found.record = result.data.toObject();
+            looked(result, found);
+        },
+        list ? AnswerReader::Shape::Envelope : AnswerReader::Shape::Object);
+}
+
+void HrController::toldWritten(
+    const QString &kind, const HeldWrite::Why &why, const HeldWrite::Found &found)
+{
+    Q_UNUSED(kind)
+    dropPrepared();
+    setOutcome(true, kNotSavedRead.arg(why.refusal.message));
+    emit changed();
+    // The records as they now stand: the employee and the job with their
+    // histories, the lists.
+    if (!employeeId().isEmpty())
+        openEmployee(employeeId());
+    if (!jobId().isEmpty())
+        openJob(jobId());
+    if (found.record.isEmpty()) {
+        loadEmployees(m_employeeSearch, 1);
+        loadJobs(m_jobSearch, 1);
     }
     emit changed();
 }
@@ -754,7 +805,6 @@ void HrController::handleWrite(const QString &kind, const ApiResult &answer)
 void HrController::dropSessionState()
 {
     setOutcome(false, QString());
-    m_writing = false;
     m_employees.clear();
     m_jobs.clear();
     m_customers.clear();
@@ -769,8 +819,6 @@ void HrController::dropSessionState()
     m_calculation.clear();
     m_pagination.clear();
     m_prepared = Prepared();
-    m_write = Write();
-    m_writeUncertain = false;
     m_replayedKind.clear();
     m_replayed = QJsonObject();
     m_changedSince = false;

@@ -135,14 +135,6 @@ private:
         QJsonObject body;
     };
 
-    struct Write
-    {
-        QString kind;
-        QByteArray method;
-        QString path;
-        QJsonObject body;
-    };
-
     bool allowed() const;
     bool idle() const;
     bool writeBlocked() const;
@@ -175,9 +167,18 @@ private:
 
     void saveCard(
         const QString &kind, const QString &collection, const QVariantMap &open, QJsonObject body);
+    // Holds and sends a write of `kind` through the cycle of held writes.
     void startWrite(
         const QString &kind, const QByteArray &method, const QString &path, QJsonObject body);
-    void handleWrite(const QString &kind, const ApiResult &result);
+    // A write's answer: a success (`resent`: after a send again), or its
+    // first send's refusal.
+    void handleWrite(const QString &kind, const QString &row, const QJsonObject &sent,
+        const ApiResult &result, bool resent);
+    // Reads the record a held write of `kind` is about: the open job or
+    // employee, or a new card's list.
+    void lookAtWritten(const QString &kind, bool created, const HeldWrite::Looked &looked);
+    // What that read proved: the records shown as they now stand.
+    void toldWritten(const QString &kind, const HeldWrite::Why &why, const HeldWrite::Found &found);
     void handlePreview(const QString &kind, const QJsonObject &sent, const ApiResult &result);
 
     QVariantList m_employees;
@@ -201,13 +202,9 @@ private:
     // The query whose rows each list channel holds.
     QHash<QString, ListQuery> m_listQueries;
     quint64 m_lastRead = 0;
-    bool m_writing = false;
     QString m_employeeSearch;
     QString m_jobSearch;
     Prepared m_prepared;
-    Write m_write;
-    // The held write's outcome was not known when it was sent again.
-    bool m_writeUncertain = false;
     // The card a write sent again was answered with, by its kind, until the
     // card is read after it.
     QString m_replayedKind;

@@ -204,15 +204,17 @@ void ImportController::apply()
     if (m_importId.isEmpty() || m_busy || !allowed())
         return;
     m_busy = true;
+    // Held already: this is its send again.
+    const bool resent = pending();
     setPending(true);
     emit changed();
     ownedRequest("POST", kImports + m_importId + QStringLiteral("/apply"), QJsonObject(), this,
-        [this](const ApiResult &outcome) {
-            handleApply(AnswerReader::written(outcome, InventoryAnswers::importApplied()));
+        [this, resent](const ApiResult &outcome) {
+            handleApply(AnswerReader::written(outcome, InventoryAnswers::importApplied()), resent);
         });
 }
 
-void ImportController::handleApply(const ApiResult &outcome)
+void ImportController::handleApply(const ApiResult &outcome, bool resent)
 {
     m_busy = false;
     setFailed(!outcome.ok);
@@ -233,6 +235,14 @@ void ImportController::handleApply(const ApiResult &outcome)
         return;
     }
     setPending(outcome.uncertain);
+    // Sent again and refused: the import is read as it now stands.
+    if (resent && !pending() && outcome.status != 404) {
+        const QString id = m_importId;
+        m_importId.clear();
+        setMessage(outcome.message);
+        readRefused(kImports + id, outcome);
+        return;
+    }
     // An import the server no longer knows moved no stock: a new preview
     // makes a new one.
     setMessage(outcome.status == 404 ? kImportGone : outcome.message);

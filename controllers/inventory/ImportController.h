@@ -70,7 +70,7 @@ private:
     void sendWorkbook(const QUrl &file, const QString &kind, const QString &mode,
         const QString &reference, const QByteArray &bytes);
     void handlePreview(const ApiResult &outcome);
-    void handleApply(const ApiResult &outcome);
+    void handleApply(const ApiResult &outcome, bool resent);
     void handleTemplate(const ApiResult &outcome, const QUrl &file);
 
     FileSaver *m_saver = nullptr;

@@ -38,14 +38,24 @@ const QString kProductAdvice = QStringLiteral(
 const QString kMovementFollowed = QStringLiteral(
     "Stok hareketi kaydedildi; hareketten sonraki bakiye %1 idi, ardından bakiye başka bir "
     "hareketle değişti ve şimdi %2.");
+const QString kMovementResentRefused = QStringLiteral(
+    "Stok hareketiniz kaydedilmedi: yeniden gönderim reddedildi (%1). Önceki gönderim kayıt "
+    "oluşturmamış; bakiyeler sunucudaki şimdiki hâliyle yeniden okunuyor.");
 const QString kReferenceMissing = QStringLiteral("Etkin depo ve birim tanımları gerekli.");
 // What a look for a new product of unknown outcome found, by its stock code.
 const QString kProductFoundSaved = QStringLiteral(
     "“%1” stok kodlu ürün önceki gönderimde kaydedilmiş; sunucudaki kartı gösteriliyor.");
-const QString kProductFoundOther = QStringLiteral(
-    "Sunucuda “%1” stok kodlu bir ürün var, ama bilgileri gönderilenden farklı (%2): önceki "
-    "gönderim kaydedilip sonra değiştirilmiş ya da bu kod başka bir üründe olabilir. Ürün yeniden "
-    "gönderilmedi; ürün listesinde bu kodu açıp kontrol edin.");
+// A product of the code made after the send that holds another value: the
+// person's own changed since, or another's. Nothing tells which.
+const QString kProductFoundChanged = QStringLiteral(
+    "Sunucuda “%1” stok kodlu bir ürün var, ama bilgileri gönderilenden farklı (%2). Bu sizin ürününüz olup sonradan değiştirilmiş de olabilir, başka "
+    "bir ürün de: sonuç bilinmiyor. Ürün yeniden gönderilmedi; girdikleriniz duruyor. Ürün "
+    "listesinde bu kodu açıp kontrol edin; başka bir ürünse “Yeniden gönder…” ile kendi ürününüzü "
+    "gönderin.");
+// No send of the create reached the server, or the server refused it.
+const QString kProductFoundAnother = QStringLiteral(
+    "Sunucuda “%1” stok kodlu bir ürün var, ama gönderiminiz onu oluşturmadı: bu başka bir "
+    "işlemle oluşturulmuş bir ürün. Ürününüz kaydedilmedi; girdikleriniz duruyor.");
 // A product of the code stood before the send (inactive where a new one is
 // active, or made before it): the code was taken, and the new product was
 // refused as a second one of it.
@@ -62,9 +72,25 @@ const QString kProductMissing = QStringLiteral(
     "yeniden ara” ile yeniden bakın. Ürün yine yoksa “Yeniden gönder…” ile gönderin; göndermeden "
     "önce ürün listede bir kez daha aranır.");
 const QString kProductUnread = QStringLiteral(
-    "“%1” stok kodlu ürün listede aranamadı: %2 “Ürünü yeniden ara” ile yeniden bakın.");
+    "“%1” stok kodlu ürün listede aranamadı: %2 Sonuç hâlâ bilinmiyor; hiçbir şey yeniden "
+    "gönderilmedi. “Ürünü yeniden ara” ile yeniden bakın.");
+// A new product refused when sent again after its earlier send never left:
+// the list could not be read to show what stands under its code.
+const QString kProductRefusedUnread
+    = QStringLiteral(" Ürününüz kaydedilmedi; ürün listesi okunamadı: %1");
 const QString kProductResentUnread = QStringLiteral(
+    " Önceki gönderimin kaydedilip kaydedilmediği okunamadı; sonuç hâlâ bilinmiyor ve hiçbir şey "
+    "yeniden gönderilmedi. “Yeniden dene” ürünü yeniden okur.");
+// The product read lacks a value sent: it tells nothing, and the editor
+// offers the record as the server has it.
+const QString kProductResentUnshown = QStringLiteral(
     " Önceki gönderimin kaydedilip kaydedilmediği okunamadı; sunucudaki kaydı açıp kontrol edin.");
+// No send of the change reached the server: a product that holds it was
+// changed so by another account.
+const QString kProductNotSentSame = QStringLiteral(
+    "“%1” stok kodlu ürün siz düzenlerken başka bir işlemle değişti ve girdiğiniz değerleri "
+    "tutuyor; gönderiminiz sunucuya ulaşmadığından düzenlemeniz kaydedilmedi. Sunucudaki kartı "
+    "gösteriliyor.");
 const QString kProductResentNotSaved
     = QStringLiteral("Ürün kartı siz düzenlerken başka bir işlemle değişti; düzenlemeniz "
                      "kaydedilmedi ve formda duruyor.");
@@ -312,8 +338,9 @@ CreateCheck::Rules productCreateRules()
     rules.recordFields = kProductFields;
     rules.pageSize = kProductCheckPageSize;
     rules.maxPages = kProductCheckPages;
-    rules.words = { kProductFoundSaved, kProductFoundOther, kProductFoundUnconfirmed,
-        kProductMissing, kProductUnread, kProductAskedAgain, kProductFoundExisting };
+    rules.words = { kProductFoundSaved, kProductFoundChanged, kProductFoundUnconfirmed,
+        kProductMissing, kProductUnread, kProductAskedAgain, kProductFoundExisting,
+        kProductFoundAnother };
     return rules;
 }
 
@@ -842,7 +869,14 @@ void InventoryController::sendPendingMovement()
             // The server refused it: nothing took effect and nothing is kept.
             m_pendingMovement = QJsonObject();
             m_movementPending = false;
-            notify(result.message, true, kMovementContext);
+            if (std::exchange(m_movementResent, false)) {
+                // Sent again under its key and refused: the key made
+                // nothing. The balances are read as they now stand.
+                notify(kMovementResentRefused.arg(result.message), true, kMovementContext);
+                refresh();
+            } else {
+                notify(result.message, true, kMovementContext);
+            }
         } else {
             // It may have been recorded: the same key lets the server tell on retry.
             notify(result.message
@@ -1017,6 +1051,9 @@ void InventoryController::saveProduct(
               { QStringLiteral("path"), path }, { QStringLiteral("body"), body },
               { QStringLiteral("id"), id }, { QStringLiteral("base"), before } };
     m_productResent = false;
+    m_productCarried = false;
+    m_productLooks = false;
+    m_productNotSent = false;
     if (id.isEmpty()) {
         m_productCreates.leave();
         // The same product's earlier create may have been carried out: it
@@ -1039,6 +1076,11 @@ void InventoryController::retryProduct()
     // record yet: both go again as they were.
     if (productUnresolved()) {
         checkHeldProduct(false, QString());
+        return;
+    }
+    // A resend refused whose read failed reads again; nothing is sent.
+    if (m_productLooks) {
+        checkResentProduct(m_heldProduct, m_productSaid);
         return;
     }
     // An update sent again after its first send was saved is refused as a
@@ -1077,12 +1119,22 @@ void InventoryController::checkHeldProduct(bool sendIfMissing, const QString &sa
                 emit productSaved(record.toVariantMap());
                 refresh();
                 return;
-            case Found::Other:
             case Found::Existing:
                 // Sent again it would be refused as a second product with
                 // the code, and nothing of that product is this save's.
                 m_heldProduct = QJsonObject();
                 endProductCheck(sentence, true, false);
+                return;
+            case Found::Changed:
+                // The person's own changed since, or another's: held, locked
+                // as sent, and sent again only on the person's word that it
+                // is another.
+                if (sendIfMissing) {
+                    sendProduct();
+                    return;
+                }
+                endProductCheck(sentence, true, true);
+                loadProducts();
                 return;
             case Found::Unconfirmed:
                 // Sent again it would be refused as well; whether it is
@@ -1136,6 +1188,10 @@ void InventoryController::sendProduct()
                 return;
             }
             m_saving = false;
+            if (!create && WriteOutcome::unknown(result))
+                m_productCarried = true;
+            const bool notSentBefore = std::exchange(m_productNotSent,
+                create && WriteOutcome::of(result) == WriteOutcome::Kind::NotSent);
             if (result.ok) {
                 m_heldProduct = QJsonObject();
                 if (create)
@@ -1150,6 +1206,12 @@ void InventoryController::sendProduct()
                 m_productCreates.leave();
                 if (result.status == 409 && std::exchange(m_productResent, false)) {
                     checkResentProduct(held, result.message);
+                    return;
+                }
+                // A new product refused once its earlier send never left:
+                // no send of it made what stands under its code.
+                if (create && notSentBefore) {
+                    readRefusedCreate(body, result);
                     return;
                 }
                 m_productConflict = result.status == 409;
@@ -1169,9 +1231,38 @@ void InventoryController::sendProduct()
         });
 }
 
+void InventoryController::readRefusedCreate(const QJsonObject &sent, const ApiResult &refusal)
+{
+    m_saving = true;
+    emit stateChanged();
+    const auto read = [this](const QString &path, std::function<void(const ApiResult &)> answer) {
+        requestForView("GET", path, QJsonObject(), this, answer);
+    };
+    m_productCreates.look(
+        sent, read, [this, sent, refusal](const ApiResult &look, const HeldWrite::Found &raw) {
+            if (!look.ok) {
+                endProductCheck(
+                    refusal.message + kProductRefusedUnread.arg(look.message), true, false);
+                return;
+            }
+            HeldWrite::Why why;
+            why.refusal = refusal;
+            const HeldWrite::Found found = HeldWrite::settled(raw, why);
+            endProductCheck(found.missing ? refusal.message
+                                          : m_productCreates.told(found, sent, refusal.message),
+                true, false);
+            loadProducts();
+        });
+}
+
 void InventoryController::checkResentProduct(const QJsonObject &held, const QString &said)
 {
     m_saving = true;
+    // Held until the product is read: a read that fails keeps it so.
+    m_heldProduct = held;
+    m_productSaid = said;
+    m_productLooks = false;
+    const bool carried = m_productCarried;
     emit stateChanged();
     const QString id = textOf(held.value(QLatin1String("id")));
     const QJsonObject sent = held.value(QLatin1String("body")).toObject();
@@ -1180,7 +1271,7 @@ void InventoryController::checkResentProduct(const QJsonObject &held, const QStr
         { QStringLiteral("page_size"), QString::number(ListPageSize) },
         { QStringLiteral("search"), QLatin1String(ProductKeyPrefix) + id } };
     requestForView("GET", queryPath(QStringLiteral("/api/v1/products"), query), QJsonObject(), this,
-        [this, id, sent, base, said](const ApiResult &reply) {
+        [this, id, sent, base, said, carried](const ApiResult &reply) {
             const ApiResult result = AnswerReader::checkedRows(
                 reply, AnswerReader::Shape::Envelope, ProductRecord::fields(), ListPageSize);
             QJsonObject product;
@@ -1194,9 +1285,18 @@ void InventoryController::checkResentProduct(const QJsonObject &held, const QStr
             // A product without one of the values sent cannot tell that it
             // holds it: that is a read that tells nothing, and the edit stays
             // with the form, which offers the record as the server has it.
+            if (!result.ok) {
+                // Nothing is known: the change stays held, and its retry
+                // reads again.
+                m_productLooks = true;
+                endProductCheck(said + kProductResentUnread, true, true);
+                return;
+            }
+            m_heldProduct = QJsonObject();
+            m_productCarried = false;
             if (product.isEmpty() || !SavedProductMatch::shows(sent, product)) {
                 m_productConflict = true;
-                endProductCheck(said + kProductResentUnread, true, true);
+                endProductCheck(said + kProductResentUnshown, true, true);
                 return;
             }
             // Judged by what the person changed from the product as read,
@@ -1207,6 +1307,12 @@ void InventoryController::checkResentProduct(const QJsonObject &held, const QStr
             const SentEdit::Judgement judged = SentEdit::judgeChange(base, sent, product, since,
                 WriteTable::row(QStringLiteral("product-update")).values());
             const QString sku = textOf(product.value(QLatin1String("sku")));
+            if (!carried && judged.verdict == SentEdit::Verdict::Saved) {
+                // No send of it reached the server: another account's change.
+                m_productConflict = true;
+                endProductCheck(kProductNotSentSame.arg(sku), true, false);
+                return;
+            }
             if (judged.verdict == SentEdit::Verdict::Saved) {
                 // What moved since the edit's base besides the person's
                 // change: the values sent, and those the person left.
@@ -1349,6 +1455,10 @@ void InventoryController::reset()
     m_movementPending = false;
     m_movementResent = false;
     m_heldProduct = QJsonObject();
+    m_productCarried = false;
+    m_productLooks = false;
+    m_productNotSent = false;
+    m_productSaid.clear();
     m_productCreates.clear();
     m_productConflict = false;
     m_referenceError.clear();

@@ -256,6 +256,10 @@ private:
     // A held change `held` sent again was refused as a conflict (`said`):
     // the product read again tells whether the earlier send was saved.
     void checkResentProduct(const QJsonObject &held, const QString &said);
+    // A new product `sent` was refused (`refusal`) when sent again after its
+    // earlier send never reached the server: what stands under its code is
+    // read and told as another's.
+    void readRefusedCreate(const QJsonObject &sent, const ApiResult &refusal);
     void sendPendingMovement();
     // The kept movement, sent again, was answered with `movement`: the
     // product's balance read now tells whether another movement followed.
@@ -296,6 +300,15 @@ private:
     // The held product change went out again: a conflict may answer the
     // send before it, which the server took.
     bool m_productResent = false;
+    // A send of the held change reached the server without a usable
+    // answer: a product that holds it may be this change's.
+    bool m_productCarried = false;
+    // The held change's resend was refused and the product's read failed:
+    // its retry reads again, and what was said of it.
+    bool m_productLooks = false;
+    QString m_productSaid;
+    // The held new product's last send never reached the server.
+    bool m_productNotSent = false;
     bool m_productConflict = false;
     RequestOwners m_owners;
     int m_productsPage = 1;

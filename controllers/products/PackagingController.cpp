@@ -26,10 +26,17 @@ const QString kDefinitionFound
 // A packaging's code, unit and quantity never change: one of the code with
 // another unit or quantity is another packaging, and the definition sent
 // was refused as a second one of the code.
-const QString kDefinitionOther = QStringLiteral(
-    "Üründe “%1” kodlu başka bir ambalaj var; bilgileri gönderdiğinizden farklı (%2). Tanımınız "
-    "bu koda kaydedilmedi; girdikleriniz duruyor. Listedeki ambalajı kontrol edin ya da başka "
-    "bir kod seçin.");
+// A packaging of the code made after the send that holds another value: the
+// person's own changed since, or another's. Nothing tells which.
+const QString kDefinitionChanged = QStringLiteral(
+    "Üründe “%1” kodlu bir ambalaj var, ama bilgileri gönderdiğinizden farklı (%2). Bu sizin tanımınız olup sonradan değiştirilmiş de olabilir, "
+    "başka bir ambalaj da: sonuç bilinmiyor. Tanım yeniden gönderilmedi; girdikleriniz duruyor. "
+    "Listedeki ambalajı kontrol edin; başka bir ambalajsa “Yeniden gönder…” ile tanımınızı "
+    "gönderin.");
+// No send of the create reached the server, or the server refused it.
+const QString kDefinitionAnother = QStringLiteral(
+    "Üründe “%1” kodlu bir ambalaj var, ama gönderiminiz onu oluşturmadı: bu başka bir işlemle "
+    "tanımlanmış bir ambalaj. Tanımınız kaydedilmedi; girdikleriniz duruyor.");
 // A create makes an active packaging: an inactive one of the code (or one
 // made before the send) stood before it, and the code was taken.
 const QString kDefinitionExisting = QStringLiteral(
@@ -108,7 +115,8 @@ CreateCheck::Rules definitionRules()
     rules.filled = row.filled;
     rules.madeKey = row.made;
     rules.words.found = kDefinitionFound;
-    rules.words.other = kDefinitionOther;
+    rules.words.changed = kDefinitionChanged;
+    rules.words.another = kDefinitionAnother;
     rules.words.existing = kDefinitionExisting;
     rules.words.unconfirmed = kDefinitionUnconfirmed;
     return rules;
@@ -240,6 +248,18 @@ void PackagingController::sendDefinition(const Definition &definition)
     send("POST", packagingsPath(definition.productId), definition.body,
         [this, definition, sentAt](const ApiResult &result) {
             const ApiResult answer = AnswerReader::written(result);
+            const bool notSentBefore = m_notSent.productId == definition.productId
+                && codeOf(m_notSent.body) == codeOf(definition.body);
+            m_notSent = WriteOutcome::of(answer) == WriteOutcome::Kind::NotSent ? definition
+                                                                                : Definition();
+            if (notSentBefore && WriteOutcome::of(answer) == WriteOutcome::Kind::Refused) {
+                // No send of it reached the server before: what stands under
+                // its code is another's, read and told so.
+                writeAnswered();
+                m_refusal = answer.message;
+                lookFor(definition, Look::AfterRefused);
+                return;
+            }
             if (answer.ok)
                 forget(definition);
             else if (WriteOutcome::unknown(answer) && !remembers(definition))
@@ -306,6 +326,24 @@ void PackagingController::lookFor(const Definition &definition, Look look)
                 emit changed();
                 return;
             }
+            if (look == Look::AfterRefused) {
+                const QString refusal = std::exchange(m_refusal, QString());
+                if (result.ok)
+                    storeList(
+                        productId, AnswerReader::records(result.data.toArray()).toVariantList());
+                const bool listed = result.ok
+                    && m_definitions
+                            .compare(definition.body, AnswerReader::records(result.data.toArray()))
+                            .found
+                        != CreateCheck::Found::Missing;
+                tell(productId, true,
+                    !result.ok
+                        ? refusal + QStringLiteral(" Ambalaj listesi okunamadı: ") + result.message
+                        : listed ? kDefinitionAnother.arg(code)
+                                 : refusal);
+                emit changed();
+                return;
+            }
             if (!result.ok) {
                 // Not known either way, and nothing is sent: what was said
                 // stays, the list's failure after it.
@@ -321,9 +359,23 @@ void PackagingController::lookFor(const Definition &definition, Look look)
             const QJsonArray rows = AnswerReader::records(result.data.toArray());
             storeList(productId, rows.toVariantList());
             const CreateCheck::Match match = m_definitions.compare(definition.body, rows);
-            if (match.found != CreateCheck::Found::Missing) {
-                // Made, another of the code, or not to be told from the list:
-                // sent again it would be refused, so it is no longer offered.
+            const bool unproven = match.found == CreateCheck::Found::Changed;
+            if (unproven && look != Look::SendIfMissing) {
+                // The person's own changed since, or another's: not known,
+                // and sent again only on the person's word.
+                m_unresolved = definition;
+                m_uncertainDefinition = productId;
+                m_definitionSentence = m_definitions.told(
+                    match.found, definition.body, match.record, QString(), QString());
+                tell(productId, true, m_definitionSentence);
+                markUnknown();
+                emit changed();
+                return;
+            }
+            if (match.found != CreateCheck::Found::Missing && !unproven) {
+                // Made, another of the code that stood before, or not to be
+                // told from the list: sent again it would be refused, so it
+                // is no longer offered.
                 forget(definition);
                 m_unresolved = Definition();
                 m_uncertainDefinition.clear();
@@ -349,6 +401,8 @@ void PackagingController::lookFor(const Definition &definition, Look look)
                 return;
             case Look::AfterUnknown:
                 m_definitionSentence += QLatin1Char(' ') + kDefinitionMissing.arg(code);
+                break;
+            case Look::AfterRefused:
                 break;
             case Look::AskedAgain:
                 // It is not sent; the define dialog offers the choice.
@@ -583,6 +637,8 @@ void PackagingController::dropSessionState()
     m_uncertainDefinition.clear();
     m_unknownDefinitions.clear();
     m_definitions.clear();
+    m_notSent = Definition();
+    m_refusal.clear();
     m_unresolved = Definition();
     m_stateEdit = StateEdit();
     m_requestCount = 0;

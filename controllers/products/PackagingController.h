@@ -128,10 +128,16 @@ private:
     // Why a definition is looked for in its product's list: its send's
     // outcome was unknown; it was asked again while an earlier send may
     // have been carried out; the person chose to send it again when missing.
-    enum class Look { AfterUnknown, AskedAgain, SendIfMissing };
+    // AfterRefused: the definition was refused once an earlier send of it
+    // never reached the server; what stands under its code is another's.
+    enum class Look { AfterUnknown, AskedAgain, SendIfMissing, AfterRefused };
     // Reads the product's list and looks for `definition` in it.
     void lookFor(const Definition &definition, Look look);
     void sendDefinition(const Definition &definition);
+    // The definition whose last send never reached the server, and the
+    // refusal that a look after its resend follows.
+    Definition m_notSent;
+    QString m_refusal;
     // A packaging's state as the person set it from the packaging as listed.
     struct StateEdit
     {

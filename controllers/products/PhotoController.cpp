@@ -453,6 +453,30 @@ void PhotoController::handleWrite(const ApiResult &outcome)
         publish(false);
         return;
     }
+    if (!outcome.ok && !keep && resent && outcome.records) {
+        // Sent again under its key and refused: the key made nothing. What
+        // the write is about is read as it now stands: the search settings,
+        // the archive's batch, or the product's gallery, which is shown.
+        setMessage(outcome.message);
+        m_keptSentence.clear();
+        m_keptOwner.clear();
+        publish(false);
+        if (kind == kSettings)
+            readRefused(kSettingsPath, outcome, AnswerReader::Shape::Object,
+                [this](const QJsonObject &record) {
+                    if (!record.isEmpty())
+                        m_searchSettings = record.toVariantMap();
+                });
+        else if (kind == kZip)
+            readRefused(kImport + batchSegment(), outcome);
+        else
+            readRefused(productPath() + QStringLiteral("/photos?archived=false&page=1"), outcome,
+                AnswerReader::Shape::Envelope, [this](const QJsonObject &) {
+                    // The gallery as it now stands replaces the one shown.
+                    loadGallery(m_archived, 1);
+                });
+        return;
+    }
     if (!outcome.ok) {
         setMessage(keep ? outcome.message + kUncertain : outcome.message);
         m_keptSentence = keep ? message() : QString();

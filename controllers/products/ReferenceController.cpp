@@ -26,7 +26,17 @@ const QString kUncertain = QStringLiteral(" Sonuç belirsiz; aynı işlemi tekra
 // saved; the list read after it shows another change since.
 const QString kChangedSince = QStringLiteral(
     "Tanım kaydedilmiş; ardından başka bir işlemle yeniden değişti. Şimdiki hâli: “%1”.");
-const QByteArray kJson = QByteArrayLiteral("application/json");
+// A write sent again under its key and refused, read by the name it names:
+// the record that stands under it is another's.
+const QString kExistsAlready = QStringLiteral(
+    "“%1” adlı tanım başka bir işlemle oluşturulmuş; sizin kaydınız oluşturulmadı. Listede "
+    "sunucudaki hâliyle gösteriliyor.");
+const QString kChangedByAnother = QStringLiteral(
+    "Tanım başka bir işlemle değişti (şimdi “%1”); değişikliğiniz kaydedilmedi. Listede "
+    "sunucudaki hâliyle gösteriliyor.");
+const QString kNotSavedRead = QStringLiteral(
+    "Tanım kaydedilmedi: yeniden gönderim reddedildi (%1) ve önceki gönderim kayıt "
+    "oluşturmamış. Liste sunucudaki hâliyle gösteriliyor.");
 
 // A reference record as its editor takes it: a save goes with its
 // "updated_at", and its name, code, rate and state are edited as read.
@@ -124,13 +134,14 @@ void ReferenceController::save(const QVariantMap &record, const QVariantMap &val
     body.insert(
         QStringLiteral("idempotency_key"), QUuid::createUuid().toString(QUuid::WithoutBraces));
     const QString id = record.value(QStringLiteral("id")).toString();
-    Write write { QByteArrayLiteral("POST"), kBase + m_kind, QByteArray() };
+    QByteArray method = QByteArrayLiteral("POST");
+    QString path = kBase + m_kind;
     if (!id.isEmpty()) {
         const QString segment = ApiPath::segment(id);
         if (segment.isEmpty())
             return;
-        write.method = QByteArrayLiteral("PATCH");
-        write.path += QLatin1Char('/') + segment;
+        method = QByteArrayLiteral("PATCH");
+        path += QLatin1Char('/') + segment;
         body.insert(QStringLiteral("expected_updated_at"),
             record.value(QStringLiteral("updated_at")).toString());
     }
@@ -141,62 +152,118 @@ void ReferenceController::save(const QVariantMap &record, const QVariantMap &val
             rate.isString() ? rate.toString().replace(QLatin1Char(','), QLatin1Char('.'))
                             : QString());
     }
-    write.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
-    m_write = write;
-    m_writeUncertain = false;
     m_replayed = QJsonObject();
     m_changedSince.clear();
-    sendWrite();
+    const QString kind = m_kind;
+    HeldWrite::Steps steps;
+    steps.answer = { { "id", AnswerReader::Kind::Id } };
+    steps.answered = [this](const ApiResult &outcome, bool resent) { handleWrite(outcome, resent); };
+    steps.look = [this, kind, id, body](const HeldWrite::Why &, const HeldWrite::Looked &looked) {
+        lookFor(kind, id, body, looked);
+    };
+    steps.told = [this, id, body](const HeldWrite::Why &why, const HeldWrite::Found &found, bool) {
+        toldFound(id, body, why, found);
+    };
+    steps.advice = kUncertain.trimmed();
+    steps.notSentAdvice = kUncertain.trimmed();
+    steps.lookAgain = QStringLiteral("Yeniden dene");
+    const QString row
+        = id.isEmpty() ? QStringLiteral("reference-create") : QStringLiteral("reference-update");
+    m_busy = false;
+    setOutcome(false, QString());
+    holdWrite(HeldWrite::Write { row, method, path, body, id,
+                  body.value(QLatin1String("name")).toVariant().toString() },
+        steps);
 }
 
 void ReferenceController::retry()
 {
-    if (!roleGatePasses() || m_busy || m_write.path.isEmpty())
+    if (!roleGatePasses() || busy() || !pending())
         return;
-    sendWrite();
-}
-
-void ReferenceController::sendWrite()
-{
-    const quint64 generation = ++m_generation;
-    m_busy = true;
     setOutcome(false, QString());
-    if (!setPending(!m_write.path.isEmpty()))
-        emit changed();
-    ownedTransfer(
-        m_write.method, m_write.path, m_write.body, kJson, kJson, this,
-        [this, generation](const ApiResult &outcome) {
-            if (generation == m_generation)
-                handleWrite(AnswerReader::written(outcome, { { "id", AnswerReader::Kind::Id } }));
-        },
-        WriteDeadlineMs);
+    retryHeld();
 }
 
-void ReferenceController::handleWrite(const ApiResult &outcome)
+void ReferenceController::handleWrite(const ApiResult &outcome, bool resent)
 {
-    m_busy = false;
     if (outcome.ok) {
-        m_write = Write();
         // Sent again by its key, the answer is the record as first saved:
         // the list read next tells whether it changed since.
-        if (std::exchange(m_writeUncertain, false))
+        if (resent)
             m_replayed = outcome.data.toObject();
-        if (!setPending(!m_write.path.isEmpty()))
-            emit changed();
+        emit changed();
         emit saved(outcome.data.toObject().toVariantMap());
         // The list shows the written record; the reload starts after `saved`.
         load(m_kind, m_search, m_page);
         return;
     }
     setOutcome(true, outcome.message);
-    if (outcome.uncertain) {
-        setMessage(message() + kUncertain);
-        m_writeUncertain = true;
-    } else {
-        m_write = Write();
-    }
-    if (!setPending(!m_write.path.isEmpty()))
-        emit changed();
+    emit changed();
+}
+
+void ReferenceController::lookFor(const QString &kind, const QString &id,
+    const QJsonObject &sent, const HeldWrite::Looked &looked)
+{
+    // The records of the name sent, listed as the page lists them: the one
+    // written, or the one that stands under that name.
+    const QString name = sent.value(QLatin1String("name")).toVariant().toString();
+    m_kind = kind;
+    m_search = LookupKind::searchText(name);
+    m_page = 1;
+    const QString path = InventoryController::queryPath(kBase + kind,
+        { { QStringLiteral("search"), m_search }, { QStringLiteral("page"), QStringLiteral("1") },
+            { QStringLiteral("page_size"), QString::number(PageSize) } });
+    if (m_query.ask(path))
+        m_rows.clear();
+    const quint64 generation = ++m_generation;
+    m_busy = true;
+    emit changed();
+    ownedRequest("GET", path, QJsonObject(), this,
+        [this, generation, id, name, looked](const ApiResult &reply) {
+            if (generation != m_generation)
+                return;
+            m_busy = false;
+            const ApiResult outcome = AnswerReader::checkedRows(
+                reply, AnswerReader::Shape::Envelope, kRowFields, PageSize);
+            HeldWrite::Found found;
+            found.verdict = SentEdit::Verdict::NotSaved;
+            if (outcome.ok) {
+                const ListEnvelope envelope = *AnswerReader::envelope(outcome.data, PageSize);
+                m_rows = envelope.items.toVariantList();
+                m_total = envelope.total;
+                m_sent = envelope.sent;
+                m_query.answered();
+                for (const QJsonValue &row : envelope.items) {
+                    const QJsonObject listed = row.toObject();
+                    const bool same = id.isEmpty()
+                        ? listed.value(QLatin1String("name")).toVariant().toString().trimmed()
+                                  .compare(name.trimmed(), Qt::CaseInsensitive)
+                            == 0
+                        : listed.value(QLatin1String("id")).toVariant().toString() == id;
+                    if (same)
+                        found.record = listed;
+                }
+            } else {
+                m_query.fail();
+            }
+            looked(outcome, found);
+        });
+}
+
+void ReferenceController::toldFound(const QString &id, const QJsonObject &sent,
+    const HeldWrite::Why &why, const HeldWrite::Found &found)
+{
+    const QString name = sent.value(QLatin1String("name")).toVariant().toString();
+    if (found.record.isEmpty())
+        setOutcome(true, kNotSavedRead.arg(why.refusal.message));
+    else if (id.isEmpty())
+        setOutcome(true,
+            kExistsAlready.arg(found.record.value(QLatin1String("name")).toVariant().toString()));
+    else
+        setOutcome(true,
+            kChangedByAnother.arg(found.record.value(QLatin1String("name")).toVariant().toString()));
+    Q_UNUSED(name)
+    emit changed();
 }
 
 void ReferenceController::noticeChangeSince()
@@ -236,14 +303,11 @@ void ReferenceController::dropSessionState()
     m_query.clear();
     m_search.clear();
     m_kind = kCategories;
-    m_write = Write();
-    m_writeUncertain = false;
     m_replayed = QJsonObject();
     m_changedSince.clear();
     m_page = 1;
     m_total = 0;
     m_sent = 0;
     m_busy = false;
-    if (!setPending(!m_write.path.isEmpty()))
-        emit changed();
+    emit changed();
 }

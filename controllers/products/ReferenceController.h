@@ -15,9 +15,10 @@ struct ApiResult;
 
 // Reference data maintenance: one paged, searchable list of categories,
 // warehouses, units or tax rates at a time, and the creation or renaming of
-// one record at a time. A write is kept, byte for byte, until the server
-// answers it definitely, so that an unknown outcome can be sent again
-// unchanged. Only the role gate may list or write.
+// one record at a time. A write is held by the cycle of held writes until its
+// outcome is known, sent again unchanged with its key; refused then, the
+// records of its name are listed and the one standing is shown. Only the
+// role gate may list or write.
 class ReferenceController : public AreaController
 {
     Q_OBJECT
@@ -57,7 +58,7 @@ public:
     int total() const { return m_total; }
     int sent() const { return m_sent; }
     int pages() const;
-    bool busy() const { return m_busy; }
+    bool busy() const { return m_busy || requesting(); }
     bool rowsRead() const { return m_query.read(); }
     QVariantMap changedSince() const { return m_changedSince; }
 
@@ -78,17 +79,17 @@ protected:
     void dropSessionState() override;
 
 private:
-    struct Write
-    {
-        QByteArray method;
-        QString path;
-        QByteArray body; // the compact JSON as first sent
-    };
-
     bool roleGatePasses() const;
-    void sendWrite();
     void handleList(const ApiResult &outcome);
-    void handleWrite(const ApiResult &outcome);
+    // A write's answer: a success (`resent`: after a send again), or its
+    // first send's refusal.
+    void handleWrite(const ApiResult &outcome, bool resent);
+    // Lists the records of `kind` under the name `sent` names, which the
+    // page then shows, and finds the one written (`id`) or standing under it.
+    void lookFor(const QString &kind, const QString &id, const QJsonObject &sent,
+        const HeldWrite::Looked &looked);
+    void toldFound(const QString &id, const QJsonObject &sent, const HeldWrite::Why &why,
+        const HeldWrite::Found &found);
     // Tells when the list read after a write answered by its key shows the
     // record changed since that answer.
     void noticeChangeSince();
@@ -102,11 +103,8 @@ private:
     int m_total = 0;
     int m_sent = 0;
     bool m_busy = false;
-    Write m_write;
-    // The held write's outcome was not known: a success that follows is
-    // the server's answer of its key, which may be older than the record.
-    bool m_writeUncertain = false;
-    // That answer, until the list read after it tells whether it moved.
+    // A write's answer by its key after a resend, until the list read after
+    // it tells whether it moved.
     QJsonObject m_replayed;
     QVariantMap m_changedSince;
     // Raised by every read, every send of a write and every sign-out; an

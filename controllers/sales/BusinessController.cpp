@@ -105,8 +105,15 @@ const QString kCompanyAccountUnknown = QStringLiteral(
 const QString kServicePassword = QStringLiteral("servis parolası");
 const QString kServiceAccount = QStringLiteral("servis kullanıcı adı ve parolası");
 const QString kCompanyResentUnread = QStringLiteral(
-    "Önceki gönderim kaydedilmiş olabilir; firma ayarları okunamadı. Düzenlemeniz formda duruyor; "
-    "“Yenile” ile ayarları okuyup kontrol edin.");
+    "Önceki gönderim kaydedilmiş olabilir; firma ayarları okunamadı. Sonuç hâlâ bilinmiyor; "
+    "hiçbir şey yeniden gönderilmedi. Düzenlemeniz formda duruyor; yeniden denediğinizde önce "
+    "ayarlar okunur.");
+// No send of the save reached the server: settings that hold the values sent
+// were saved by another account.
+const QString kCompanyNotSentSame = QStringLiteral(
+    "Firma ayarları siz düzenlerken başka bir işlemle değişti ve girdiğiniz değerleri tutuyor; "
+    "gönderiminiz sunucuya ulaşmadığından düzenlemeniz kaydedilmedi. Ayarlar sunucudaki "
+    "hâliyle yeniden okundu.");
 // Held writes that may have been carried out: where to look, and that the
 // retry sends the same request, which the server does not carry out twice.
 const QString kDocumentAdvice = QStringLiteral("Satış listesinde kontrol edin; belgeyi yeniden "
@@ -419,6 +426,8 @@ void BusinessController::saveCompany(const QVariantMap &profile, const QVariantM
     m_pendingPath = kCompanySettings;
     m_companyBase = QJsonObject::fromVariantMap(m_company);
     m_companyResent = false;
+    m_companyCarried = false;
+    m_companyLooks = false;
     m_documentResent = false;
     writeFor(kCompanyRecord, QStringLiteral("Şirket ayarları"));
     sendPending();
@@ -596,6 +605,11 @@ void BusinessController::retry()
     }
     if (m_pendingPath.isEmpty())
         return;
+    // A resend refused whose look failed is looked at again, never sent.
+    if (m_pendingPath == kCompanySettings && m_companyLooks) {
+        checkResentCompany(m_pendingBody);
+        return;
+    }
     m_companyResent = m_pendingPath == kCompanySettings;
     m_documentResent = !m_companyResent;
     // A sale is invoiced once: before its invoice goes again, the sale is
@@ -656,6 +670,26 @@ void BusinessController::sendPending()
             if (path == kSales && result.status == 409) {
                 calculationOutdated();
                 withdrawConfirmations();
+            }
+            // A sale sent again under its key and refused: the key made
+            // nothing, and the sales list is read as it now stands.
+            if (path == kSales && resent) {
+                finish();
+                readRefused(kSales + QStringLiteral("?search=&page=1&page_size=")
+                        + QString::number(PageSize),
+                    result, AnswerReader::Shape::Envelope, [this](const QJsonObject &page) {
+                        // The sales as they now stand replace the list shown.
+                        const std::optional<ListEnvelope> list
+                            = AnswerReader::envelope(page, PageSize);
+                        if (!list)
+                            return;
+                        ++m_generation;
+                        m_documents = list->items.toVariantList();
+                        m_page = list->page.value_or(1);
+                        m_total = list->total;
+                        m_documentsSent = list->sent;
+                    });
+                return;
             }
             // An invoice refused because the sale has one: that invoice is
             // read from the sale and told.
@@ -720,7 +754,13 @@ void BusinessController::sendCompany()
     send(m_pendingMethod, m_pendingPath, m_pendingBody, [this, sent](const ApiResult &answer) {
         const ApiResult result = AnswerReader::written(answer, kCompanyFields);
         writeOutcome(result, kCompanySaved, kCompanyAdvice);
-        if (result.ok || !result.uncertain) {
+        if (WriteOutcome::unknown(result))
+            m_companyCarried = true;
+        // A resend refused is no outcome of its own: the save stays held
+        // until the settings read tell what became of it.
+        const bool resentConflict = !result.ok && !result.uncertain && result.status == 409
+            && std::exchange(m_companyResent, false);
+        if ((result.ok || !result.uncertain) && !resentConflict) {
             m_pendingMethod.clear();
             m_pendingBody = QJsonObject();
             m_pendingPath.clear();
@@ -743,9 +783,8 @@ void BusinessController::sendCompany()
         // The settings are read again to tell which.
         // The read goes before the end of this answer is announced, so the
         // page sees the save's check under way, not a failure.
-        const bool resentConflict = !result.ok && !result.uncertain && result.status == 409
-            && std::exchange(m_companyResent, false);
         if (resentConflict) {
+            m_companyLooks = true;
             setOutcome(true, kCompanyResentConflict);
             checkResentCompany(sent);
         }
@@ -759,8 +798,27 @@ void BusinessController::checkResentCompany(const QJsonObject &sent)
     call(
         "GET", kCompanySettings, QJsonObject(),
         [this, sent, base](const QJsonObject &settings) {
+            // Read: the save is held no longer.
+            const bool carried = m_companyCarried;
+            m_companyLooks = false;
+            m_companyCarried = false;
+            m_pendingMethod.clear();
+            m_pendingBody = QJsonObject();
+            m_pendingPath.clear();
             const CompanyResend told = judgeResentCompany(base, settings, sent);
             const SentEdit::Judgement &judged = told.judged;
+            if (!carried) {
+                // No send of it reached the server: whatever the settings
+                // hold, another account's write put it there.
+                m_newerCompany = settings.toVariantMap();
+                m_newerCompanyUnknown = false;
+                setOutcome(true,
+                    (judged.verdict == SentEdit::Verdict::Saved ? kCompanyNotSentSame
+                                                                : kCompanyResentNotSaved
+                                + kCompanyDiffers.arg(companyLabels(judged.lacking)))
+                        + kCompanyOpenNewer);
+                return;
+            }
             if (judged.verdict != SentEdit::Verdict::Saved) {
                 // The edit stays in the form; the settings read are offered.
                 m_newerCompany = settings.toVariantMap();
@@ -788,7 +846,13 @@ void BusinessController::checkResentCompany(const QJsonObject &sent)
             }
             emit companyLoaded();
         },
-        AnswerReader::Shape::Object, [this] { setOutcome(true, kCompanyResentUnread); },
+        AnswerReader::Shape::Object,
+        [this] {
+            // The look proves nothing: the save stays held, and its retry
+            // looks again.
+            setOutcome(true, kCompanyResentUnread);
+            markUnknown();
+        },
         std::nullopt, kCompanyReadFields);
 }
 
@@ -1054,6 +1118,8 @@ void BusinessController::dropSessionState()
     m_newerCompany.clear();
     m_newerCompanyUnknown = false;
     m_companyBase = QJsonObject();
+    m_companyCarried = false;
+    m_companyLooks = false;
     m_calculation.clear();
     m_document.clear();
     m_saleInvoice.clear();

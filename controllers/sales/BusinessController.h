@@ -234,6 +234,11 @@ private:
     // The held company settings have been sent again: a conflict then may
     // answer the send before, which the server took.
     bool m_companyResent = false;
+    // A send of the held company save reached the server without a usable
+    // answer; its resend was refused and the settings read failed, so its
+    // retry looks again.
+    bool m_companyCarried = false;
+    bool m_companyLooks = false;
     // The held sale or invoice has been sent again: its answer may be the
     // one its key kept from an earlier send.
     bool m_documentResent = false;

@@ -87,8 +87,15 @@ const QString kSettingsResentUnknown = QStringLiteral(
     "düzenledikten sonra birden çok kez değişti ve sunucuda %1 başka bir değerde. Düzenlemeniz "
     "formda duruyor; ayarları yeniden açmak düzenlemenizi bırakır.");
 const QString kSettingsResentUnread
-    = QStringLiteral("Önceki gönderimin kaydedilip kaydedilmediği okunamadı; ayarları yeniden "
-                     "açıp kontrol edin.");
+    = QStringLiteral("Önceki gönderimin kaydedilip kaydedilmediği okunamadı; sonuç hâlâ "
+                     "bilinmiyor ve hiçbir şey yeniden gönderilmedi. Aynı ayarları yeniden "
+                     "kaydettiğinizde önce ayarlar okunur.");
+// No send of the save reached the server: settings that hold the values sent
+// were saved by another account.
+const QString kSettingsNotSentSame = QStringLiteral(
+    "Yazarkasa ayarları siz düzenlerken başka bir işlemle değişti ve girdiğiniz değerleri "
+    "tutuyor; gönderiminiz sunucuya ulaşmadığından düzenlemeniz kaydedilmedi. Ayarlar "
+    "sunucudaki hâliyle yeniden okundu.");
 const QString kProbing = QStringLiteral("Windows bağlantısı ve cihazın mali bilgileri okunuyor…");
 const QString kNoBridge
     = QStringLiteral("Token USB bağlantısı için Windows satış bilgisayarını kullanın.");
@@ -282,10 +289,18 @@ void PosController::saveSettings(
         { QStringLiteral("departments"),
             PosRows::cut(QJsonArray::fromVariantList(departments), PosRows::department()) },
     };
+    // The same settings saved again after a resend refused and a read that
+    // failed: the settings are read again, nothing is sent.
+    if (m_settingsLook && body == m_unknownSettings) {
+        checkResentSettings(body, m_unknownSettingsBase);
+        return;
+    }
     request(
         "PUT", kSettings, body,
         [this](const QJsonObject &answer) {
             m_unknownSettings = QJsonObject();
+            m_settingsCarried = false;
+            m_settingsLook = false;
             m_settings = answer.toVariantMap();
             m_message = kSettingsSaved;
             stampOutcome();
@@ -299,10 +314,18 @@ void PosController::saveSettings(
             const QString version = QStringLiteral("expected_revision");
             const bool resent = result.status == 409 && !m_unknownSettings.isEmpty()
                 && m_unknownSettings.value(version) == body.value(version);
-            if (WriteOutcome::unknown(result) && m_unknownSettings != body) {
+            // A save that never left is held as well: refused when saved
+            // again, the settings read tell whose they are.
+            const WriteOutcome::Kind kind = WriteOutcome::of(result);
+            const bool held
+                = kind == WriteOutcome::Kind::Unknown || kind == WriteOutcome::Kind::NotSent;
+            if (held && m_unknownSettings != body) {
                 m_unknownSettings = body;
                 m_unknownSettingsBase = QJsonObject::fromVariantMap(m_settings);
+                m_settingsCarried = false;
             }
+            if (kind == WriteOutcome::Kind::Unknown)
+                m_settingsCarried = true;
             if (resent)
                 checkResentSettings(body, m_unknownSettingsBase);
             return resent;
@@ -330,11 +353,14 @@ QString settingsLabels(const QStringList &keys)
 void PosController::checkResentSettings(const QJsonObject &sent, const QJsonObject &read)
 {
     const QJsonObject base = read;
-    m_unknownSettings = QJsonObject();
-    m_unknownSettingsBase = QJsonObject();
+    const bool carried = m_settingsCarried;
+    m_settingsLook = false;
     request(
         "GET", kSettings, QJsonObject(),
-        [this, sent, base](const QJsonObject &answer) {
+        [this, sent, base, carried](const QJsonObject &answer) {
+            m_unknownSettings = QJsonObject();
+            m_unknownSettingsBase = QJsonObject();
+            m_settingsCarried = false;
             // Judged by what the person changed from the settings as read.
             SentEdit::Rules rules = WriteTable::row(QStringLiteral("pos-settings")).values();
             rules.only = QStringList { QStringLiteral("enabled"), QStringLiteral("terminal_id"),
@@ -343,9 +369,14 @@ void PosController::checkResentSettings(const QJsonObject &sent, const QJsonObje
                 - sent.value(QLatin1String("expected_revision")).toInteger();
             const SentEdit::Judgement judged
                 = SentEdit::judgeChange(base, sent, answer, since, rules);
-            const bool saved = judged.verdict == SentEdit::Verdict::Saved;
+            // No send of it reached the server: whatever the settings hold,
+            // another account's write put it there.
+            const bool saved = carried && judged.verdict == SentEdit::Verdict::Saved;
             m_failed = !saved;
-            if (saved) {
+            if (!carried) {
+                m_message = judged.verdict == SentEdit::Verdict::Saved ? kSettingsNotSentSame
+                                                                       : kSettingsResentNotSaved;
+            } else if (saved) {
                 m_message = !judged.since.isEmpty()
                     ? kSettingsResentFollowedNamed.arg(settingsLabels(judged.since))
                     : judged.followed ? kSettingsResentFollowed
@@ -357,6 +388,8 @@ void PosController::checkResentSettings(const QJsonObject &sent, const QJsonObje
                 m_unknownSentence = m_message;
             }
             stampOutcome();
+            if (!carried)
+                m_settings = answer.toVariantMap();
             // Settings that do not hold the edit leave it in the form.
             if (saved) {
                 m_settings = answer.toVariantMap();
@@ -365,8 +398,12 @@ void PosController::checkResentSettings(const QJsonObject &sent, const QJsonObje
         },
         false, kSettingsReadFields,
         [this](const ApiResult &result) {
+            // The read proves nothing: the save stays held, and saved again
+            // it reads again.
+            m_settingsLook = true;
             m_failed = true;
             m_message = kSettingsResentUnread + QLatin1Char(' ') + result.message;
+            m_unknownSentence = m_message;
             stampOutcome();
             emit changed();
             return true;
@@ -773,6 +810,8 @@ void PosController::dropSessionState()
     m_heldPrepare = HeldPrepare();
     m_settings.clear();
     m_unknownSettings = QJsonObject();
+    m_settingsCarried = false;
+    m_settingsLook = false;
     m_device.clear();
     m_receipt.clear();
     m_saleId.clear();

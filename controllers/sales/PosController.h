@@ -207,6 +207,11 @@ private:
     // settings as read before it was edited.
     QJsonObject m_unknownSettings;
     QJsonObject m_unknownSettingsBase;
+    // A send of the held settings reached the server without a usable
+    // answer; a read after its resend refused failed, so the same save reads
+    // again before anything goes.
+    bool m_settingsCarried = false;
+    bool m_settingsLook = false;
     QVariantMap m_device;
     QVariantMap m_receipt;
     QString m_saleId;

@@ -28,11 +28,11 @@ QList<WriteTable::Row> writes()
         + under("device.sections", PosRows::keys(PosRows::deviceSection()));
     return {
         sale("sale-create", "/api/v1/sales",
-            "BusinessController::sendPending DocumentsController::sendPending"),
+            "BusinessController::sendPending DocumentsController::keepWrite"),
         // An invoice made in the document centre from its own lines.
-        sale("document-invoice", "/api/v1/sales/invoice", "DocumentsController::sendPending"),
+        sale("document-invoice", "/api/v1/sales/invoice", "DocumentsController::keepWrite"),
         keyed("sale-invoice", "POST", "/api/v1/sales/{id}/invoice")
-            .sentBy("BusinessController::sendPending DocumentsController::sendPending")
+            .sentBy("BusinessController::sendPending DocumentsController::keepWrite")
             .names("id")
             .carries({ "kind", "source_sale_id", "document_no", "status", "reversed_by" })
             .stamped("created_at"),

@@ -50,6 +50,10 @@ Item {
     // it again, or to send it again after a question that says a second card
     // may come of it. Return and Space never send it.
     property bool unresolved: false
+    // A write of the card is held (a new card or a change whose outcome is
+    // not known): the editor shows what was sent, locked, and its save is
+    // the held write's retry; closing the editor lets it go.
+    property bool held: false
     // The card as the server lists it now, when a change sent again met
     // another change and was not saved ({} otherwise): the editor offers it
     // beside the edit while it shows that card.
@@ -57,6 +61,10 @@ Item {
     readonly property bool newerOffered: editorOpen && present(newer.id) && present(selected.id)
                                          && String(newer.id) === String(selected.id)
                                          && String(newer.updated_at) !== String(selected.updated_at)
+    // A new card's look found a card of its name that may be the one sent,
+    // changed since, or another: shown beside what was sent.
+    readonly property bool foundOffered: editorOpen && unresolved && !present(selected.id)
+                                         && present(newer.id)
     // The card last saved from the editor ({} when none), until the person
     // asks for another list: a search or filter that leaves it out of the
     // list read again after the save is said beside the list.
@@ -164,6 +172,9 @@ Item {
     }
 
     function edit(record) {
+        // Another record in the editor lets the held write go.
+        if (held)
+            unresolvedLeft()
         selected = record ? record : ({})
         const form = editor.ensure().form
         form.load(selected)
@@ -204,15 +215,15 @@ Item {
     function requestClose() {
         if (busy)
             return
-        // What an unresolved card holds was sent: closing drops no draft.
-        if (dirty && !unresolved)
+        // What a held card holds was sent: closing drops no draft.
+        if (dirty && !held)
             discard.open()
         else
             clearForm()
     }
 
     function clearForm() {
-        if (unresolved)
+        if (held)
             unresolvedLeft()
         resend.close()
         newerDiscard.close()
@@ -456,6 +467,17 @@ Item {
                                    ? ". Düzenlemeniz bu kartta yok; kaydedilip kaydedilmediği bilinmiyor."
                                    : ". Düzenlemeniz bu kartta yok ve kaydedilmedi.")
                     }
+                    FeedbackBanner {
+                        objectName: directory.prefix + "FoundBanner"
+                        Layout.fillWidth: true
+                        severity: "warning"
+                        title: "Listede bulunan kart"
+                        text: !directory.foundOffered ? ""
+                              : ["name", "phone", "email", "tax_number", "city"]
+                                .filter(key => directory.present(directory.newer[key]))
+                                .map(key => String(directory.newer[key])).join(" · ")
+                                + ". Bu kart sizin gönderdiğiniz olabilir; başka bir kartsa “Yeniden gönder…” ile kendi kartınızı gönderin."
+                    }
                     ActionButton {
                         objectName: directory.prefix + "OpenNewer"
                         visible: directory.newerOffered
@@ -503,11 +525,11 @@ Item {
                             onClicked: directory.openAccount()
                         }
                     }
-                    // What was sent stays as sent while its card is unresolved.
+                    // What was sent stays as sent while its write is held.
                     HrForm {
                         id: form
                         Layout.fillWidth: true
-                        enabled: !directory.unresolved
+                        enabled: !directory.held
                         prefix: directory.prefix
                         fields: directory.formFields
                         refused: directory.editorSaveSent ? directory.refusedFields : []
@@ -525,9 +547,13 @@ Item {
             objectName: directory.prefix + "Resend"
             title: "Kartı yeniden gönder"
             busy: directory.busy || !directory.unresolved
-            text: "Önceki gönderim sunucuda kaydedilmiş olabilir; sunucu onu geç tamamlarsa ikinci bir "
-                  + directory.noun.toLocaleLowerCase(Qt.locale("tr_TR")) + " kartı oluşur. "
-                  + "Göndermeden önce kart listede bir kez daha aranır; bulunursa gönderilmez."
+            text: directory.foundOffered
+                  ? "Listede bulunan “" + String(directory.newer.name) + "” kartı sizin önceki gönderiminiz "
+                    + "olabilir, sonradan değiştirilmiş. Göndermek, bunun başka bir kart olduğunu söyler: "
+                    + "ikinci bir " + directory.noun.toLocaleLowerCase(Qt.locale("tr_TR")) + " kartı oluşur."
+                  : "Önceki gönderim sunucuda kaydedilmiş olabilir; sunucu onu geç tamamlarsa ikinci bir "
+                    + directory.noun.toLocaleLowerCase(Qt.locale("tr_TR")) + " kartı oluşur. "
+                    + "Göndermeden önce kart listede bir kez daha aranır; bulunursa gönderilmez."
             onConfirmed: directory.resendRequested()
         }
     }

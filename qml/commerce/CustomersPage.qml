@@ -33,6 +33,7 @@ ContactDirectory {
     // Only the held write's own sentence is told in its tone.
     messageSeverity: outcome.held || outcomeUnknown ? "pending" : outcome.failed ? "error" : "info"
     unresolved: controller.customerUnresolved
+    held: controller.cardHeld
     newer: controller.newerCustomer
 
     onSearchRequested: (query, number, activity) => controller.loadCustomers(query, number, activity)

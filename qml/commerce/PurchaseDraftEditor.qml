@@ -406,6 +406,32 @@ ColumnLayout {
                 : "Onayınızla malzemeler seçili depoya eklenecek. Tedarikçi belgesini ve fiyatları kontrol edin."
     }
 
+    // The receipt that records the supplier's document, another recording's,
+    // beside the draft that was not recorded.
+    FeedbackBanner {
+        objectName: "purchaseFoundReceipt"
+        Layout.fillWidth: true
+        visible: text !== ""
+        severity: "warning"
+        title: "Belge başka bir alışla kayıtlı"
+        text: editor.draft && editor.page.present(editor.controller.foundReceipt.id)
+              ? [editor.controller.foundReceipt.receipt_no, editor.controller.foundReceipt.supplier_name,
+                 editor.controller.foundReceipt.reference_number, editor.controller.foundReceipt.grand_total]
+                .filter(value => editor.page.present(value)).map(value => String(value)).join(" · ")
+              : ""
+    }
+    ActionButton {
+        objectName: "openFoundReceipt"
+        visible: editor.draft && editor.page.present(editor.controller.foundReceipt.id)
+        iconName: "search"
+        text: "Kayıtlı alışı aç"
+        enabled: !editor.controller.busy && !editor.controller.pending
+        onClicked: {
+            const id = String(editor.controller.foundReceipt.id)
+            editor.page.runWithDraftGuard(() => editor.controller.openReceipt(id))
+        }
+    }
+
     RowLayout {
         id: actionRow
         objectName: "purchaseActions"
@@ -440,7 +466,9 @@ ColumnLayout {
             Layout.fillWidth: editor.narrow
             wrapText: editor.narrow
             retry: editor.controller.pending
-            text: editor.controller.pending ? "Aynı alışı yeniden dene" : "Teslimi kaydet"
+            // A held recording whose receipts could not be read is only looked at again.
+            text: !editor.controller.pending ? "Teslimi kaydet"
+                  : editor.controller.retryLooks ? "Alışı yeniden kontrol et" : "Aynı alışı yeniden dene"
             iconName: "package-check"
             primary: true
             enabled: editor.canRecord

@@ -178,7 +178,9 @@ Rectangle {
             iconName: "package-check"
             primary: true
             retry: section.controller.deliveryPending
-            text: section.controller.deliveryPending ? "Aynı teslimi yeniden dene" : "Teslimi kaydet ve stoktan düş"
+            // A held delivery whose quote could not be read is only looked at again.
+            text: !section.controller.deliveryPending ? "Teslimi kaydet ve stoktan düş"
+                  : section.controller.retryLooks ? "Teslimi yeniden kontrol et" : "Aynı teslimi yeniden dene"
             enabled: section.ready
             onClicked: {
                 if (section.controller.deliveryPending)

@@ -33,6 +33,7 @@ ContactDirectory {
     // Only the held write's own sentence is told in its tone.
     messageSeverity: outcome.held || outcomeUnknown ? "pending" : outcome.failed ? "error" : "info"
     unresolved: controller.supplierUnresolved
+    held: controller.cardHeld
     newer: controller.newerSupplier
 
     onSearchRequested: (query, number, activity) => controller.loadSuppliers(query, number, activity)

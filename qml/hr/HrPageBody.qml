@@ -70,6 +70,39 @@ Item {
         return [{ "label": "Önceki bakiye / TRY", "value": calculation.balance_before, "mono": true },
                 { "label": balanceAfterLabel, "value": calculation.balance_after, "mono": true }]
     }
+    // The statement row of the entry a posting saved, as the statement read
+    // after the save shows it ({} until it is read, or when it is not on
+    // its first page).
+    function savedEntry() {
+        const record = page.savedRecord
+        const items = view.controller.statement && view.controller.statement.items
+                      ? view.controller.statement.items : []
+        for (let i = 0; i < items.length; ++i) {
+            const row = items[i]
+            if ((page.present(record.entry_id) && String(row.id) === String(record.entry_id))
+                || (page.present(record.id) && String(row.source_id) === String(record.id)))
+                return row
+        }
+        return ({})
+    }
+    // What the result card tells of the balance: the saved record's, never
+    // the review's. Where the record's balance is not the one reviewed,
+    // other entries moved it since the review: both are named.
+    function savedBalanceRows() {
+        const entry = savedEntry()
+        const saved = page.present(entry.balance_after) ? String(entry.balance_after) : ValueFormat.missing
+        const reviewed = page.reviewedCalculation
+        if (!balanceMoved())
+            return [{ "label": "Önceki bakiye / TRY", "value": reviewed.balance_before, "mono": true },
+                    { "label": "Kaydedilen işlem sonrası bakiye / TRY", "value": saved, "mono": true }]
+        return [{ "label": "İncelemedeki işlem sonrası bakiye / TRY", "value": reviewed.balance_after, "mono": true },
+                { "label": "Kaydedilen işlem sonrası bakiye / TRY", "value": saved, "mono": true }]
+    }
+    function balanceMoved() {
+        const entry = savedEntry()
+        return page.present(entry.balance_after) && page.present(page.reviewedCalculation.balance_after)
+               && FormValidation.compareDecimal(entry.balance_after, page.reviewedCalculation.balance_after) !== 0
+    }
     function amountNet() {
         const value = page.reviewedCalculation.amount_net
         return value === undefined || value === null ? "" : String(value)
@@ -240,12 +273,15 @@ Item {
                     title: view.page.tasks[view.page.task] || "İşlem sonucu"
                     facts: resultDialog.opened ? view.page.reviewFacts().concat([
                         { "label": "Kayıt kimliği", "value": view.page.savedRecord.id, "mono": true }]) : []
-                    totals: view.page.posting ? view.balanceRows("Kaydedilen işlem sonrası bakiye / TRY") : []
+                    totals: view.page.posting ? view.savedBalanceRows() : []
                     amount: view.page.posting ? view.amountNet() : ""
                     amountLabel: view.page.task === 6 ? "KAYDEDİLEN ÖDEME / AVANS" : "KAYDEDİLEN HAKEDİŞ"
                     nextStep: {
                         if (view.controller.changedSince)
                             return view.controller.message
+                        if (view.page.posting && view.balanceMoved())
+                            return "Bakiye, incelemeden sonra başka kayıtlarla değişti: kaydedilen işlem "
+                                   + "sonrası bakiye incelemedekinden farklı. Hesap ve geçmişteki kayıtları kontrol edin."
                         switch (view.page.task) {
                         case 0: return "Personel kartı kaydedildi. Ücret, puantaj ve ödeme işlemlerini bu karttan başlatabilirsiniz."
                         case 1: return "İş kartı kaydedildi. Personele görev verebilir; saha dosyasında ekip, malzeme ve ziyaretleri yönetebilirsiniz."

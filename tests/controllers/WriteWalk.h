@@ -41,6 +41,24 @@ enum class Case {
     Late,
 };
 
+// The ways a held write goes on after its answer was lost or never came:
+// each ends in what the record as read proves, and the page shows it.
+enum class Held {
+    // The answer lost, and every read of the record failing until the
+    // person's retry after it: the write stays held, then the retry goes on.
+    LookFails,
+    // The send never reached the server, another account made the same
+    // record (or the same change), and the write sent again is refused.
+    NotSentThenSame,
+    // The answer lost before anything was stored, another account's change
+    // of the record, and the write sent again refused.
+    OtherThenRefused,
+    // Creates: stored, and one field of the record changed by another
+    // account before the look finds it; the person's save again sends
+    // nothing, and only their word that it is another record does.
+    CreateChanged,
+};
+
 inline const QDateTime &walkStart()
 {
     static const QDateTime start = QDateTime::currentDateTimeUtc();
@@ -95,6 +113,9 @@ struct Subject
     // A create's "send it again", which looks for the record first; none
     // where the page's advice is to save it again, which looks first too.
     const char *sendAgain = nullptr;
+    // Whether the page offers `sendAgain` now; unset: whenever a create is
+    // held. Where it is not offered, the person saves again, which looks.
+    std::function<bool(QObject *controller)> offersAgain;
     // The path written to, where the row's braces stand for more than one
     // id; empty for the row's own path with the walk's ids.
     QString path;
@@ -138,6 +159,16 @@ struct Subject
     // What else the page must tell in a case beyond its verdict (the apply
     // of a plan the server no longer keeps turned off).
     std::function<void(QObject *, Case)> check;
+    // What the page shows of the record's `mine` once a write sent again
+    // was refused and the record was read: the record as it now stands (a
+    // delivery made by another account, the count's line, the category that
+    // exists). None where the page shows nothing of the record but the
+    // sentence; undefined where the record read holds nothing the write is
+    // about (no receipt under the supplier's document).
+    std::function<QJsonValue(QObject *)> shown;
+    // No read shows the record (a password changed): a refused resend is
+    // told not known, and nothing is there to read.
+    bool recordless = false;
 };
 
 // A plan the server keeps from a preview (of prices, of a workbook, of a
@@ -255,3 +286,4 @@ QHash<QString, QString> operationsNotWalked();
 } // namespace WriteWalk
 
 Q_DECLARE_METATYPE(WriteWalk::Case)
+Q_DECLARE_METATYPE(WriteWalk::Held)

@@ -1454,8 +1454,9 @@ private slots:
         QTest::newRow("settings not read")
             << true << "" << false << "unread"
             << "unread"
-            << "Önceki gönderim kaydedilmiş olabilir; firma ayarları okunamadı. Düzenlemeniz "
-               "formda duruyor; “Yenile” ile ayarları okuyup kontrol edin.";
+            << "Önceki gönderim kaydedilmiş olabilir; firma ayarları okunamadı. Sonuç hâlâ "
+               "bilinmiyor; hiçbir şey yeniden gönderilmedi. Düzenlemeniz formda duruyor; "
+               "yeniden denediğinizde önce ayarlar okunur.";
     }
 
     void companyConflictAfterResend()
@@ -1529,7 +1530,10 @@ private slots:
         connect(business, &BusinessController::companyLoaded, this, [&] { loaded = true; });
         rig.business->retry();
         QVERIFY(rig.drained());
-        QVERIFY(!rig.business->pending());
+        // A read that failed proves nothing: the save stays held, and its
+        // retry reads again.
+        const bool unread = outcome == QLatin1String("unread");
+        QCOMPARE(rig.business->pending(), unread);
         QVERIFY(!endedBeforeTheCheck);
         QCOMPARE(rig.server.requestCount("GET", kSettings), reads + 1);
         QCOMPARE(rig.business->message(), message);
@@ -1537,7 +1541,7 @@ private slots:
         const bool unknown = outcome == QLatin1String("unknown");
         const bool undecided = outcome == QLatin1String("undecided");
         QCOMPARE(rig.business->failed(), !saved);
-        QCOMPARE(rig.business->outcomeUnknown(), unknown || undecided);
+        QCOMPARE(rig.business->outcomeUnknown(), unknown || undecided || unread);
         // Settings that hold every value read back refill the form.
         QCOMPARE(rig.log.contains("companyLoaded"), saved || unknown);
         QCOMPARE(rig.business->company().value("revision").toInt(),

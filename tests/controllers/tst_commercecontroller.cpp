@@ -1368,13 +1368,17 @@ private slots:
                 revisionList(followed ? QList<int> { 4, 3, 2, 1 } : QList<int> { 3, 2, 1 })));
         commerce->retryQuote();
         QVERIFY(settle());
-        QVERIFY(!commerce->pending());
+        // Read, the quote tells the outcome; unread, nothing does, and the
+        // save stays held: its retry looks again and sends nothing.
+        const bool unread = outcome == QLatin1String("unread");
+        QCOMPARE(commerce->pending(), unread);
         QCOMPARE(rig->server.requestCount("GET", kQuotes + "/q-1"), followed ? 2 : 1);
-        // Nothing is left to resend.
         rig->server.clearRequests();
         commerce->retryQuote();
         QVERIFY(settle());
-        QCOMPARE(rig->server.requestCount(), 0);
+        QCOMPARE(rig->server.requestCount("PATCH", kQuotes + "/q-1"), 0);
+        if (!unread)
+            QCOMPARE(rig->server.requestCount(), 0);
 
         if (outcome == QLatin1String("saved") || outcome == QLatin1String("followed")) {
             QVERIFY(!commerce->failed());
@@ -1407,10 +1411,16 @@ private slots:
         QCOMPARE(commerce->lines(), draft);
         QVERIFY(commerce->dirty());
         QVERIFY(commerce->saveOffered());
-        if (outcome == QLatin1String("unread")) {
-            QCOMPARE(commerce->message(),
-                "Önceki gönderim kaydedilmiş olabilir. Teklifi yeniden açıp kontrol edin. Teklif "
-                "okunamadı.");
+        if (unread) {
+            QVERIFY2(commerce->message()
+                    == QStringLiteral("Aynı işlem yeniden gönderildi ve reddedildi: Teklif başka "
+                                      "bir kullanıcı tarafından değiştirildi. Kayıt okunamadı: "
+                                      "Teklif okunamadı. Sonuç hâlâ bilinmiyor. Hiçbir şey "
+                                      "yeniden gönderilmedi. “Teklifi yeniden kontrol et” ile "
+                                      "yeniden bakın."),
+                qPrintable(commerce->message()));
+            QVERIFY(commerce->outcomeUnknown());
+            QVERIFY(commerce->retryLooks());
             QVERIFY(commerce->newerQuote().isEmpty());
             return;
         }
@@ -1447,36 +1457,28 @@ private slots:
     }
 
     // A delivery or an archive held as uncertain and resent meets a
-    // conflict. A delivery never shows its warehouse by id nor its payment
-    // terms: one recorded with what it shows of the person's is not known
-    // to be theirs, one recorded otherwise is another's. An archive carries
-    // its key, which the server answers again once it saved it: refused, it
-    // saved nothing, whatever the quote shows.
+    // conflict. Both carry their key, which the server answers again once it
+    // saved it: refused, the key saved nothing, whatever the quote shows.
+    // The quote is read and shown as it now stands: a delivery recorded on
+    // it is another account's, shown with its number and no delivery form,
+    // however alike it reads.
     void conflictAfterAResendOfADeliveryOrArchive_data()
     {
         QTest::addColumn<bool>("delivery");
         QTest::addColumn<bool>("shown");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("signal");
-        QTest::newRow("delivery recorded as sent")
-            << true << true
-            << "Teklifte bir teslim kayıtlı (sürüm 2), ama teslimin deposu ve ödeme koşulları "
-               "sunucudan geri okunamadığından bu teslimin sizin gönderiminiz olup olmadığı "
-               "bilinmiyor. Teslim yeniden gönderilmedi. Güncel sürümü yeniden açıp kontrol "
-               "edin: teslimin deposu ve ödeme koşulları."
-            << "";
+        const QString deliveredByAnother
+            = "Teklif başka bir işlemle teslim edilmiş (TES-0001); teslim sizin gönderiminizle "
+              "kaydedilmedi. Teklifin teslim kaydı aşağıda.";
+        QTest::newRow("a delivery recorded as sent") << true << true << deliveredByAnother << "";
         QTest::newRow("another's delivery of the revision recorded")
-            << true << true
-            << "Teklif siz teslim ederken başka bir işlemle değişti (sürüm 2); teslim "
-               "kaydedilmedi. Son sürümü açıp kontrol edin."
-            << "another";
+            << true << true << deliveredByAnother << "another";
         QTest::newRow("delivery not recorded")
             << true << false
             << "Teklif siz teslim ederken başka bir işlemle değişti (sürüm 3); teslim "
-               "kaydedilmedi. Son sürümü açıp kontrol edin."
+               "kaydedilmedi. Teklif son hâliyle açıldı; kontrol edin."
             << "";
-        // An archive goes with its key: an earlier send saved would have
-        // been answered. The archive shown is another's.
         QTest::newRow("archived by another")
             << false << true
             << "Teklif başka bir işlemle değişti; arşiv değişikliği kaydedilmedi. Listede "
@@ -1525,16 +1527,16 @@ private slots:
         QVERIFY(!commerce->pending());
         QCOMPARE(commerce->message(), message);
         QVERIFY(commerce->failed());
-        QCOMPARE(commerce->outcomeUnknown(), shown && delivery && !another);
+        QVERIFY(!commerce->outcomeUnknown());
         QVERIFY(!log.contains("delivered"));
         QCOMPARE(log.contains("visibilitySaved"), signal == QLatin1String("visibilitySaved"));
-        QCOMPARE(commerce->newerQuote().value("revision").toInt(),
-            delivery && another      ? 2
-                : delivery && !shown ? 3
-                                     : 0);
+        // The quote read is the one shown: nothing is offered beside it.
+        QVERIFY(commerce->newerQuote().isEmpty());
+        if (delivery)
+            QCOMPARE(commerce->quote().value("revision").toInt(), shown ? 2 : 3);
         // Nothing is sent again by itself.
         QCOMPARE(rig->server.requestCount(delivery ? "POST" : "PATCH", path), 2);
-        if (shown && delivery && !another)
+        if (shown && delivery)
             QCOMPARE(commerce->quote().value("delivery").toMap().value("delivery_no").toString(),
                 "TES-0001");
     }
@@ -2097,9 +2099,11 @@ private slots:
         QVERIFY(!log.contains("customerSaved"));
         QVERIFY2(commerce->message().startsWith(ApiResult::answerLostMessage()),
             qPrintable(commerce->message()));
+        // A list that could not be read proves nothing, and says how to look again.
         QVERIFY2(commerce->message().contains(!readable
-                         ? "“Ege Cam” kartı müşteri listesinde aranamadı: Liste alınamadı."
-                         : !namesReadable ? "“Ege Cam” kartı müşteri listesinde aranamadı: "
+                         ? "Kayıt okunamadı: Liste alınamadı. Sonuç hâlâ bilinmiyor. Hiçbir şey "
+                           "yeniden gönderilmedi. “Kartı yeniden ara” ile yeniden bakın."
+                         : !namesReadable ? "Kayıt okunamadı: "
                                           : "“Ege Cam” kartı müşteri listesinde henüz görünmüyor"),
             qPrintable(commerce->message()));
 
@@ -2142,8 +2146,8 @@ private slots:
 
     // A look whose listed row cannot be read (its name a list, its id a
     // number) is a look that failed, never one that did not find the card:
-    // the editor says the list could not be searched, and "Yeniden gönder…"
-    // sends nothing over it.
+    // the editor says the list could not be read, and "Yeniden gönder…"
+    // only looks again, sending nothing over it.
     void unreadableLookFindsNothingMissing_data()
     {
         QTest::addColumn<QString>("key");
@@ -2168,7 +2172,7 @@ private slots:
         const QVariantMap values { { "name", "Ege Cam" }, { "type", "COMPANY" } };
         commerce->saveCustomer("", values);
         QVERIFY(settle());
-        const QString unread = "“Ege Cam” kartı müşteri listesinde aranamadı: Sunucunun yanıt";
+        const QString unread = "Kayıt okunamadı: Sunucunun yanıt";
         QVERIFY2(commerce->message().contains(unread), qPrintable(commerce->message()));
         QVERIFY(!commerce->message().contains("henüz görünmüyor"));
         QVERIFY(commerce->outcomeUnknown());
@@ -2184,8 +2188,9 @@ private slots:
     }
 
     // An update carries the card's version: one of unknown outcome is
-    // refused if sent again after it was carried out. It is looked for by
-    // nobody, and told as unknown, not as failed.
+    // refused if sent again after it was carried out. It is held, told as
+    // unknown, not as failed, and looked for only once its resend is
+    // refused.
     void cardUpdateOfUnknownOutcome()
     {
         QVERIFY(signIn());
@@ -2211,21 +2216,36 @@ private slots:
                      QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir.")),
             qPrintable(commerce->message()));
         QVERIFY(commerce->message().endsWith(editAdvice));
-        // Another outcome replaces it.
+        // Saved again, the held change goes as it was held, never the name
+        // typed since; refused, it is no outcome of its own: the card is
+        // looked for, and, not listed, its outcome stays unknown.
         rig->server.on(
             "PATCH", kCustomers + "/c-1", FakeResponse::error(422, "Ad gerekli.", { "name" }));
+        rig->server.clearRequests();
         commerce->saveCustomer("c-1", { { "name", "" } });
         QVERIFY(settle());
+        QCOMPARE(rig->server.requestsTo(kCustomers + "/c-1")
+                     .first()
+                     .json()
+                     .toObject()
+                     .value("name")
+                     .toString(),
+            QStringLiteral("Anadolu Yapı"));
+        // The look, then the list read again.
+        QCOMPARE(rig->server.requestCount("GET", kCustomers), 2);
         QVERIFY(commerce->failed());
-        QVERIFY(!commerce->outcomeUnknown());
+        QVERIFY(commerce->outcomeUnknown());
+        QVERIFY(commerce->cardHeld());
     }
 
     // A card's change whose outcome was unknown, sent again and refused as a
     // conflict: the card as it is listed now tells whether the earlier send
-    // was saved. Only a card that holds what was sent is told as saved (and
-    // closes the editor); otherwise the edit stays in the editor, said to be
-    // not saved, with the card as it is now offered beside it, and the
-    // sentence names the person's own earlier send where the card holds it.
+    // was saved. What goes again is what was held, never what was typed
+    // after it. Only a card that holds what was sent is told as saved (and
+    // closes the editor); otherwise the edit stays in the editor, not known
+    // to be saved and still held, with the card as it is now offered beside
+    // it. A list that could not be read proves nothing: the change stays
+    // held, and its save looks again.
     void cardChangeSentAgainMeetsAConflict_data()
     {
         QTest::addColumn<QString>("listed");
@@ -2244,11 +2264,10 @@ private slots:
                "değiştirdiğiniz Telefon şimdi başka bir değerde; kart başka bir işlemle de "
                "değişti. Düzenlemeniz düzenleyicide duruyor; kartın güncel hâlini açmak "
                "düzenlemenizi bırakır.";
-        QTest::newRow("earlier send saved, the edit after it not")
+        QTest::newRow("earlier send saved, what was typed after the hold not sent")
             << saved << edited
-            << "“Anadolu Yapı” kartının önceki gönderimi kaydedilmiş; son düzenlemeniz "
-               "kaydedilmedi ve düzenleyicide duruyor (kartta farklı olan: Telefon). Kartın güncel "
-               "hâlini açmak düzenlemenizi bırakır.";
+            << "Önceki gönderim kaydedilmiş: “Anadolu Yapı” kartı gönderdiğiniz bilgilerle "
+               "listede.";
         QTest::newRow("renamed by another person")
             << "" << saved
             << "Önceki gönderimin kaydedilip kaydedilmediği bilinmiyor: “Anadolu Yapı” kartı bu "
@@ -2262,8 +2281,10 @@ private slots:
                "kartı listede açıp kontrol edin.";
         QTest::newRow("list not read")
             << "unread" << saved
-            << "Önceki gönderimin kaydedilip kaydedilmediği okunamadı: Liste okunamadı. "
-               "Düzenlemeniz düzenleyicide duruyor; kartı listede kontrol edin.";
+            << "Aynı işlem yeniden gönderildi ve reddedildi: Kayıt başka bir işlemle değişti; "
+               "yeniden açıp kontrol edin. Kayıt okunamadı: Liste okunamadı. Sonuç hâlâ "
+               "bilinmiyor. Hiçbir şey yeniden gönderilmedi. “Kartı yeniden ara” ile yeniden "
+               "bakın.";
     }
 
     // A card change whose answer was lost is judged by what the person
@@ -2370,10 +2391,18 @@ private slots:
                 409, "Kayıt başka bir işlemle değişti; yeniden açıp kontrol edin."));
         rig->server.clearRequests();
         log.clear();
+        const QString held = values.value("phone").toString();
         values.insert("phone", resent);
         commerce->saveCustomer("c-1", values);
         QVERIFY(settle());
         QCOMPARE(rig->server.requestCount("PATCH", kCustomers + "/c-1"), 1);
+        QCOMPARE(rig->server.requestsTo(kCustomers + "/c-1")
+                     .first()
+                     .json()
+                     .toObject()
+                     .value("phone")
+                     .toString(),
+            held);
         QVERIFY(rig->sent().contains("GET /api/v1/customers?search=Anadolu%20Yap%C4%B1&page=1"));
         QCOMPARE(commerce->message(), message);
         const bool saved = message.startsWith(QStringLiteral("Önceki gönderim kaydedilmiş:"));
@@ -2381,18 +2410,21 @@ private slots:
         QVERIFY(!commerce->outcomeUnknown() || !saved);
         // Only a card that holds the edit closes the editor.
         QCOMPARE(log.contains("customerSaved"), saved);
-        // Not known either way is said as such, never as refused.
-        QCOMPARE(commerce->outcomeUnknown(),
-            message.startsWith(
-                QStringLiteral("Önceki gönderimin kaydedilip kaydedilmediği bilinmiyor")));
+        // Not known either way is said as such, never as refused; the
+        // change stays held.
+        QCOMPARE(commerce->outcomeUnknown(), !saved);
+        QCOMPARE(commerce->cardHeld(), !saved);
         const bool offered = !saved && listed != QLatin1String("unread") && !listed.isEmpty();
         QCOMPARE(commerce->newerCustomer().isEmpty(), !offered);
         if (listed == QLatin1String("-"))
             listed.clear();
         QCOMPARE(commerce->newerCustomer().value("phone").toString(), offered ? listed : QString());
 
-        // A change of the card read anew is no resend: its conflict is the
-        // server's own sentence, and the card offered stays offered.
+        // A change of the card read anew, once the held one is let go, is no
+        // resend: its conflict is the server's own sentence, and the card
+        // offered stays offered.
+        commerce->leaveUnresolvedCustomer();
+        QVERIFY(!commerce->cardHeld());
         rig->server.clearRequests();
         values.insert("expected_updated_at", "2025-03-02T10:00:00+03:00");
         commerce->saveCustomer("c-1", values);

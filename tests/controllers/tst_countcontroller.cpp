@@ -817,10 +817,13 @@ private slots:
             << "CANCELLED" << 5 << true << cancelled;
         QTest::newRow("another person's entry") << "OPEN" << 5 << true << notCancelled;
         QTest::newRow("another person's apply") << "APPLIED" << 4 << true << notCancelled;
+        // Unread, the count proves nothing: the cancel stays held, and its
+        // retry looks again.
         QTest::newRow("count not read")
             << "" << 5 << false
-            << "Sayım değişti. Önceki gönderimin kaydedilip kaydedilmediği okunamadı; sayımı "
-               "yeniden açıp kontrol edin.";
+            << "Aynı işlem yeniden gönderildi ve reddedildi: Sayım değişti. Kayıt okunamadı: "
+               "Bakım. Sonuç hâlâ bilinmiyor. Hiçbir şey yeniden gönderilmedi. “Aynı isteği "
+               "tekrar dene” ile yeniden bakın.";
     }
 
     void cancelSentAgainMeetsAConflict()
@@ -845,10 +848,10 @@ private slots:
         rig.counts->retry();
         QVERIFY(rig.idle());
         QCOMPARE(rig.writes("/cancel").size(), 2);
-        QVERIFY(!rig.counts->pending());
+        QCOMPARE(rig.counts->pending(), !readable);
         QCOMPARE(rig.counts->message(), message);
         QVERIFY(rig.counts->failed());
-        QCOMPARE(rig.counts->outcomeUnknown(), state == QLatin1String("CANCELLED"));
+        QCOMPARE(rig.counts->outcomeUnknown(), state == QLatin1String("CANCELLED") || !readable);
         // The count shows as it is now; unread, it stays as it was.
         QCOMPARE(rig.counts->document(), (readable ? now : openCount()).toVariantMap());
         QCOMPARE(rig.log.contains("documentLoaded"), readable);

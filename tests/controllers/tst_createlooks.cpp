@@ -269,10 +269,12 @@ Q_DECLARE_METATYPE(Listed)
 // its answer was lost: the record looked for in its list is taken for the
 // one sent only when it holds every value sent, as the server keeps them
 // (decimals as numbers, codes and e-mail addresses whatever their letter
-// case, texts trimmed). A record of the name that holds another value is
-// another record: the place says which values differ, and nothing is sent
-// over it. A value the server never shows again (a password), or one the
-// list leaves out, leaves the outcome unknown, said so.
+// case, texts trimmed). A record of the name that stood before the send is
+// another record, and nothing is sent over it. One that holds another value
+// may be the person's own, changed since, or another's: the place says which
+// values differ, the outcome is not known, and the create goes again only on
+// the person's word. So does a value the server never shows again (a
+// password), or one the list leaves out.
 class TestCreateLooks : public QObject
 {
     Q_OBJECT
@@ -292,11 +294,12 @@ private slots:
             "bilgiyi geri göstermiyor (Parola): hesabın bu gönderimle oluşturulup "
             "oluşturulmadığı bilinmiyor; bu ad başka birinin hesabı olabilir.");
         QTest::newRow("account, as kept: its password cannot be read back")
-            << "account" << Listed::Kept << none << "unknown" << accountUnknown;
+            << "account" << Listed::Kept << none << "alike" << accountUnknown;
         QTest::newRow("account, another role")
-            << "account" << Listed::Changed << QJsonObject { { "role", "SELLER" } } << "other"
+            << "account" << Listed::Changed << QJsonObject { { "role", "SELLER" } } << "unknown"
             << "Sunucuda “ali” kullanıcı adlı bir hesap var, ama bilgileri gönderilenden farklı "
-               "(Rol):";
+               "(Rol). Bu sizin hesabınız olup sonradan değiştirilmiş de olabilir, başka bir hesap "
+               "da: sonuç bilinmiyor.";
         QTest::newRow("account, another of the name in capitals")
             << "account" << Listed::Another
             << QJsonObject { { "id", "u-7" }, { "username", "Ali" }, { "role", "ADMIN" },
@@ -309,17 +312,17 @@ private slots:
             << "“KUTU-20” ambalajı tanımlanmış; ambalaj listesinde görünüyor.";
         QTest::newRow("packaging, another quantity")
             << "packaging" << Listed::Changed << QJsonObject { { "base_quantity", "50.000" } }
-            << "other"
-            << "Üründe “KUTU-20” kodlu başka bir ambalaj var; bilgileri gönderdiğinizden farklı "
-               "(Miktar).";
+            << "unknown"
+            << "Üründe “KUTU-20” kodlu bir ambalaj var, ama bilgileri gönderdiğinizden farklı "
+               "(Miktar). Bu sizin tanımınız olup sonradan değiştirilmiş de olabilir";
         QTest::newRow("packaging, another of the code in small letters")
             << "packaging" << Listed::Another
             << QJsonObject { { "id", "pk-7" }, { "code", "kutu-20" }, { "unit_id", "u-top" },
                    { "base_quantity", "100" } }
-            << "other"
+            << "unknown"
             << "farklı (Miktar, Birim)";
         QTest::newRow("packaging, a list without units")
-            << "packaging" << Listed::Without << QJsonObject { { "unit_id", true } } << "unknown"
+            << "packaging" << Listed::Without << QJsonObject { { "unit_id", true } } << "alike"
             << "listede her bilgisi görünmüyor (Birim)";
 
         for (const QString &where : { QStringLiteral("customer"), QStringLiteral("supplier") }) {
@@ -331,18 +334,19 @@ private slots:
                        .arg(list);
             QTest::addRow("%s, another phone", qPrintable(where))
                 << where << Listed::Changed << QJsonObject { { "phone", "0232 555 09 09" } }
-                << "other"
+                << "unknown"
                 << QStringLiteral("“Ege Cam” adlı bir kart %1 listesinde var, ama bilgileri "
-                                  "gönderilenden farklı (Telefon):")
+                                  "gönderilenden farklı (Telefon). Bu sizin kartınız olup "
+                                  "sonradan değiştirilmiş de olabilir")
                        .arg(list);
             QTest::addRow("%s, another of the name", qPrintable(where))
                 << where << Listed::Another
                 << QJsonObject { { "id", "x-2" }, { "email", "satis@egecamsanayi.com.tr" },
                        { "tax_number", "1234567890" }, { "phone", "0236 111 22 33" } }
-                << "other"
+                << "unknown"
                 << "farklı (E-posta, Telefon, Vergi / kimlik numarası)";
             QTest::addRow("%s, a list without e-mail addresses", qPrintable(where))
-                << where << Listed::Without << QJsonObject { { "email", true } } << "unknown"
+                << where << Listed::Without << QJsonObject { { "email", true } } << "alike"
                 << "listede her bilgisi görünmüyor (E-posta)";
         }
 
@@ -351,14 +355,14 @@ private slots:
             << "“nym-325” stok kodlu ürün önceki gönderimde kaydedilmiş";
         QTest::newRow("product, another card price")
             << "product" << Listed::Changed << QJsonObject { { "sale_price_net", "12.5001" } }
-            << "other"
+            << "unknown"
             << "Sunucuda “nym-325” stok kodlu bir ürün var, ama bilgileri gönderilenden farklı "
-               "(Kart fiyatı):";
+               "(Kart fiyatı). Bu sizin ürününüz olup sonradan değiştirilmiş de olabilir";
         QTest::newRow("product, another of the code")
             << "product" << Listed::Another
             << QJsonObject { { "id", "p-7" }, { "sku", "Nym-325" }, { "name", "Başka kablo" },
                    { "min_stock", "0" } }
-            << "other"
+            << "unknown"
             << "farklı (Az stok uyarısı, Ürün adı)";
     }
 
@@ -416,19 +420,23 @@ private slots:
         QVERIFY2(at->said().contains(words), qPrintable(at->said()));
         QCOMPARE(at->saves(), verdict == QLatin1String("made") ? 1 : 0);
         QCOMPARE(at->failed(), verdict != QLatin1String("made"));
-        QCOMPARE(at->unknown(), verdict == QLatin1String("unknown"));
+        QCOMPARE(at->unknown(),
+            verdict == QLatin1String("unknown") || verdict == QLatin1String("alike"));
         // Never told as made when it is not known to be.
         if (verdict != QLatin1String("made")) {
             for (const char *made : { "oluşturulmuş;", "tanımlanmış;", "kartı kaydedilmiş",
                      "önceki gönderimde kaydedilmiş" })
                 QVERIFY2(!at->said().contains(QString::fromUtf8(made)), qPrintable(at->said()));
         }
-        // Found, of whatever kind: nothing is left to send again, and the
-        // choice to send it again sends nothing.
-        QVERIFY(!at->unresolved());
+        // Found as sent, another that stood before, or one that holds every
+        // value it shows: nothing is left to send again, and the choice to
+        // send it again sends nothing. Found changed: not known, the create
+        // stays unresolved, and goes again only by the person's choice.
+        const bool unknown = verdict == QLatin1String("unknown");
+        QCOMPARE(at->unresolved(), unknown);
         at->sendAgain();
         QVERIFY(at->idle());
-        QCOMPARE(at->server.requestCount("POST", at->createPath()), 1);
+        QCOMPARE(at->server.requestCount("POST", at->createPath()), unknown ? 2 : 1);
     }
 };
 

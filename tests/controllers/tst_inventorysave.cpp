@@ -349,8 +349,10 @@ private slots:
         QTest::newRow("saved as it was sent")
             << QJsonArray { longer, saved } << 2 << false << "saved";
         QTest::newRow("not on the server yet") << QJsonArray { longer } << 1 << false << "missing";
-        QTest::newRow("another product has the code")
-            << QJsonArray { renamed } << 1 << false << "other";
+        // Another name under the code: the person's product renamed since,
+        // or another's; not known, and sent again only by the choice.
+        QTest::newRow("a product of the code with another name")
+            << QJsonArray { renamed } << 1 << false << "changed";
         QTest::newRow("saved, on the list's second page")
             << QJsonArray { saved } << 101 << false << "saved";
         QTest::newRow("the list cannot be read") << QJsonArray() << 0 << true << "unread";
@@ -424,15 +426,6 @@ private slots:
             QVERIFY(rig->reads(kProducts) > listReads + looks);
             return;
         }
-        if (outcome == QLatin1String("other")) {
-            QCOMPARE(saved.count(), 0);
-            QVERIFY(!inventory->productPending());
-            QVERIFY(!inventory->productUnresolved());
-            QVERIFY(inventory->notificationError());
-            QVERIFY(!inventory->notificationUncertain());
-            QVERIFY2(said.contains(QStringLiteral("“NYM-325”")), qPrintable(said));
-            return;
-        }
 
         // Held, unresolved, and told as of unknown outcome, never as refused.
         QCOMPARE(saved.count(), 0);
@@ -442,6 +435,9 @@ private slots:
         QVERIFY2(said.startsWith(ApiResult::answerLostMessage()), qPrintable(said));
         QVERIFY2(said.contains(outcome == QLatin1String("missing")
                          ? QStringLiteral("“NYM-325” stok kodlu ürün listede henüz görünmüyor")
+                         : outcome == QLatin1String("changed")
+                         ? QStringLiteral("“NYM-325” stok kodlu bir ürün var, ama bilgileri "
+                                          "gönderilenden farklı (Ürün adı)")
                          : QStringLiteral("“NYM-325” stok kodlu ürün listede aranamadı")),
             qPrintable(said));
         if (listFails)
@@ -460,7 +456,7 @@ private slots:
             "POST", kProducts, FakeResponse::json(listed.isEmpty() ? QJsonObject() : listed.at(0)));
         QVERIFY(rig->settle([this] { inventory->sendProductAgain(); }));
         QCOMPARE(searches(), looks + 2);
-        if (outcome == QLatin1String("missing")) {
+        if (outcome == QLatin1String("missing") || outcome == QLatin1String("changed")) {
             QCOMPARE(posts(), 2);
             const QList<FakeRequest> sent = rig->server.requestsTo(kProducts);
             QByteArray first;
@@ -582,6 +578,23 @@ private slots:
         rig->server.on("PATCH", path, FakeResponse::error(409, conflict));
         QVERIFY(rig->settle([this] { inventory->retryProduct(); }));
         QCOMPARE(rig->server.requestsTo(path).size(), 2);
+        if (server == QLatin1String("unread")) {
+            // A read that failed proves nothing: the change stays held, and
+            // its retry reads again, sending nothing.
+            QVERIFY(inventory->productPending());
+            QVERIFY(inventory->notificationError());
+            QCOMPARE(inventory->notification(),
+                conflict
+                    + QStringLiteral(" Önceki gönderimin kaydedilip kaydedilmediği okunamadı; "
+                                     "sonuç hâlâ bilinmiyor ve hiçbir şey yeniden gönderilmedi. "
+                                     "“Yeniden dene” ürünü yeniden okur."));
+            const int reads = rig->server.requestCount("GET", kProducts);
+            QVERIFY(rig->settle([this] { inventory->retryProduct(); }));
+            QCOMPARE(rig->server.requestsTo(path).size(), 2);
+            QCOMPARE(rig->server.requestCount("GET", kProducts), reads + 1);
+            QVERIFY(inventory->productPending());
+            return;
+        }
         QVERIFY(!inventory->productPending());
         QVERIFY(!inventory->saving());
         QCOMPARE(inventory->notificationContext(), QStringLiteral("product-edit"));

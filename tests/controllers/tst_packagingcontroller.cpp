@@ -617,7 +617,8 @@ private slots:
         QTest::newRow("active, made before the send")
             << true << -500 << "gönderimden önce oluşturulmuş";
         // Made after the send and inactive since: the person's, deactivated
-        // since, or another's made after; never told as standing before.
+        // since, or another's made after; never told as standing before,
+        // and not known.
         QTest::newRow("inactive, made after the send") << false << 1 << "changed";
         QTest::newRow("active, made after the send") << true << 1 << "";
     }
@@ -647,14 +648,17 @@ private slots:
             return;
         }
         QVERIFY(rig.packagings->failed());
-        QVERIFY(!rig.packagings->outcomeUnknown());
+        QCOMPARE(rig.packagings->outcomeUnknown(), shows == QLatin1String("changed"));
         QVERIFY(!rig.log.join(' ').contains("saved"));
         if (shows == QLatin1String("changed")) {
             QCOMPARE(rig.packagings->message(),
-                QStringLiteral("Üründe “TOP-50” kodlu başka bir ambalaj var; bilgileri "
-                               "gönderdiğinizden farklı (pasif). Tanımınız bu koda kaydedilmedi; "
-                               "girdikleriniz duruyor. Listedeki ambalajı kontrol edin ya da "
-                               "başka bir kod seçin."));
+                QStringLiteral("Üründe “TOP-50” kodlu bir ambalaj var, ama bilgileri "
+                               "gönderdiğinizden farklı (pasif). Bu sizin tanımınız olup sonradan "
+                               "değiştirilmiş de olabilir, başka bir ambalaj da: sonuç bilinmiyor. "
+                               "Tanım yeniden gönderilmedi; girdikleriniz duruyor. Listedeki "
+                               "ambalajı kontrol edin; başka bir ambalajsa “Yeniden gönder…” ile "
+                               "tanımınızı gönderin."));
+            QVERIFY(rig.packagings->definitionUnresolved());
             return;
         }
         QCOMPARE(rig.packagings->message(),

@@ -656,19 +656,31 @@ private slots:
         QCOMPARE(rig.photos->message(), kSending);
         QVERIFY(!rig.photos->failed());
         QVERIFY(rig.idle());
-        const FakeRequest again = rig.server.requestsTo(kProduct + "/photos").constLast();
+        FakeRequest again;
+        for (const FakeRequest &request : rig.server.requestsTo(kProduct + "/photos")) {
+            if (request.method == first.method)
+                again = request;
+        }
         QCOMPARE(again.method, first.method);
         QCOMPARE(again.target, first.target);
         QCOMPARE(again.header("Content-Type"), first.header("Content-Type"));
         QVERIFY(again.body == first.body);
         QCOMPARE(rig.deadlines.value("POST " + QString::fromLatin1(again.target)), 60000);
 
-        // The definite answer drops the write, wipes the very buffer that was sent
-        // and reloads nothing.
+        // The definite answer drops the write and wipes the very buffer that
+        // was sent. Refused when sent again under its key, the key made
+        // nothing: the gallery is read as it now stands, and the refusal told
+        // with it.
         QVERIFY(!rig.photos->pending());
         QVERIFY(rig.photos->failed());
-        QCOMPARE(rig.photos->message(), QStringLiteral("Galeri başka bir işlemle değişti."));
-        QCOMPARE(rig.sent(), QStringList { "POST " + QString::fromLatin1(first.target) });
+        QVERIFY2(rig.photos->message().contains(QStringLiteral("kaydedilmedi"))
+                && rig.photos->message().contains(
+                    QStringLiteral("Galeri başka bir işlemle değişti.")),
+            qPrintable(rig.photos->message()));
+        const QStringList sent = rig.sent();
+        QCOMPARE(sent.constFirst(), "POST " + QString::fromLatin1(first.target));
+        QVERIFY2(sent.size() > 1 && sent.at(1).startsWith("GET " + kProduct + "/photos?"),
+            qPrintable(sent.join(u',')));
         QVERIFY(rig.photos->keptBody().isEmpty());
         QCOMPARE(kept.size(), 3000);
         QVERIFY(allZero(kept));

@@ -342,8 +342,9 @@ private slots:
         QTest::newRow("another person's rate") << "other rate" << notSaved;
         QTest::newRow("settings not read")
             << "unread"
-            << "Önceki gönderimin kaydedilip kaydedilmediği okunamadı; ayarları yeniden açıp "
-               "kontrol edin. Bakımda.";
+            << "Önceki gönderimin kaydedilip kaydedilmediği okunamadı; sonuç hâlâ bilinmiyor "
+               "ve hiçbir şey yeniden gönderilmedi. Aynı ayarları yeniden kaydettiğinizde önce "
+               "ayarlar okunur. Bakımda.";
     }
 
     void settingsSentAgainMeetAConflict()
@@ -386,16 +387,18 @@ private slots:
         QCOMPARE(rig.pos->message(), message);
         const bool saved = server.startsWith(QLatin1String("saved")) || followed;
         QCOMPARE(rig.pos->failed(), !saved);
-        QCOMPARE(rig.pos->outcomeUnknown(), server == QLatin1String("two since, other"));
+        const bool unread = server == QLatin1String("unread");
+        QCOMPARE(rig.pos->outcomeUnknown(), server == QLatin1String("two since, other") || unread);
         QCOMPARE(rig.log.contains("settingsLoaded"), saved);
         QCOMPARE(rig.pos->settings().value("revision").toInt(),
             saved ? now.value("revision").toInt() : 4);
 
-        // Once told, the next conflict is the server's own.
+        // Once told, the next conflict is the server's own; a read that
+        // failed told nothing, and the same save reads again, sending nothing.
         rig.server.clearRequests();
         rig.pos->saveSettings(true, "av9", departments);
         QVERIFY(rig.idle());
-        QCOMPARE(rig.sent(), QStringList { "PUT " + kSettings });
+        QCOMPARE(rig.sent(), QStringList { (unread ? "GET " : "PUT ") + kSettings });
     }
 
     // -- the sale's receipt ----------------------------------------------------

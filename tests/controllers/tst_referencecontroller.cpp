@@ -454,7 +454,8 @@ private slots:
         QVERIFY(rig.log.isEmpty());
         QCOMPARE(rig.references->kind(), QStringLiteral("units"));
 
-        // A retry sends the same bytes; a definite failure then drops them.
+        // A retry sends the same bytes; refused, it is no outcome of its
+        // own: the records of its name are read, and the write is dropped.
         rig.server.on("PATCH", kBase + "units/unit-m2",
             FakeResponse::error(409, QStringLiteral("Kayıt başka biri tarafından değiştirildi.")));
         rig.references->retry();
@@ -470,9 +471,13 @@ private slots:
         QCOMPARE(retried.first().body, first.body);
         QVERIFY(!rig.references->pending());
         QVERIFY(rig.references->failed());
-        QCOMPARE(
-            rig.references->message(), QStringLiteral("Kayıt başka biri tarafından değiştirildi."));
-        QVERIFY(rig.sent().size() == 1);
+        QVERIFY2(rig.references->message().contains(
+                     QStringLiteral("Kayıt başka biri tarafından değiştirildi.")),
+            qPrintable(rig.references->message()));
+        QVERIFY2(rig.references->message().startsWith(QStringLiteral("Tanım kaydedilmedi")),
+            qPrintable(rig.references->message()));
+        QCOMPARE(rig.sent().size(), 2);
+        QVERIFY(rig.sent().last().startsWith(QStringLiteral("GET /api/v1/reference-data/units?")));
 
         // Loads and new writes are accepted again, the latter with a new key.
         rig.references->load("units", "m", 2);

@@ -314,6 +314,35 @@ private slots:
         QCOMPARE(rig->server.requestCount("POST", kIssues), 1);
     }
 
+    // A kept movement sent again under its key and refused: the key made
+    // nothing. The refusal is told as the movement not saved, and the
+    // balances are read as they now stand.
+    void aRefusedResendIsReadAgain()
+    {
+        QVERIFY(signInAs(QStringLiteral("MASTER")));
+        rig->server.on("POST", kIssues, FakeResponse::error(503, QStringLiteral("Meşgul.")));
+        QVERIFY(rig->settle([&] { submitIssue(); }));
+        QVERIFY(inventory->movementPending());
+        const auto reads = [this] {
+            int count = 0;
+            for (const FakeRequest &request : rig->server.requests())
+                count += request.method == "GET" ? 1 : 0;
+            return count;
+        };
+        const int readsBefore = reads();
+        rig->server.on("POST", kIssues,
+            FakeResponse::error(409, QStringLiteral("Stok başka bir hareketle değişti.")));
+        QVERIFY(rig->settle([&] { inventory->retryMovement(); }));
+        QVERIFY(!inventory->movementPending());
+        QVERIFY(inventory->notificationError());
+        QVERIFY2(inventory->notification().contains(QStringLiteral("kaydedilmedi"))
+                && inventory->notification().contains(
+                    QStringLiteral("Stok başka bir hareketle değişti.")),
+            qPrintable(inventory->notification()));
+        QVERIFY(reads() > readsBefore);
+        QCOMPARE(rig->server.requestCount("POST", kIssues), 2);
+    }
+
     void aRetryWhileSendingSendsNothing()
     {
         QVERIFY(signInAs(QStringLiteral("MASTER")));

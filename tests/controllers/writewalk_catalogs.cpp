@@ -286,6 +286,7 @@ QList<Subject> catalogSubjects()
     own.show = [](const Store &) { return FakeResponse::json(QJsonObject {}); };
     own.answer = [](const Store &) { return QJsonObject { { "changed", true } }; };
     own.version = [](const Store &store) { return store.record.value("new_password"); };
+    own.recordless = true;
     own.send = [](QObject *controller, const QJsonObject &, const QJsonValue &value) {
         auto *accounts = static_cast<AccountsController *>(controller);
         QVERIFY(waitIdle(accounts));

@@ -177,6 +177,8 @@ DocumentsController *documentsReading(
         [read = std::move(read)](const FakeRequest &) { return read(); });
     rig.server.on(
         "GET", QStringLiteral("/api/v1/documents/types"), FakeResponse::json(envelope({})));
+    // The list a look at a new document reads.
+    rig.server.on("GET", QStringLiteral("/api/v1/documents"), FakeResponse::json(envelope({})));
     return documents;
 }
 
@@ -243,8 +245,12 @@ QList<Subject> commerceSubjects()
         rig.busy = [purchases] { return purchases->busy(); };
         rig.server.on("GET", QStringLiteral("/api/v1/purchase-receipts/pr-9"),
             [read](const FakeRequest &) { return read(); });
-        rig.server.on(
-            "GET", QStringLiteral("/api/v1/purchase-receipts"), FakeResponse::json(envelope({})));
+        // The receipts listed: the one the walk's server holds.
+        rig.server.on("GET", QStringLiteral("/api/v1/purchase-receipts"),
+            [read](const FakeRequest &) {
+                return FakeResponse::json(
+                    envelope({ QJsonDocument::fromJson(read().body).object() }));
+            });
         rig.server.on("GET", QStringLiteral("/api/v1/suppliers"), FakeResponse::json(envelope({})));
         rig.server.on("POST", QStringLiteral("/api/v1/purchase-receipts/calculate"),
             FakeResponse::json(QJsonObject { { "grand_total", "18450.00" },
@@ -274,6 +280,12 @@ QList<Subject> commerceSubjects()
     };
     receipt.again
         = [](QObject *controller) { static_cast<PurchaseController *>(controller)->retry(); };
+    // The receipt recorded under the supplier's document, when one is.
+    receipt.shown = [](QObject *controller) {
+        const QVariantMap found = static_cast<PurchaseController *>(controller)->foundReceipt();
+        return found.isEmpty() ? QJsonValue(QJsonValue::Undefined)
+                               : QJsonValue::fromVariant(found.value("reference_number"));
+    };
     all.append(receipt);
 
     // A sales order of the document centre saved from its preview, under a
@@ -443,6 +455,16 @@ QList<Subject> commerceSubjects()
     delivery.apply = [personal = delivery.personal](QJsonObject record) {
         record.insert("delivery", personal);
         return record;
+    };
+    // A quote is delivered once, and its delivery never changed. The
+    // delivery answers with what it recorded.
+    delivery.fixed = true;
+    delivery.answer
+        = [](const Store &store) { return store.record.value("delivery").toObject(); };
+    // The delivery the quote records, whoever made it: no form in its place.
+    delivery.shown = [](QObject *controller) {
+        return QJsonValue::fromVariant(
+            static_cast<CommerceController *>(controller)->quote().value("delivery"));
     };
     delivery.send = [](QObject *controller, const QJsonObject &, const QJsonValue &) {
         opened(controller)

@@ -74,6 +74,13 @@ QList<Subject> contactSubjects()
             shown.insert("updated_at", stamp(-3600 + store.revision));
             return FakeResponse::json(envelope({ shown }));
         };
+        // The card as it is listed now, offered beside the edit.
+        card.shown = [suppliers](QObject *controller) {
+            return QJsonValue::fromVariant(
+                controller->property(suppliers ? "newerSupplier" : "newerCustomer")
+                    .toMap()
+                    .value("phone"));
+        };
         card.kept = [suppliers](QObject *controller) {
             return !controller->property(suppliers ? "newerSupplier" : "newerCustomer")
                         .toMap()
@@ -97,6 +104,7 @@ QList<Subject> contactSubjects()
                   save(controller, QString(), values);
               };
         made.sendAgain = suppliers ? "sendSupplierAgain" : "sendCustomerAgain";
+        made.shown = card.shown;
         made.show = [](const Store &store) {
             return FakeResponse::json(
                 envelope(store.exists ? QJsonArray { store.record } : QJsonArray {}));

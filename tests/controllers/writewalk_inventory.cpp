@@ -146,6 +146,7 @@ QList<Subject> inventorySubjects()
         static_cast<InventoryController *>(controller)->saveProduct({}, values);
     };
     newProduct.sendAgain = "sendProductAgain";
+    newProduct.again = product.again;
     all.append(newProduct);
 
     // An issue of three from a stock of ten, kept under its key until the
@@ -216,6 +217,11 @@ QList<Subject> inventorySubjects()
     packaging.show = [](const Store &store) {
         return FakeResponse::json(store.exists ? QJsonArray { store.record } : QJsonArray {});
     };
+    packaging.sendAgain = "sendDefinitionAgain";
+    // Offered once the packaging was asked for again and not listed.
+    packaging.offersAgain = [](QObject *controller) {
+        return static_cast<PackagingController *>(controller)->definitionUnresolved();
+    };
     all.append(packaging);
 
     // A category renamed, its write carrying a key: sent again, the server
@@ -247,6 +253,12 @@ QList<Subject> inventorySubjects()
     };
     category.again
         = [](QObject *controller) { static_cast<ReferenceController *>(controller)->retry(); };
+    // The category as the list read after a refused resend shows it.
+    category.shown = [](QObject *controller) {
+        const QVariantList rows = static_cast<ReferenceController *>(controller)->rows();
+        return rows.isEmpty() ? QJsonValue(QJsonValue::Undefined)
+                              : QJsonValue::fromVariant(rows.first().toMap().value("name"));
+    };
     all.append(category);
 
     // A new category, its create carrying a key; a category of the code

@@ -87,6 +87,10 @@ QObject *financeController(ControllerRig &rig, std::function<FakeResponse()>)
     rig.server.on("POST", QStringLiteral("/api/v1/finance/preview"),
         FakeResponse::json(QJsonObject { { "expected_hash", "h-7" },
             { "effects", QJsonArray { effect } }, { "treasury_effects", QJsonArray {} } }));
+    // The account the walk's payment is booked on.
+    rig.server.on("GET", QStringLiteral("/api/v1/finance/accounts/acc-1"),
+        FakeResponse::json(QJsonObject { { "id", "acc-1" }, { "kind", "CUSTOMER" },
+            { "name", "Anadolu Yapı" }, { "balance", "1050.00" } }));
     rig.busy = [finance] { return finance->busy(); };
     return finance;
 }
@@ -117,6 +121,14 @@ QObject *fieldController(ControllerRig &rig, std::function<FakeResponse()>)
     rig.server.on("POST", QStringLiteral("/api/v1/field/dispatches/preview"),
         FakeResponse::json(QJsonObject {
             { "expected_hash", "h-plan" }, { "can_save", true }, { "conflicts", QJsonArray {} } }));
+    // The vehicle the walk's ledger entries are of.
+    rig.server.on("GET", QStringLiteral("/api/v1/field/vehicles/v-1"),
+        FakeResponse::json(QJsonObject { { "id", "v-1" }, { "plate", "34 ABC 12" },
+            { "name", "Transit Kamyonet" }, { "is_active", true }, { "revision", 3 } }));
+    // The lists a look at a new record reads, as the walk's other records leave them.
+    for (const char *kind : { "teams", "vehicles", "work-orders", "dispatches", "vehicle-entries" })
+        rig.server.on("GET", QStringLiteral("/api/v1/field/") + QLatin1String(kind),
+            FakeResponse::json(envelope({})));
     rig.busy = [field] { return field->busy(); };
     return field;
 }

@@ -103,8 +103,10 @@ private slots:
 
     // "Yeni hesap" with role "Kullanıcı" whose answer is lost, looked for in
     // the list read again. "satis" is the seller's name: the server refused
-    // it, and the look finds satis with another role, another account, said
-    // so with what differs. "h10acct" was made with the role sent, but the
+    // it, and the look finds satis with another role and no stamp of when it
+    // was made: it may be the person's own changed since, or another's. It
+    // stays held, not known, said so with what differs, and goes again only
+    // on the person's word ("Yeniden gönder…"). "h10acct" was made with the role sent, but the
     // list never shows its password: the outcome is not known, said so with
     // how to settle it. Neither is told as made; the editor keeps what was
     // entered, and nothing is sent again.
@@ -114,18 +116,19 @@ private slots:
         QTest::addColumn<QString>("opening");
         QTest::addColumn<QString>("advice");
         QTest::addColumn<QString>("severity");
+        QTest::addColumn<bool>("unresolved");
         QTest::newRow("the name of another account")
             << "satis"
-            << "Sunucuda “satis” kullanıcı adlı bir hesap var, ama bilgileri gönderilenden "
-               "farklı (Rol):"
-            << "başka bir kullanıcı adı seçin"
-            << "error";
+            << "Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir. Sunucuda “satis” "
+               "kullanıcı adlı bir hesap var, ama bilgileri gönderilenden farklı (Rol). "
+            << "başka bir hesapsa “Yeniden gönder…” ile kendi hesabınızı gönderin"
+            << "pending" << true;
         QTest::newRow("its password not shown again")
             << "h10acct"
             << "h10acct hesabı kullanıcı listesinde gönderdiğiniz bilgilerle görünüyor, ama "
                "sunucu her bilgiyi geri göstermiyor (Parola)"
             << "hesabın sahibine sorun"
-            << "pending";
+            << "pending" << false;
         // A colleague's account of the name and the role sent: it may be
         // theirs, and nothing the person is told touches it.
         QTest::newRow("a colleague's account with the role sent")
@@ -133,7 +136,7 @@ private slots:
             << "depo hesabı kullanıcı listesinde gönderdiğiniz bilgilerle görünüyor, ama "
                "sunucu her bilgiyi geri göstermiyor (Parola)"
             << "hesabın sahibine sorun"
-            << "pending";
+            << "pending" << false;
     }
 
     void newAccountWhoseAnswerIsLost()
@@ -142,6 +145,7 @@ private slots:
         QFETCH(QString, opening);
         QFETCH(QString, advice);
         QFETCH(QString, severity);
+        QFETCH(bool, unresolved);
         show(7);
         AccountsController *accounts = backend()->accounts();
         QTRY_VERIFY(!accounts->busy());
@@ -167,7 +171,7 @@ private slots:
         QVERIFY(popup("accountEditor")->property("opened").toBool());
         QCOMPARE(
             inPopup("accountEditor", "accountUsername")->property("text").toString(), username);
-        QVERIFY(!accounts->createUnresolved());
+        QCOMPARE(accounts->createUnresolved(), unresolved);
         QTRY_COMPARE(listedAccounts(username), 1);
         QCOMPARE(sent("POST", path), before + 1);
         m_client->settle();

@@ -746,7 +746,11 @@ private slots:
         const QString said = field->message();
         QVERIFY(field->failed());
         QVERIFY2(said.contains(QStringLiteral("değişti")), qPrintable(said));
-        QVERIFY2(!said.contains(QStringLiteral("kaydedil")), qPrintable(said));
+        // Never told saved; told not saved, as the refused key proves.
+        QVERIFY2(!said.contains(QStringLiteral("kaydedildi"))
+                && !said.contains(QStringLiteral("kaydedilmiş")),
+            qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("kaydedilmedi")), qPrintable(said));
         // The person's entry, as typed, in the dialog that says so.
         QVERIFY(opened("workEntryDialog"));
         QCOMPARE(shown(QStringLiteral("workEntry_description"))->property("text").toString(),

@@ -398,11 +398,11 @@ private slots:
     // TKL-2026-0040 (accepted) delivered from the first warehouse offered:
     // the server breaks off before anything is stored, and the page holds
     // the delivery with its retry. Another account delivers the quote from
-    // Kadıköy şube deposu on term. The retry is refused as a conflict: the
-    // quote records a delivery of its revision, but shows neither its
-    // warehouse by id nor its payment terms, so the person's delivery is
-    // never told as saved; the page says it is not known, with the
-    // sentence to open the current revision and what to check.
+    // Kadıköy şube deposu on term. The retry goes under the delivery's own
+    // key and is refused as a conflict: the key made nothing, so the
+    // delivery the quote records is the other account's. The page says so
+    // with its number, the person's delivery not made, and offers no
+    // delivery form.
     void quoteDeliveredByAnotherAccount()
     {
         CommerceController *commerce = backend()->commerce();
@@ -432,13 +432,20 @@ private slots:
         QTRY_VERIFY(!commerce->busy());
         m_client->settle();
         const QString said = commerce->message();
-        QVERIFY2(said.contains(QStringLiteral("Güncel sürümü yeniden açıp kontrol edin")),
+        const QString number = commerce->quote()
+                                   .value(QStringLiteral("delivery"))
+                                   .toMap()
+                                   .value(QStringLiteral("delivery_no"))
+                                   .toString();
+        QVERIFY2(number.startsWith(QStringLiteral("TSL-")), qPrintable(number));
+        QVERIFY2(said.contains(QStringLiteral("başka bir işlemle teslim edilmiş (") + number),
             qPrintable(said));
-        QVERIFY2(said.contains(QStringLiteral("bilinmiyor")), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("kaydedilmedi")), qPrintable(said));
         QVERIFY2(!said.contains(QStringLiteral("kaydedilmiş")), qPrintable(said));
         const QString texts = shownTexts().join(QLatin1Char('\n'));
-        QVERIFY2(texts.contains(QStringLiteral("Güncel sürümü yeniden açıp kontrol edin")),
+        QVERIFY2(texts.contains(QStringLiteral("başka bir işlemle teslim edilmiş")),
             qPrintable(texts));
+        QVERIFY2(texts.contains(number), qPrintable(texts));
         QVERIFY(!commerce->deliveryPending());
         QCOMPARE(sent("POST", path), before + 3);
         shot(QStringLiteral("quote-delivered-by-another.png"));

@@ -14,7 +14,8 @@ how, for every place, and the check holds each row to what it says.
             …"): the visit in `visit` declares the record the place shows
             (`record:` matching the pattern `shows`), or none when the place shows no one
             record (a list, a new record), and the controller names the record
-            of every write it keeps (`writeFor(` in `controller`).
+            of every write it keeps (`writeFor(`, or `holdWrite(` with the
+            write's record, in `controller`).
     page    the place shows its page's outcome (the page's visit, `within:`
             or `page.outcome`, in its file or the one in `via` that hands
             it over), and the page's own row names.
@@ -240,7 +241,8 @@ def findings(qml):
                 if row["shows"] is not None and not re.search(row["shows"], record):
                     yield f"{place}: its visit does not say it shows {row['shows']}"
             source = read(root, NAMING[row["controller"]])
-            if "writeFor(" not in source:
+            # `holdWrite(` names the record through the write it holds.
+            if "writeFor(" not in source and "holdWrite(" not in source:
                 yield f"{place}: {NAMING[row['controller']]} does not name its writes' records"
         elif kind == "own":
             for file, said in row["guards"]:

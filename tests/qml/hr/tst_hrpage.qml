@@ -43,6 +43,12 @@ Item {
         name: "HrPage"
         when: windowShown
 
+        // The statement as the fixture serves it before any save.
+        property var statementBefore: []
+        function initTestCase() {
+            statementBefore = fixture.statement
+        }
+
         readonly property var payrollPreview: ({
             "expected_hash": "5be07d41", "employee_id": "emp-1", "amount_net": "38500.00",
             "balance_before": "12450.00", "balance_after": "50950.00", "message": "Mart 2025 maaşı eklenecek."
@@ -114,6 +120,7 @@ Item {
         function cleanup() {
             if (page.task !== -1 && !page.locked)
                 page.returnToTasks()
+            fixture.statement = statementBefore
         }
 
         function test_choosingIsRefusedWhileLocked() {
@@ -171,6 +178,36 @@ Item {
             compare(page.step, data.task === 7 ? 1 : 2)
         }
 
+        // The statement's entry that the payroll "pr-90" booked, with the
+        // balance after it as the server holds it.
+        function savedEntry(balance) {
+            return { "id": "ent-130", "entry_date": "2025-03-31", "kind": "EARNING", "job_code": null,
+                     "amount_delta": "38500.00", "balance_after": balance, "note": "Mart 2025 maaşı",
+                     "is_reversed": false, "source_type": "PAYROLL", "source_id": "pr-90" }
+        }
+
+        // Saved after another entry of the employee came in since the review,
+        // the card tells the record's balance, never the review's, and says
+        // that the balance moved.
+        function test_savedBalanceIsTheRecords() {
+            openCard("emp-1")
+            payrollReview()
+            fixture.statement = [savedEntry("90950.00"),
+                                 { "id": "ent-129", "entry_date": "2025-03-30", "kind": "EARNING",
+                                   "job_code": null, "amount_delta": "39500.00", "balance_after": "51950.00",
+                                   "note": "Mart 2025 maaşı", "is_reversed": false,
+                                   "source_type": "PAYROLL", "source_id": "pr-89" }].concat(statementBefore)
+            Clicks.at(this, inDialog(review(), "postHrOperation"))
+            waitOpened(result)
+            const card = inDialog(result(), "hrResultCard")
+            tryVerify(() => factTexts(card.totals).indexOf("Kaydedilen işlem sonrası bakiye / TRY=90950.00") >= 0,
+                      5000, factTexts(card.totals).join(" | "))
+            compare(factTexts(card.totals), ["İncelemedeki işlem sonrası bakiye / TRY=50950.00",
+                                             "Kaydedilen işlem sonrası bakiye / TRY=90950.00"])
+            verify(card.nextStep.indexOf("başka kayıtlarla değişti") >= 0, card.nextStep)
+            Clicks.at(this, findChild(result().footer, "closeHrOperationResult"))
+        }
+
         function test_postingReviewShowsTheBalances() {
             openCard("emp-1")
             payrollReview()
@@ -190,6 +227,8 @@ Item {
             compare(sent.job_id, null)
             compare(sent.link_job, undefined)
 
+            // The statement read after the save holds the saved entry.
+            fixture.statement = [savedEntry("50950.00")].concat(statementBefore)
             Clicks.at(this, inDialog(review(), "postHrOperation"))
             waitOpened(result)
             compare(page.step, 4)
@@ -198,8 +237,9 @@ Item {
             compare(card2.badge, "PERSONEL KAYDI TAMAMLANDI")
             compare(card2.title, "Aylık maaş / SGK")
             compare(card2.amountLabel, "KAYDEDİLEN HAKEDİŞ")
-            compare(factTexts(card2.totals), ["Önceki bakiye / TRY=12450.00",
-                                              "Kaydedilen işlem sonrası bakiye / TRY=50950.00"])
+            tryVerify(() => factTexts(card2.totals).join(" | ")
+                      === "Önceki bakiye / TRY=12450.00 | Kaydedilen işlem sonrası bakiye / TRY=50950.00",
+                      5000, factTexts(card2.totals).join(" | "))
             const id = card2.facts[card2.facts.length - 1]
             compare(id.label, "Kayıt kimliği")
             compare(id.value, "pr-90")

@@ -541,7 +541,10 @@ Item {
             backend.catalogs.retry()
             tryCompare(backend.catalogs, "pending", false, 15000)
             settle()
-            compare(screens.catalogManual.banner(), "Fiyat sürümü değişti.")
+            // Refused when sent again: the plan is read and the refusal told with it.
+            const told = screens.catalogManual.banner()
+            verify(told.indexOf("(Fiyat sürümü değişti.)") > 0, told)
+            verify(told.indexOf("kaydedilmedi") > 0, told)
             screens.catalogManual.close()
         }
 

@@ -511,12 +511,15 @@ Item {
             compare(screens.hr.banner(), held)
             compare(findChild(operation.contentItem, "hrOperationRetry").visible, true)
 
-            // A definite answer to the retry ends the hold.
+            // A definite answer to the retry ends the hold: refused when sent
+            // again, the records are read and the refusal told with them.
             backend.routeError("POST", "/api/v1/hr/employees", 422, "Personel numarası kullanılıyor.")
             backend.hr.retry()
             tryCompare(backend.hr, "pending", false, 15000)
             settle()
-            compare(screens.hrOperation.banner(), "Personel numarası kullanılıyor.")
+            const told = screens.hrOperation.banner()
+            verify(told.indexOf("(Personel numarası kullanılıyor.)") > 0, told)
+            verify(told.indexOf("kaydedilmedi") > 0, told)
         }
     }
 }
