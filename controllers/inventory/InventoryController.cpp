@@ -350,6 +350,7 @@ InventoryController::InventoryController(ApiClient *api, SessionManager *session
     : QObject(parent)
     , m_api(api)
     , m_session(session)
+    , m_movement(movementPort())
     , m_productCreates(productCreateRules())
 {
     connect(session, &SessionManager::signedIn, this, &InventoryController::refresh);
@@ -814,78 +815,95 @@ void InventoryController::submitMovement(bool receipt, const QString &productId,
         movement.insert(QStringLiteral("packaging_id"), packagingId);
     if (!expectedUnitId.isEmpty())
         movement.insert(QStringLiteral("expected_unit_id"), expectedUnitId);
-    m_pendingReceipt = receipt;
-    m_pendingMovement = movement;
-    m_movementPending = true;
-    m_movementResent = false;
-    sendPendingMovement();
+    HeldWrite::Write write;
+    write.row = QStringLiteral("stock-movement");
+    write.method = "POST";
+    write.path = receipt ? QStringLiteral("/api/v1/stock/receipts")
+                         : QStringLiteral("/api/v1/stock/issues");
+    write.body = movement;
+    HeldWrite::Steps steps;
+    steps.answered = [this, movement](const ApiResult &result, bool resent) {
+        movementAnswered(movement, result, resent);
+    };
+    // It may have been recorded: the same key lets the server tell on retry.
+    steps.advice = QStringLiteral("Sonuç doğrulanamadı; aynı işlemi yeniden deneyin.");
+    steps.notSentAdvice = steps.advice;
+    m_movement.start(write, steps);
 }
 
 void InventoryController::retryMovement()
 {
-    if (m_saving || m_pendingMovement.isEmpty() || !m_session->canWrite())
+    if (m_saving || !m_movement.held() || !m_session->canWrite())
         return;
     // Answered by its key, the movement is the first send's, whose answer
     // may tell a balance that moved since.
-    m_movementResent = true;
-    sendPendingMovement();
+    m_movement.retry();
 }
 
-void InventoryController::sendPendingMovement()
+HeldWrite::Port InventoryController::movementPort()
 {
-    m_saving = true;
-    setNotification(QString(), false, kInventoryContext);
-    emit stateChanged();
-    const QString path = m_pendingReceipt ? QStringLiteral("/api/v1/stock/receipts")
-                                          : QStringLiteral("/api/v1/stock/issues");
-    const bool receipt = m_pendingReceipt;
-    requestForView("POST", path, m_pendingMovement, this, [this, receipt](const ApiResult &reply) {
-        ApiResult result = AnswerReader::written(reply, kMovementFields);
-        // A movement of the other direction, or of another warehouse, is no
-        // record of this one: an issue is never told as a receipt.
-        if (result.ok && !answersMovement(result.data.toObject(), m_pendingMovement, receipt))
-            result = AnswerReader::unusable(result);
-        m_saving = false;
-        if (result.ok) {
-            const QJsonObject sent = m_pendingMovement;
-            m_pendingMovement = QJsonObject();
-            m_movementPending = false;
-            const QJsonObject movement = result.data.toObject();
-            if (std::exchange(m_movementResent, false)) {
-                // Sent again, it may be answered with the first send's
-                // record: the balance now tells whether another movement
-                // followed it.
-                m_saving = true;
-                emit stateChanged();
-                checkReplayedMovement(sent, movement);
-                return;
-            }
-            notify(QStringLiteral("Stok hareketi kaydedildi. Yeni bakiye: ")
-                    + textOf(movement.value(QLatin1String("balance_after"))),
-                false, kMovementContext);
-            emit movementSaved(movement.toVariantMap());
-            refresh();
-        } else if (!result.uncertain) {
-            // The server refused it: nothing took effect and nothing is kept.
-            m_pendingMovement = QJsonObject();
-            m_movementPending = false;
-            if (std::exchange(m_movementResent, false)) {
-                // Sent again under its key and refused: the key made
-                // nothing. The balances are read as they now stand.
-                notify(kMovementResentRefused.arg(result.message), true, kMovementContext);
-                refresh();
-            } else {
-                notify(result.message, true, kMovementContext);
-            }
-        } else {
-            // It may have been recorded: the same key lets the server tell on retry.
-            notify(result.message
-                    + QStringLiteral(" Sonuç doğrulanamadı; aynı işlemi yeniden deneyin."),
-                true, kMovementContext, true);
-        }
+    HeldWrite::Port port;
+    port.send = [this](const HeldWrite::Write &write,
+                    const std::function<void(const ApiResult &)> &answer) {
+        m_saving = true;
+        setNotification(QString(), false, kInventoryContext);
+        emit stateChanged();
+        const bool receipt = write.path.endsWith(QLatin1String("/receipts"));
+        const QJsonObject sent = write.body;
+        requestForView(write.method, write.path, write.body, this,
+            [this, receipt, sent, answer](const ApiResult &reply) {
+                ApiResult result = AnswerReader::written(reply, kMovementFields);
+                // A movement of the other direction, or of another warehouse,
+                // is no record of this one: an issue is never told as a
+                // receipt.
+                if (result.ok && !answersMovement(result.data.toObject(), sent, receipt))
+                    result = AnswerReader::unusable(result);
+                m_saving = false;
+                answer(result);
+            });
+    };
+    port.holding = [this](bool held) { m_movementPending = held; };
+    port.tell = [this](const QString &said, bool, const ApiResult &) {
+        if (!said.isEmpty())
+            setNotification(said, true, kMovementContext, true);
+    };
+    port.said = [this] { return m_notification; };
+    port.changed = [this] {
         emit stateChanged();
         resumeDeferredReload();
-    });
+    };
+    return port;
+}
+
+void InventoryController::movementAnswered(
+    const QJsonObject &sent, const ApiResult &result, bool resent)
+{
+    if (result.ok) {
+        const QJsonObject movement = result.data.toObject();
+        if (resent) {
+            // Sent again, it may be answered with the first send's record:
+            // the balance now tells whether another movement followed it.
+            m_saving = true;
+            emit stateChanged();
+            checkReplayedMovement(sent, movement);
+            return;
+        }
+        notify(QStringLiteral("Stok hareketi kaydedildi. Yeni bakiye: ")
+                + textOf(movement.value(QLatin1String("balance_after"))),
+            false, kMovementContext);
+        emit movementSaved(movement.toVariantMap());
+        refresh();
+    } else if (resent) {
+        // Sent again under its key and refused: the key made nothing. The
+        // balances are read as they now stand.
+        notify(kMovementResentRefused.arg(result.message), true, kMovementContext);
+        refresh();
+    } else {
+        // The server refused it: nothing took effect and nothing is kept.
+        notify(result.message, true, kMovementContext);
+    }
+    emit stateChanged();
+    resumeDeferredReload();
 }
 
 void InventoryController::checkReplayedMovement(
@@ -1451,9 +1469,8 @@ void InventoryController::reset()
     m_productsBusy = false;
     m_historyBusy = false;
     m_summaryBusy = false;
-    m_pendingMovement = QJsonObject();
+    m_movement.drop();
     m_movementPending = false;
-    m_movementResent = false;
     m_heldProduct = QJsonObject();
     m_productCarried = false;
     m_productLooks = false;

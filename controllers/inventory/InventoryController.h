@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CreateCheck.h"
+#include "HeldWrite.h"
 #include "ListQuery.h"
 #include "ProductsModel.h"
 #include "RequestOwners.h"
@@ -260,7 +261,11 @@ private:
     // earlier send never reached the server: what stands under its code is
     // read and told as another's.
     void readRefusedCreate(const QJsonObject &sent, const ApiResult &refusal);
-    void sendPendingMovement();
+    // How the held movement's cycle (core/HeldWrite) reaches this controller.
+    HeldWrite::Port movementPort();
+    // The movement `sent` answered definitely (a success, or a refusal;
+    // `resent` after it went again): what it did is told.
+    void movementAnswered(const QJsonObject &sent, const ApiResult &result, bool resent);
     // The kept movement, sent again, was answered with `movement`: the
     // product's balance read now tells whether another movement followed.
     void checkReplayedMovement(const QJsonObject &sent, const QJsonObject &movement);
@@ -279,12 +284,10 @@ private:
     QString m_warehouseId;
     bool m_ready = false;
     bool m_saving = false;
-    // The receipt or issue last sent, kept while its outcome is unknown.
-    QJsonObject m_pendingMovement;
-    bool m_pendingReceipt = true;
+    // The receipt or issue last sent, held in the area's one cycle while its
+    // outcome is unknown and sent again under its key.
+    HeldWrite m_movement;
     bool m_movementPending = false;
-    // The kept movement went out again after an outcome not known.
-    bool m_movementResent = false;
     QString m_notification;
     QString m_notificationContext;
     bool m_notificationError = false;

@@ -20,7 +20,7 @@ QList<WriteTable::Row> writes()
             .carries({ "status" })
             .fills(QJsonObject { { "status", "APPLIED" } }),
         keyed("stock-movement", "POST", "/api/v1/stock/{receipts,issues}")
-            .sentBy("InventoryController::sendPendingMovement")
+            .sentBy("InventoryController::submitMovement")
             .names("id")
             .carries({ "product_id", "warehouse_id", "quantity", "packaging_id", "unit_cost_net",
                 "note" })

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSignalBlocker>
 #include <QUuid>
 
 #include <memory>
@@ -42,7 +43,6 @@ const AnswerReader::Fields kSearchSettingsFields { { "revision", AnswerReader::K
 const QString kUpload = QStringLiteral("UPLOAD");
 const QString kRemote = QStringLiteral("REMOTE");
 const QString kSettings = QStringLiteral("SETTINGS");
-const QString kPreview = QStringLiteral("PREVIEW");
 const QString kZip = QStringLiteral("ZIP");
 const QStringList kCommands
     = { QStringLiteral("COVER"), QStringLiteral("ARCHIVE"), QStringLiteral("RESTORE") };
@@ -169,13 +169,13 @@ QString PhotoController::outcomeProduct() const
 bool PhotoController::productWriteKept() const
 {
     return pending()
-        && (m_write.kind == kUpload || m_write.kind == kRemote || kCommands.contains(m_write.kind));
+        && (m_writeKind == kUpload || m_writeKind == kRemote || kCommands.contains(m_writeKind));
 }
 
 QString PhotoController::beginVisit(const QString &name)
 {
     const QString tag = AreaController::beginVisit(name);
-    if (pending() && !m_busy && !productWriteKept() && message() == kBusyElsewhere
+    if (pending() && !busy() && !productWriteKept() && message() == kBusyElsewhere
         && RequestOwners::nameOf(m_keptOwner) == RequestOwners::nameOf(tag)) {
         writeAnswered();
         setOutcome(true, m_keptSentence);
@@ -200,14 +200,6 @@ void PhotoController::readSucceeded(const QString &source, const ApiResult &outc
         m_failedRead.clear();
 }
 
-void PhotoController::publish(bool pendingNow)
-{
-    if (pending() != pendingNow)
-        setPending(pendingNow);
-    else
-        emit changed();
-}
-
 // ---------------------------------------------------------------------------
 // Gallery
 
@@ -218,7 +210,7 @@ void PhotoController::openProduct(const QString &id)
     if (m_busy || pending()) {
         if (id == m_productId) {
             // Back on the product of the kept write: its sentence again.
-            if (!m_busy && productWriteKept() && message() == kBusyElsewhere) {
+            if (!busy() && productWriteKept() && message() == kBusyElsewhere) {
                 writeAnswered();
                 setOutcome(true, m_keptSentence);
                 emit changed();
@@ -374,12 +366,13 @@ void PhotoController::upload(const QUrl &file)
     QString name = file.fileName(QUrl::FullyDecoded);
     if (name.isEmpty())
         name = kDefaultFileName;
-    const QString query = QStringLiteral("idempotency_key=") + ApiPath::queryValue(newKey())
+    const QString key = newKey();
+    const QString query = QStringLiteral("idempotency_key=") + ApiPath::queryValue(key)
         + QStringLiteral("&expected_version=")
         + ApiPath::queryValue(m_gallery.value(QStringLiteral("version")).toString())
         + QStringLiteral("&filename=") + ApiPath::queryValue(name);
-    startWrite(kUpload, "POST", productPath() + QStringLiteral("/photos?") + query,
-        std::move(bytes), QByteArrayLiteral("application/octet-stream"));
+    startWrite(kUpload, QStringLiteral("photo-write"), "POST",
+        productPath() + QStringLiteral("/photos?") + query, key, std::move(bytes), QByteArrayLiteral("application/octet-stream"));
 }
 
 void PhotoController::action(const QString &photoId, const QString &command)
@@ -388,79 +381,80 @@ void PhotoController::action(const QString &photoId, const QString &command)
     if (!writable() || m_productId.isEmpty() || segment.isEmpty() || !hasGalleryVersion()
         || !kCommands.contains(command))
         return;
-    const QJsonObject body { { QStringLiteral("idempotency_key"), newKey() },
+    const QString key = newKey();
+    const QJsonObject body { { QStringLiteral("idempotency_key"), key },
         { QStringLiteral("expected_version"),
             m_gallery.value(QStringLiteral("version")).toLongLong() },
         { QStringLiteral("action"), command } };
-    startWrite(command, "POST",
-        productPath() + QStringLiteral("/photos/") + segment + QStringLiteral("/action"),
+    startWrite(command, QStringLiteral("photo-action"), "POST",
+        productPath() + QStringLiteral("/photos/") + segment + QStringLiteral("/action"), key,
         compact(body), kJson);
 }
 
-void PhotoController::startWrite(const QString &kind, const QByteArray &method, const QString &path,
-    QByteArray body, const QByteArray &contentType)
+void PhotoController::startWrite(const QString &kind, const QString &row,
+    const QByteArray &method, const QString &path, const QString &key, QByteArray body,
+    const QByteArray &contentType)
 {
-    m_write.kind = kind;
-    m_write.method = method;
-    m_write.path = path;
-    m_write.body = SecureBytes(std::move(body));
-    m_write.contentType = contentType;
-    m_write.resent = false;
+    m_writeKind = kind;
+    m_writeBody = SecureBytes(std::move(body));
     m_result.clear();
-    sendWrite();
+    HeldWrite::Write write;
+    write.row = row;
+    write.method = method;
+    write.path = path;
+    // The judge reads only its key: the bytes go as they are.
+    write.body = QJsonObject { { QStringLiteral("idempotency_key"), key } };
+    write.raw = m_writeBody.bytes();
+    write.contentType = contentType;
+    write.deadlineMs = WriteDeadlineMs;
+    HeldWrite::Steps steps;
+    steps.answered = [this, kind](const ApiResult &answer, bool resent) {
+        writeDone(kind, answer, resent);
+    };
+    steps.kept = [this](const ApiResult &) {
+        m_keptSentence = message();
+        m_keptOwner = outcomeOwner();
+    };
+    steps.advice = kUncertain.trimmed();
+    steps.notSentAdvice = steps.advice;
+    holdWrite(write, steps);
+    setOutcome(false, kSending);
+    emit changed();
 }
 
 void PhotoController::retry()
 {
-    if (!m_busy && !m_write.kind.isEmpty())
-        m_write.resent = true;
-    sendWrite();
-}
-
-void PhotoController::sendWrite()
-{
-    if (m_busy || m_write.kind.isEmpty() || !signedIn())
+    if (busy() || !pending())
         return;
-    m_busy = true;
-    setOutcome(false, kSending);
-    publish(true);
-    const quint64 product = m_now.product;
-    ownedTransfer(
-        m_write.method, m_write.path, m_write.body.bytes(), m_write.contentType, kJson, this,
-        [this, product](const ApiResult &outcome) {
-            if (product == m_now.product)
-                handleWrite(AnswerReader::written(outcome));
-        },
-        m_write.kind == kPreview ? PreviewDeadlineMs : WriteDeadlineMs);
+    retryHeld();
+    if (heldWrite().stage() == HeldWrite::Stage::Sending)
+        setOutcome(false, kSending);
+    emit changed();
 }
 
-void PhotoController::handleWrite(const ApiResult &outcome)
+void PhotoController::writeDone(const QString &kind, const ApiResult &outcome, bool resent)
 {
     writeAnswered();
-    m_busy = false;
     setFailed(!outcome.ok);
-    // A preview records nothing: it is chosen again, never held.
-    const bool keep = !outcome.ok && outcome.uncertain && outcome.records;
-    const QString kind = m_write.kind;
-    const bool resent = m_write.resent;
-    if (!keep)
-        dropWrite();
+    // The very buffer that was sent is wiped.
+    m_writeBody.clear();
+    m_writeKind.clear();
+    m_keptSentence.clear();
+    m_keptOwner.clear();
     if (kind == kZip && outcome.status == 404) {
         // The server no longer knows the batch: nothing was added, and the
         // batch shown can no longer be applied.
         m_batch.insert(QStringLiteral("can_apply"), false);
         setMessage(kBatchGone);
-        publish(false);
+        emit changed();
         return;
     }
-    if (!outcome.ok && !keep && resent && outcome.records) {
+    if (!outcome.ok && resent && outcome.records) {
         // Sent again under its key and refused: the key made nothing. What
         // the write is about is read as it now stands: the search settings,
         // the archive's batch, or the product's gallery, which is shown.
         setMessage(outcome.message);
-        m_keptSentence.clear();
-        m_keptOwner.clear();
-        publish(false);
+        emit changed();
         if (kind == kSettings)
             readRefused(kSettingsPath, outcome, AnswerReader::Shape::Object,
                 [this](const QJsonObject &record) {
@@ -478,42 +472,32 @@ void PhotoController::handleWrite(const ApiResult &outcome)
         return;
     }
     if (!outcome.ok) {
-        setMessage(keep ? outcome.message + kUncertain : outcome.message);
-        m_keptSentence = keep ? message() : QString();
-        m_keptOwner = keep ? outcomeOwner() : QString();
-        publish(keep);
+        setMessage(outcome.message);
+        emit changed();
         return;
     }
-    m_keptSentence.clear();
     const QJsonObject answer = outcome.data.toObject();
     m_result = answer.toVariantMap();
     if (kind == kSettings && resent) {
         m_searchSettings = m_result;
         setMessage(kSettingsSaved);
-        publish(false);
+        emit changed();
         checkReplayedSettings(answer);
         return;
     }
     if (kind == kSettings) {
         m_searchSettings = m_result;
-        publish(false);
+        emit changed();
         emit settingsLoaded();
         setMessage(kSettingsSaved);
         emit changed();
-        return;
-    }
-    if (kind == kPreview) {
-        m_batch = m_result;
-        tellBatch();
-        publish(false);
-        emit previewed();
         return;
     }
     if (kind == kZip) {
         m_batch.insert(QStringLiteral("result"), m_result);
         setMessage(kZipApplied.arg(answer.value(QStringLiteral("added")).toInteger())
                        .arg(answer.value(QStringLiteral("product_count")).toInteger()));
-        publish(false);
+        emit changed();
         emit saved();
         return;
     }
@@ -522,9 +506,49 @@ void PhotoController::handleWrite(const ApiResult &outcome)
     // send's record: the gallery read next tells whether it changed since.
     const QJsonValue version = answer.value(QLatin1String("version"));
     m_replayedVersion = resent && version.isDouble() ? version.toInteger() : -1;
-    publish(false);
+    emit changed();
     emit saved();
     loadGallery(m_archived, 1);
+}
+
+void PhotoController::sendPreview(const QByteArray &method, const QString &path, QByteArray body)
+{
+    m_result.clear();
+    m_busy = true;
+    setOutcome(false, kSending);
+    // Nothing else is sent while the archive is out.
+    if (!setPending(true))
+        emit changed();
+    // Lent to the network; wiped in place once answered.
+    auto archive = std::make_shared<SecureBytes>(std::move(body));
+    const quint64 product = m_now.product;
+    ownedTransfer(
+        method, path, archive->bytes(), QByteArrayLiteral("application/zip"), kJson, this,
+        [this, product, archive](const ApiResult &reply) {
+            archive->clear();
+            if (product != m_now.product)
+                return;
+            const ApiResult outcome = AnswerReader::written(reply);
+            writeAnswered();
+            m_busy = false;
+            {
+                // Announced with what the answer shows.
+                const QSignalBlocker quiet(this);
+                setPending(false);
+            }
+            setFailed(!outcome.ok);
+            if (!outcome.ok) {
+                setMessage(outcome.message);
+                emit changed();
+                return;
+            }
+            m_result = outcome.data.toObject().toVariantMap();
+            m_batch = m_result;
+            tellBatch();
+            emit changed();
+            emit previewed();
+        },
+        PreviewDeadlineMs);
 }
 
 void PhotoController::checkReplayedSettings(const QJsonObject &answer)
@@ -566,15 +590,6 @@ void PhotoController::tellBatch()
 {
     setOutcome(!m_batch.value(QStringLiteral("errors")).toList().isEmpty(),
         isTrue(m_batch.value(QStringLiteral("can_apply"))) ? kZipReady : kZipHasErrors);
-}
-
-void PhotoController::dropWrite()
-{
-    m_write.body.clear();
-    m_write.kind.clear();
-    m_write.method.clear();
-    m_write.path.clear();
-    m_write.contentType.clear();
 }
 
 // ---------------------------------------------------------------------------
@@ -655,13 +670,14 @@ void PhotoController::addSearchImage(int index, bool rightsConfirmed)
     if (!rightsConfirmed || !writable() || m_productId.isEmpty() || index < 0 || index >= count
         || searchId.isEmpty() || !hasGalleryVersion())
         return;
-    const QJsonObject body { { QStringLiteral("idempotency_key"), newKey() },
+    const QString key = newKey();
+    const QJsonObject body { { QStringLiteral("idempotency_key"), key },
         { QStringLiteral("expected_version"),
             m_gallery.value(QStringLiteral("version")).toLongLong() },
         { QStringLiteral("search_id"), searchId }, { QStringLiteral("candidate"), index },
         { QStringLiteral("rights_confirmed"), true } };
-    startWrite(kRemote, "POST", productPath() + QStringLiteral("/photos/from-search"),
-        compact(body), kJson);
+    startWrite(kRemote, QStringLiteral("photo-from-search"), "POST",
+        productPath() + QStringLiteral("/photos/from-search"), key, compact(body), kJson);
 }
 
 // ---------------------------------------------------------------------------
@@ -695,9 +711,9 @@ void PhotoController::previewZip(const QUrl &file)
                 emit changed();
                 return;
             }
-            startWrite(kPreview, "POST",
+            sendPreview("POST",
                 kImport + QStringLiteral("preview?idempotency_key=") + ApiPath::queryValue(newKey()),
-                std::exchange(*read.bytes, QByteArray()), QByteArrayLiteral("application/zip"));
+                std::exchange(*read.bytes, QByteArray()));
         });
 }
 
@@ -739,10 +755,12 @@ void PhotoController::applyZip()
     if (!writable() || !isTrue(m_batch.value(QStringLiteral("can_apply")))
         || (applied.isValid() && !applied.isNull()) || batch.isEmpty())
         return;
-    const QJsonObject body { { QStringLiteral("idempotency_key"), newKey() },
+    const QString key = newKey();
+    const QJsonObject body { { QStringLiteral("idempotency_key"), key },
         { QStringLiteral("expected_hash"),
             m_batch.value(QStringLiteral("expected_hash")).toString() } };
-    startWrite(kZip, "POST", kImport + batch + QStringLiteral("/apply"), compact(body), kJson);
+    startWrite(kZip, QStringLiteral("photo-import"), "POST",
+        kImport + batch + QStringLiteral("/apply"), key, compact(body), kJson);
 }
 
 void PhotoController::resetImport()
@@ -815,14 +833,16 @@ void PhotoController::saveSettings(
     if (!writable() || session()->role() != QLatin1String("MASTER")
         || !m_searchSettings.contains(QStringLiteral("revision")))
         return;
-    QJsonObject body { { QStringLiteral("idempotency_key"), newKey() },
+    const QString idempotencyKey = newKey();
+    QJsonObject body { { QStringLiteral("idempotency_key"), idempotencyKey },
         { QStringLiteral("expected_revision"),
             m_searchSettings.value(QStringLiteral("revision")).toLongLong() },
         { QStringLiteral("enabled"), enabled }, { QStringLiteral("folder_id"), folderId.trimmed() },
         { QStringLiteral("clear_key"), clearKey } };
     if (!key.isEmpty())
         body.insert(QStringLiteral("api_key"), key);
-    startWrite(kSettings, "PUT", kSettingsPath, compact(body), kJson);
+    startWrite(kSettings, QStringLiteral("photo-settings"), "PUT", kSettingsPath, idempotencyKey,
+        compact(body), kJson);
 }
 
 // ---------------------------------------------------------------------------
@@ -855,6 +875,9 @@ void PhotoController::dropSessionState()
     m_failedRead.clear();
     m_failedReadMessage.clear();
     m_files.drop();
-    dropWrite();
-    publish(false);
+    m_writeBody.clear();
+    m_writeKind.clear();
+    // An archive still out goes with the session.
+    if (!setPending(false))
+        emit changed();
 }

@@ -24,11 +24,12 @@ struct ApiResult;
 // many products' photos from one ZIP archive (preview, batch pages, apply)
 // with the workbook that names the photo files.
 //
-// Every write is the one pending write: its request is kept from sending
-// until the server answers definitely, resent unchanged by `retry`, and its
-// body (a photo, an archive, or settings holding an API key) is overwritten
-// with zeros once it is dropped. The archive is never opened here: the server
-// reads it and answers with the batch. Replies are matched to the state they were asked for by
+// Every write is the one held write of the area's cycle (core/HeldWrite): it
+// is kept until the server answers definitely and resent unchanged under its
+// key by `retry`. Its body (a photo, or settings holding an API key), like
+// the archive sent for a preview, is overwritten with zeros once it is
+// answered. The archive is never opened here: the server reads it and
+// answers with the batch. Replies are matched to the state they were asked for by
 // four generations: product, gallery, search and view.
 //
 // The photos panel, its viewer and search, the ZIP import dialog and the
@@ -90,7 +91,7 @@ public:
     QVariantMap batch() const { return m_batch; }
     QVariantMap searchSettings() const { return m_searchSettings; }
     QVariantMap result() const { return m_result; }
-    bool busy() const { return m_busy; }
+    bool busy() const { return m_busy || heldWrite().out(); }
     bool galleryRead() const { return m_galleryQuery.read(); }
     bool archived() const { return m_archived; }
     // The product the outcome shown is about: the one shown, or the one
@@ -99,7 +100,7 @@ public:
 
     // The body of the pending write, sharing its buffer (a test hook: a copy
     // taken while the write is kept shows the zeros it is left with).
-    QByteArray keptBody() const { return m_write.body.bytes(); }
+    QByteArray keptBody() const { return m_writeBody.bytes(); }
 
     // The whole file behind a local or "content" URL when it holds 1 to
     // `limit` bytes; otherwise no bytes and the Turkish reason in `error`.
@@ -146,19 +147,6 @@ protected:
     void dropSessionState() override;
 
 private:
-    // The write kept until the server answers it definitely.
-    struct Write
-    {
-        QString kind;
-        QByteArray method;
-        QString path;
-        SecureBytes body;
-        QByteArray contentType;
-        // It went out again after an outcome not known: its answer may be
-        // the first send's record, replayed by its key.
-        bool resent = false;
-    };
-
     // The generations a reply was asked under.
     struct Stamp
     {
@@ -181,16 +169,22 @@ private:
         const QString &path, Matches current, std::function<void(const QString &)> store);
     void loadThumbnails();
     void loadSearchThumbnails();
-    void startWrite(const QString &kind, const QByteArray &method, const QString &path,
-        QByteArray body, const QByteArray &contentType);
-    void sendWrite();
-    void handleWrite(const ApiResult &outcome);
+    // Holds the write of `kind` (its row of the write table `row`, sent with
+    // `key`) in the area's cycle and sends it: kept until the server answers
+    // it definitely, sent again unchanged under its key by `retry`.
+    void startWrite(const QString &kind, const QString &row, const QByteArray &method,
+        const QString &path, const QString &key, QByteArray body, const QByteArray &contentType);
+    // The held write of `kind` answered definitely (a success, or a refusal;
+    // `resent` after it went again): what it did is shown.
+    void writeDone(const QString &kind, const ApiResult &outcome, bool resent);
+    // Sends the archive for its batch: a preview records nothing, and is
+    // never held.
+    void sendPreview(const QByteArray &method, const QString &path, QByteArray body);
     // The settings saved again were answered with `answer`, which may be the
     // first send's: the settings read now tell whether they changed since.
     void checkReplayedSettings(const QJsonObject &answer);
     // The batch's own sentence: ready, or its errors to correct.
     void tellBatch();
-    void dropWrite();
     void fail(const QString &message);
     // A read named `source` failed, or answered well: a good read takes
     // away the failure of the same read while it is shown.
@@ -198,8 +192,6 @@ private:
     void readSucceeded(const QString &source, const ApiResult &outcome);
     // The write kept is about the product shown (not the import or settings).
     bool productWriteKept() const;
-    // Announces the state once: through the pending flag when it changes.
-    void publish(bool pendingNow);
 
     QString m_productId;
     QVariantMap m_gallery;
@@ -220,7 +212,10 @@ private:
     qint64 m_replayedVersion = -1;
     FileSaver *m_saver = nullptr;
     Stamp m_now;
-    Write m_write;
+    // The kind of the held write, and its body, lent to the cycle and wiped
+    // in place once the write is answered definitely.
+    QString m_writeKind;
+    SecureBytes m_writeBody;
     // What the kept write said, and the product that could not be opened
     // meanwhile.
     QString m_keptSentence;
