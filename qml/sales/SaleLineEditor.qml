@@ -99,7 +99,15 @@ LineEntryDialog {
         showSalePrice: true
         followInitial: true
         initialSelection: dialog.page.product
-        onPicked: record => dialog.page.selectProduct(record)
+        onPicked: record => {
+            // A product picked here replaces the code that found none: its
+            // refusal no longer says anything about the line.
+            if (dialog.page.codeSource === "editor") {
+                dialog.page.forgetCode()
+                code.clear()
+            }
+            dialog.page.selectProduct(record)
+        }
     }
 
     RowLayout {

@@ -1011,6 +1011,28 @@ Item {
             compare(field.errorText, "")
         }
 
+        // A product picked from the search after a code that found none:
+        // the code and its refusal go, the field is no longer marked.
+        function test_aPickedProductReplacesTheUnknownCode() {
+            startDraft("SALE")
+            page.beginLine()
+            tryVerify(() => editor().opened)
+            backend.routeError("POST", "/api/v1/products/resolve", 404, "Bu kodla eşleşen ürün bulunamadı.")
+            const field = inEditor("saleBarcodeInput")
+            field.forceActiveFocus()
+            for (const character of "XYZ-YOK-1")
+                keyClick(character)
+            keyClick(Qt.Key_Return)
+            idle()
+            compare(field.errorText, "Bu kodla eşleşen ürün bulunamadı.")
+            routePrices(cable, cablePrices)
+            inEditor("saleProductPicker").choose(cable)
+            tryVerify(() => page.productPrices.product_id === cablePrices.product_id, 15000)
+            compare(field.errorText, "")
+            compare(field.text, "")
+            compare(page.product.id, cable.id)
+        }
+
         function test_aRowReplacedMeanwhile() {
             startDraft("SALE")
             addLine(cable, cablePrices, "1")
