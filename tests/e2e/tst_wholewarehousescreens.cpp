@@ -60,6 +60,18 @@ private:
             && counts()->documentHeader().value(QStringLiteral("id")).toString() == id;
     }
 
+    // The count on the page applied and the count controller at rest,
+    // however long a whole warehouse's apply takes.
+    bool applied() const
+    {
+        QTest::qWaitFor([this] {
+            return counts()->documentHeader().value(QStringLiteral("state"))
+                == QLatin1String("APPLIED");
+        }, 60000);
+        return counts()->documentHeader().value(QStringLiteral("state")) == QLatin1String("APPLIED")
+            && idle(counts(), 60000);
+    }
+
     // The name of the item that holds the keyboard focus, for a failure.
     QString focusName() const
     {
@@ -141,10 +153,7 @@ private slots:
         QVERIFY(press(QStringLiteral("applyCountButton")));
         QVERIFY(WindowFixture::opened("countApplyConfirm"));
         QVERIFY(m_client->press(inPopup("countApplyConfirm", "countApplyConfirmYes")));
-        QTRY_VERIFY_WITH_TIMEOUT(
-            counts()->documentHeader().value(QStringLiteral("state")) == QLatin1String("APPLIED"),
-            60000);
-        QVERIFY(idle(counts(), 60000));
+        QVERIFY(applied());
         QCOMPARE(shown(QStringLiteral("countDocumentCard"))->property("badge").toString(),
             QStringLiteral("FARKLAR STOK DEFTERİNE İŞLENDİ"));
         QCOMPARE(counts()->message(),
@@ -227,10 +236,7 @@ private slots:
         QVERIFY(yes);
         QVERIFY(keysUntil(Qt::Key_Tab, 4, [yes] { return yes->hasActiveFocus(); }) >= 0);
         QTest::keyClick(m_client->window(), Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(
-            counts()->documentHeader().value(QStringLiteral("state")) == QLatin1String("APPLIED"),
-            60000);
-        QVERIFY(idle(counts(), 60000));
+        QVERIFY(applied());
         m_client->settle();
         shot(QStringLiteral("keyboard applied.png"));
     }
@@ -278,10 +284,7 @@ private slots:
         m_client->click(apply);
         QVERIFY(WindowFixture::opened("countApplyConfirm"));
         QVERIFY(m_client->press(inPopup("countApplyConfirm", "countApplyConfirmYes")));
-        QTRY_VERIFY_WITH_TIMEOUT(
-            counts()->documentHeader().value(QStringLiteral("state")) == QLatin1String("APPLIED"),
-            60000);
-        QVERIFY(idle(counts(), 60000));
+        QVERIFY(applied());
         m_client->settle();
         shot(QStringLiteral("wheel applied.png"));
     }
